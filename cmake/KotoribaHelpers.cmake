@@ -1,0 +1,28 @@
+# kotoriba_engine_library(name sources...): a library without Qt, registered
+# for the fuzz targets.
+function(kotoriba_engine_library name)
+  add_library(${name} STATIC ${ARGN})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  set_property(GLOBAL APPEND PROPERTY KOTORIBA_ENGINE_LIBS ${name})
+endfunction()
+
+# kotoriba_add_test(name SOURCES ... LIBS ... [GUI]): one GoogleTest program,
+# one CTest entry. GUI tests run on Qt's offscreen platform and carry the label
+# "gui"; the others carry "engine" and also run under the sanitizers.
+function(kotoriba_add_test name)
+  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
+  if(T_GUI AND NOT KOTORIBA_GUI)
+    return()
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_test(NAME ${name} COMMAND ${name})
+  set(env "KOTORIBA_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  if(T_GUI)
+    set_tests_properties(${name} PROPERTIES LABELS gui
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${env}")
+  else()
+    set_tests_properties(${name} PROPERTIES LABELS engine ENVIRONMENT "${env}")
+  endif()
+endfunction()

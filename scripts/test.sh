@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the CTest suite (GUI
+# tests on Qt's offscreen platform), the engine tests under AddressSanitizer and
+# UBSan, and each fuzz target for a short time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs="$(nproc)"
+fuzz_seconds="${KOTORIBA_FUZZ_SECONDS:-20}"
+
+scripts/install-deps.sh
+
+echo "== build and test (dev)"
+scripts/build.sh dev
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== engine tests under ASan and UBSan"
+scripts/build.sh asan
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" -L engine
+
+echo "== fuzz targets (${fuzz_seconds} s each)"
+if ls fuzz/fuzz_*.cpp >/dev/null 2>&1; then
+  scripts/build.sh fuzz
+  for target in build-fuzz/fuzz/fuzz_*; do
+    name="$(basename "$target")"
+    corpus="build-fuzz/corpus/$name"
+    mkdir -p "$corpus"
+    seeds=()
+    if [ -d "fuzz/seeds/$name" ]; then seeds=("fuzz/seeds/$name"); fi
+    echo "-- $name"
+    "$target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+      -print_final_stats=0 "$corpus" "${seeds[@]}" 2>"build-fuzz/$name.log" \
+      || { tail -50 "build-fuzz/$name.log"; exit 1; }
+  done
+else
+  echo "no fuzz targets"
+fi
+echo "all tests passed"

@@ -1,0 +1,61 @@
+#pragma once
+// Coded error reports. Every module shows a problem at once as one line, its
+// four-letter tag, the code in eight upper-case hex digits, a blank and its
+// text ("MDTK0D000002 未定義のMIDIイベントが含まれていました。"), and then goes on
+// with its own fallback.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kotoriba {
+
+using ErrorCode = std::uint32_t;
+
+enum class ErrorModule {
+    Gene,  // general helpers: memory, files, number conversions
+    M1dt,  // MidiFormat1
+    M0dt,  // MidiFormat0
+    Muev,  // MusicEvent
+    Mdct,  // MidiControl
+    Mdpl,  // MidiPlayer
+    Mdsp,  // PlaybackControl
+    Mdtk,  // MidiTrack
+    Mdev,  // MidiEvent
+    M1tk,  // Format1Track
+    Zrac,  // shared general table of the note-length conversion
+    Gnll,  // list files and image saving
+    Xfdt,  // karaoke MIDI file reader
+    Cdst,  // chord structure analysis
+    Ospc,  // off-screen drawing surface
+    Sgdt,  // song data
+};
+
+// Codes that callers raise by name.
+namespace gene {
+inline constexpr ErrorCode kOutOfMemory = 0x01000002;
+inline constexpr ErrorCode kPlayThreadStuck = 0x01000004;
+inline constexpr ErrorCode kCannotOpenFile = 0x01000007;
+inline constexpr ErrorCode kDataTooLarge = 0x0100000A;
+inline constexpr ErrorCode kBadFileSize = 0x0100000D;
+inline constexpr ErrorCode kBpmConversion = 0x01000012;
+inline constexpr ErrorCode kTempoConversion = 0x01000013;
+}  // namespace gene
+
+// The line a report of code shows, without a detail: tag, code, blank, text.
+// The text is the module's text for code, or its generic text.
+std::string FormatErrorLine(ErrorModule module, ErrorCode code);
+
+// Shows the line of code. GENE 0x01000002 (out of memory) then ends the
+// program; ZRAC pauses the calling thread for 500 ms after the box.
+void ReportError(ErrorModule module, ErrorCode code);
+
+// GENE with a detail (usually a path): "GENE%08X %s [%s]".
+void ReportGeneError(ErrorCode code, std::string_view detail);
+
+// Code 0 clears every warning flag of the module and shows nothing. A code
+// with a flag shows its line only while the flag is clear, then sets it; any
+// other code shows the module's generic text every time.
+void ReportWarningOnce(ErrorModule module, ErrorCode code);
+
+}  // namespace kotoriba
