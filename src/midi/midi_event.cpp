@@ -1,0 +1,135 @@
+#include "midi/midi_event.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "midi/error_codes.h"
+
+namespace kotoriba {
+namespace {
+
+constexpr ErrorCode kDataTooLarge = 0x06000001;
+constexpr ErrorCode kDataError = 0x06000002;
+// Event data beyond this many bytes is reported (but kept).
+constexpr std::int32_t kLargeData = 256;
+// Every buffer carries this many zero bytes past its valid ones.
+constexpr std::int32_t kSlack = 8;
+
+}  // namespace
+
+MusicEvent::MusicEvent(const MusicEvent& other) { *this = other; }
+
+MusicEvent& MusicEvent::operator=(const MusicEvent& other) {
+    if (this == &other) return *this;
+    kind = other.kind;
+    delta = other.delta;
+    note = other.note;
+    duration = other.duration;
+    velocity = other.velocity;
+    type = other.type;
+    value = other.value;
+    length = other.length;
+    if (other.dataCapacity_ == 0) {
+        heap_.reset();
+        dataCapacity_ = 0;
+    } else {
+        Allocate(other.dataCapacity_);
+        std::memcpy(MutableData(), other.Data(), static_cast<std::size_t>(other.dataCapacity_));
+    }
+    return *this;
+}
+
+void MusicEvent::Allocate(std::int32_t capacity) {
+    dataCapacity_ = capacity;
+    if (capacity <= kInlineBytes) {
+        heap_.reset();
+        std::memset(inline_, 0, sizeof inline_);
+    } else {
+        heap_ = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(capacity));
+    }
+}
+
+void MusicEvent::SetData(const std::uint8_t* bytes, std::int32_t n) {
+    if (n <= 0) return;
+    Allocate(n + kSlack);
+    std::memcpy(MutableData(), bytes, static_cast<std::size_t>(n));
+    length = n;
+    if (n > kLargeData) ReportError(ErrorModule::Muev, kDataTooLarge);
+}
+
+void MusicEvent::Reserve(std::int32_t n) {
+    if (n < 0) n = 0;
+    const std::int32_t keep = HasData() ? std::min(length, dataCapacity_) : 0;
+    std::unique_ptr<std::uint8_t[]> old;
+    std::uint8_t oldInline[kInlineBytes];
+    const std::uint8_t* source = nullptr;
+    if (keep > 0) {
+        if (dataCapacity_ <= kInlineBytes) {
+            std::memcpy(oldInline, inline_, sizeof inline_);
+            source = oldInline;
+        } else {
+            old = std::move(heap_);
+            source = old.get();
+        }
+    }
+    Allocate(n + kSlack);
+    if (keep > 0) {
+        std::memcpy(MutableData(), source, static_cast<std::size_t>(std::min(keep, n + kSlack)));
+    }
+}
+
+std::uint8_t MusicEvent::ByteAt(std::int32_t i) const {
+    if (!HasData() || i < 0 || i >= dataCapacity_) {
+        ReportError(ErrorModule::Muev, kDataError);
+        return 0;
+    }
+    return Data()[i];
+}
+
+void MusicEvent::SetByteAt(std::int32_t i, std::uint8_t b) {
+    if (i < 0) return;
+    if (i >= dataCapacity_) Reserve(i + 1);
+    MutableData()[i] = b;
+}
+
+std::int32_t MusicEvent::CopyDataTo(std::uint8_t* out) const {
+    if (!HasData()) {
+        ReportError(ErrorModule::Muev, kDataError);
+        return 0;
+    }
+    std::memcpy(out, Data(), static_cast<std::size_t>(length));
+    return length;
+}
+
+void MidiEvent::Copy(const MidiEvent* other) {
+    if (other == nullptr) {
+        ReportError(ErrorModule::Mdev, 0);
+        return;
+    }
+    *this = *other;
+}
+
+MidiEvent TempoEvent(std::int32_t us) {
+    MidiEvent event;
+    event.kind = EventKind::Meta;
+    event.type = meta::kTempo;
+    event.value = us;
+    const std::uint8_t bytes[3] = {static_cast<std::uint8_t>(us >> 16),
+                                   static_cast<std::uint8_t>(us >> 8),
+                                   static_cast<std::uint8_t>(us)};
+    event.SetData(bytes, 3);
+    return event;
+}
+
+MidiEvent MasterVolumeEvent(std::int32_t volume) {
+    MidiEvent event;
+    event.kind = EventKind::SysEx;
+    event.type = sysex::kMasterVolume;
+    event.value = volume;
+    const std::uint8_t bytes[9] = {
+        0xF0, 0x07, 0x7F, 0x7F, 0x04, 0x01, 0x00, static_cast<std::uint8_t>(volume), 0xF7};
+    event.SetData(bytes, 9);
+    return event;
+}
+
+}  // namespace kotoriba

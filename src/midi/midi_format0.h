@@ -1,0 +1,95 @@
+#pragma once
+// A single-track sequence: the Standard MIDI File image it was read from or
+// written to, its resolution, and one track holding every channel.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "midi/midi_track.h"
+
+namespace kotoriba {
+
+// Resolution of a freshly created sequence (ticks per quarter note).
+inline constexpr std::int32_t kCreatedResolution = 960;
+
+// The format field of an SMF image (0 or 1) after a MacBinary header is skipped; -1 otherwise.
+std::int32_t FormatOf(const std::uint8_t* image, std::int32_t n);
+
+class MidiFormat0 {
+  public:
+    // Create(capacity): an empty Notes track of that capacity, resolution 960, state Notes.
+    explicit MidiFormat0(std::int32_t capacity = kFileCapacity);
+    MidiFormat0(MidiFormat0&&) noexcept = default;
+    MidiFormat0& operator=(MidiFormat0&&) noexcept = default;
+
+    // Reads a format 0 or format 1 file into one merged track, state Notes. A file that
+    // cannot be read gives a sequence without events.
+    static MidiFormat0 Read(const std::filesystem::path& path,
+                            std::int32_t capacity = kFileCapacity);
+    // A copy of a Notes sequence (capacity 0x60000, without the file image); M0DT 0x04000005
+    // and an empty sequence otherwise.
+    static MidiFormat0 Copy(const MidiFormat0& source);
+
+    // Writes a format 0 file and returns to the former state, the track parsed back from the
+    // bytes written. False when the file cannot be created.
+    bool Write(const std::filesystem::path& path);
+
+    // The pieces of Read and Write, one by one:
+    // Loads the file image only (at most capacity bytes), state Raw; false if it cannot be opened.
+    bool Load(const std::filesystem::path& path);
+    // The format-0 test on the loaded image: "MThd" (at 0 or after a 128-byte MacBinary
+    // header), format 0, one track. Sets resolution and position 14 when it passes.
+    bool ReadHeader(bool announce);
+    // Builds the format-0 image from state OnOff; the track is released, state Raw.
+    void BuildImage();
+    // From state Notes: the track's ToOnOff, state OnOff.
+    void ToOnOff();
+
+    TrackState State() const { return state_; }
+    void SetState(TrackState state) { state_ = state; }
+    std::int32_t Resolution() const { return resolution_; }
+    void SetResolution(std::int32_t resolution) { resolution_ = resolution; }
+    std::int32_t Capacity() const { return capacity_; }
+    std::int32_t Position() const { return position_; }
+    // The used bytes of the file image.
+    std::span<const std::uint8_t> Image() const { return {fileBuffer_.data(), fileBuffer_.size()}; }
+    // The track; nullptr only between BuildImage and the parse back.
+    MidiTrack* Track() { return track_.get(); }
+    const MidiTrack* Track() const { return track_.get(); }
+    // Replaces the track (the song renderer and the import build their own).
+    void SetTrack(MidiTrack track);
+
+    // Packed time signature that overrides the track's (0 = none).
+    std::int32_t TimeSignatureOverride() const { return timeSignatureOverride_; }
+    void SetTimeSignatureOverride(std::int32_t packed) { timeSignatureOverride_ = packed; }
+    // The override if set, else the track's first time signature.
+    bool TimeSignature(std::int32_t& out) const;
+    // Ticks of one measure; 384 without a usable time signature or resolution.
+    std::int32_t MeasureTicks() const;
+    // Voids every event of another channel (metas and SysEx too, unless channel is 255), Compact.
+    void KeepChannel(std::int32_t channel);
+    // True if a channel event (not SysEx) is on channel.
+    bool HasChannel(std::int32_t channel) const;
+    // Rescales the track to newRes and takes it as the resolution.
+    void RescaleTo(std::int32_t newRes);
+    // Removes the whole measures before the first note; returns the ticks removed.
+    std::int32_t TrimToFirstNote();
+
+  private:
+    friend class MidiFormat1;
+    bool ParseTrackAt(std::int32_t position);
+    void ParseBack();
+
+    std::int32_t position_ = 0;
+    std::vector<std::uint8_t> fileBuffer_;  // the used bytes of the image
+    std::int32_t capacity_;
+    std::int32_t resolution_ = kCreatedResolution;
+    TrackState state_ = TrackState::Notes;
+    std::int32_t timeSignatureOverride_ = 0;
+    std::unique_ptr<MidiTrack> track_;
+};
+
+}  // namespace kotoriba

@@ -1,0 +1,54 @@
+#pragma once
+// A multi-track sequence, made by reading a format 1 file or by splitting a
+// single-track sequence by channel.
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "midi/midi_format0.h"
+#include "midi/midi_track.h"
+
+namespace kotoriba {
+
+// More than this many announced tracks is a damaged header.
+inline constexpr std::int32_t kMaxFormat1Tracks = 64;
+
+class MidiFormat1 {
+  public:
+    explicit MidiFormat1(std::int32_t capacity = kFileCapacity);
+
+    // Reads a format 1 file (a one-track format 0 file is split by channel); state Notes.
+    static MidiFormat1 Read(const std::filesystem::path& path,
+                            std::int32_t capacity = kFileCapacity);
+    // Reads an SMF image held in memory (no format 0 fallback); announceMasterVolume reports
+    // the master volume it adds.
+    static MidiFormat1 FromImage(const std::uint8_t* bytes, std::int32_t n,
+                                 bool announceMasterVolume, std::int32_t capacity = kFileCapacity);
+    // Splits a Notes sequence into 17 tracks: metas, SysEx, then channels 0-15.
+    static MidiFormat1 FromFormat0(const MidiFormat0& source,
+                                   std::int32_t capacity = kFileCapacity);
+
+    // Merges every track into the sequence's empty track and gives it the resolution.
+    void MergeInto(MidiFormat0& sequence) const;
+
+    TrackState State() const { return state_; }
+    std::int32_t Resolution() const { return resolution_; }
+    std::int32_t Capacity() const { return capacity_; }
+    std::int32_t TrackCount() const { return static_cast<std::int32_t>(tracks_.size()); }
+    const std::vector<MidiTrack>& Tracks() const { return tracks_; }
+    std::vector<MidiTrack>& Tracks() { return tracks_; }
+
+  private:
+    void ParseImage(const std::uint8_t* bytes, std::int32_t n, bool announceMasterVolume,
+                    bool* headerFailed);
+    void AddMasterVolumeIfMissing(bool announce);
+
+    std::int32_t position_ = 0;
+    std::int32_t capacity_;
+    std::int32_t resolution_ = kCreatedResolution;
+    TrackState state_ = TrackState::Empty;
+    std::vector<MidiTrack> tracks_;
+};
+
+}  // namespace kotoriba

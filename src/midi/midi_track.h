@@ -1,0 +1,140 @@
+#pragma once
+// A track: an ordered list of delta-timed events, the raw chunk bytes it was
+// parsed from or serialised to, and the parse state.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "midi/midi_event.h"
+
+namespace kotoriba {
+
+enum class TrackState : std::int32_t {
+    Empty = -1,  // just created
+    Raw = 0,     // chunk bytes only
+    OnOff = 1,   // notes are note-on/note-off pairs
+    Notes = 2,   // every note is one kind-16 event with a duration
+};
+
+// Size of every file image and of a single-track sequence's track, in bytes.
+inline constexpr std::int32_t kFileCapacity = 0x60000;
+// No event list holds more, whatever its capacity.
+inline constexpr std::int32_t kMaxEventsPerTrack = 0x20000;
+
+// InsertAt / InsertAtTime modes.
+enum class InsertMode : std::int32_t {
+    After = 1,   // InsertAt: after index; InsertAtTime: after the events sharing the tick
+    Before = 2,  // InsertAt: at index; InsertAtTime: before the events sharing the tick
+};
+
+// The engine-wide running status, kept across events, tracks and files (0 = none).
+std::uint8_t RunningStatus();
+void SetRunningStatus(std::uint8_t status);
+
+class MidiTrack {
+  public:
+    // Construct(capacity): empty, state Empty; holds at most capacity / 3 events.
+    explicit MidiTrack(std::int32_t capacity = kFileCapacity);
+
+    TrackState State() const { return state_; }
+    void SetState(TrackState state) { state_ = state; }
+    std::int32_t Capacity() const { return capacity_; }
+    // Most events the list holds: capacity / 3, never more than 0x20000.
+    std::int32_t MaxEvents() const;
+    std::int32_t Count() const { return static_cast<std::int32_t>(events_.size()); }
+    const MidiEvent& At(std::int32_t index) const { return events_[index]; }
+    MidiEvent& At(std::int32_t index) { return events_[index]; }
+    std::span<const MidiEvent> Events() const { return events_; }
+    std::span<MidiEvent> Events() { return events_; }
+    // The chunk image (8-byte header included) of the last parse or Serialise.
+    std::span<const std::uint8_t> Raw() const { return {buffer_.data(), buffer_.size()}; }
+    std::int32_t Used() const { return static_cast<std::int32_t>(buffer_.size()); }
+
+    // Deep copy of a Notes track into this one with the given capacity (MDTK 0x0D000001 otherwise).
+    void Copy(const MidiTrack& source, std::int32_t capacity);
+    // Stores event at the end and returns its index; a full list shows MDTK 0x0D000006 and gives
+    // -1.
+    std::int32_t Append(MidiEvent event);
+    // Before: inserts at index; After: at index + 1. Returns the new index or -1 when full.
+    std::int32_t InsertAt(std::int32_t index, MidiEvent event, InsertMode mode);
+    // Inserts event at absolute tick without moving any other event in time.
+    std::int32_t InsertAtTime(std::int32_t tick, MidiEvent event, InsertMode mode);
+    // Removes one event, its delta going to the following event.
+    void RemoveAt(std::int32_t index);
+    // Exchanges two events, each position keeping its delta.
+    void Swap(std::int32_t i, std::int32_t j);
+    // Drops void events, each dropped delta going to the next kept event (trailing ones are lost).
+    void Compact();
+
+    // OnOff to Notes: pairs each note-on with its note-off into one kind-16 note.
+    void ToNotes();
+    // Notes to OnOff: each note becomes a note-on and a note-off (velocity 64).
+    void ToOnOff();
+    // At every tick, moves note-offs ahead of the note-ons they would follow.
+    void ReorderOffsFirst();
+    // Rescales deltas and durations; returns true if some duration became 0.
+    bool Rescale(std::int32_t oldRes, std::int32_t newRes, bool voidEmpty);
+    // Keeps the highest of notes starting together and cuts notes at the next start
+    // (channel 0-15, or 255 for every channel).
+    void MakeMonophonic(std::int32_t channel);
+    // Snaps note starts to the grids res / a and res / b between ticks from and to (0: no end).
+    void Quantize(std::int32_t a, std::int32_t b, std::int32_t res, std::int32_t from,
+                  std::int32_t to);
+    // Removes restarts and stray note-offs; returns true if anything changed.
+    bool RepairOverlaps(bool insertOffs);
+    // k-way merge of tracks into this empty track; same-tick events come out in track order.
+    void Merge(std::span<const MidiTrack> tracks);
+
+    // Keeps exactly one End of Track, as the last event.
+    void NormaliseEndOfTrack();
+    // Appends End of Track with delta unless the last event already is one.
+    void AddEndOfTrack(std::int32_t delta);
+    // Appends TempoEvent(us) at delta 0 (0 shows MDTK 0x0D000015 and uses 500000).
+    void AddTempo(std::int32_t us);
+    void AddProgramChange(std::int32_t channel, std::int32_t program);
+    // Appends a kind-16 note; silently ignored once the list holds more than 0x20000 events.
+    void AddNote(std::int32_t channel, std::int32_t delta, std::int32_t note, std::int32_t velocity,
+                 std::int32_t duration);
+    // Inserts MasterVolumeEvent(volume) at index (volume >= 128 shows MDTK 0x0D000001 first).
+    void AddMasterVolume(std::int32_t volume, std::int32_t index);
+    // Removes the first SysEx of that class; true if one was removed.
+    bool RemoveFirstSysEx(std::int32_t sysExClass);
+
+    // Channel of the first channel event that is not a SysEx; 255 if none.
+    std::int32_t FirstChannel() const;
+    // The first rhythm-part SysEx of the channel decides; without one, channel 9 is the drums.
+    bool IsDrumChannel(std::int32_t channel) const;
+    // Value of the first time-signature meta (numerator * 256 + denominator).
+    bool TimeSignature(std::int32_t& out) const;
+    // Value of the master-volume SysEx, or -1 (a second one shows MDTK warning 0x0D000011).
+    std::int32_t MasterVolumeIndex() const;
+    // Largest absolute tick of an event or a note's end (state Notes).
+    std::int32_t EndTick() const;
+    // Sum of all deltas; in state Notes, of the OnOff form, so note tails count.
+    std::int32_t TotalTicks() const;
+
+    // Builds the chunk image from an OnOff track ending in End of Track; state Raw.
+    void Serialise(std::string_view chunkId);
+    // Parses the track chunk at position of an image of fileLength bytes into this
+    // track of the given capacity. Returns the chunk's size (0 when it is refused).
+    std::int32_t FromChunk(std::int32_t fileLength, std::int32_t position,
+                           const std::uint8_t* image, std::int32_t capacity);
+
+  private:
+    bool RequireState(TrackState a, TrackState b) const;
+    bool RequireState(TrackState a) const { return RequireState(a, a); }
+    bool ReadEvent(std::int32_t& position, std::int32_t end);
+
+    std::int32_t capacity_;
+    TrackState state_ = TrackState::Empty;
+    std::vector<std::uint8_t> buffer_;
+    std::vector<MidiEvent> events_;
+};
+
+// A track of a MidiFormat1: half of its owner's capacity. Making one clears the
+// M1TK warning flags.
+MidiTrack MakeFormat1Track(std::int32_t ownerCapacity);
+
+}  // namespace kotoriba
