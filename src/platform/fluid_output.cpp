@@ -1,0 +1,362 @@
+#include "platform/fluid_output.h"
+
+#include <fluidsynth.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+namespace kotoriba {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// FluidSynth prints its warnings and notes itself; only its errors (why no
+// sound came out) are worth the user's terminal.
+void QuietFluidSynthLog() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int level : {FLUID_WARN, FLUID_INFO, FLUID_DBG})
+            fluid_set_log_function(level, nullptr, nullptr);
+    });
+}
+
+// A synthesizer with its SoundFont loaded.
+class FluidInstance {
+  public:
+    static std::unique_ptr<FluidInstance> Load(const std::string& soundFont) {
+        QuietFluidSynthLog();
+        auto instance = std::unique_ptr<FluidInstance>(new FluidInstance);
+        instance->settings_ = new_fluid_settings();
+        if (!instance->settings_) return nullptr;
+        fluid_settings_setnum(instance->settings_, "synth.sample-rate", kWavSampleRate);
+        instance->synth_ = new_fluid_synth(instance->settings_);
+        if (!instance->synth_) return nullptr;
+        if (fluid_synth_sfload(instance->synth_, soundFont.c_str(), 1) == FLUID_FAILED)
+            return nullptr;
+        return instance;
+    }
+    ~FluidInstance() {
+        if (synth_) delete_fluid_synth(synth_);
+        if (settings_) delete_fluid_settings(settings_);
+    }
+    fluid_settings_t* settings() const { return settings_; }
+    fluid_synth_t* synth() const { return synth_; }
+
+  private:
+    FluidInstance() = default;
+    fluid_settings_t* settings_ = nullptr;
+    fluid_synth_t* synth_ = nullptr;
+};
+
+void ApplyShortMessage(fluid_synth_t* synth, std::uint32_t packed) {
+    const int status = packed & 0xFF;
+    const int channel = status & 0x0F;
+    const int data1 = (packed >> 8) & 0x7F;
+    const int data2 = (packed >> 16) & 0x7F;
+    switch (status & 0xF0) {
+        case 0x80:
+            fluid_synth_noteoff(synth, channel, data1);
+            break;
+        case 0x90:
+            if (data2 == 0) {
+                fluid_synth_noteoff(synth, channel, data1);
+            } else {
+                fluid_synth_noteon(synth, channel, data1, data2);
+            }
+            break;
+        case 0xA0:
+            fluid_synth_key_pressure(synth, channel, data1, data2);
+            break;
+        case 0xB0:
+            fluid_synth_cc(synth, channel, data1, data2);
+            break;
+        case 0xC0:
+            fluid_synth_program_change(synth, channel, data1);
+            break;
+        case 0xD0:
+            fluid_synth_channel_pressure(synth, channel, data1);
+            break;
+        case 0xE0:
+            fluid_synth_pitch_bend(synth, channel, data1 | (data2 << 7));
+            break;
+        default:
+            break;  // system messages do not reach a synthesizer's voices
+    }
+}
+
+void ApplyLongMessage(fluid_synth_t* synth, std::span<const std::uint8_t> bytes) {
+    // FluidSynth takes the SysEx without its F0 and F7 framing.
+    if (bytes.size() < 2 || bytes.front() != 0xF0) return;
+    const std::size_t end = bytes.back() == 0xF7 ? bytes.size() - 1 : bytes.size();
+    fluid_synth_sysex(synth, reinterpret_cast<const char*>(bytes.data() + 1),
+                      static_cast<int>(end - 1), nullptr, nullptr, nullptr, 0);
+}
+
+void Silence(fluid_synth_t* synth) { fluid_synth_all_sounds_off(synth, -1); }
+
+// Loads the SoundFont on the first opening and keeps it, so that later
+// playbacks start at once.
+class CachedInstance {
+  public:
+    explicit CachedInstance(std::string soundFont) : soundFont_(std::move(soundFont)) {}
+    FluidInstance* Get() {
+        if (!instance_) instance_ = FluidInstance::Load(soundFont_);
+        return instance_.get();
+    }
+
+  private:
+    std::string soundFont_;
+    std::unique_ptr<FluidInstance> instance_;
+};
+
+// --- live synthesizer -------------------------------------------------------
+
+struct SynthState {
+    explicit SynthState(std::string soundFont) : cache(std::move(soundFont)) {}
+    std::mutex mutex;  // guards cache and inUse
+    CachedInstance cache;
+    bool inUse = false;
+};
+
+class SynthPort : public MidiOutPort {
+  public:
+    SynthPort(std::shared_ptr<SynthState> state, FluidInstance* instance,
+              fluid_audio_driver_t* driver)
+        : state_(std::move(state)), instance_(instance), driver_(driver) {}
+    ~SynthPort() override { Close(); }
+
+    int ShortMessage(std::uint32_t packed) override {
+        std::lock_guard lock(mutex_);
+        if (!driver_) return midi_out::kInvalidHandle;
+        ApplyShortMessage(instance_->synth(), packed);
+        return midi_out::kOk;
+    }
+    int LongMessage(std::span<const std::uint8_t> bytes) override {
+        std::lock_guard lock(mutex_);
+        if (!driver_) return midi_out::kInvalidHandle;
+        ApplyLongMessage(instance_->synth(), bytes);
+        return midi_out::kOk;
+    }
+    int Reset() override {
+        std::lock_guard lock(mutex_);
+        if (!driver_) return midi_out::kInvalidHandle;
+        Silence(instance_->synth());
+        return midi_out::kOk;
+    }
+    int Close() override {
+        std::lock_guard lock(mutex_);
+        if (!driver_) return midi_out::kInvalidHandle;
+        Silence(instance_->synth());
+        delete_fluid_audio_driver(driver_);
+        driver_ = nullptr;
+        fluid_synth_system_reset(instance_->synth());
+        std::lock_guard stateLock(state_->mutex);
+        state_->inUse = false;
+        return midi_out::kOk;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::shared_ptr<SynthState> state_;
+    FluidInstance* instance_;  // owned by state_
+    fluid_audio_driver_t* driver_;
+};
+
+class SynthOutput : public MidiOutput {
+  public:
+    SynthOutput(std::string soundFont, std::unique_ptr<MidiOutput> ports)
+        : state_(std::make_shared<SynthState>(std::move(soundFont))), ports_(std::move(ports)) {}
+
+    int DeviceCount() override { return ports_->DeviceCount() + 1; }
+
+    MidiOpenResult Open(int deviceId) override {
+        if (deviceId != kMidiMapper) return ports_->Open(deviceId);
+        std::lock_guard lock(state_->mutex);
+        if (state_->inUse) return {midi_out::kAllocated, nullptr};
+        FluidInstance* instance = state_->cache.Get();
+        if (!instance) return {midi_out::kNoMidiPort, nullptr};
+        fluid_audio_driver_t* driver =
+            new_fluid_audio_driver(instance->settings(), instance->synth());
+        if (!driver) return {midi_out::kNoMidiPort, nullptr};
+        state_->inUse = true;
+        return {midi_out::kOk, std::make_unique<SynthPort>(state_, instance, driver)};
+    }
+
+  private:
+    std::shared_ptr<SynthState> state_;
+    std::unique_ptr<MidiOutput> ports_;
+};
+
+// --- WAV rendering ----------------------------------------------------------
+
+struct TimedMessage {
+    enum class Kind : std::uint8_t { Short, Long, Reset };
+    std::int64_t micros;
+    Kind kind;
+    std::uint32_t packed;             // Short
+    std::vector<std::uint8_t> bytes;  // Long
+};
+
+void PutLe(std::vector<std::uint8_t>& out, std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+std::vector<std::uint8_t> WavHeader(std::uint32_t frames) {
+    constexpr int kChannels = 2;
+    constexpr int kBytesPerSample = 2;
+    const std::uint32_t dataBytes = frames * kChannels * kBytesPerSample;
+    std::vector<std::uint8_t> header;
+    for (char c : std::string_view("RIFF")) header.push_back(c);
+    PutLe(header, 36 + dataBytes, 4);
+    for (char c : std::string_view("WAVEfmt ")) header.push_back(c);
+    PutLe(header, 16, 4);  // fmt chunk size
+    PutLe(header, 1, 2);   // PCM
+    PutLe(header, kChannels, 2);
+    PutLe(header, kWavSampleRate, 4);
+    PutLe(header, kWavSampleRate * kChannels * kBytesPerSample, 4);
+    PutLe(header, kChannels * kBytesPerSample, 2);
+    PutLe(header, 8 * kBytesPerSample, 2);
+    for (char c : std::string_view("data")) header.push_back(c);
+    PutLe(header, dataBytes, 4);
+    return header;
+}
+
+std::int64_t FrameAt(std::int64_t micros) { return micros * kWavSampleRate / 1'000'000; }
+
+// Renders the messages from time 0 to endMicros (plus a short release tail)
+// and writes the WAV file. Returns false if the file cannot be written.
+bool RenderWav(fluid_synth_t* synth, const std::vector<TimedMessage>& messages,
+               std::int64_t endMicros, std::FILE* file) {
+    constexpr std::int64_t kTailMicros = 100'000;
+    constexpr int kBlockFrames = 4096;
+    fluid_synth_system_reset(synth);
+    const std::int64_t totalFrames = FrameAt(endMicros + kTailMicros);
+    if (std::fseek(file, 44, SEEK_SET) != 0) return false;
+    std::array<std::int16_t, 2 * kBlockFrames> block{};
+    std::int64_t rendered = 0;
+    bool ok = true;
+    auto renderUntil = [&](std::int64_t frame) {
+        while (rendered < frame) {
+            const int n = static_cast<int>(std::min<std::int64_t>(kBlockFrames, frame - rendered));
+            fluid_synth_write_s16(synth, n, block.data(), 0, 2, block.data(), 1, 2);
+            ok = ok && std::fwrite(block.data(), sizeof(std::int16_t), 2 * n, file) ==
+                           static_cast<std::size_t>(2 * n);
+            rendered += n;
+        }
+    };
+    for (const TimedMessage& message : messages) {
+        renderUntil(std::min(FrameAt(message.micros), totalFrames));
+        switch (message.kind) {
+            case TimedMessage::Kind::Short:
+                ApplyShortMessage(synth, message.packed);
+                break;
+            case TimedMessage::Kind::Long:
+                ApplyLongMessage(synth, message.bytes);
+                break;
+            case TimedMessage::Kind::Reset:
+                Silence(synth);
+                break;
+        }
+    }
+    renderUntil(totalFrames);
+    fluid_synth_system_reset(synth);
+    const std::vector<std::uint8_t> header = WavHeader(static_cast<std::uint32_t>(rendered));
+    ok = ok && std::fseek(file, 0, SEEK_SET) == 0 &&
+         std::fwrite(header.data(), 1, header.size(), file) == header.size();
+    return ok;
+}
+
+struct WavState {
+    explicit WavState(std::string soundFont) : cache(std::move(soundFont)) {}
+    std::mutex mutex;  // guards cache and inUse
+    CachedInstance cache;
+    bool inUse = false;
+};
+
+class WavPort : public MidiOutPort {
+  public:
+    WavPort(std::shared_ptr<WavState> state, FluidInstance* instance, std::FILE* file)
+        : state_(std::move(state)), instance_(instance), file_(file), opened_(Clock::now()) {}
+    ~WavPort() override { Close(); }
+
+    int ShortMessage(std::uint32_t packed) override {
+        return Keep({Now(), TimedMessage::Kind::Short, packed, {}});
+    }
+    int LongMessage(std::span<const std::uint8_t> bytes) override {
+        if (bytes.empty()) return midi_out::kInvalidParameter;
+        return Keep({Now(), TimedMessage::Kind::Long, 0, {bytes.begin(), bytes.end()}});
+    }
+    int Reset() override { return Keep({Now(), TimedMessage::Kind::Reset, 0, {}}); }
+    int Close() override {
+        const std::int64_t end = Now();
+        std::lock_guard lock(mutex_);
+        if (!file_) return midi_out::kInvalidHandle;
+        std::lock_guard stateLock(state_->mutex);
+        bool ok = RenderWav(instance_->synth(), messages_, end, file_);
+        ok = std::fclose(file_) == 0 && ok;
+        file_ = nullptr;
+        messages_.clear();
+        state_->inUse = false;
+        return ok ? midi_out::kOk : midi_out::kError;
+    }
+
+  private:
+    std::int64_t Now() const {
+        return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - opened_)
+            .count();
+    }
+    int Keep(TimedMessage message) {
+        std::lock_guard lock(mutex_);
+        if (!file_) return midi_out::kInvalidHandle;
+        messages_.push_back(std::move(message));
+        return midi_out::kOk;
+    }
+
+    std::mutex mutex_;
+    std::shared_ptr<WavState> state_;
+    FluidInstance* instance_;  // owned by state_
+    std::FILE* file_;
+    Clock::time_point opened_;
+    std::vector<TimedMessage> messages_;
+};
+
+class WavOutput : public MidiOutput {
+  public:
+    WavOutput(std::string path, std::string soundFont)
+        : path_(std::move(path)), state_(std::make_shared<WavState>(std::move(soundFont))) {}
+
+    int DeviceCount() override { return 1; }
+
+    MidiOpenResult Open(int deviceId) override {
+        if (deviceId != kMidiMapper && deviceId != 0) return {midi_out::kBadDeviceId, nullptr};
+        std::lock_guard lock(state_->mutex);
+        if (state_->inUse) return {midi_out::kAllocated, nullptr};
+        FluidInstance* instance = state_->cache.Get();
+        if (!instance) return {midi_out::kNoMidiPort, nullptr};
+        std::FILE* file = std::fopen(path_.c_str(), "wb");
+        if (!file) return {midi_out::kInvalidParameter, nullptr};
+        state_->inUse = true;
+        return {midi_out::kOk, std::make_unique<WavPort>(state_, instance, file)};
+    }
+
+  private:
+    std::string path_;
+    std::shared_ptr<WavState> state_;
+};
+
+}  // namespace
+
+std::unique_ptr<MidiOutput> MakeSynthOutput(std::string soundFont,
+                                            std::unique_ptr<MidiOutput> ports) {
+    return std::make_unique<SynthOutput>(std::move(soundFont), std::move(ports));
+}
+
+std::unique_ptr<MidiOutput> MakeWavOutput(std::string path, std::string soundFont) {
+    return std::make_unique<WavOutput>(std::move(path), std::move(soundFont));
+}
+
+}  // namespace kotoriba

@@ -1,0 +1,191 @@
+#include "platform/midi_output.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/fluid_output.h"
+#include "platform/rtmidi_output.h"
+
+namespace kotoriba {
+namespace {
+
+constexpr std::string_view kRecordPrefix = "record:";
+constexpr std::string_view kWavPrefix = "wav:";
+
+std::optional<int> PortNumber(std::string_view spec) {
+    if (spec.empty() || spec.size() > 4) return std::nullopt;
+    int number = 0;
+    for (char c : spec) {
+        if (c < '0' || c > '9') return std::nullopt;
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
+// No device at all, as on a machine without MIDI output.
+class NoOutput : public MidiOutput {
+  public:
+    int DeviceCount() override { return 0; }
+    MidiOpenResult Open(int) override { return {midi_out::kBadDeviceId, nullptr}; }
+};
+
+class RecordPort : public MidiOutPort {
+  public:
+    RecordPort(std::FILE* file, std::shared_ptr<std::atomic<bool>> inUse)
+        : file_(file), inUse_(std::move(inUse)), opened_(std::chrono::steady_clock::now()) {}
+    ~RecordPort() override { Close(); }
+
+    int ShortMessage(std::uint32_t packed) override {
+        const std::uint8_t bytes[3] = {static_cast<std::uint8_t>(packed),
+                                       static_cast<std::uint8_t>(packed >> 8),
+                                       static_cast<std::uint8_t>(packed >> 16)};
+        return Write(std::span(bytes, ShortMessageLength(bytes[0])));
+    }
+    int LongMessage(std::span<const std::uint8_t> bytes) override {
+        if (bytes.empty()) return midi_out::kInvalidParameter;
+        return Write(bytes);
+    }
+    // A reset reaches a port as All Sound Off on every channel.
+    int Reset() override {
+        for (std::uint8_t channel = 0; channel < 16; ++channel) {
+            const std::uint8_t bytes[3] = {static_cast<std::uint8_t>(0xB0 | channel), 120, 0};
+            if (int code = Write(bytes); code != midi_out::kOk) return code;
+        }
+        return midi_out::kOk;
+    }
+    int Close() override {
+        std::lock_guard lock(mutex_);
+        if (!file_) return midi_out::kInvalidHandle;
+        const bool written = std::fclose(file_) == 0;
+        file_ = nullptr;
+        inUse_->store(false);
+        return written ? midi_out::kOk : midi_out::kError;
+    }
+
+  private:
+    int Write(std::span<const std::uint8_t> bytes) {
+        const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+                                std::chrono::steady_clock::now() - opened_)
+                                .count();
+        std::lock_guard lock(mutex_);
+        if (!file_) return midi_out::kInvalidHandle;
+        std::fprintf(file_, "%lld", static_cast<long long>(micros));
+        for (std::uint8_t byte : bytes) std::fprintf(file_, " %02x", byte);
+        std::fputc('\n', file_);
+        return midi_out::kOk;
+    }
+
+    std::mutex mutex_;
+    std::FILE* file_;
+    std::shared_ptr<std::atomic<bool>> inUse_;
+    std::chrono::steady_clock::time_point opened_;
+};
+
+// One device, also the mapper; each opening starts the file anew.
+class RecordOutput : public MidiOutput {
+  public:
+    explicit RecordOutput(std::string path) : path_(std::move(path)) {}
+    int DeviceCount() override { return 1; }
+    MidiOpenResult Open(int deviceId) override {
+        if (deviceId != kMidiMapper && deviceId != 0) return {midi_out::kBadDeviceId, nullptr};
+        if (inUse_->exchange(true)) return {midi_out::kAllocated, nullptr};
+        std::FILE* file = std::fopen(path_.c_str(), "w");
+        if (!file) {
+            inUse_->store(false);
+            return {midi_out::kInvalidParameter, nullptr};
+        }
+        return {midi_out::kOk, std::make_unique<RecordPort>(file, inUse_)};
+    }
+
+  private:
+    std::string path_;
+    std::shared_ptr<std::atomic<bool>> inUse_ = std::make_shared<std::atomic<bool>>(false);
+};
+
+std::mutex& ActiveMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::shared_ptr<MidiOutput>& Active() {
+    static std::shared_ptr<MidiOutput> output;
+    return output;
+}
+
+}  // namespace
+
+int ShortMessageLength(std::uint8_t status) {
+    if (status < 0x80) return 1;
+    switch (status & 0xF0) {
+        case 0xC0:
+        case 0xD0:
+            return 2;
+        case 0xF0:
+            if (status == 0xF1 || status == 0xF3) return 2;
+            if (status == 0xF2) return 3;
+            return 1;
+        default:
+            return 3;
+    }
+}
+
+MidiOutputSetting MidiOutputSettingFromEnvironment() {
+    MidiOutputSetting setting;
+    if (const char* device = std::getenv("KOTORIBA_MIDI_OUT"); device && *device)
+        setting.device = device;
+    if (const char* soundFont = std::getenv("KOTORIBA_SOUNDFONT"); soundFont && *soundFont)
+        setting.soundFont = soundFont;
+    return setting;
+}
+
+bool IsMidiOutputSpec(std::string_view spec) {
+    if (spec == "synth" || spec == "none" || PortNumber(spec)) return true;
+    for (std::string_view prefix : {kRecordPrefix, kWavPrefix}) {
+        if (spec.starts_with(prefix) && spec.size() > prefix.size()) return true;
+    }
+    return false;
+}
+
+std::unique_ptr<MidiOutput> SelectMidiOutput(const MidiOutputSetting& setting) {
+    const std::string_view spec = setting.device;
+    if (!IsMidiOutputSpec(spec)) return nullptr;
+    const std::string soundFont = setting.soundFont.empty() ? kDefaultSoundFont : setting.soundFont;
+    if (spec == "synth") return MakeSynthOutput(soundFont, MakeRtMidiOutput());
+    if (spec == "none") return std::make_unique<NoOutput>();
+    if (auto port = PortNumber(spec)) return MakeRtMidiOutput(*port);
+    if (spec.starts_with(kRecordPrefix))
+        return std::make_unique<RecordOutput>(std::string(spec.substr(kRecordPrefix.size())));
+    return MakeWavOutput(std::string(spec.substr(kWavPrefix.size())), soundFont);
+}
+
+bool SetMidiOutputSetting(const MidiOutputSetting& setting) {
+    std::shared_ptr<MidiOutput> output = SelectMidiOutput(setting);
+    if (!output) return false;
+    InstallMidiOutput(std::move(output));
+    return true;
+}
+
+void InstallMidiOutput(std::shared_ptr<MidiOutput> output) {
+    std::lock_guard lock(ActiveMutex());
+    Active() = std::move(output);
+}
+
+std::shared_ptr<MidiOutput> ActiveMidiOutput() {
+    std::lock_guard lock(ActiveMutex());
+    if (!Active()) {
+        const MidiOutputSetting setting = MidiOutputSettingFromEnvironment();
+        Active() = SelectMidiOutput(setting);
+        if (!Active()) {
+            // A spec the program does not know counts as no device at all.
+            std::fprintf(stderr, "kotoriba: unknown MIDI output \"%s\"; no MIDI output is used\n",
+                         setting.device.c_str());
+            Active() = std::make_shared<NoOutput>();
+        }
+    }
+    return Active();
+}
+
+}  // namespace kotoriba

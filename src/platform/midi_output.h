@@ -1,0 +1,108 @@
+#pragma once
+// The MIDI output service: a device count, numbered devices and the MIDI
+// mapper (the default output), opened ports taking short and long messages.
+// Results are the multimedia result codes (0 = success).
+//
+// Which devices exist comes from one setting, a device spec:
+//   "synth"        the mapper is the built-in FluidSynth synthesizer (through
+//                  FluidSynth's default audio driver); devices 0..n-1 are the
+//                  MIDI output ports RtMidi finds, and the synthesizer counts
+//                  as one more device.
+//   "N"            the mapper is MIDI output port N; devices 0..n-1 are the ports.
+//   "record:FILE"  one device (also the mapper) writing each message as a line
+//                  "<microseconds since open> <hex bytes>" to FILE.
+//   "wav:FILE"     one device (also the mapper) rendering the messages, at the
+//                  times they were sent, through FluidSynth into a 44.1 kHz
+//                  stereo WAV file when it closes.
+//   "none"         no device at all.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kotoriba {
+
+namespace midi_out {
+inline constexpr int kOk = 0;
+inline constexpr int kError = 1;              // unspecified failure
+inline constexpr int kBadDeviceId = 2;        // device identifier out of range
+inline constexpr int kAllocated = 4;          // device already open
+inline constexpr int kInvalidHandle = 5;      // port already closed
+inline constexpr int kNoMemory = 7;           // resources cannot be allocated
+inline constexpr int kInvalidParameter = 11;  // e.g. an output file that cannot be created
+inline constexpr int kNoMidiPort = 68;        // the mapper found nothing to play on
+}  // namespace midi_out
+
+// The device identifier of the MIDI mapper.
+inline constexpr int kMidiMapper = -1;
+
+// Packs a short message: status in the low byte, first data byte in the second,
+// second data byte in the third.
+constexpr std::uint32_t PackShortMessage(std::uint8_t status, std::uint8_t data1,
+                                         std::uint8_t data2) {
+    return status | (std::uint32_t{data1} << 8) | (std::uint32_t{data2} << 16);
+}
+
+// Number of bytes a short message with this status byte occupies on the wire.
+int ShortMessageLength(std::uint8_t status);
+
+// One open output port. Calls may come from several threads; each port
+// serialises them itself.
+class MidiOutPort {
+  public:
+    virtual ~MidiOutPort() = default;
+    virtual int ShortMessage(std::uint32_t packed) = 0;
+    // One complete SysEx message, F0 ... F7.
+    virtual int LongMessage(std::span<const std::uint8_t> bytes) = 0;
+    // Silences every sounding note at once.
+    virtual int Reset() = 0;
+    // Releases the device; later calls return kInvalidHandle.
+    virtual int Close() = 0;
+};
+
+struct MidiOpenResult {
+    int code = midi_out::kOk;
+    std::unique_ptr<MidiOutPort> port;  // set when code is kOk
+};
+
+class MidiOutput {
+  public:
+    virtual ~MidiOutput() = default;
+    virtual int DeviceCount() = 0;
+    // deviceId is 0..DeviceCount()-1 or kMidiMapper.
+    virtual MidiOpenResult Open(int deviceId) = 0;
+};
+
+struct MidiOutputSetting {
+    std::string device = "synth";  // a device spec, see above
+    std::string soundFont;         // empty: the system's default GM SoundFont
+};
+
+// The SoundFont used when the setting names none.
+inline constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/default-GM.sf2";
+
+// The setting from KOTORIBA_MIDI_OUT and KOTORIBA_SOUNDFONT (unset: the defaults).
+MidiOutputSetting MidiOutputSettingFromEnvironment();
+
+// True if spec is one of the device specs above.
+bool IsMidiOutputSpec(std::string_view spec);
+
+// Makes the output service a setting names; nullptr for a spec that is not one.
+std::unique_ptr<MidiOutput> SelectMidiOutput(const MidiOutputSetting& setting);
+
+// Replaces the program's output service by the one the setting names. Returns
+// false (and changes nothing) when the device spec is not one. Ports already
+// open stay usable until they are closed.
+bool SetMidiOutputSetting(const MidiOutputSetting& setting);
+
+// Installs a service directly (tests use a fake); nullptr goes back to the
+// environment's setting on next use.
+void InstallMidiOutput(std::shared_ptr<MidiOutput> output);
+
+// The program's output service; made from the environment on first use.
+std::shared_ptr<MidiOutput> ActiveMidiOutput();
+
+}  // namespace kotoriba

@@ -1,0 +1,118 @@
+#include "platform/timer.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace kotoriba {
+
+using Clock = std::chrono::steady_clock;
+
+struct ThreadTimer::Impl {
+    struct Event {
+        TimerId id;
+        std::function<void()> callback;
+    };
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable callbackDone;
+    std::multimap<Clock::time_point, Event> pending;  // ordered by deadline
+    TimerId nextId = 1;
+    TimerId running = 0;                // id of the callback being run, 0 if none
+    Clock::time_point runningDeadline;  // its deadline
+    bool quit = false;
+    std::thread thread;
+
+    void Run() {
+        std::unique_lock lock(mutex);
+        while (!quit) {
+            if (pending.empty()) {
+                wake.wait(lock);
+                continue;
+            }
+            const auto first = pending.begin();
+            if (Clock::now() < first->first) {
+                wake.wait_until(lock, first->first);
+                continue;
+            }
+            Event event = std::move(first->second);
+            running = event.id;
+            runningDeadline = first->first;
+            pending.erase(first);
+            lock.unlock();
+            event.callback();
+            event.callback = nullptr;  // release what it holds outside the lock
+            lock.lock();
+            running = 0;
+            callbackDone.notify_all();
+        }
+    }
+};
+
+ThreadTimer::ThreadTimer() : impl_(new Impl) {
+    impl_->thread = std::thread([impl = impl_] { impl->Run(); });
+}
+
+ThreadTimer::~ThreadTimer() {
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->quit = true;
+    }
+    impl_->wake.notify_all();
+    if (impl_->thread.get_id() == std::this_thread::get_id()) {
+        impl_->thread.detach();  // destroyed from its own callback; cannot wait for itself
+        return;
+    }
+    impl_->thread.join();
+    delete impl_;
+}
+
+TimerId ThreadTimer::SetOneShot(int delayMs, std::function<void()> callback) {
+    if (!callback) return 0;
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->quit) return 0;
+    const bool fromCallback =
+        impl_->running != 0 && std::this_thread::get_id() == impl_->thread.get_id();
+    const Clock::time_point base = fromCallback ? impl_->runningDeadline : Clock::now();
+    const TimerId id = impl_->nextId;
+    impl_->nextId = impl_->nextId == UINT32_MAX ? 1 : impl_->nextId + 1;
+    const Clock::time_point deadline = base + std::chrono::milliseconds(std::max(delayMs, 0));
+    const bool earliest = impl_->pending.empty() || deadline < impl_->pending.begin()->first;
+    impl_->pending.emplace(deadline, Impl::Event{id, std::move(callback)});
+    if (earliest) impl_->wake.notify_all();
+    return id;
+}
+
+bool ThreadTimer::Kill(TimerId id) {
+    std::unique_lock lock(impl_->mutex);
+    for (auto it = impl_->pending.begin(); it != impl_->pending.end(); ++it) {
+        if (it->second.id == id) {
+            std::function<void()> dropped = std::move(it->second.callback);
+            impl_->pending.erase(it);
+            lock.unlock();
+            return true;
+        }
+    }
+    if (id != 0 && std::this_thread::get_id() != impl_->thread.get_id()) {
+        impl_->callbackDone.wait(lock, [&] { return impl_->running != id; });
+    }
+    return false;
+}
+
+namespace {
+std::atomic<Timer*> installedTimer{nullptr};
+}  // namespace
+
+Timer& ActiveTimer() {
+    if (Timer* timer = installedTimer.load()) return *timer;
+    // Never destroyed: callbacks may still be pending when the program ends.
+    static ThreadTimer* const timer = new ThreadTimer;
+    return *timer;
+}
+
+Timer* InstallTimer(Timer* timer) { return installedTimer.exchange(timer); }
+
+}  // namespace kotoriba

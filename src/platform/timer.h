@@ -1,0 +1,52 @@
+#pragma once
+// One-shot timers: an event runs its callback once, on the timer's own thread,
+// when its deadline comes. Deadlines are absolute points on steady_clock; an
+// event armed from inside a callback counts its delay from the deadline of the
+// event that is running, so the lateness of one callback does not carry into
+// the next and a chain of events keeps to its grid.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+namespace kotoriba {
+
+using TimerId = std::uint32_t;  // 0 is never an event's id
+
+class Timer {
+  public:
+    virtual ~Timer() = default;
+    // The smallest delay and resolution in milliseconds.
+    virtual int MinimumPeriodMs() const = 0;
+    // Arms a one-shot event delayMs after its base (see above); delays below 0
+    // count as 0. Returns the event's id, or 0 if no event could be set.
+    virtual TimerId SetOneShot(int delayMs, std::function<void()> callback) = 0;
+    // Cancels a pending event. Returns false if it is not pending (it ran, is
+    // running or never existed). Called from another thread while the event's
+    // callback runs, it returns after the callback has ended.
+    virtual bool Kill(TimerId id) = 0;
+};
+
+// The real timer: one thread that sleeps until the earliest deadline.
+class ThreadTimer : public Timer {
+  public:
+    ThreadTimer();
+    ~ThreadTimer() override;  // pending events are dropped
+    ThreadTimer(const ThreadTimer&) = delete;
+    ThreadTimer& operator=(const ThreadTimer&) = delete;
+
+    int MinimumPeriodMs() const override { return 1; }
+    TimerId SetOneShot(int delayMs, std::function<void()> callback) override;
+    bool Kill(TimerId id) override;
+
+  private:
+    struct Impl;
+    Impl* impl_;
+};
+
+// The program's timer (a ThreadTimer unless a test installed another).
+Timer& ActiveTimer();
+// Installs timer (not owned; nullptr restores the real one). Returns the previous one.
+Timer* InstallTimer(Timer* timer);
+
+}  // namespace kotoriba
