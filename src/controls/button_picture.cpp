@@ -1,0 +1,190 @@
+#include "controls/button_picture.h"
+
+#include <QFont>
+#include <QPainter>
+
+#include "platform/error_box.h"
+
+namespace kotoriba {
+
+namespace {
+
+struct ButtonRow {
+    PictureSlot slot;
+    bool pressed = false;
+    QImage normalFace;
+    QImage pressedFace;
+    QString label;
+    bool highlight = false;
+};
+
+struct ButtonSet {
+    int count = 0;
+    ButtonHandler pressHandler;
+    ButtonHandler releaseHandler;
+    QColor enabledTextColour = kDefaultEnabledTextColour;
+    QColor disabledTextColour = kDefaultDisabledTextColour;
+    std::array<ButtonRow, kMaxButtons> rows;
+};
+
+ButtonSet& SetOf(ButtonLevel level) {
+    static std::array<ButtonSet, 3> sets;
+    return sets[static_cast<int>(level) - 1];
+}
+
+// The labels' own leading spaces place them, so the font must be the one the
+// labels were spaced for: a proportional Gothic at the size of a surface's
+// default font.
+const QFont& LabelFont() {
+    static const QFont font = [] {
+        QFont f(QStringLiteral("IPAPGothic"));
+        f.setPixelSize(16);
+        return f;
+    }();
+    return font;
+}
+
+// The label's box: left 2, top 2, right 210, bottom 28 (wider than the button,
+// so a long label is cut at the surface's edge).
+const QRect kLabelBox(2, 2, 208, 26);
+
+void Draw(const ButtonSet& set, ButtonRow& row) {
+    QImage& surface = row.slot.image;
+    if (surface.isNull()) return;
+    QPainter painter(&surface);
+    painter.fillRect(surface.rect(), Qt::white);
+    painter.drawImage(0, 0, row.pressed ? row.pressedFace : row.normalFace);
+    const bool enabled = row.slot.control && row.slot.control->isEnabled();
+    QColor colour = set.disabledTextColour;
+    if (enabled) colour = row.highlight ? kHighlightTextColour : set.enabledTextColour;
+    painter.setPen(colour);
+    painter.setFont(LabelFont());
+    painter.drawText(kLabelBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, row.label);
+}
+
+// The press and release routines every button control calls (id is the row):
+// the face follows the pointer, then the owner hears of it.
+void PointerRoutine(ButtonLevel level, int id, bool press) {
+    ButtonSet& set = SetOf(level);
+    if (id < 0 || id >= set.count) return;
+    ButtonRow& row = set.rows[id];
+    row.pressed = press;
+    Draw(set, row);
+    COffScreenPicture::Show(row.slot);
+    // A copy: the handler may create the set anew.
+    ButtonHandler handler = press ? set.pressHandler : set.releaseHandler;
+    if (handler) handler(id);
+}
+
+}  // namespace
+
+QImage LoadBitmapResource(int id) {
+    QImage picture(QStringLiteral(":/bitmaps/%1.png").arg(id));
+    if (picture.isNull()) return picture;
+    return picture.convertToFormat(QImage::Format_RGB32);
+}
+
+void CButtonPicture::Create(ButtonHandler pressHandler, ButtonHandler releaseHandler,
+                            COffScreenControl& control, const PixelRect& rect, const QString& label,
+                            int normalFaceId, int pressedFaceId, int idValue) {
+    ButtonSet& set = SetOf(level_);
+    for (ButtonRow& row : set.rows) row = ButtonRow{};
+    set.count = 0;
+    set.enabledTextColour = kDefaultEnabledTextColour;
+    set.disabledTextColour = kDefaultDisabledTextColour;
+    set.pressHandler = std::move(pressHandler);
+    set.releaseHandler = std::move(releaseHandler);
+    Add(control, rect, label, normalFaceId, pressedFaceId, idValue);
+}
+
+void CButtonPicture::Add(COffScreenControl& control, const PixelRect& rect, const QString& label,
+                         int normalFaceId, int pressedFaceId, int idValue) {
+    ButtonSet& set = SetOf(level_);
+    if (set.count >= kMaxButtons) return;
+    ButtonRow& row = set.rows[set.count];
+    const ButtonLevel level = level_;
+    COffScreenPicture::Attach(
+        control, rect, [level](int, int, int id) { PointerRoutine(level, id, true); },
+        [level](int, int, int id) { PointerRoutine(level, id, false); }, row.slot);
+    row.normalFace = LoadBitmapResource(normalFaceId);
+    row.pressedFace = LoadBitmapResource(pressedFaceId);
+    row.label = label;
+    control.SetControlId(idValue);
+    row.pressed = false;
+    row.highlight = false;
+    ++set.count;
+    Draw(set, row);
+}
+
+void CButtonPicture::SetLabel(int idValue, const QString& label) {
+    ButtonSet& set = SetOf(level_);
+    for (int i = 0; i < set.count; ++i) {
+        ButtonRow& row = set.rows[i];
+        if (row.slot.control && row.slot.control->ControlId() == idValue) {
+            row.label = label;
+            Draw(set, row);
+            return;
+        }
+    }
+}
+
+void CButtonPicture::DrawAll() {
+    ButtonSet& set = SetOf(level_);
+    for (int i = 0; i < set.count; ++i) Draw(set, set.rows[i]);
+}
+
+void CButtonPicture::ShowAll() {
+    ButtonSet& set = SetOf(level_);
+    for (int i = 0; i < set.count; ++i) COffScreenPicture::Show(set.rows[i].slot);
+}
+
+void CButtonPicture::SetEnabledTextColour(const QColor& colour) {
+    SetOf(level_).enabledTextColour = colour;
+    DrawAll();
+}
+
+void CButtonPicture::SetHighlight(int index, bool highlight) {
+    ButtonSet& set = SetOf(level_);
+    if (index >= 0 && index < set.count) set.rows[index].highlight = highlight;
+}
+
+void CButtonPicture::Remove(int index) {
+    ButtonSet& set = SetOf(level_);
+    // Buttons are to be removed last first; another order is a caller's slip,
+    // shown but carried out.
+    if (index + 1 != set.count) ShowErrorBox("CButtonPicture::ErrorMsg");
+    if (index < 0 || index >= kMaxButtons) return;
+    set.rows[index] = ButtonRow{};
+    if (set.count > 0) --set.count;
+}
+
+void CButtonPicture::RemoveAll() {
+    for (int i = SetOf(level_).count - 1; i >= 0; --i) Remove(i);
+}
+
+void CButtonPicture::DestroyAll() {
+    ButtonSet& set = SetOf(level_);
+    for (int i = 0; i < set.count; ++i) set.rows[i] = ButtonRow{};
+}
+
+int CButtonPicture::Count() const { return SetOf(level_).count; }
+
+bool CButtonPicture::IsPressed(int index) const {
+    const ButtonSet& set = SetOf(level_);
+    return index >= 0 && index < kMaxButtons && set.rows[index].pressed;
+}
+
+QString CButtonPicture::Label(int index) const {
+    const ButtonSet& set = SetOf(level_);
+    if (index < 0 || index >= kMaxButtons) return {};
+    return set.rows[index].label;
+}
+
+const PictureSlot& CButtonPicture::Slot(int index) const {
+    static const PictureSlot kNoSlot;
+    const ButtonSet& set = SetOf(level_);
+    if (index < 0 || index >= kMaxButtons) return kNoSlot;
+    return set.rows[index].slot;
+}
+
+}  // namespace kotoriba

@@ -1,0 +1,47 @@
+#include "controls/picture_slot.h"
+
+namespace kotoriba {
+
+namespace {
+
+// A new surface starts white so that a user who paints only part of it shows
+// no stale memory.
+QImage MakeSurface(int width, int height) {
+    if (width <= 0 || height <= 0) return {};
+    QImage surface(width, height, QImage::Format_RGB32);
+    surface.fill(Qt::white);
+    return surface;
+}
+
+void Place(COffScreenControl& control, const PixelRect& rect) {
+    control.setGeometry(rect.left, rect.top, std::max(0, rect.Width()), std::max(0, rect.Height()));
+}
+
+}  // namespace
+
+void COffScreenPicture::Attach(COffScreenControl& control, const PixelRect& rect,
+                               PointerHandler onDown, PointerHandler onUp, PictureSlot& slot) {
+    slot.width = rect.Width();
+    slot.height = rect.Height();
+    slot.control = &control;
+    Place(control, rect);
+    control.raise();
+    control.SetPointerHandlers(std::move(onDown), std::move(onUp), {}, {});
+    slot.image = MakeSurface(slot.width, slot.height);
+}
+
+void COffScreenPicture::Show(PictureSlot& slot) {
+    if (!slot.control || slot.image.isNull()) return;
+    slot.control->SetShownPicture(slot.image);
+}
+
+void COffScreenPicture::Resize(PictureSlot& slot, const PixelRect& rect) {
+    slot.width = rect.Width();
+    slot.height = rect.Height();
+    if (slot.control) Place(*slot.control, rect);
+    slot.image = MakeSurface(slot.width, slot.height);
+}
+
+void COffScreenPicture::Release(PictureSlot& slot) { slot.image = QImage(); }
+
+}  // namespace kotoriba

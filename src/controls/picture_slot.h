@@ -1,0 +1,46 @@
+#pragma once
+// The off-screen picture of one control: users draw on the slot's image with a
+// QPainter and then Show it, which makes the control paint that image.
+
+#include <QImage>
+#include <QPointer>
+
+#include "controls/offscreen_control.h"
+
+namespace kotoriba {
+
+// A rectangle in the parent's client pixels; right and bottom are exclusive,
+// so the size is (right - left) x (bottom - top).
+struct PixelRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+struct PictureSlot {
+    QPointer<COffScreenControl> control;  // not owned; empties itself if the control dies
+    int width = 0;
+    int height = 0;
+    QImage image;  // the surface, Format_RGB32, width x height; null once released
+};
+
+// The operations on a slot; UI thread only.
+class COffScreenPicture {
+  public:
+    // Places control at rect on top of its siblings, gives it onDown and onUp (move and
+    // double click empty) and creates a white surface of the rect's size.
+    static void Attach(COffScreenControl& control, const PixelRect& rect, PointerHandler onDown,
+                       PointerHandler onUp, PictureSlot& slot);
+    // Makes the control show the surface as it is now.
+    static void Show(PictureSlot& slot);
+    // Moves and sizes the control to rect and makes a new white surface of that size.
+    static void Resize(PictureSlot& slot, const PixelRect& rect);
+    // Frees the surface; Show does nothing until the next Resize.
+    static void Release(PictureSlot& slot);
+};
+
+}  // namespace kotoriba
