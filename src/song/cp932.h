@@ -1,0 +1,33 @@
+#pragma once
+// Stepping over CP932 (Shift_JIS) byte texts: a lead byte 0x81-0x9F or
+// 0xE0-0xFC and the byte after it form one character.
+
+#include <cstddef>
+#include <string_view>
+
+namespace kotoriba {
+
+inline bool IsCp932LeadByte(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+// Bytes of the character that starts at text[position]: 2 for a lead byte
+// followed by another byte, else 1.
+inline std::size_t Cp932CharLength(std::string_view text, std::size_t position) {
+    return IsCp932LeadByte(static_cast<unsigned char>(text[position])) && position + 1 < text.size()
+               ? 2
+               : 1;
+}
+
+// The longest run of whole characters at the start of text that fits in maxBytes.
+inline std::string_view Cp932Prefix(std::string_view text, std::size_t maxBytes) {
+    std::size_t end = 0;
+    while (end < text.size()) {
+        const std::size_t length = Cp932CharLength(text, end);
+        if (end + length > maxBytes) break;
+        end += length;
+    }
+    return text.substr(0, end);
+}
+
+}  // namespace kotoriba
