@@ -1,0 +1,316 @@
+#include "notation/score_view.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QString>
+#include <QStringDecoder>
+#include <algorithm>
+#include <cstring>
+
+namespace kotoriba {
+
+namespace {
+
+constexpr int kGlyphSize = 30;
+constexpr QRgb kLyricColour = qRgb(0, 127, 0);
+constexpr QRgb kFrameColour = qRgb(127, 127, 127);
+constexpr QRgb kMidLineColour = qRgb(191, 191, 191);
+
+// A one-pixel line from one point towards another, the end point left out,
+// so that consecutive lines join without doubling a pixel. Lines here are
+// horizontal or vertical.
+void Line(QPainter& painter, int x1, int y1, int x2, int y2) {
+    if (x1 == x2 && y1 == y2) return;
+    const int dx = (x2 > x1) - (x2 < x1);
+    const int dy = (y2 > y1) - (y2 < y1);
+    painter.drawLine(x1, y1, x2 - dx, y2 - dy);
+}
+
+// The lyric font: ten pixels high, a Japanese font for Shift_JIS texts.
+QFont LyricFont() {
+    QFont font("IPAPGothic");
+    font.setPixelSize(10);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+QString DecodeLyric(const CellItem& item) {
+    const std::size_t length = strnlen(item.lyric.data(), item.lyric.size());
+    QStringDecoder decoder("windows-31j");
+    return decoder.decode(QByteArrayView(item.lyric.data(), static_cast<qsizetype>(length)));
+}
+
+}  // namespace
+
+PixelRect CellRectFor(LayoutDirection layout, int index) {
+    if (layout == LayoutDirection::Vertical) {
+        // 16 columns of 4 cells, top to bottom, from the right.
+        const int left = 1000 - 65 * (index / 4);
+        const int top = 165 * (index % 4) + 5;
+        return {left, top, left + 60, top + 160};
+    }
+    // 8 rows of 8 cells, left to right, from the top.
+    const int left = 133 * (index % 8) + 10;
+    const int top = 81 * (index / 8) + 5;
+    return {left, top, left + 128, top + 76};
+}
+
+int MeasureOfTick(long long tick, int beatsPerMeasure) {
+    if (beatsPerMeasure <= 0 || tick < 0) return 0;
+    return static_cast<int>(tick / (static_cast<long long>(beatsPerMeasure) * 96));
+}
+
+ScoreView::ScoreView() { cells_.reserve(kScoreCellCount); }
+
+ScoreView::~ScoreView() {
+    for (Cell& cell : cells_) COffScreenPicture::Release(cell.slot);
+    if (loaded_ >= 0) UnloadNotation();
+}
+
+int ScoreView::AddCell(COffScreenControl& control, const PixelRect& rect) {
+    if (CellCount() >= kScoreCellCount) return -1;
+    cells_.emplace_back();
+    Cell& cell = cells_.back();
+    cell.rect = rect;
+    COffScreenPicture::Attach(
+        control, rect, [](int, int, int) {}, [this](int, int, int) { PaintAllCells(); }, cell.slot);
+    const int index = CellCount() - 1;
+    PaintCell(index);
+    return index;
+}
+
+void ScoreView::MoveCell(int index, const PixelRect& rect) {
+    if (!Valid(index)) return;
+    cells_[index].rect = rect;
+    COffScreenPicture::Resize(cells_[index].slot, rect);
+}
+
+PixelRect ScoreView::CellRect(int index) const {
+    return Valid(index) ? cells_[index].rect : PixelRect{};
+}
+
+void ScoreView::SetCellColour(int index, QRgb colour) {
+    if (Valid(index)) cells_[index].background = colour;
+}
+
+QRgb ScoreView::CellColour(int index) const {
+    return Valid(index) ? cells_[index].background : kCellNormalColour;
+}
+
+void ScoreView::SetFrameFlag(int index, bool on) {
+    if (Valid(index)) cells_[index].frame = on;
+}
+
+void ScoreView::SetMidLineFlag(int index, bool on) {
+    if (Valid(index)) cells_[index].midLine = on;
+}
+
+void ScoreView::AddItem(int index, int note, std::string_view lyric, int position, int length) {
+    if (!Valid(index)) return;
+    Cell& cell = cells_[index];
+    if (cell.itemCount >= kMaxCellItems) return;
+    CellItem& item = cell.items[cell.itemCount++];
+    item.position = position;
+    item.note = note;
+    item.length = length;
+    item.lyric.fill(0);
+    std::memcpy(item.lyric.data(), lyric.data(), std::min(lyric.size(), item.lyric.size() - 1));
+}
+
+std::vector<CellItem> ScoreView::Items(int index) const {
+    if (!Valid(index)) return {};
+    const Cell& cell = cells_[index];
+    return {cell.items.begin(), cell.items.begin() + cell.itemCount};
+}
+
+void ScoreView::ClearCell(int index) {
+    if (!Valid(index)) return;
+    cells_[index].itemCount = 0;
+    PaintCell(index);
+}
+
+void ScoreView::PaintCell(int index) {
+    if (!Valid(index)) return;
+    Cell& cell = cells_[index];
+    QImage& surface = cell.slot.image;
+    if (surface.isNull()) return;
+    const int w = surface.width();
+    const int h = surface.height();
+
+    QPainter painter(&surface);
+    painter.fillRect(0, 0, w, h, QColor::fromRgb(cell.background));
+    painter.setPen(QPen(Qt::black, 1));
+
+    if (loaded_ >= 0) {
+        const bool beatRepeat = tables_[loaded_].beatRepeat;
+        const int vStep = h / 16 - 1;
+        const int hStep = w / 16 - 1;
+        const int size = static_cast<int>(kGlyphSize * scale_);
+        bool fontSet = false;
+        const auto drawGlyph = [&](int slot, int x, int y) {
+            painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+            painter.drawImage(QRect(x, y, size, size), glyphs_[slot]);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        };
+        for (int i = 0; i < cell.itemCount; ++i) {
+            const CellItem& item = cell.items[i];
+            const int p = item.position;
+            const int length = item.length;
+            const int slot = GlyphSlotOf(item.note, length);
+            int x = 0;
+            int y = 0;
+            QRect lyricBox;
+            if (layout_ == LayoutDirection::Vertical) {
+                x = w / 2 - 15;
+                y = p * vStep - static_cast<int>(scale_ * ((30 - vStep) / 3));
+                if (length >= 8) y += 30;  // long notes sit below the beat they start on
+                if (slot < kFirstRestSlot && length <= 4) {
+                    const int xl = rhythmLine_ == RhythmLineStyle::RightEdge      ? w - 10
+                                   : rhythmLine_ == RhythmLineStyle::BesideCentre ? w / 2 - 5
+                                                                                  : 0;
+                    const int y1 = p % 4 == 0 ? y + 10 : y + 6;  // longer on the beat
+                    const int y2 = y + 24;
+                    Line(painter, xl, y1, xl, y2);
+                    if (length == 1) Line(painter, xl + 5, y1, xl + 5, y2 - 6);
+                }
+                lyricBox = QRect(0, y, 20, 30);
+            } else {
+                x = p * hStep;
+                y = h / 2 - 15;
+                if (slot < kFirstRestSlot) {
+                    if (length <= 2) Line(painter, x + 6, h - 10, x + 24, h - 10);
+                    if (length == 1) Line(painter, x + 6, h - 5, x + 24, h - 5);
+                }
+                lyricBox = QRect(x, 0, 30, 20);
+            }
+            drawGlyph(slot, x, y);
+            if (beatRepeat) {
+                const int repeatSlot = item.note == kRestNote ? slot : kBeatRepeatSlot;
+                for (int r = BeatRepeatCount(length); r > 0; --r) {
+                    x += 4 * hStep;
+                    drawGlyph(repeatSlot, x, y);
+                }
+            }
+            if (item.lyric[0] != 0) {
+                if (!fontSet) {
+                    painter.setFont(LyricFont());
+                    fontSet = true;
+                }
+                painter.save();
+                painter.setClipRect(lyricBox);
+                painter.setPen(QColor::fromRgb(kLyricColour));
+                painter.drawText(lyricBox, Qt::AlignCenter | Qt::TextSingleLine, DecodeLyric(item));
+                painter.restore();
+            }
+            if (item.note != kRestNote) {
+                drawGlyph(LengthMarkSlotOf(length), x + static_cast<int>(15 * scale_),
+                          y + static_cast<int>(7.5 * scale_));
+            }
+        }
+    }
+
+    if (cell.frame) {
+        painter.setPen(QPen(QColor::fromRgb(kFrameColour), 1));
+        Line(painter, 0, 0, 0, h - 7);
+        Line(painter, 0, h - 7, w - 1, h - 7);
+        Line(painter, w - 1, h - 7, w - 1, 0);
+        Line(painter, w - 1, 0, 0, 0);
+    }
+    if (cell.midLine) {
+        painter.setPen(QPen(QColor::fromRgb(kMidLineColour), 1));
+        Line(painter, 0, h / 2 - 6, w - 1, h / 2 - 6);
+    }
+}
+
+void ScoreView::PaintAllCells() {
+    for (int i = 0; i < CellCount(); ++i) PaintCell(i);
+}
+
+void ScoreView::ShowCell(int index) {
+    if (Valid(index)) COffScreenPicture::Show(cells_[index].slot);
+}
+
+void ScoreView::ShowAllCells() {
+    for (int i = 0; i < CellCount(); ++i) ShowCell(i);
+}
+
+void ScoreView::ShowCellWindow(int index, bool shown) {
+    if (Valid(index) && cells_[index].slot.control) cells_[index].slot.control->setVisible(shown);
+}
+
+const QImage& ScoreView::CellSurface(int index) const {
+    static const QImage none;
+    return Valid(index) ? cells_[index].slot.image : none;
+}
+
+void ScoreView::SetScale(double scale) { scale_ = scale; }
+
+void ScoreView::SetLayoutDirection(LayoutDirection layout) { layout_ = layout; }
+
+void ScoreView::SetRhythmLineStyle(RhythmLineStyle style) { rhythmLine_ = style; }
+
+int ScoreView::AddNotationTable(const NotationTable& table) {
+    if (static_cast<int>(tables_.size()) >= kMaxNotationTables) return -1;
+    tables_.push_back({table, false});
+    return static_cast<int>(tables_.size()) - 1;
+}
+
+void ScoreView::SetBeatRepeatFlag(int tableIndex, bool on) {
+    if (tableIndex >= 0 && tableIndex < static_cast<int>(tables_.size())) {
+        tables_[tableIndex].beatRepeat = on;
+    }
+}
+
+bool ScoreView::LoadNotation(int tableIndex) {
+    if (loaded_ >= 0 || tableIndex < 0 || tableIndex >= static_cast<int>(tables_.size())) {
+        return false;
+    }
+    glyphs_.assign(kGlyphSlotCount, QImage());
+    for (int slot = 0; slot < kGlyphSlotCount; ++slot) {
+        // Resource ids are 16-bit.
+        const int id = tables_[tableIndex].ids[slot] & 0xFFFF;
+        QImage glyph(QStringLiteral(":/glyphs/%1.png").arg(id));
+        // A missing picture draws white, which the AND blit leaves unseen.
+        if (glyph.isNull()) {
+            glyph = QImage(kGlyphSize, kGlyphSize, QImage::Format_RGB32);
+            glyph.fill(Qt::white);
+        }
+        glyphs_[slot] = glyph.convertToFormat(QImage::Format_RGB32);
+    }
+    loaded_ = tableIndex;
+    return true;
+}
+
+void ScoreView::UnloadNotation() {
+    glyphs_.clear();
+    loaded_ = -1;
+}
+
+void ScoreView::TintPlayingMeasure(int measure, int firstMeasure) {
+    if (measure == lastTinted_) return;
+    const int cell = measure - firstMeasure;
+    if (cell >= 0 && cell < kScoreCellCount && Valid(cell)) {
+        SetCellColour(cell, kCellPlayingColour);
+        PaintCell(cell);
+        ShowCell(cell);
+    }
+    if (lastTinted_ != -1) {
+        const int last = lastTinted_ - firstMeasure;
+        if (last >= 0 && last < kScoreCellCount && Valid(last)) {
+            SetCellColour(last, kCellNormalColour);
+            PaintCell(last);
+            ShowCell(last);
+        }
+    }
+    lastTinted_ = measure;
+}
+
+void ScoreView::ClearAllTints() {
+    for (int i = 0; i < CellCount(); ++i) {
+        SetCellColour(i, kCellNormalColour);
+        PaintCell(i);
+        ShowCell(i);
+    }
+}
+
+}  // namespace kotoriba
