@@ -114,18 +114,27 @@ SongImageWriter& SongImageWriter::ChordMarks(int beat, std::uint8_t markA, std::
     return Bytes(93516 + static_cast<std::size_t>(beat), std::string_view(&b, 1));
 }
 
-std::filesystem::path SongTestFolder() {
-    static const std::filesystem::path folder = [] {
-        auto path = std::filesystem::temp_directory_path() /
-                    ("kotoriba-song-" + std::to_string(::getpid()));
+namespace {
+
+// A folder of this test process's own, removed when the process ends.
+struct TestFolder {
+    std::filesystem::path path;
+    TestFolder()
+        : path(std::filesystem::temp_directory_path() /
+               ("kotoriba-song-" + std::to_string(::getpid()))) {
         std::filesystem::create_directories(path);
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(SongTestFolder(), ignored);
-        });
-        return path;
-    }();
-    return folder;
+    }
+    ~TestFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+}  // namespace
+
+std::filesystem::path SongTestFolder() {
+    static const TestFolder folder;
+    return folder.path;
 }
 
 std::filesystem::path SongImageWriter::WriteFile(std::string_view name) const {
