@@ -24,7 +24,8 @@ constexpr std::size_t kShortChordBytes = 8;
 constexpr std::size_t kShortCellBytes = 12;
 constexpr std::size_t kCellBytes = 36;
 constexpr std::size_t kChordRecordBytes = 16;
-constexpr std::size_t kReservedBBlockBytes = 4096;
+constexpr std::size_t kReservedBBlockBytes = 4096;  // of which reservedB keeps the first 1024
+static_assert(kReservedBOffset + kReservedBBlockBytes == kReservedCOffset);
 
 // Leftovers of freed memory in old files; such a first byte means "no text".
 constexpr unsigned char kFreedMemoryMarks[] = {0xCC, 0xCD};

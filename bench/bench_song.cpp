@@ -1,0 +1,86 @@
+// Loading and rendering a full song: 256 measures of 4/4, every cell in use,
+// from a complete song file (layout 3 with every optional block) to a MIDI file.
+// Target: load and render under 5 ms.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/error_box.h"
+#include "song/song_file.h"
+#include "song/song_render.h"
+
+namespace {
+
+using namespace kotoriba;
+
+void PutU32(std::vector<std::uint8_t>& image, std::size_t offset, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) image[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// A song file whose 2048 cells alternate eighths, sixteenths and triplets, with
+// a lyric on every note and a chord on every beat.
+std::vector<std::uint8_t> FullSongFile() {
+    std::vector<std::uint8_t> image(song_file::kWithReserved, 0);
+    for (int beat = 0; beat < kMaxBeats; ++beat) {
+        image[16 * beat] = 'C';
+        image[16 * beat + 1] = beat % 3 == 0 ? '9' : 'm';
+    }
+    for (int cell = 0; cell < kMaxCells; ++cell) {
+        const std::size_t at = song_file::kCellsOffset + 36 * static_cast<std::size_t>(cell);
+        const std::uint32_t note = 60 + cell % 12;
+        const int form = cell % 3;
+        PutU32(image, at, note);
+        PutU32(image, at + 4, form == 0 ? static_cast<std::uint32_t>(slot::Hold) : note + 2);
+        PutU32(image, at + 8, form == 2 ? note + 4 : static_cast<std::uint32_t>(slot::TwoPart));
+        image[at + 12] = 0x82;  // あ
+        image[at + 13] = 0xA0;
+    }
+    PutU32(image, song_file::kInfoOffset + 200, 100);  // tempo
+    PutU32(image, song_file::kTrailerOffset, 256);
+    image[song_file::kTrailerOffset + 4] = 4;
+    const std::string text = "\x89\xcc  \x8e\x8c \r\n  words  and   more";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        image[song_file::kSongTextOffset + i] = static_cast<std::uint8_t>(text[i]);
+    }
+    return image;
+}
+
+class QuietErrors {
+  public:
+    QuietErrors() { InstallErrorSink(&sink_); }
+    ~QuietErrors() { InstallErrorSink(nullptr); }
+
+  private:
+    RecordingErrorSink sink_;
+};
+
+void BM_LoadFullSongFromMemory(benchmark::State& state) {
+    QuietErrors quiet;
+    const auto image = FullSongFile();
+    for (auto _ : state) {
+        auto song = LoadFromFileBytes(image, image.size());
+        benchmark::DoNotOptimize(song->cells[2047].slot[0]);
+    }
+}
+BENCHMARK(BM_LoadFullSongFromMemory)->Unit(benchmark::kMicrosecond);
+
+void BM_RenderFullSongNotes(benchmark::State& state) {
+    QuietErrors quiet;
+    const auto image = FullSongFile();
+    auto song = LoadFromFileBytes(image, image.size());
+    for (auto _ : state) {
+        auto notes = RenderSongNotes(*song);
+        benchmark::DoNotOptimize(notes.data());
+    }
+}
+BENCHMARK(BM_RenderFullSongNotes)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
