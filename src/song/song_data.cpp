@@ -10,8 +10,8 @@
 namespace kotoriba {
 namespace {
 
-constexpr ErrorCode kSongInfoError = 0;
-constexpr ErrorCode kLyricTooLong = 3;
+using sgdt::kLyricTooLong;
+using sgdt::kSongInfoError;
 
 constexpr char kBeyondSongChord[] = "----";
 constexpr char kSkipChord[] = "Skip";

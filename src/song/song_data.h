@@ -24,6 +24,14 @@ inline constexpr int kKeyNameBytes = 16;
 inline constexpr int kMinBeatsPerMeasure = 1;
 inline constexpr int kMaxBeatsPerMeasure = 8;
 
+// Codes of the song-data error reports (module SGDT).
+namespace sgdt {
+inline constexpr std::uint32_t kSongInfoError = 0;  // the generic text
+inline constexpr std::uint32_t kValueNotHere = 2;   // a note value that this position cannot take
+inline constexpr std::uint32_t kLyricTooLong = 3;
+inline constexpr std::uint32_t kOldData = 4;  // an old or unusable downloaded song
+}  // namespace sgdt
+
 // Slot values other than a MIDI note 0..127.
 namespace slot {
 inline constexpr std::int32_t Rest = -1;     // a rest starts here

@@ -17,7 +17,7 @@ namespace {
 
 using namespace song_file;
 
-constexpr ErrorCode kOldData = 4;
+using sgdt::kOldData;
 
 // Raw cell and chord records of the short layouts.
 constexpr std::size_t kShortChordBytes = 8;
