@@ -19,8 +19,7 @@ constexpr std::int32_t kSlack = 8;
 
 MusicEvent::MusicEvent(const MusicEvent& other) { *this = other; }
 
-MusicEvent& MusicEvent::operator=(const MusicEvent& other) {
-    if (this == &other) return *this;
+void MusicEvent::CopyFields(const MusicEvent& other) {
     kind = other.kind;
     delta = other.delta;
     note = other.note;
@@ -29,6 +28,11 @@ MusicEvent& MusicEvent::operator=(const MusicEvent& other) {
     type = other.type;
     value = other.value;
     length = other.length;
+}
+
+MusicEvent& MusicEvent::operator=(const MusicEvent& other) {
+    if (this == &other) return *this;
+    CopyFields(other);
     if (other.dataCapacity_ == 0) {
         heap_.reset();
         dataCapacity_ = 0;
@@ -36,6 +40,19 @@ MusicEvent& MusicEvent::operator=(const MusicEvent& other) {
         Allocate(other.dataCapacity_);
         std::memcpy(MutableData(), other.Data(), static_cast<std::size_t>(other.dataCapacity_));
     }
+    return *this;
+}
+
+MusicEvent::MusicEvent(MusicEvent&& other) noexcept { *this = std::move(other); }
+
+MusicEvent& MusicEvent::operator=(MusicEvent&& other) noexcept {
+    if (this == &other) return *this;
+    CopyFields(other);
+    dataCapacity_ = other.dataCapacity_;
+    if (dataCapacity_ <= kInlineBytes) std::memcpy(inline_, other.inline_, sizeof inline_);
+    heap_ = std::move(other.heap_);
+    other.dataCapacity_ = 0;
+    other.length = 0;
     return *this;
 }
 

@@ -74,8 +74,8 @@ struct MusicEvent {
     MusicEvent() = default;
     MusicEvent(const MusicEvent& other);
     MusicEvent& operator=(const MusicEvent& other);
-    MusicEvent(MusicEvent&&) noexcept = default;
-    MusicEvent& operator=(MusicEvent&&) noexcept = default;
+    MusicEvent(MusicEvent&& other) noexcept;
+    MusicEvent& operator=(MusicEvent&& other) noexcept;
     ~MusicEvent() = default;
 
     // Replaces data by n bytes (n = 0 changes nothing); more than 256 shows MUEV 0x06000001.
@@ -105,7 +105,8 @@ struct MusicEvent {
     std::uint8_t* MutableData() {
         return const_cast<std::uint8_t*>(static_cast<const MusicEvent*>(this)->Data());
     }
-    void Allocate(std::int32_t capacity);  // capacity zero bytes
+    void Allocate(std::int32_t capacity);      // capacity zero bytes
+    void CopyFields(const MusicEvent& other);  // every field but the data
 
     std::int32_t dataCapacity_ = 0;
     std::uint8_t inline_[kInlineBytes] = {};

@@ -125,7 +125,7 @@ class MidiTrack {
   private:
     bool RequireState(TrackState a, TrackState b) const;
     bool RequireState(TrackState a) const { return RequireState(a, a); }
-    bool ReadEvent(std::int32_t& position, std::int32_t end);
+    bool ReadEvent(std::int64_t& position, std::int64_t end);
 
     std::int32_t capacity_;
     TrackState state_ = TrackState::Empty;

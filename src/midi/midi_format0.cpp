@@ -1,0 +1,293 @@
+#include "midi/midi_format0.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "midi/error_codes.h"
+#include "midi/midi_format1.h"
+#include "midi/smf_image.h"
+
+namespace kotoriba {
+namespace {
+
+constexpr ErrorCode kNotFormat0 = 0x04000001;
+constexpr ErrorCode kBadTrackCount = 0x04000003;
+constexpr ErrorCode kNotMidi = 0x04000004;
+constexpr ErrorCode kInternal = 0x04000005;
+
+// Ticks of a measure when the sequence says nothing usable (4/4 at 96 per quarter).
+constexpr std::int32_t kDefaultMeasureTicks = 384;
+
+bool IsEndOfTrack(const MidiEvent& e) {
+    return e.kind == EventKind::Meta && e.type == meta::kEndOfTrack;
+}
+
+// Within each group of events at one tick: SysEx first, then the other events
+// that are neither notes nor End of Track, then those, each class in its own
+// order; every position keeps its delta, so nothing moves in time. Then the
+// note-offs go ahead of the note-ons they would follow.
+void OrderForWriting(MidiTrack& track) {
+    std::span<MidiEvent> events = track.Events();
+    auto rank = [](const MidiEvent& e) {
+        if (e.kind == EventKind::SysEx || e.kind == EventKind::SysExEscape) return 0;
+        if (e.kind == EventKind::NoteOn || e.kind == EventKind::NoteOff || IsEndOfTrack(e))
+            return 2;
+        return 1;
+    };
+    std::size_t first = 0;
+    while (first < events.size()) {
+        std::size_t end = first + 1;
+        while (end < events.size() && events[end].delta == 0) ++end;
+        if (end - first > 1) {
+            const std::int32_t delta = events[first].delta;
+            std::stable_sort(
+                events.begin() + first, events.begin() + end,
+                [&](const MidiEvent& a, const MidiEvent& b) { return rank(a) < rank(b); });
+            for (std::size_t i = first; i < end; ++i) events[i].delta = 0;
+            events[first].delta = delta;
+        }
+        first = end;
+    }
+    track.ReorderOffsFirst();
+}
+
+void ReportM0dt(ErrorCode code) { ReportError(ErrorModule::M0dt, code); }
+
+}  // namespace
+
+std::int32_t FormatOf(const std::uint8_t* image, std::int32_t n) {
+    if (image == nullptr || n <= 0) return -1;
+    std::span<const std::uint8_t> bytes(image, static_cast<std::size_t>(n));
+    // Only the MacBinary rule looks for "MThd"; the format field is read in any case.
+    std::int64_t offset = 0;
+    if (bytes.size() >= smf::kMacBinaryBytes + 4 &&
+        std::equal(bytes.begin() + smf::kMacBinaryBytes, bytes.begin() + smf::kMacBinaryBytes + 4,
+                   "MThd") &&
+        !std::equal(bytes.begin(), bytes.begin() + 4, "MThd")) {
+        offset = smf::kMacBinaryBytes;
+    }
+    if (offset + 10 > n) return -1;
+    const std::int32_t format = smf::ReadU16(bytes, offset + 8);
+    return format == 0 || format == 1 ? format : -1;
+}
+
+MidiFormat0::MidiFormat0(std::int32_t capacity)
+    : capacity_(capacity), track_(std::make_unique<MidiTrack>(capacity)) {
+    track_->SetState(TrackState::Notes);
+    ReportWarningOnce(ErrorModule::M0dt, 0);
+}
+
+MidiFormat0 MidiFormat0::Read(const std::filesystem::path& path, std::int32_t capacity) {
+    MidiFormat0 sequence(capacity);
+    sequence.track_.reset();
+    auto emptyTrack = [&] {
+        sequence.track_ = std::make_unique<MidiTrack>(kFileCapacity);
+        sequence.track_->SetState(TrackState::Notes);
+        sequence.state_ = TrackState::Notes;
+    };
+    if (!sequence.Load(path)) {
+        emptyTrack();
+        return sequence;
+    }
+    if (sequence.ReadHeader(false)) {
+        sequence.ParseTrackAt(smf::kFirstChunk);
+        sequence.state_ = TrackState::OnOff;
+        sequence.track_->ToNotes();
+        sequence.state_ = TrackState::Notes;
+        return sequence;
+    }
+    const MidiFormat1 tracks = MidiFormat1::Read(path, capacity);
+    emptyTrack();
+    if (tracks.TrackCount() > 0) tracks.MergeInto(sequence);
+    sequence.state_ = TrackState::Notes;
+    return sequence;
+}
+
+MidiFormat0 MidiFormat0::Copy(const MidiFormat0& source) {
+    MidiFormat0 copy(kFileCapacity);
+    if (source.state_ != TrackState::Notes || !source.track_) {
+        ReportM0dt(kInternal);
+        return copy;
+    }
+    copy.resolution_ = source.resolution_;
+    copy.state_ = source.state_;
+    copy.timeSignatureOverride_ = source.timeSignatureOverride_;
+    copy.track_->Copy(*source.track_, kFileCapacity);
+    return copy;
+}
+
+bool MidiFormat0::Load(const std::filesystem::path& path) {
+    std::optional<std::vector<std::uint8_t>> image = smf::LoadFile(path, capacity_);
+    fileBuffer_ = image ? std::move(*image) : std::vector<std::uint8_t>();
+    position_ = 0;
+    state_ = TrackState::Raw;
+    return image.has_value();
+}
+
+bool MidiFormat0::ReadHeader(bool announce) {
+    const std::optional<std::int32_t> offset = smf::HeaderOffset(fileBuffer_);
+    if (!offset) {
+        if (announce) ReportM0dt(kNotMidi);
+        return false;
+    }
+    if (*offset > 0) fileBuffer_.erase(fileBuffer_.begin(), fileBuffer_.begin() + *offset);
+    if (smf::ReadU16(fileBuffer_, 8) != 0 || fileBuffer_.size() < 10) {
+        if (announce) ReportM0dt(kNotFormat0);
+        return false;
+    }
+    if (smf::ReadU16(fileBuffer_, 10) != 1) {
+        if (announce) ReportM0dt(kBadTrackCount);
+        return false;
+    }
+    resolution_ = smf::ReadU16(fileBuffer_, 12);
+    position_ = smf::kFirstChunk;
+    return true;
+}
+
+bool MidiFormat0::ParseTrackAt(std::int32_t position) {
+    track_ = std::make_unique<MidiTrack>(kFileCapacity);
+    position_ = position;
+    const std::int32_t size = track_->FromChunk(static_cast<std::int32_t>(fileBuffer_.size()),
+                                                position, fileBuffer_.data(), kFileCapacity);
+    position_ += size;
+    // A refused chunk has been reported; the sequence goes on with no events.
+    if (track_->State() == TrackState::Empty) track_->SetState(TrackState::OnOff);
+    return size > 0;
+}
+
+void MidiFormat0::ToOnOff() {
+    if (state_ != TrackState::Notes || !track_) {
+        ReportM0dt(kInternal);
+        return;
+    }
+    track_->ToOnOff();
+    state_ = TrackState::OnOff;
+}
+
+void MidiFormat0::BuildImage() {
+    if (state_ != TrackState::OnOff || !track_) {
+        ReportM0dt(kInternal);
+        return;
+    }
+    // A track read from a file without End of Track still gets written whole.
+    track_->AddEndOfTrack(0);
+    OrderForWriting(*track_);
+    track_->Serialise("MTrk");
+    fileBuffer_ = {'M',
+                   'T',
+                   'h',
+                   'd',
+                   0,
+                   0,
+                   0,
+                   6,
+                   0,
+                   0,
+                   0,
+                   1,
+                   static_cast<std::uint8_t>(resolution_ >> 8),
+                   static_cast<std::uint8_t>(resolution_)};
+    position_ = smf::kFirstChunk;
+    if (track_->State() == TrackState::Raw) {
+        const std::span<const std::uint8_t> chunk = track_->Raw();
+        fileBuffer_.insert(fileBuffer_.end(), chunk.begin(), chunk.end());
+    }
+    track_.reset();
+    state_ = TrackState::Raw;
+}
+
+bool MidiFormat0::Write(const std::filesystem::path& path) {
+    const TrackState former = state_;
+    if (state_ == TrackState::Notes) ToOnOff();
+    if (state_ == TrackState::OnOff) BuildImage();
+    if (state_ != TrackState::Raw) return false;
+    const bool written = smf::WriteFile(path, fileBuffer_);
+    if (former == TrackState::OnOff || former == TrackState::Notes) {
+        // The sequence goes on with exactly the bytes written, even when the file could not be.
+        ParseTrackAt(smf::kFirstChunk);
+        state_ = TrackState::OnOff;
+        if (former == TrackState::Notes) {
+            track_->ToNotes();
+            state_ = TrackState::Notes;
+        }
+    }
+    return written;
+}
+
+void MidiFormat0::SetTrack(MidiTrack track) {
+    track_ = std::make_unique<MidiTrack>(std::move(track));
+}
+
+bool MidiFormat0::TimeSignature(std::int32_t& out) const {
+    if (timeSignatureOverride_ != 0) {
+        out = timeSignatureOverride_;
+        return true;
+    }
+    return track_ && track_->TimeSignature(out);
+}
+
+std::int32_t MidiFormat0::MeasureTicks() const {
+    std::int32_t packed = 0;
+    if (!TimeSignature(packed) || packed == 0 || resolution_ == 0) return kDefaultMeasureTicks;
+    const std::int32_t numerator = packed >> 8;
+    const std::int32_t denominator = packed & 0xFF;
+    if (denominator == 0) return kDefaultMeasureTicks;
+    const double ticks = (4.0 / denominator) * numerator * resolution_;
+    if (!(ticks >= 1.0) || ticks > std::numeric_limits<std::int32_t>::max())
+        return kDefaultMeasureTicks;
+    return static_cast<std::int32_t>(ticks);
+}
+
+void MidiFormat0::KeepChannel(std::int32_t channel) {
+    if (!track_) return;
+    for (MidiEvent& e : track_->Events()) {
+        if (e.channel != channel) e.kind = EventKind::Void;
+    }
+    track_->Compact();
+}
+
+bool MidiFormat0::HasChannel(std::int32_t channel) const {
+    if (state_ != TrackState::Notes) ReportM0dt(kInternal);
+    if (!track_) return false;
+    for (const MidiEvent& e : track_->Events()) {
+        if (e.kind != EventKind::SysEx && e.kind != EventKind::SysExEscape &&
+            e.channel == channel) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void MidiFormat0::RescaleTo(std::int32_t newRes) {
+    if (track_) track_->Rescale(resolution_, newRes, false);
+    resolution_ = newRes;
+}
+
+std::int32_t MidiFormat0::TrimToFirstNote() {
+    if ((state_ != TrackState::OnOff && state_ != TrackState::Notes) || !track_) {
+        ReportM0dt(kInternal);
+        return 0;
+    }
+    const EventKind noteKind = state_ == TrackState::OnOff ? EventKind::NoteOn : EventKind::Note;
+    std::int64_t t = 0;
+    std::int64_t first = -1;
+    for (const MidiEvent& e : track_->Events()) {
+        t += e.delta;
+        if (first < 0 && e.kind == noteKind) first = t;
+    }
+    if (first < 0) first = t;
+    const std::int32_t measure = MeasureTicks();
+    const std::int64_t amount = first - first % measure;
+    std::int64_t remaining = amount;
+    for (MidiEvent& e : track_->Events()) {
+        if (remaining <= 0) break;
+        const std::int64_t take = std::min<std::int64_t>(std::max(e.delta, 0), remaining);
+        e.delta = static_cast<std::int32_t>(e.delta - take);
+        remaining -= take;
+    }
+    return static_cast<std::int32_t>(
+        std::min<std::int64_t>(amount, std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace kotoriba

@@ -1,0 +1,208 @@
+#include "midi/midi_format1.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "midi/error_codes.h"
+#include "midi/smf_image.h"
+
+namespace kotoriba {
+namespace {
+
+constexpr ErrorCode kGeneric = 0x00000000;
+constexpr ErrorCode kBadTrackCount = 0x03000001;
+constexpr ErrorCode kNotFormat1 = 0x03000002;
+constexpr ErrorCode kInternal = 0x03000003;
+constexpr ErrorCode kNotMidi = 0x03000004;
+constexpr ErrorCode kSeveralMasterVolumes = 0x03000006;
+constexpr ErrorCode kMasterVolumeAdded = 0x03000016;
+constexpr ErrorCode kTooLarge = 0x03000019;
+
+constexpr ErrorCode kTrackTooMuchData = 0x0D000006;
+
+// A header announcing too many tracks is read as this many.
+constexpr std::int32_t kTracksOfBadHeader = 32;
+constexpr std::int32_t kFullMasterVolume = 127;
+// Split tracks: 0 metas, 1 SysEx, 2-17 channels 0-15.
+constexpr std::int32_t kSplitTracks = 17;
+
+void ReportM1dt(ErrorCode code) { ReportError(ErrorModule::M1dt, code); }
+
+bool IsOneTrackFormat0(std::span<const std::uint8_t> image) {
+    const std::optional<std::int32_t> offset = smf::HeaderOffset(image);
+    return offset && image.size() >= static_cast<std::size_t>(*offset + 12) &&
+           smf::ReadU16(image, *offset + 8) == 0 && smf::ReadU16(image, *offset + 10) == 1;
+}
+
+}  // namespace
+
+MidiFormat1::MidiFormat1(std::int32_t capacity) : capacity_(capacity) {}
+
+MidiFormat1 MidiFormat1::Read(const std::filesystem::path& path, std::int32_t capacity) {
+    MidiFormat1 result(capacity);
+    ReportWarningOnce(ErrorModule::M1dt, 0);
+    result.state_ = TrackState::Notes;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > static_cast<std::uintmax_t>(std::max(capacity, 0))) {
+        ReportM1dt(kTooLarge);
+        return result;
+    }
+    const std::optional<std::vector<std::uint8_t>> image = smf::LoadFile(path, capacity);
+    if (!image) return result;
+    bool headerFailed = false;
+    result.ParseImage(image->data(), static_cast<std::int32_t>(image->size()), false,
+                      &headerFailed);
+    if (headerFailed && IsOneTrackFormat0(*image)) {
+        return FromFormat0(MidiFormat0::Read(path, kFileCapacity), capacity);
+    }
+    return result;
+}
+
+MidiFormat1 MidiFormat1::FromImage(const std::uint8_t* bytes, std::int32_t n,
+                                   bool announceMasterVolume, std::int32_t capacity) {
+    MidiFormat1 result(capacity);
+    ReportWarningOnce(ErrorModule::M1dt, 0);
+    result.state_ = TrackState::Notes;
+    if (n > capacity) {
+        ReportM1dt(kTooLarge);
+        return result;
+    }
+    if (bytes == nullptr || n < 0) n = 0;
+    result.ParseImage(bytes, n, announceMasterVolume, nullptr);
+    return result;
+}
+
+void MidiFormat1::ParseImage(const std::uint8_t* bytes, std::int32_t n, bool announceMasterVolume,
+                             bool* headerFailed) {
+    auto fail = [&](ErrorCode code) {
+        ReportM1dt(code);
+        if (headerFailed) *headerFailed = true;
+        state_ = TrackState::Notes;
+    };
+    std::span<const std::uint8_t> image(bytes, static_cast<std::size_t>(n));
+    const std::optional<std::int32_t> offset = smf::HeaderOffset(image);
+    if (!offset) return fail(kNotMidi);
+    image = image.subspan(static_cast<std::size_t>(*offset));
+    const std::int32_t used = static_cast<std::int32_t>(image.size());
+    if (smf::ReadU16(image, 8) != 1 || used < 10) return fail(kNotFormat1);
+    std::int32_t trackCount = smf::ReadU16(image, 10);
+    if (trackCount >= kMaxFormat1Tracks) {
+        ReportM1dt(kBadTrackCount);
+        trackCount = kTracksOfBadHeader;
+    }
+    resolution_ = smf::ReadU16(image, 12);
+    position_ = smf::kFirstChunk;
+
+    tracks_.clear();
+    for (std::int32_t i = 0; i < trackCount; ++i) {
+        if (position_ >= used) {
+            ReportM1dt(kGeneric);  // fewer chunks than announced
+            break;
+        }
+        MidiTrack track = MakeFormat1Track(capacity_);
+        const std::int32_t size = track.FromChunk(used, position_, image.data(), capacity_ / 2);
+        tracks_.push_back(std::move(track));
+        if (size == 0) {
+            // A refused chunk stays where it is: every later track would read the
+            // same bytes again, and is left empty without a second report.
+            while (static_cast<std::int32_t>(tracks_.size()) < trackCount) {
+                tracks_.push_back(MakeFormat1Track(capacity_));
+            }
+            break;
+        }
+        position_ += size;
+    }
+    state_ = TrackState::OnOff;
+    for (MidiTrack& track : tracks_) {
+        if (track.State() == TrackState::OnOff) track.ToNotes();
+    }
+    state_ = TrackState::Notes;
+    AddMasterVolumeIfMissing(announceMasterVolume);
+}
+
+void MidiFormat1::AddMasterVolumeIfMissing(bool announce) {
+    if (tracks_.empty()) return;
+    std::int32_t withVolume = 0;
+    for (const MidiTrack& track : tracks_) {
+        if (track.MasterVolumeIndex() >= 0) ++withVolume;
+    }
+    if (withVolume > 1) ReportM1dt(kSeveralMasterVolumes);
+    if (withVolume > 0) return;
+    std::size_t target = 0;
+    for (std::size_t i = 0; i < tracks_.size(); ++i) {
+        if (tracks_[i].FirstChannel() != kNoChannel) {
+            target = i;
+            break;
+        }
+    }
+    if (announce) ReportM1dt(kMasterVolumeAdded);
+    tracks_[target].AddMasterVolume(kFullMasterVolume, 0);
+}
+
+MidiFormat1 MidiFormat1::FromFormat0(const MidiFormat0& source, std::int32_t capacity) {
+    MidiFormat1 result(capacity);
+    ReportWarningOnce(ErrorModule::M1dt, 0);
+    const MidiTrack* track = source.Track();
+    if (source.State() != TrackState::Notes || track == nullptr) {
+        ReportM1dt(kInternal);
+        result.state_ = TrackState::Notes;
+        return result;
+    }
+    result.resolution_ = source.Resolution();
+    for (std::int32_t i = 0; i < kSplitTracks; ++i) {
+        result.tracks_.push_back(MakeFormat1Track(capacity));
+        result.tracks_.back().SetState(TrackState::Notes);
+    }
+    // Each split track counts its deltas from its own previous event.
+    std::int64_t lastTick[kSplitTracks] = {};
+    std::int64_t t = 0;
+    bool fullReported = false;
+    auto saturate = [](std::int64_t v) {
+        return static_cast<std::int32_t>(
+            std::min<std::int64_t>(v, std::numeric_limits<std::int32_t>::max()));
+    };
+    for (const MidiEvent& e : track->Events()) {
+        t += e.delta;
+        if (e.kind == EventKind::Meta && e.type == meta::kEndOfTrack) {
+            for (std::int32_t k = 0; k < kSplitTracks; ++k) {
+                result.tracks_[k].AddEndOfTrack(saturate(t - lastTick[k]));
+                lastTick[k] = t;
+            }
+            continue;
+        }
+        std::int32_t k;
+        if (e.channel >= 0 && e.channel < 16) {
+            k = e.channel + 1;
+        } else {
+            k = e.kind == EventKind::Meta ? 0 : 1;
+        }
+        MidiTrack& target = result.tracks_[k];
+        if (target.Count() >= target.MaxEvents()) {
+            if (!fullReported) ReportError(ErrorModule::Mdtk, kTrackTooMuchData);
+            fullReported = true;
+            continue;
+        }
+        MidiEvent copy = e;
+        copy.delta = saturate(t - lastTick[k]);
+        lastTick[k] = t;
+        target.Append(std::move(copy));
+    }
+    result.state_ = TrackState::Notes;
+    return result;
+}
+
+void MidiFormat1::MergeInto(MidiFormat0& sequence) const {
+    if (state_ != TrackState::Notes) {
+        ReportM1dt(kInternal);
+        return;
+    }
+    sequence.resolution_ = resolution_;
+    if (!sequence.track_) {
+        sequence.track_ = std::make_unique<MidiTrack>(kFileCapacity);
+        sequence.track_->SetState(TrackState::Notes);
+    }
+    sequence.track_->Merge(tracks_);
+}
+
+}  // namespace kotoriba

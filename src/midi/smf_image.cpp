@@ -1,0 +1,60 @@
+#include "midi/smf_image.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "midi/error_codes.h"
+#include "platform/error_box.h"
+
+namespace kotoriba::smf {
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> LoadFile(const std::filesystem::path& path,
+                                                  std::int32_t capacity) {
+    std::error_code error;
+    File file;
+    if (!std::filesystem::is_directory(path, error)) file.reset(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        ShowErrorBox(path.string());
+        ReportGeneError(gene::kCannotOpenFile, path.string());
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max(capacity, 0)));
+    const std::size_t n = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file.get());
+    bytes.resize(n);
+    return bytes;
+}
+
+bool WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    File file(std::fopen(path.c_str(), "wb"));
+    bool ok = file != nullptr;
+    if (ok && !bytes.empty())
+        ok = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+    if (ok) ok = std::fclose(file.release()) == 0;
+    if (!ok) ReportGeneError(gene::kCannotOpenFile, path.string());
+    return ok;
+}
+
+std::optional<std::int32_t> HeaderOffset(std::span<const std::uint8_t> image) {
+    auto isHeader = [&](std::size_t at) {
+        return image.size() >= at + 4 && std::memcmp(image.data() + at, "MThd", 4) == 0;
+    };
+    if (isHeader(0)) return 0;
+    if (isHeader(kMacBinaryBytes)) return kMacBinaryBytes;
+    return std::nullopt;
+}
+
+std::int32_t ReadU16(std::span<const std::uint8_t> image, std::int64_t offset) {
+    if (offset < 0 || offset + 2 > static_cast<std::int64_t>(image.size())) return 0;
+    return (image[offset] << 8) | image[offset + 1];
+}
+
+}  // namespace kotoriba::smf
