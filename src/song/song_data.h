@@ -121,10 +121,12 @@ class CSongData {
     // Stores the empty cell of half h of beat b: a rest at a measure start, else holds.
     void MakeEmptyCell(int beat, int half);
 
+    // A copy of the cell; outside the 2048 cells, a held cell.
     SongCell GetCell(int measure, int cellInMeasure) const;
     // False, storing nothing, outside the 2048 cells.
     bool SetCell(int measure, int cellInMeasure, const SongCell& cell);
-    // The value of slot 0 (half 0) or slot 1 (half 1) and how long it sounds.
+    // The value of slot 0 (half 0) or slot 1 (half 1) and how long it sounds;
+    // outside the 2048 cells, Hold of no length.
     NoteSpan NoteAt(int measure, int cellInMeasure, int half) const;
     // Lyric 0 (half 0) or lyric 1 (any other half), at most 7 bytes.
     std::string LyricAt(int measure, int cellInMeasure, int half) const;
