@@ -1,0 +1,30 @@
+#pragma once
+// The whole MIDI import, from the file to the song's cells: read the (karaoke)
+// file, rescale it to 96 ticks per quarter, find the channel roles, and write
+// the melody into the song.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "import/channel_analysis.h"
+#include "import/melody_import.h"
+
+namespace kotoriba {
+
+class CSongData;
+
+struct ImportResult {
+    std::array<ChannelRole, kChannelCount> roles{};
+    int melodyChannel = 0;
+    std::string keyName;
+    std::int64_t units = 0;
+    int measures = 0;
+};
+
+// Imports the MIDI file at path into song (which is Reset first).
+ImportResult ImportMidiFile(const std::filesystem::path& path, CSongData& song,
+                            const ChannelOverride& channelOverride = {});
+
+}  // namespace kotoriba

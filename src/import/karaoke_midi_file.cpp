@@ -1,0 +1,249 @@
+#include "import/karaoke_midi_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+
+#include "import/chord_analysis.h"
+#include "midi/midi_format1.h"
+#include "platform/error_box.h"
+#include "song/cp932.h"
+
+namespace kotoriba {
+namespace {
+
+// Section markers of XF lyrics, as CP932 bytes.
+constexpr std::string_view kIntroMark = "<\x83\x43\x83\x93\x83\x67\x83\x8d";  // <イントロ
+constexpr std::string_view kInterludeMark = "<\x8a\xd4\x91\x74";              // <間奏
+constexpr std::string_view kEndingMark =
+    "<\x83\x47\x83\x93\x83\x66\x83\x42\x83\x93\x83\x4f";       // <エンディング
+constexpr std::string_view kInterlude = "\x8a\xd4\x91\x74";    // 間奏
+constexpr std::string_view kEnd = "\x83\x47\x83\x93\x83\x68";  // エンド
+
+constexpr std::string_view kLineBreak = "\r\n";
+constexpr std::string_view kBlankLine = "\r\n\r\n";
+
+// Problems inside the XF chunks are passed over without a word: the lyrics are
+// a bonus, the melody is what the user imports.
+class QuietErrors {
+  public:
+    QuietErrors() : previous_(InstallErrorSink(&sink_)) {}
+    ~QuietErrors() { InstallErrorSink(previous_); }
+    QuietErrors(const QuietErrors&) = delete;
+    QuietErrors& operator=(const QuietErrors&) = delete;
+
+  private:
+    class Discard : public ErrorSink {
+      public:
+        void Show(const std::string&) override {}
+    };
+    Discard sink_;
+    ErrorSink* previous_;
+};
+
+bool ChunkIdIs(std::span<const std::uint8_t> image, std::int64_t position, std::string_view id) {
+    return position >= 0 && position + 8 <= static_cast<std::int64_t>(image.size()) &&
+           std::memcmp(image.data() + position, id.data(), 4) == 0;
+}
+
+std::int64_t ChunkLength(std::span<const std::uint8_t> image, std::int64_t position) {
+    const std::uint8_t* p = image.data() + position + 4;
+    return (std::int64_t{p[0]} << 24) | (std::int64_t{p[1]} << 16) | (std::int64_t{p[2]} << 8) |
+           std::int64_t{p[3]};
+}
+
+// True when the whole chunk at position lies inside the image.
+bool ChunkFits(std::span<const std::uint8_t> image, std::int64_t position) {
+    return position + 8 + ChunkLength(image, position) <= static_cast<std::int64_t>(image.size());
+}
+
+// A track parsed from the chunk at position, or nullptr when it was refused.
+std::unique_ptr<MidiTrack> ParseChunk(std::span<const std::uint8_t> image, std::int64_t position) {
+    auto track = std::make_unique<MidiTrack>(kFileCapacity);
+    track->FromChunk(static_cast<std::int32_t>(image.size()), static_cast<std::int32_t>(position),
+                     image.data(), kFileCapacity);
+    if (track->State() != TrackState::OnOff) return nullptr;
+    return track;
+}
+
+MidiTrack EmptyNotesTrack() {
+    MidiTrack track(kFileCapacity);
+    track.SetState(TrackState::Notes);
+    return track;
+}
+
+bool StartsWithAt(std::string_view text, std::size_t position, std::string_view mark) {
+    return text.substr(position, mark.size()) == mark;
+}
+
+// The length of the first of marks that stands at text[position]; 0 for none.
+std::size_t MarkAt(std::string_view text, std::size_t position,
+                   std::initializer_list<std::string_view> marks) {
+    for (std::string_view mark : marks) {
+        if (StartsWithAt(text, position, mark)) return mark.size();
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string_view MetaText(const MidiEvent& event) {
+    if (!event.HasData() || event.length <= 0) return {};
+    const std::size_t n = static_cast<std::size_t>(std::min(event.length, event.DataCapacity()));
+    std::string_view text(reinterpret_cast<const char*>(event.Data()), n);
+    return text.substr(0, text.find('\0'));
+}
+
+KaraokeMidiFile::KaraokeMidiFile(const std::filesystem::path& path) : sequence_(kFileCapacity) {
+    Read(path);
+    if (sequence_.Track() == nullptr || sequence_.Track()->State() != TrackState::Notes) {
+        sequence_.SetTrack(EmptyNotesTrack());
+    }
+    sequence_.SetState(TrackState::Notes);
+}
+
+void KaraokeMidiFile::Read(const std::filesystem::path& path) {
+    if (!sequence_.Load(path) || sequence_.Image().empty()) return;
+
+    const std::span<const std::uint8_t> loaded = sequence_.Image();
+    if (FormatOf(loaded.data(), static_cast<std::int32_t>(loaded.size())) != 0) {
+        // Format 1 (or anything else): merged into one track and rebuilt as a format 0
+        // image, which holds no XF chunks.
+        const MidiFormat1 tracks = MidiFormat1::FromImage(
+            loaded.data(), static_cast<std::int32_t>(loaded.size()), true, kFileCapacity);
+        if (tracks.TrackCount() == 0) return;  // already reported by the format-1 reader
+        MidiFormat0 merged(kFileCapacity);
+        tracks.MergeInto(merged);
+        merged.ToOnOff();
+        merged.BuildImage();
+        sequence_ = std::move(merged);
+    }
+    if (!sequence_.ReadHeader(true)) return;
+
+    const std::span<const std::uint8_t> image = sequence_.Image();
+    std::int64_t position = sequence_.Position();
+    if (!ChunkIdIs(image, position, "MTrk")) return;  // a plain file without a track chunk
+    const std::int64_t length = ChunkLength(image, position);
+    MidiTrack main(kFileCapacity);
+    main.FromChunk(static_cast<std::int32_t>(image.size()), static_cast<std::int32_t>(position),
+                   image.data(), kFileCapacity);
+    if (main.State() != TrackState::OnOff) return;  // refused and reported by the parser
+    main.ToNotes();
+    sequence_.SetTrack(std::move(main));
+    ReadXfChunks(position + 8 + length);
+}
+
+void KaraokeMidiFile::ReadXfChunks(std::int64_t position) {
+    const std::span<const std::uint8_t> image = sequence_.Image();
+    if (!ChunkIdIs(image, position, "XFIH") || !ChunkFits(image, position)) return;
+    QuietErrors quiet;
+    const std::int64_t infoSize = 8 + ChunkLength(image, position);
+    infoImage_.assign(image.begin() + position, image.begin() + position + infoSize);
+    infoTrack_ = ParseChunk(image, position);
+    position += infoSize;
+    if (!ChunkIdIs(image, position, "XFKM") || !ChunkFits(image, position)) return;
+    lyricsTrack_ = ParseChunk(image, position);
+}
+
+void KaraokeMidiFile::SetLyricsTrack(MidiTrack track) {
+    lyricsTrack_ = std::make_unique<MidiTrack>(std::move(track));
+}
+
+void KaraokeMidiFile::RescaleTo(std::int32_t newRes) {
+    const std::int32_t oldRes = sequence_.Resolution();
+    // A division of 0 ticks per quarter gives no scale: the ticks are taken as they stand.
+    if (oldRes <= 0 || newRes <= 0) {
+        sequence_.SetResolution(newRes);
+        return;
+    }
+    if (lyricsTrack_) {
+        if (lyricsTrack_->State() == TrackState::OnOff) lyricsTrack_->ToNotes();
+        lyricsTrack_->Rescale(oldRes, newRes, false);
+        lyricsTrack_->ToOnOff();
+    }
+    sequence_.RescaleTo(newRes);
+}
+
+bool KaraokeMidiFile::HasXfChords() const { return kotoriba::HasXfChords(MainTrack()); }
+
+std::string KaraokeMidiFile::BuildLyricsText() const {
+    return lyricsTrack_ ? kotoriba::BuildLyricsText(*lyricsTrack_) : std::string();
+}
+
+std::string BuildLyricsText(const MidiTrack& lyrics) {
+    std::string joined;
+    for (const MidiEvent& e : lyrics.Events()) {
+        if (e.kind != EventKind::Meta || e.type != meta::kLyric) continue;
+        const std::string_view text = MetaText(e);
+        for (std::size_t i = 0; i < text.size() && joined.size() < kMaxLyricsTextBytes;) {
+            const std::size_t n = Cp932CharLength(text, i);
+            if (n == 1 && text[i] == '/') {
+                joined += kLineBreak;
+            } else {
+                joined.append(text, i, n);
+            }
+            i += n;
+        }
+    }
+
+    std::string out;
+    for (std::size_t i = 0; i < joined.size() && out.size() < kMaxLyricsTextBytes;) {
+        if (const std::size_t skip = MarkAt(joined, i, {kIntroMark, kEndingMark, kInterludeMark})) {
+            i += skip;
+            continue;
+        }
+        const std::size_t n = Cp932CharLength(joined, i);
+        if (n == 2) {
+            out.append(joined, i, 2);
+        } else if (joined[i] == '<') {
+            if (!out.empty()) out += kBlankLine;
+        } else if (joined[i] == '^') {
+            out += ' ';
+        } else if (joined[i] == '[') {
+            out += '(';
+        } else if (joined[i] == ']') {
+            out += ')';
+        } else {
+            out += joined[i];
+        }
+        i += n;
+    }
+    if (out.size() > kMaxLyricsTextBytes) out = std::string(Cp932Prefix(out, kMaxLyricsTextBytes));
+    return out;
+}
+
+std::string CollapseBlankLines(std::string_view text) {
+    std::size_t i = text.find_first_not_of(kLineBreak);
+    if (i == std::string_view::npos) return {};
+    std::string out;
+    out.reserve(text.size());
+    while (i < text.size()) {
+        if (StartsWithAt(text, i, "\r\n\r\n\r\n")) {
+            out += kBlankLine;
+            i = text.find_first_not_of(kLineBreak, i);
+            if (i == std::string_view::npos) break;
+            continue;
+        }
+        out += text[i];
+        ++i;
+    }
+    return out;
+}
+
+std::string CleanSyllable(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        if (const std::size_t skip = MarkAt(text, i, {kIntroMark, kInterlude, kEnd})) {
+            i += skip;
+            continue;
+        }
+        const std::size_t n = Cp932CharLength(text, i);
+        if (n == 2 || std::string_view("/<>[]^").find(text[i]) == std::string_view::npos) {
+            out.append(text, i, n);
+        }
+        i += n;
+    }
+    return out;
+}
+
+}  // namespace kotoriba

@@ -1,0 +1,291 @@
+#include "import/melody_import.h"
+
+#include <algorithm>
+
+#include "import/chord_analysis.h"
+#include "import/karaoke_midi_file.h"
+#include "midi/error_codes.h"
+#include "midi/midi_format1.h"
+#include "platform/error_box.h"
+#include "song/cp932.h"
+#include "song/song_data.h"
+
+namespace kotoriba {
+namespace {
+
+constexpr ErrorCode kNoteListFull = 0xFF010134;
+constexpr ErrorCode kBadNoteLength = 0xFF0101B7;
+constexpr ErrorCode kBadOctave = 0xFF0101B8;
+
+constexpr std::int32_t kEighth = kImportResolution / 2;
+constexpr std::int32_t kTripletSixteenth = kImportResolution / 6;
+// Note starts earlier than a straight sixteenth all go to the song's first slot.
+constexpr std::int32_t kFirstSlotLimit = kImportResolution / 4;
+constexpr std::int32_t kLowestPlainNote = 12;
+constexpr std::int32_t kTimeSignature34 = 0x0304;
+// Longest syllable text taken from a lyric event, and the cut for long ones.
+constexpr std::size_t kMaxLyricEventBytes = 256;
+constexpr std::size_t kLongSyllable = 7;
+constexpr std::size_t kSyllableCut = 6;
+
+// Register of the flutes: a melody that lies low is raised, one that lies high lowered.
+constexpr int kLowMelodyBelow = 48;
+constexpr int kLowMelodyTop = 71;
+constexpr int kHighMelodyAbove = 83;
+constexpr int kHighMelodyBottom = 60;
+
+// Each list warning is shown once per list: a file with many odd notes must not
+// stack up message boxes.
+class ListBuilder {
+  public:
+    void Append(std::int32_t length, std::int32_t note) {
+        if (list_.size() >= kMaxNoteListEntries) return;
+        if (list_.size() == kMaxNoteListEntries - 1) ReportError(ErrorModule::Zrac, kNoteListFull);
+        list_.push_back({length, note});
+    }
+    bool Full() const { return list_.size() >= kMaxNoteListEntries; }
+    void WarnOnce(ErrorCode code, bool& shown) {
+        if (shown) return;
+        shown = true;
+        ReportError(ErrorModule::Zrac, code);
+    }
+    NoteList Take() { return std::move(list_); }
+
+    bool badLengthShown = false;
+    bool badOctaveShown = false;
+
+  private:
+    NoteList list_;
+};
+
+struct Point {
+    std::int64_t time;  // ticks at 96 per quarter
+    std::int32_t note;  // 0 for a rest
+    bool sounding;      // velocity > 0
+};
+
+SongCell FreshCell() {
+    SongCell cell{};
+    cell.slot[0] = slot::Rest;
+    cell.slot[1] = slot::Hold;
+    cell.slot[2] = slot::TwoPart;
+    return cell;
+}
+
+SongCell HoldCell() {
+    SongCell cell = FreshCell();
+    cell.slot[0] = slot::Hold;
+    return cell;
+}
+
+void AttachLyrics(KaraokeMidiFile& file, CSongData& song) {
+    if (file.LyricsTrack() == nullptr) {
+        // A plain file: the lyric events of the main track, with their times.
+        MidiTrack lyrics(kFileCapacity);
+        lyrics.SetState(TrackState::Notes);
+        std::int64_t pending = 0;
+        for (const MidiEvent& e : file.MainTrack().Events()) {
+            pending += e.delta;
+            if (e.kind != EventKind::Meta || e.type != meta::kLyric) continue;
+            MidiEvent copy = e;
+            copy.delta = static_cast<std::int32_t>(std::min<std::int64_t>(pending, 0x7FFFFFFF));
+            pending = 0;
+            lyrics.Append(std::move(copy));
+        }
+        file.SetLyricsTrack(std::move(lyrics));
+    }
+
+    const int beats = song.beatsPerMeasure;
+    const std::uint64_t cellsPerMeasure = 2 * static_cast<std::uint64_t>(beats);
+    std::uint64_t t = 0;
+    for (const MidiEvent& e : file.LyricsTrack()->Events()) {
+        t += static_cast<std::uint64_t>(std::max<std::int32_t>(e.delta, 0));
+        if (e.kind != EventKind::Meta || e.type != meta::kLyric) continue;
+        const std::uint64_t eighths = t / kEighth;
+        const std::uint64_t measure = eighths / 2 / static_cast<std::uint64_t>(beats);
+        if (measure >= static_cast<std::uint64_t>(song.measureCount)) continue;
+        const int cell = static_cast<int>(eighths % cellsPerMeasure);
+        const std::string_view text = MetaText(e).substr(0, kMaxLyricEventBytes);
+        if (text.empty() || !IsNote(song.NoteAt(static_cast<int>(measure), cell, 0).value)) {
+            continue;
+        }
+        std::string syllable = CleanSyllable(text);
+        if (text.size() >= kLongSyllable)
+            syllable = std::string(Cp932Prefix(syllable, kSyllableCut));
+        song.SetLyric(static_cast<int>(measure), cell, syllable, 0);
+    }
+}
+
+}  // namespace
+
+NoteList BuildNoteList(const MidiTrack& track, std::int32_t res) {
+    const std::int64_t r = std::max<std::int32_t>(res, 1);
+    auto scaled = [r](std::int64_t ticks) { return std::max<std::int64_t>(ticks, 0) * 96 / r; };
+
+    // The note starts in list order, and the end of the track.
+    std::vector<Point> notes;
+    std::vector<std::int64_t> ends;
+    std::int64_t time = 0;
+    for (const MidiEvent& e : track.Events()) {
+        time += scaled(e.delta);
+        if (e.kind != EventKind::Note) continue;
+        notes.push_back({time, e.note, e.velocity > 0});
+        ends.push_back(time + scaled(e.duration));
+    }
+    const std::int64_t endTime = time;
+
+    // A silence between a note's end and the next note (or the end of the track)
+    // becomes a silent note. The gap is measured to the next note, so that a
+    // controller or pitch bend inside a note does not turn the rest after it
+    // into part of the note.
+    std::vector<Point> points;
+    points.reserve(notes.size() * 2);
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        points.push_back(notes[i]);
+        const std::int64_t next = i + 1 < notes.size() ? notes[i + 1].time : endTime;
+        if (notes[i].sounding && ends[i] < next) points.push_back({ends[i], 0, false});
+    }
+
+    ListBuilder list;
+    std::int32_t c = 0;       // the value sounding since the last list point; 0 = rest
+    std::int64_t anchor = 0;  // time of the last list point
+    auto visit = [&](std::int64_t at, const Point* note) {
+        if (c < 0 || c > 127) list.WarnOnce(kBadNoteLength, list.badLengthShown);
+        std::int64_t s = at - anchor;
+        if (s != 0) {
+            if (s > kMaxEntryTicks) {
+                // A value lasting longer than a whole measure keeps only its first
+                // 384 ticks; the rest becomes rest.
+                const std::int64_t whole = (s - kMaxEntryTicks - 1) / kMaxEntryTicks + 1;
+                for (std::int64_t k = 0; k < whole && !list.Full(); ++k) {
+                    list.Append(kMaxEntryTicks, k == 0 ? c : 0);
+                }
+                s = (s - kMaxEntryTicks - 1) % kMaxEntryTicks + 1;
+                c = 0;
+                anchor = at - s;
+            }
+            if (note != nullptr) {
+                list.Append(static_cast<std::int32_t>(s), c);
+                c = note->note;
+                anchor = at;
+                s = 0;
+            }
+        }
+        if (s == 0 && note != nullptr && note->sounding) {
+            // Of notes that start together the last one listed wins.
+            if (note->note < kLowestPlainNote) list.WarnOnce(kBadOctave, list.badOctaveShown);
+            c = note->note;
+        }
+    };
+    for (const Point& p : points) visit(p.time, &p);
+    visit(endTime, nullptr);
+    if (endTime - anchor > 0) list.Append(static_cast<std::int32_t>(endTime - anchor), c);
+    return list.Take();
+}
+
+bool WriteCells(const NoteList& list, CSongData& song) {
+    const int beats = song.beatsPerMeasure;
+    if (beats <= 0) return true;
+    const std::int64_t measureTicks = std::int64_t{kImportResolution} * beats;
+    const int cellsPerMeasure = 2 * beats;
+    std::int64_t p = 0;
+    for (const NoteListEntry& entry : list) {
+        const std::int32_t v = entry.note == 0 ? slot::Rest : entry.note;
+        int measure = 0;
+        int cellInMeasure = 0;
+        SongCell cell = FreshCell();
+        if (p < kFirstSlotLimit) {
+            cell.slot[0] = v;
+        } else {
+            measure = static_cast<int>(std::min<std::int64_t>(p / measureTicks, kMaxCells));
+            cellInMeasure = static_cast<int>((p / kEighth) % cellsPerMeasure);
+            const int k = static_cast<int>((p / kTripletSixteenth) % 3);
+            if (song.CellIndex(measure, cellInMeasure) < 0) {
+                ShowErrorBox(kMeasureLimitMessage);
+                return false;
+            }
+            if (k != 0) cell = song.GetCell(measure, cellInMeasure);
+            if (k == 1) cell.slot[2] = slot::Hold;  // the cell becomes three-part
+            cell.slot[k] = v;
+        }
+        if (!song.SetCell(measure, cellInMeasure, cell)) {
+            ShowErrorBox(kMeasureLimitMessage);
+            return false;
+        }
+        p += entry.length;
+        // A value that crosses bar lines goes on at the start of every measure it
+        // reaches, instead of the empty score's rest there; an entry starting at
+        // such a position overwrites the hold.
+        const std::int64_t reached = p / measureTicks;
+        for (std::int64_t m = measure + 1; m <= reached; ++m) {
+            if (!song.SetCell(static_cast<int>(std::min<std::int64_t>(m, kMaxCells)), 0,
+                              HoldCell())) {
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+MelodyImport ImportMelody(KaraokeMidiFile& file, const ChannelAnalysis& analysis, CSongData& song,
+                          const ChannelOverride& channelOverride) {
+    MelodyImport result;
+    const std::int32_t res = std::max<std::int32_t>(file.Resolution(), 1);
+
+    std::int32_t timeSignature = 0;
+    const int beats =
+        file.Sequence().TimeSignature(timeSignature) && timeSignature == kTimeSignature34 ? 3 : 4;
+
+    const ChordAnalysis chords = AnalyseChords(file.MainTrack(), analysis.role, res);
+    result.units = chords.units;
+    result.keyName = chords.key.keyName;
+
+    // Two beats per unit; a song longer than the cells hold is cut to its capacity
+    // (the writing below then shows the limit message).
+    const std::uint64_t q = static_cast<std::uint64_t>(chords.units) *
+                            static_cast<std::uint64_t>(chords.unitLength) /
+                            static_cast<std::uint64_t>(res);
+    const std::uint64_t wanted = q / beats + (q % beats != 0 ? 1 : 0);
+    result.measures = static_cast<int>(std::min<std::uint64_t>(wanted, kMaxBeats / beats));
+
+    song.Reset(result.measures, beats, CSongData::KeyIndexOf(chords.key.keyName), 1);
+
+    const std::string text = file.BuildLyricsText();
+    SetFieldText(song.songText, CollapseBlankLines(Cp932Prefix(text, kSongTextBytes - 1)));
+
+    if (file.HasXfChords()) {
+        ChordsFromXf(file.MainTrack(), res, song);
+    } else {
+        ChordsFromAnalysis(chords.unitNames, result.measures, beats, 2, song);
+    }
+
+    int m = analysis.MelodyChannel();
+    if (channelOverride) channelOverride(m, file);
+    m = std::clamp(m, 0, kChannelCount - 1);
+    result.melodyChannel = m;
+
+    MidiFormat1 working = MidiFormat1::FromFormat0(file.Sequence(), kFileCapacity);
+    if (working.TrackCount() > m + 1) {
+        MidiTrack& melody = working.Tracks()[m + 1];
+        melody.ToOnOff();
+        melody.ToNotes();
+        if (res >= 6) melody.Quantize(4, 6, res, 0, 0);  // sixteenths and sixteenth triplets
+        melody.MakeMonophonic(kNoChannel);
+        WriteCells(BuildNoteList(melody, res), song);
+    }
+
+    song.AbsorbShortRests();
+    AttachLyrics(file, song);
+    song.NormaliseCells();
+    song.info.tempo = 120;  // the file's tempo is not taken over
+
+    NoteBounds range = song.NoteRange(-1, -1);
+    if (range.low < kLowMelodyBelow && range.high <= kLowMelodyTop) {
+        song.Transpose(12, false);
+        range = song.NoteRange(-1, -1);
+    }
+    if (range.high > kHighMelodyAbove && range.low >= kHighMelodyBottom) song.Transpose(-12, false);
+    return result;
+}
+
+}  // namespace kotoriba

@@ -1,0 +1,63 @@
+#pragma once
+// Turns the melody channel of a MIDI file into the score of a song: the notes
+// are snapped to sixteenths and sixteenth triplets, made one voice, listed as
+// (length, note) pairs at 96 ticks per quarter and written into the eighth-note
+// cells, with lyric syllables, tidy rests and an octave shift into the
+// instruments' register.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "import/channel_analysis.h"
+#include "midi/midi_track.h"
+
+namespace kotoriba {
+
+class CSongData;
+class KaraokeMidiFile;
+
+// Ticks per quarter note of the note list and of the score.
+inline constexpr std::int32_t kImportResolution = 96;
+// Longest list entry: a whole 4/4 measure. A value lasting longer keeps only this much.
+inline constexpr std::int32_t kMaxEntryTicks = 384;
+inline constexpr std::size_t kMaxNoteListEntries = 16384;
+
+// The message shown when the melody runs past the last cell the song holds.
+inline constexpr std::string_view kMeasureLimitMessage =
+    "読み込める最大の小節数に達しました。ファイルを256小節以下に分割して再度、インポートを行なって"
+    "ください。";
+
+struct NoteListEntry {
+    std::int32_t length;  // ticks at 96 per quarter
+    std::int32_t note;    // 0 = rest
+
+    bool operator==(const NoteListEntry&) const = default;
+};
+using NoteList = std::vector<NoteListEntry>;
+
+// The (length, note) list of a monophonic Notes track at res ticks per quarter.
+// Silence between notes becomes rest entries.
+NoteList BuildNoteList(const MidiTrack& track, std::int32_t res);
+
+// Writes a note list into the cells of a song that has been Reset; returns false
+// when the song's last cell was reached (the limit message has then been shown).
+bool WriteCells(const NoteList& list, CSongData& song);
+
+// Called with the melody channel chosen by the analysis; may change it.
+using ChannelOverride = std::function<void(int& channel, const KaraokeMidiFile& file)>;
+
+struct MelodyImport {
+    int melodyChannel = 0;
+    std::string keyName;
+    std::int64_t units = 0;  // half-note units the chord and key pass counted
+    int measures = 0;        // measures of the song
+};
+
+// Fills song (Reset first) from file, already rescaled to 96 ticks per quarter.
+MelodyImport ImportMelody(KaraokeMidiFile& file, const ChannelAnalysis& analysis, CSongData& song,
+                          const ChannelOverride& channelOverride = {});
+
+}  // namespace kotoriba

@@ -1,0 +1,122 @@
+#include "support/import_fixtures.h"
+
+#include <algorithm>
+
+namespace kotoriba::testing {
+
+TrackBuilder& TrackBuilder::Add(std::int64_t tick, MidiEvent event) {
+    events_.push_back({tick, std::move(event)});
+    return *this;
+}
+
+TrackBuilder& TrackBuilder::Note(int channel, std::int64_t tick, int note, int duration,
+                                 int velocity) {
+    MidiEvent e;
+    e.kind = EventKind::Note;
+    e.channel = channel;
+    e.note = note;
+    e.duration = duration;
+    e.velocity = velocity;
+    const std::uint8_t marker = 0x10;
+    e.SetData(&marker, 1);
+    return Add(tick, std::move(e));
+}
+
+TrackBuilder& TrackBuilder::Program(int channel, std::int64_t tick, int program) {
+    MidiEvent e;
+    e.kind = EventKind::ProgramChange;
+    e.channel = channel;
+    e.value = program;
+    const std::uint8_t bytes[] = {static_cast<std::uint8_t>(0xC0 | channel),
+                                  static_cast<std::uint8_t>(program)};
+    e.SetData(bytes, 2);
+    return Add(tick, std::move(e));
+}
+
+TrackBuilder& TrackBuilder::Control(int channel, std::int64_t tick, int controller, int value) {
+    MidiEvent e;
+    e.kind = EventKind::ControlChange;
+    e.channel = channel;
+    e.type = controller;
+    e.value = value;
+    const std::uint8_t bytes[] = {static_cast<std::uint8_t>(0xB0 | channel),
+                                  static_cast<std::uint8_t>(controller),
+                                  static_cast<std::uint8_t>(value)};
+    e.SetData(bytes, 3);
+    return Add(tick, std::move(e));
+}
+
+TrackBuilder& TrackBuilder::SysEx(std::int64_t tick, std::vector<std::uint8_t> bytes) {
+    MidiEvent e;
+    e.kind = EventKind::SysEx;
+    e.SetData(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    return Add(tick, std::move(e));
+}
+
+TrackBuilder& TrackBuilder::Lyric(std::int64_t tick, std::string_view text) {
+    MidiEvent e;
+    e.kind = EventKind::Meta;
+    e.type = meta::kLyric;
+    e.SetData(reinterpret_cast<const std::uint8_t*>(text.data()),
+              static_cast<std::int32_t>(text.size()));
+    return Add(tick, std::move(e));
+}
+
+TrackBuilder& TrackBuilder::XfChord(std::int64_t tick, std::uint8_t root, std::uint8_t type) {
+    MidiEvent e;
+    e.kind = EventKind::Meta;
+    e.type = meta::kSequencerSpecific;
+    const std::uint8_t bytes[] = {0x43, 0x7B, 0x01, root, type, root, type};
+    e.SetData(bytes, sizeof bytes);
+    return Add(tick, std::move(e));
+}
+
+TrackBuilder& TrackBuilder::TimeSignature(std::int64_t tick, int numerator, int denominator) {
+    MidiEvent e;
+    e.kind = EventKind::Meta;
+    e.type = meta::kTimeSignature;
+    e.value = numerator * 256 + denominator;
+    std::uint8_t power = 0;
+    while ((1 << power) < denominator) ++power;
+    const std::uint8_t bytes[] = {static_cast<std::uint8_t>(numerator), power, 24, 8};
+    e.SetData(bytes, 4);
+    return Add(tick, std::move(e));
+}
+
+TrackBuilder& TrackBuilder::End(std::int64_t tick) {
+    end_ = tick;
+    return *this;
+}
+
+MidiTrack TrackBuilder::Build() const {
+    std::vector<const Timed*> order;
+    for (const Timed& t : events_) order.push_back(&t);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Timed* a, const Timed* b) { return a->tick < b->tick; });
+    MidiTrack track(kFileCapacity);
+    track.SetState(TrackState::Notes);
+    std::int64_t now = 0;
+    for (const Timed* t : order) {
+        MidiEvent e = t->event;
+        e.delta = static_cast<std::int32_t>(t->tick - now);
+        now = t->tick;
+        track.Append(std::move(e));
+    }
+    MidiEvent end;
+    end.kind = EventKind::Meta;
+    end.type = meta::kEndOfTrack;
+    end.delta = static_cast<std::int32_t>(std::max<std::int64_t>(end_ - now, 0));
+    track.Append(std::move(end));
+    return track;
+}
+
+std::vector<std::uint8_t> GsRhythmPartSysEx(std::uint8_t partAddress, std::uint8_t value) {
+    std::vector<std::uint8_t> bytes = {0xF0, 10,   0x41,        0x10, 0x42,
+                                       0x12, 0x40, partAddress, 0x15, value};
+    const int sum = 0x40 + partAddress + 0x15 + value;
+    bytes.push_back(static_cast<std::uint8_t>((128 - sum % 128) % 128));
+    bytes.push_back(0xF7);
+    return bytes;
+}
+
+}  // namespace kotoriba::testing
