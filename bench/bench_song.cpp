@@ -81,6 +81,27 @@ void BM_RenderFullSongNotes(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFullSongNotes)->Unit(benchmark::kMicrosecond);
 
+// The play command's whole path: read the song file, render it, write the MIDI file.
+void BM_LoadAndRenderFullSongFile(benchmark::State& state) {
+    QuietErrors quiet;
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("kotoriba-bench-song-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto songPath = folder / "full.ksd";
+    const auto midiPath = folder / "play.mid";
+    const auto image = FullSongFile();
+    std::ofstream(songPath, std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()),
+               static_cast<std::streamsize>(image.size()));
+    for (auto _ : state) {
+        auto song = LoadFromFile(songPath, 32, 4, 0);
+        benchmark::DoNotOptimize(RenderSong(midiPath, kDefaultProgram, 0, song->info.tempo, *song));
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+BENCHMARK(BM_LoadAndRenderFullSongFile)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

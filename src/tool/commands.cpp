@@ -5,8 +5,13 @@ namespace kotoriba::tool {
 // Declarations of the subcommands defined in the other files of this folder.
 // (Add one line here and one row below for each new subcommand.)
 
+int RunSongDump(int argc, char** argv);
+int RunRender(int argc, char** argv);
+
 namespace {
 const Command kCommands[] = {
+    {"song-dump", "FILE [--download]", RunSongDump},
+    {"render", "FILE OUT.mid [--program P] [--tempo T]", RunRender},
     {nullptr, nullptr, nullptr},
 };
 }  // namespace

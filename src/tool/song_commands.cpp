@@ -1,0 +1,195 @@
+// song-dump and render: a song file (or a downloaded song image) as JSON, and
+// a song file rendered to a MIDI file as the play command does.
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+#include <QStringDecoder>
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/error_box.h"
+#include "song/song_file.h"
+#include "song/song_render.h"
+
+namespace kotoriba::tool {
+namespace {
+
+// The Open command's song for a file that cannot be read: 32 measures of 4/4 in C.
+constexpr int kOpenMeasures = 32;
+constexpr int kOpenBeats = 4;
+constexpr int kOpenKey = 0;
+constexpr int kRenderChannel = 0;
+
+QString FromCp932(std::string_view bytes) {
+    QStringDecoder decoder("windows-31j");
+    return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+QJsonArray Reports(const ConsoleErrorSink& sink) {
+    QJsonArray reports;
+    for (const std::string& line : sink.Lines()) reports.append(QString::fromStdString(line));
+    return reports;
+}
+
+void PrintJson(const QJsonObject& object) {
+    const QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
+    std::fputc('\n', stdout);
+}
+
+bool CanOpen(const char* path) { return std::ifstream(path, std::ios::binary).is_open(); }
+
+std::optional<std::vector<std::uint8_t>> ReadBytes(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) return std::nullopt;
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+QJsonObject SongJson(const CSongData& song) {
+    QJsonObject info;
+    info["title"] = FromCp932(FieldText(song.info.title));
+    info["composer"] = FromCp932(FieldText(song.info.composer));
+    info["lyricist"] = FromCp932(FieldText(song.info.lyricist));
+    info["tempo"] = song.info.tempo;
+
+    QJsonArray cells;
+    const int cellCount = song.CellsInSong();
+    for (int index = 0; index < cellCount; ++index) {
+        const SongCell& cell = song.cells[index];
+        QJsonArray row;
+        for (std::int32_t value : cell.slot) row.append(value);
+        for (const auto& lyric : cell.lyric) row.append(FromCp932(FieldText(lyric)));
+        cells.append(row);
+    }
+    QJsonArray chords;
+    const int beatCount = song.BeatsInSong();
+    for (int beat = 0; beat < beatCount; ++beat) {
+        chords.append(QJsonArray{FromCp932(FieldText(song.beatChords[beat].chordA)),
+                                 FromCp932(FieldText(song.beatChords[beat].chordB))});
+    }
+
+    QJsonObject object;
+    object["measureCount"] = song.measureCount;
+    object["beatsPerMeasure"] = song.beatsPerMeasure;
+    object["formatWord"] = song.formatWord;
+    object["keyIndex"] = song.keyIndex;
+    object["keyName"] = FromCp932(FieldText(song.keyName));
+    object["info"] = info;
+    object["cells"] = cells;
+    object["chords"] = chords;
+    object["songText"] = FromCp932(FieldText(song.songText));
+    return object;
+}
+
+std::optional<int> ParseInt(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+int RunSongDump(int argc, char** argv) {
+    const char* path = nullptr;
+    bool download = false;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--download") {
+            download = true;
+        } else if (!path && !arg.starts_with("--")) {
+            path = argv[i];
+        } else {
+            std::fprintf(stderr, "usage: kotoriba-tool song-dump FILE [--download]\n");
+            return 2;
+        }
+    }
+    if (!path) {
+        std::fprintf(stderr, "usage: kotoriba-tool song-dump FILE [--download]\n");
+        return 2;
+    }
+
+    ConsoleErrorSink sink;
+    ErrorSink* previous = InstallErrorSink(&sink);
+    std::unique_ptr<CSongData> song;
+    if (download) {
+        const auto bytes = ReadBytes(path);
+        if (bytes) song = FromDownload(*bytes);
+    } else if (CanOpen(path)) {
+        song = LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey);
+    }
+    InstallErrorSink(previous);
+    if (!song) {
+        std::fprintf(stderr, "kotoriba-tool: cannot open %s\n", path);
+        return 1;
+    }
+    QJsonObject object = SongJson(*song);
+    object["reports"] = Reports(sink);
+    PrintJson(object);
+    return 0;
+}
+
+int RunRender(int argc, char** argv) {
+    constexpr const char* kUsage =
+        "usage: kotoriba-tool render FILE OUT.mid [--program P] [--tempo T]\n";
+    std::vector<const char*> paths;
+    std::optional<int> program = kDefaultProgram;
+    std::optional<int> tempo;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if ((arg == "--program" || arg == "--tempo") && i + 1 < argc) {
+            const std::optional<int> value = ParseInt(argv[++i]);
+            const bool valid =
+                arg == "--program" ? value && *value >= 0 && *value <= 127 : value && *value >= 1;
+            if (!valid) {
+                std::fprintf(stderr, "kotoriba-tool: bad value for %s: %s\n", argv[i - 1], argv[i]);
+                return 2;
+            }
+            (arg == "--program" ? program : tempo) = value;
+        } else if (!arg.starts_with("--") && paths.size() < 2) {
+            paths.push_back(argv[i]);
+        } else {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+    }
+    if (paths.size() != 2) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    if (!CanOpen(paths[0])) {
+        std::fprintf(stderr, "kotoriba-tool: cannot open %s\n", paths[0]);
+        return 1;
+    }
+
+    ConsoleErrorSink sink;
+    ErrorSink* previous = InstallErrorSink(&sink);
+    auto song = LoadFromFile(paths[0], kOpenMeasures, kOpenBeats, kOpenKey);
+    const int tempoBpm = tempo.value_or(song->info.tempo);
+    const bool written = RenderSong(paths[1], *program, kRenderChannel, tempoBpm, *song);
+    InstallErrorSink(previous);
+
+    QJsonObject object;
+    object["out"] = QString::fromLocal8Bit(paths[1]);
+    object["written"] = written;
+    object["program"] = *program;
+    object["tempo"] = tempoBpm;
+    object["measureCount"] = song->measureCount;
+    object["reports"] = Reports(sink);
+    PrintJson(object);
+    return written ? 0 : 1;
+}
+
+}  // namespace kotoriba::tool
