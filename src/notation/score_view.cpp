@@ -40,6 +40,48 @@ QString DecodeLyric(const CellItem& item) {
     return decoder.decode(QByteArrayView(item.lyric.data(), static_cast<qsizetype>(length)));
 }
 
+// Draws glyph onto surface at (x, y) by AND-ing the pixels: the white ground
+// leaves the surface as it was, the ink darkens it. Clipped to the surface.
+void AndBlit(QImage& surface, const QImage& glyph, int x, int y) {
+    const int left = std::max(0, -x);
+    const int top = std::max(0, -y);
+    const int right = std::min(glyph.width(), surface.width() - x);
+    const int bottom = std::min(glyph.height(), surface.height() - y);
+    if (left >= right || top >= bottom) return;
+    const qsizetype fromStride = glyph.bytesPerLine() / sizeof(QRgb);
+    const qsizetype toStride = surface.bytesPerLine() / sizeof(QRgb);
+    const QRgb* from = reinterpret_cast<const QRgb*>(glyph.constBits()) + top * fromStride;
+    QRgb* to = reinterpret_cast<QRgb*>(surface.bits()) + (y + top) * toStride + x;
+    for (int row = top; row < bottom; ++row, from += fromStride, to += toStride) {
+        for (int col = left; col < right; ++col) to[col] &= from[col];
+    }
+}
+
+// Shrinks or stretches a glyph to size x size keeping every ink pixel: each
+// new pixel is the AND of the pixels it covers, so thin strokes survive.
+QImage StretchKeepingInk(const QImage& glyph, int size) {
+    if (size == glyph.width() && size == glyph.height()) return glyph;
+    QImage scaled(size, size, QImage::Format_RGB32);
+    const int w = glyph.width();
+    const int h = glyph.height();
+    for (int y = 0; y < size; ++y) {
+        const int y0 = y * h / size;
+        const int y1 = std::max(y0 + 1, ((y + 1) * h + size - 1) / size);
+        QRgb* to = reinterpret_cast<QRgb*>(scaled.scanLine(y));
+        for (int x = 0; x < size; ++x) {
+            const int x0 = x * w / size;
+            const int x1 = std::max(x0 + 1, ((x + 1) * w + size - 1) / size);
+            QRgb value = 0xFFFFFFFF;
+            for (int sy = y0; sy < y1 && sy < h; ++sy) {
+                const QRgb* from = reinterpret_cast<const QRgb*>(glyph.constScanLine(sy));
+                for (int sx = x0; sx < x1 && sx < w; ++sx) value &= from[sx];
+            }
+            to[x] = value;
+        }
+    }
+    return scaled;
+}
+
 }  // namespace
 
 PixelRect CellRectFor(LayoutDirection layout, int index) {
@@ -115,6 +157,9 @@ void ScoreView::AddItem(int index, int note, std::string_view lyric, int positio
     item.length = length;
     item.lyric.fill(0);
     std::memcpy(item.lyric.data(), lyric.data(), std::min(lyric.size(), item.lyric.size() - 1));
+    QStaticText& text = cell.lyricTexts[cell.itemCount - 1];
+    text = QStaticText(item.lyric[0] != 0 ? DecodeLyric(item) : QString());
+    text.setTextFormat(Qt::PlainText);
 }
 
 std::vector<CellItem> ScoreView::Items(int index) const {
@@ -145,12 +190,9 @@ void ScoreView::PaintCell(int index) {
         const bool beatRepeat = tables_[loaded_].beatRepeat;
         const int vStep = h / 16 - 1;
         const int hStep = w / 16 - 1;
-        const int size = static_cast<int>(kGlyphSize * scale_);
         bool fontSet = false;
         const auto drawGlyph = [&](int slot, int x, int y) {
-            painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
-            painter.drawImage(QRect(x, y, size, size), glyphs_[slot]);
-            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            AndBlit(surface, scaledGlyphs_[slot], x, y);
         };
         for (int i = 0; i < cell.itemCount; ++i) {
             const CellItem& item = cell.items[i];
@@ -196,10 +238,17 @@ void ScoreView::PaintCell(int index) {
                     painter.setFont(LyricFont());
                     fontSet = true;
                 }
+                // Centred in its box on one line, and clipped to the box.
+                const QStaticText& text = cell.lyricTexts[i];
+                const QSizeF extent = text.size();
+                const QPointF at(lyricBox.left() + (lyricBox.width() - extent.width()) / 2,
+                                 lyricBox.top() + (lyricBox.height() - extent.height()) / 2);
+                const bool clip =
+                    extent.width() > lyricBox.width() || extent.height() > lyricBox.height();
                 painter.save();
-                painter.setClipRect(lyricBox);
+                if (clip) painter.setClipRect(lyricBox);
                 painter.setPen(QColor::fromRgb(kLyricColour));
-                painter.drawText(lyricBox, Qt::AlignCenter | Qt::TextSingleLine, DecodeLyric(item));
+                painter.drawStaticText(at, text);
                 painter.restore();
             }
             if (item.note != kRestNote) {
@@ -243,7 +292,16 @@ const QImage& ScoreView::CellSurface(int index) const {
     return Valid(index) ? cells_[index].slot.image : none;
 }
 
-void ScoreView::SetScale(double scale) { scale_ = scale; }
+void ScoreView::SetScale(double scale) {
+    scale_ = scale;
+    ScaleGlyphs();
+}
+
+void ScoreView::ScaleGlyphs() {
+    const int size = static_cast<int>(kGlyphSize * scale_);
+    scaledGlyphs_.clear();
+    for (const QImage& glyph : glyphs_) scaledGlyphs_.push_back(StretchKeepingInk(glyph, size));
+}
 
 void ScoreView::SetLayoutDirection(LayoutDirection layout) { layout_ = layout; }
 
@@ -278,11 +336,13 @@ bool ScoreView::LoadNotation(int tableIndex) {
         glyphs_[slot] = glyph.convertToFormat(QImage::Format_RGB32);
     }
     loaded_ = tableIndex;
+    ScaleGlyphs();
     return true;
 }
 
 void ScoreView::UnloadNotation() {
     glyphs_.clear();
+    scaledGlyphs_.clear();
     loaded_ = -1;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QRgb>
+#include <QStaticText>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -109,6 +110,7 @@ class ScoreView {
         bool frame = false;
         bool midLine = false;
         std::array<CellItem, kMaxCellItems> items{};
+        std::array<QStaticText, kMaxCellItems> lyricTexts;  // decoded once, when added
         int itemCount = 0;
     };
     struct Table {
@@ -119,7 +121,10 @@ class ScoreView {
 
     std::vector<Cell> cells_;
     std::vector<Table> tables_;
-    std::vector<QImage> glyphs_;  // the loaded set, one picture per slot
+    void ScaleGlyphs();
+
+    std::vector<QImage> glyphs_;        // the loaded set, one 30 x 30 picture per slot
+    std::vector<QImage> scaledGlyphs_;  // the same at the drawing size
     int loaded_ = -1;
     double scale_ = kStandardScale;
     LayoutDirection layout_ = LayoutDirection::Vertical;
