@@ -292,6 +292,7 @@ TEST(SongData, SetChordWritesSymbolsAndMarks) {
     EXPECT_EQ(FieldText(song->beatChords[2].chordB), "D#augM7");  // last beat: left alone
     song->SetChord(0, 1, 0, 1, 2, 4, false);  // chordMarkB equals the mark: B cleared
     EXPECT_EQ(song->beatChords[1].chordB[0], 0);
+    EXPECT_EQ(FieldText(song->beatChords[2].chordB), "D#augM7");  // except on the last beat
 
     song->SetChord(1, 0, -1, -1, 4, 0, false);
     EXPECT_EQ(FieldText(song->beatChords[4].chordA), "Skip");

@@ -265,6 +265,17 @@ TEST(SongFile, LyricsOfNonNotesMoveIntoTextBuffers) {
     // The twelve buffers are used up within cell 0: cell 2 keeps its lyric.
     EXPECT_EQ(song->LyricAt(0, 2, 0), "kept");
 
+    // Here the twelfth buffer ends with the last byte of cell 0.
+    auto exact = SongImageWriter::FullFile();
+    exact.Trailer(1, 4, 0, 0).Tempo(100).Cell(0, Rest, Hold, TwoPart, {"abcd", "efgh", "ijkl"});
+    exact.Cell(1, Rest, Hold, TwoPart, {"kept"});
+    auto exactSong = Load(exact, "lyrics-exact.ksd");
+    EXPECT_EQ(std::string_view(exactSong->textBuffers[0].data()), "abcd");
+    EXPECT_EQ(std::string_view(exactSong->textBuffers[4].data()), "efgh");
+    EXPECT_EQ(std::string_view(exactSong->textBuffers[8].data()), "ijkl");
+    EXPECT_EQ(std::string_view(exactSong->textBuffers[11].data()), "");
+    EXPECT_EQ(exactSong->LyricAt(0, 1, 0), "kept");
+
     auto freed = SongImageWriter::FullFile();
     freed.Trailer(1, 4, 0, 0).Tempo(100).Cell(0, Rest, Hold, TwoPart, {"\xcc\xcc"});
     EXPECT_EQ(Load(freed, "freed.ksd")->textBuffers[0][0], 0);
