@@ -1252,7 +1252,7 @@ bool MidiTrack::ReadEvent(std::int64_t& pos, std::int64_t end) {
                 const std::int64_t n =
                     std::min<std::int64_t>(length, std::max<std::int64_t>(0, end - p));
                 if (statusPos + size > end) ReportMdtk(kInternal);
-                if (length >= kLargeEventBytes && t != meta::kSequencerSpecific) {
+                if (n >= kLargeEventBytes && t != meta::kSequencerSpecific) {
                     ReportWarningOnce(ErrorModule::Mdtk, kLargeEvent);
                 }
                 if (n > 0) {

@@ -1,0 +1,441 @@
+#include "midi/midi_format0.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "midi/error_codes.h"
+#include "platform/error_box.h"
+#include "support/midi_writer.h"
+
+namespace kotoriba {
+namespace {
+
+using testing::Bytes;
+using testing::MidiWriter;
+using testing::TempDir;
+
+struct NoteRow {
+    std::int64_t start;
+    std::int32_t channel;
+    std::int32_t note;
+    std::int32_t velocity;
+    std::int32_t duration;
+    bool operator==(const NoteRow&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const NoteRow& n) {
+    return out << "{" << n.start << ", ch " << n.channel << ", " << n.note << ", v " << n.velocity
+               << ", d " << n.duration << "}";
+}
+
+std::vector<NoteRow> Notes(const MidiFormat0& sequence) {
+    std::vector<NoteRow> notes;
+    std::int64_t t = 0;
+    for (const MidiEvent& e : sequence.Track()->Events()) {
+        t += e.delta;
+        if (e.kind == EventKind::Note)
+            notes.push_back({t, e.channel, e.note, e.velocity, e.duration});
+    }
+    return notes;
+}
+
+Bytes ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// A small tune: tempo, program, three notes, the last held over a rest.
+MidiWriter Tune(int format = 0) {
+    MidiWriter writer(format, 96);
+    writer.AddTrack()
+        .Tempo(0, 600000)
+        .TimeSignature(0, 3, 2)
+        .Program(0, 0, 77)
+        .NoteOn(0, 0, 60, 100)
+        .NoteOff(96, 0, 60)
+        .NoteOn(0, 0, 62, 90)
+        .NoteOn(48, 0, 62, 0)
+        .NoteOn(48, 0, 64, 80)
+        .NoteOff(192, 0, 64)
+        .EndOfTrack(0);
+    return writer;
+}
+
+const std::vector<NoteRow> kTuneNotes = {
+    {0, 0, 60, 100, 96}, {96, 0, 62, 90, 48}, {192, 0, 64, 80, 192}};
+
+class MidiFormat0Test : public ::testing::Test {
+  protected:
+    void SetUp() override { SetRunningStatus(0); }
+    TempDir dir;
+    ScopedErrorRecorder recorder;
+};
+
+TEST_F(MidiFormat0Test, ReadsAFormat0FileIntoNotes) {
+    MidiFormat0 sequence = MidiFormat0::Read(Tune().WriteTo(dir.Path("tune.mid")));
+    EXPECT_TRUE(recorder.Lines().empty());
+    EXPECT_EQ(sequence.State(), TrackState::Notes);
+    EXPECT_EQ(sequence.Resolution(), 96);
+    EXPECT_EQ(Notes(sequence), kTuneNotes);
+    std::int32_t packed = 0;
+    EXPECT_TRUE(sequence.TimeSignature(packed));
+    EXPECT_EQ(packed, 0x0304);
+    EXPECT_EQ(sequence.MeasureTicks(), 288);
+    EXPECT_EQ(sequence.Track()->At(0).value, 600000);
+}
+
+TEST_F(MidiFormat0Test, AMacBinaryHeaderIsSkipped) {
+    MidiFormat0 plain = MidiFormat0::Read(Tune().WriteTo(dir.Path("plain.mid")));
+    MidiFormat0 wrapped =
+        MidiFormat0::Read(Tune().WithMacBinary().WriteTo(dir.Path("wrapped.mid")));
+    EXPECT_TRUE(recorder.Lines().empty());
+    EXPECT_EQ(Notes(wrapped), Notes(plain));
+    EXPECT_EQ(wrapped.Resolution(), 96);
+}
+
+TEST_F(MidiFormat0Test, AFormat0FileOfTwoTracksGivesNoEvents) {
+    MidiWriter writer(0, 96);
+    writer.AddTrack().NoteOn(0, 0, 60, 100).NoteOff(10, 0, 60).EndOfTrack();
+    writer.AddTrack().EndOfTrack();
+    MidiFormat0 sequence = MidiFormat0::Read(writer.WriteTo(dir.Path("two.mid")));
+    EXPECT_EQ(recorder.Lines(),
+              std::vector<std::string>{"M1DT03000002 フォーマット１ではありません。"});
+    EXPECT_EQ(sequence.State(), TrackState::Notes);
+    EXPECT_EQ(sequence.Track()->Count(), 0);
+}
+
+TEST_F(MidiFormat0Test, WritesFormat0WithoutRunningStatus) {
+    MidiFormat0 sequence(kFileCapacity);
+    MidiTrack& track = *sequence.Track();
+    track.AddTempo(500000);
+    track.AddProgramChange(0, 77);
+    track.AddNote(0, 0, 60, 100, 480);
+    track.AddNote(0, 480, 62, 100, 480);
+    track.AddEndOfTrack(0);
+    ASSERT_TRUE(sequence.Write(dir.Path("play.mid")));
+    EXPECT_TRUE(recorder.Lines().empty());
+
+    const Bytes image = ReadAll(dir.Path("play.mid"));
+    const Bytes header = {'M', 'T', 'h', 'd',  0,    0,   0,   6,   0,
+                          0,   0,   1,   0x03, 0xC0, 'M', 'T', 'r', 'k'};
+    ASSERT_GE(image.size(), header.size());
+    EXPECT_EQ(Bytes(image.begin(), image.begin() + header.size()), header);
+    const Bytes body = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,  // tempo
+                        0x00, 0xC0, 77,                            // program
+                        0x00, 0x90, 60,   100,                     // first note
+                        0x83, 0x60, 0x80, 60,   64,                // its note-off
+                        0x00, 0x90, 62,   100,                     // second note, its own status
+                        0x83, 0x60, 0x80, 62,   64,   0x00, 0xFF, 0x2F, 0x00};
+    EXPECT_EQ(Bytes(image.begin() + 22, image.end()), body);
+    EXPECT_EQ(image[21], body.size());
+
+    // The sequence is back in Notes, parsed from the bytes written.
+    EXPECT_EQ(sequence.State(), TrackState::Notes);
+    EXPECT_EQ(Notes(sequence),
+              (std::vector<NoteRow>{{0, 0, 60, 100, 480}, {480, 0, 62, 100, 480}}));
+}
+
+TEST_F(MidiFormat0Test, WriteThenReadKeepsTheNotesThatCanSound) {
+    MidiFormat0 sequence(kFileCapacity);
+    sequence.SetResolution(96);
+    MidiTrack& track = *sequence.Track();
+    track.AddNote(0, 0, 60, 100, 50);
+    track.AddNote(0, 0, 64, 0, 50);   // silent
+    track.AddNote(1, 10, 67, 70, 0);  // no length
+    track.AddNote(9, 0, 36, 127, 0x300000);
+    track.AddNote(0, 20, 72, 1, 5);
+    track.AddEndOfTrack(0);
+    ASSERT_TRUE(sequence.Write(dir.Path("round.mid")));
+    MidiFormat0 back = MidiFormat0::Read(dir.Path("round.mid"));
+    const std::vector<NoteRow> expected = {
+        {0, 0, 60, 100, 50}, {10, 9, 36, 127, 0x300000}, {30, 0, 72, 1, 5}};
+    EXPECT_EQ(Notes(back), expected);
+    EXPECT_EQ(Notes(sequence), expected);
+    EXPECT_EQ(back.Resolution(), 96);
+    EXPECT_TRUE(recorder.Lines().empty());
+}
+
+TEST_F(MidiFormat0Test, ATrackWithoutEndOfTrackIsStillWrittenWhole) {
+    MidiWriter writer(0, 96);
+    writer.AddTrack().NoteOn(0, 0, 60, 100).NoteOff(10, 0, 60);
+    MidiFormat0 sequence = MidiFormat0::Read(writer.WriteTo(dir.Path("open.mid")));
+    ASSERT_TRUE(sequence.Write(dir.Path("closed.mid")));
+    EXPECT_EQ(Notes(MidiFormat0::Read(dir.Path("closed.mid"))),
+              (std::vector<NoteRow>{{0, 0, 60, 100, 10}}));
+    EXPECT_TRUE(recorder.Lines().empty());
+}
+
+TEST_F(MidiFormat0Test, FileErrorsEndOnlyTheOperation) {
+    const std::filesystem::path missing = dir.Path("missing.mid");
+    MidiFormat0 sequence = MidiFormat0::Read(missing);
+    EXPECT_EQ(sequence.State(), TrackState::Notes);
+    EXPECT_EQ(sequence.Track()->Count(), 0);
+    const std::string cannotOpen =
+        "GENE01000007 "
+        "ファイルが開けませんでした。ファイルリストを絶対パスで記述してみてください。\n"
+        "あるいは、出力フォルダや作業フォルダの設定などを確認してください。 [";
+    EXPECT_EQ(recorder.Lines(),
+              (std::vector<std::string>{missing.string(), cannotOpen + missing.string() + "]"}));
+
+    recorder.Clear();
+    MidiFormat0 tune = MidiFormat0::Read(Tune().WriteTo(dir.Path("tune.mid")));
+    const std::filesystem::path unwritable = dir.Path("no-such-folder") / "out.mid";
+    EXPECT_FALSE(tune.Write(unwritable));
+    EXPECT_EQ(recorder.Lines(), std::vector<std::string>{cannotOpen + unwritable.string() + "]"});
+    EXPECT_EQ(Notes(tune), kTuneNotes);  // nothing of the song is lost
+}
+
+TEST_F(MidiFormat0Test, TheWriterStopsAtItsCapacity) {
+    MidiFormat0 sequence(600);  // 344 bytes for events
+    for (int i = 0; i < 90; ++i) sequence.Track()->AddNote(0, 10, 60, 100, 5);
+    sequence.Track()->AddEndOfTrack(0);
+    sequence.Write(dir.Path("full.mid"));
+    EXPECT_EQ(recorder.Lines(),
+              std::vector<std::string>{"MDTK0D00001A データの追加に失敗しました。"});
+    EXPECT_LE(ReadAll(dir.Path("full.mid")).size(), 14u + 600u - 256u);
+    EXPECT_GT(Notes(sequence).size(), 30u);
+}
+
+TEST_F(MidiFormat0Test, PiecesOfReadAnnounceWhatFails) {
+    struct Case {
+        const char* name;
+        Bytes image;
+        std::string line;
+    };
+    MidiWriter two(0, 96);
+    two.AddTrack().EndOfTrack();
+    two.AddTrack().EndOfTrack();
+    const Case kCases[] = {
+        {"no MThd",
+         {'R', 'I', 'F', 'F', 0, 0, 0, 0},
+         "M0DT04000004 MIDIファイルではないか、ファイルにマックバイナリがついています。"},
+        {"format 1", Tune(1).Image(), "M0DT04000001 フォーマット0のファイルではありません。"},
+        {"two tracks", two.Image(), "M0DT04000003 トラック数に誤りがあります。"},
+        {"one-track format 0", Tune().WithMacBinary().Image(), ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        recorder.Clear();
+        MidiFormat0 sequence(kFileCapacity);
+        ASSERT_TRUE(sequence.Load(testing::WriteBytes(dir.Path("piece.mid"), c.image)));
+        EXPECT_EQ(sequence.State(), TrackState::Raw);
+        EXPECT_EQ(sequence.ReadHeader(true), c.line.empty());
+        EXPECT_EQ(recorder.Lines(),
+                  c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.line});
+        if (c.line.empty()) {
+            EXPECT_EQ(sequence.Position(), 14);
+            EXPECT_EQ(sequence.Resolution(), 96);
+        }
+    }
+}
+
+TEST_F(MidiFormat0Test, SequenceOperations) {
+    MidiFormat0 sequence = MidiFormat0::Read(Tune().WriteTo(dir.Path("tune.mid")));
+    sequence.SetTimeSignatureOverride(0x0608);
+    EXPECT_EQ(sequence.MeasureTicks(), 288);
+    sequence.SetTimeSignatureOverride(0x0404);
+    MidiFormat0 copy = MidiFormat0::Copy(sequence);
+    EXPECT_EQ(copy.TimeSignatureOverride(), 0x0404);
+    EXPECT_EQ(copy.MeasureTicks(), 384);
+    EXPECT_EQ(Notes(copy), kTuneNotes);
+
+    EXPECT_TRUE(copy.HasChannel(0));
+    EXPECT_FALSE(copy.HasChannel(1));
+    copy.KeepChannel(0);
+    for (const MidiEvent& e : copy.Track()->Events()) EXPECT_EQ(e.channel, 0);
+    EXPECT_EQ(Notes(copy), kTuneNotes);
+
+    copy.RescaleTo(960);
+    EXPECT_EQ(copy.Resolution(), 960);
+    EXPECT_EQ(Notes(copy).back(), (NoteRow{1920, 0, 64, 80, 1920}));
+    EXPECT_TRUE(recorder.Lines().empty());
+
+    MidiFormat0 late(kFileCapacity);
+    late.SetResolution(96);
+    late.Track()->AddNote(0, 400, 60, 100, 10);
+    late.Track()->AddNote(0, 10, 62, 100, 10);
+    late.Track()->AddEndOfTrack(0);
+    EXPECT_EQ(late.TrimToFirstNote(), 384);
+    EXPECT_EQ(Notes(late).front().start, 16);
+
+    MidiFormat0 empty(kFileCapacity);
+    empty.SetResolution(0);
+    EXPECT_EQ(empty.MeasureTicks(), 384);
+}
+
+// Damaged files, each named after its defect. None may crash, read outside
+// its bytes or hang; each gives its report and keeps what can be kept.
+TEST_F(MidiFormat0Test, BrokenFilesGiveTheirReportsAndFallbacks) {
+    struct Case {
+        const char* name;
+        Bytes image;
+        std::vector<std::string> lines;
+        std::size_t notes;
+    };
+    auto format0 = [](std::initializer_list<std::uint8_t> body, std::uint32_t claimed = 0) {
+        MidiWriter writer(0, 96);
+        testing::MidiChunk& chunk = writer.AddTrack();
+        chunk.Append(Bytes(body));
+        if (claimed != 0) chunk.ClaimLength(claimed);
+        return writer.Image();
+    };
+    const std::string kInternal = "MDTK0D000001 Midiのトラックデータで内部エラーが発生しました。";
+    const std::string kUndefined = "MDTK0D000002 未定義のMIDIイベントが含まれていました。";
+    const std::string kLargeEvent = "MDTK0D00000B サイズが大きすぎるイベントが含まれています。";
+    const std::string kLargeData =
+        "MUEV06000001 "
+        "イベントのデータサイズが大きすぎます。MFiの機種依存の音色設定が含まれている場合は問題あり"
+        "ません。";
+    const std::string kFewerChunks =
+        "M1DT00000000 Midiのフォーマット１のデータでエラーが発生しました。";
+
+    MidiWriter manyTracks(1, 96);
+    manyTracks.ClaimTracks(300);
+    manyTracks.AddTrack().NoteOn(0, 0, 60, 100).NoteOff(10, 0, 60).EndOfTrack();
+    MidiWriter fewer(1, 96);
+    fewer.ClaimTracks(3);
+    fewer.AddTrack().NoteOn(0, 0, 60, 100).NoteOff(10, 0, 60).EndOfTrack();
+    MidiWriter unknownChunk(1, 96);
+    unknownChunk.AddTrack("JUNK").NoteOn(0, 0, 60, 100).NoteOff(10, 0, 60).EndOfTrack();
+    unknownChunk.AddTrack().NoteOn(0, 0, 62, 100).NoteOff(10, 0, 62).EndOfTrack();
+    MidiWriter xfChunks(1, 96);
+    xfChunks.AddTrack().NoteOn(0, 0, 60, 100).NoteOff(10, 0, 60).EndOfTrack();
+    xfChunks.AddTrack("XFIH").Text(0, "info").EndOfTrack();
+    xfChunks.AddTrack("XFKM").Lyric(0, "ka").EndOfTrack();
+    MidiWriter masterVolumes(1, 96);
+    masterVolumes.AddTrack().MasterVolume(0, 100).MasterVolume(0, 90).EndOfTrack();
+    masterVolumes.AddTrack()
+        .MasterVolume(0, 80)
+        .NoteOn(0, 0, 60, 100)
+        .NoteOff(10, 0, 60)
+        .EndOfTrack();
+    Bytes longText = {0x00, 0xFF, 0x01, 0x82, 0x2C};  // 300 bytes
+    longText.resize(longText.size() + 300, 'a');
+    longText.insert(longText.end(), {0x00, 0xFF, 0x2F, 0x00});
+    MidiWriter large(0, 96);
+    large.AddTrack().Append(longText);
+
+    const Case kCases[] = {
+        {"not-midi.mid",
+         {'R', 'I', 'F', 'F', 0, 0, 0, 4, 'W', 'A', 'V', 'E'},
+         {"M1DT03000004 Midiファイルではないか、ファイルにマックバイナリがついています。"},
+         0},
+        {"empty.mid",
+         {},
+         {"M1DT03000004 Midiファイルではないか、ファイルにマックバイナリがついています。"},
+         0},
+        {"header-only.mid", {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 1}, {kFewerChunks}, 0},
+        {"hundreds-of-tracks.mid",
+         manyTracks.Image(),
+         {"M1DT03000001 トラック数のエラーです。", kFewerChunks},
+         1},
+        {"fewer-chunks-than-announced.mid", fewer.Image(), {kFewerChunks}, 1},
+        {"unknown-chunk-id.mid",
+         unknownChunk.Image(),
+         {"MDTK0D000007 MIDIファイルではないか、マックバイナリがついているファイルです。"},
+         0},
+        {"xf-chunks-read-as-tracks.mid", xfChunks.Image(), {}, 1},
+        {"chunk-longer-than-file.mid",
+         format0({0x00, 0x90, 60, 100, 0x10, 0x80, 60, 0}, 0x7FFFFFF0),
+         {kInternal},
+         0},
+        {"chunk-length-overflows.mid", format0({0x00, 0x90, 60, 100}, 0xFFFFFFFF), {kInternal}, 0},
+        {"no-end-of-track.mid", format0({0x00, 0x90, 60, 100, 0x10, 0x80, 60, 0}), {}, 1},
+        {"running-status-before-any-status.mid",
+         format0({0x00, 0x3C, 0x40, 0x10, 0x3C, 0x00}),
+         {kUndefined},
+         0},
+        {"undefined-status-f4.mid",
+         format0({0x00, 0x90, 60, 100, 0x10, 0xF4, 0x00, 0x00, 0xFF, 0x2F, 0x00}),
+         {},
+         0},
+        {"truncated-vlq.mid", format0({0x00, 0x90, 60, 100, 0x81, 0x82}), {kInternal}, 0},
+        {"five-byte-vlq.mid",
+         format0({0x00, 0x90, 60, 100, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x80, 60, 0, 0x00, 0xFF, 0x2F,
+                  0x00}),
+         {},
+         1},
+        {"sysex-without-end.mid",
+         format0({0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01}),
+         {kInternal},
+         0},
+        {"sysex-escape-past-end.mid", format0({0x00, 0xF7, 0x7F, 0x01}), {}, 0},
+        {"meta-length-past-end.mid",
+         format0({0x00, 0xFF, 0x05, 0x8F, 0xFF, 0xFF, 0x7F, 'l', 'a'}),
+         {kInternal},
+         0},
+        {"tempo-length-disagrees.mid",
+         format0(
+             {0x00, 0xFF, 0x51, 0x01, 0x07, 0xA1, 0x20, 0x00, 0x90, 60, 100, 0x10, 0x80, 60, 0}),
+         {},
+         1},
+        {"tempo-zero.mid",
+         format0({0x00, 0xFF, 0x51, 0x03, 0, 0, 0, 0x00, 0xFF, 0x2F, 0x00}),
+         {"MDTK0D000005 テンポに誤りがあります。"},
+         0},
+        {"time-signature-zero.mid",
+         format0({0x00, 0xFF, 0x58, 0x04, 0, 2, 24, 8, 0x00, 0xFF, 0x2F, 0x00}),
+         {"MDTK0D000027 拍子に異常が発生しました。"},
+         0},
+        {"program-above-127.mid",
+         format0({0x00, 0xC0, 0x80, 0x00, 0xFF, 0x2F, 0x00}),
+         {"MDTK0D00000C プログラム・チェンジで不正な番号がありました。0に調整しました。"},
+         0},
+        {"note-above-127.mid",
+         format0({0x00, 0x90, 60,   100,  0x00, 0x90, 0xC8, 100,  0x00, 0x90,
+                  0xC9, 100,  0x10, 0x80, 60,   0,    0x00, 0xFF, 0x2F, 0x00}),
+         {"MDTK0D000017 内部処理のエラーでノートナンバーが異常になりましたので０に修正しました。"},
+         1},
+        {"event-of-300-bytes.mid", large.Image(), {kLargeEvent, kLargeData}, 0},
+        {"master-volumes.mid",
+         masterVolumes.Image(),
+         {"MDTK0D000011 複数のマスターボリュームが設定されています。",
+          "M1DT03000006 マスターボリュームが複数設定されています。"},
+         1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        recorder.Clear();
+        SetRunningStatus(0);
+        MidiFormat0 sequence = MidiFormat0::Read(testing::WriteBytes(dir.Path(c.name), c.image));
+        EXPECT_EQ(recorder.Lines(), c.lines);
+        EXPECT_EQ(sequence.State(), TrackState::Notes);
+        ASSERT_NE(sequence.Track(), nullptr);
+        EXPECT_EQ(Notes(sequence).size(), c.notes);
+    }
+}
+
+TEST_F(MidiFormat0Test, AFormat1FileLargerThanTheCapacityIsRefused) {
+    MidiFormat0 sequence = MidiFormat0::Read(Tune(1).WriteTo(dir.Path("big.mid")), 40);
+    EXPECT_EQ(recorder.Lines(), std::vector<std::string>{"M1DT03000019 データが大きすぎます。"});
+    EXPECT_EQ(sequence.Track()->Count(), 0);
+}
+
+TEST(FormatOf, ReadsTheFormatFieldAfterAMacBinaryHeader) {
+    struct Case {
+        const char* name;
+        Bytes image;
+        std::int32_t format;
+    };
+    Bytes noHeader = Tune(1).Image();
+    std::copy_n("RIFF", 4, noHeader.begin());
+    const Case kCases[] = {
+        {"format 0", Tune(0).Image(), 0},
+        {"format 1", Tune(1).Image(), 1},
+        {"format 2", MidiWriter(2, 96).Image(), -1},
+        {"MacBinary", Tune(1).WithMacBinary().Image(), 1},
+        {"no MThd: the field is read anyway", noHeader, 1},
+        {"too short", {'M', 'T', 'h', 'd', 0, 0}, -1},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FormatOf(c.image.data(), static_cast<std::int32_t>(c.image.size())), c.format);
+    }
+}
+
+}  // namespace
+}  // namespace kotoriba
