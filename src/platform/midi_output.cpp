@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 
 #include "platform/fluid_output.h"
@@ -186,6 +187,18 @@ std::shared_ptr<MidiOutput> ActiveMidiOutput() {
         }
     }
     return Active();
+}
+
+std::vector<RecordedMessage> ReadMidiRecord(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<RecordedMessage> messages;
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto blank = line.find(' ');
+        if (blank == std::string::npos) continue;
+        messages.push_back({std::strtoll(line.c_str(), nullptr, 10), line.substr(blank + 1)});
+    }
+    return messages;
 }
 
 }  // namespace kotoriba

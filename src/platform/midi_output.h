@@ -22,6 +22,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kotoriba {
 
@@ -104,5 +105,13 @@ void InstallMidiOutput(std::shared_ptr<MidiOutput> output);
 
 // The program's output service; made from the environment on first use.
 std::shared_ptr<MidiOutput> ActiveMidiOutput();
+
+// One line of a file written by the record: device.
+struct RecordedMessage {
+    std::int64_t micros;  // since the port was opened
+    std::string bytes;    // as written: "90 3c 40"
+};
+// The lines of a record file (none if it cannot be read).
+std::vector<RecordedMessage> ReadMidiRecord(const std::string& path);
 
 }  // namespace kotoriba

@@ -19,22 +19,6 @@ std::string TempPath(const std::string& name) {
         .string();
 }
 
-struct RecordLine {
-    long long micros;
-    std::string bytes;  // "90 3c 40"
-};
-
-std::vector<RecordLine> ReadRecord(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<RecordLine> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        const auto blank = line.find(' ');
-        lines.push_back({std::stoll(line.substr(0, blank)), line.substr(blank + 1)});
-    }
-    return lines;
-}
-
 TEST(MidiOutputTest, ShortMessageLengthFollowsTheStatusByte) {
     const struct {
         int status;
@@ -95,7 +79,7 @@ TEST(MidiOutputTest, RecordWritesEachMessageAsOneTimedLine) {
     EXPECT_EQ(opened.port->Close(), midi_out::kOk);
     EXPECT_EQ(opened.port->ShortMessage(PackShortMessage(0x80, 0x3C, 0)), midi_out::kInvalidHandle);
 
-    const std::vector<RecordLine> lines = ReadRecord(path);
+    const std::vector<RecordedMessage> lines = ReadMidiRecord(path);
     ASSERT_EQ(lines.size(), 3u + 16u);
     EXPECT_EQ(lines[0].bytes, "f0 7e 7f 09 01 f7");
     EXPECT_EQ(lines[1].bytes, "c0 4d");
@@ -110,8 +94,8 @@ TEST(MidiOutputTest, RecordWritesEachMessageAsOneTimedLine) {
     ASSERT_EQ(again.code, midi_out::kOk);
     again.port->ShortMessage(PackShortMessage(0x90, 0x40, 0x7F));
     again.port.reset();  // destroying a port closes it
-    ASSERT_EQ(ReadRecord(path).size(), 1u);
-    EXPECT_EQ(ReadRecord(path)[0].bytes, "90 40 7f");
+    ASSERT_EQ(ReadMidiRecord(path).size(), 1u);
+    EXPECT_EQ(ReadMidiRecord(path)[0].bytes, "90 40 7f");
     std::filesystem::remove(path);
 }
 
@@ -152,7 +136,7 @@ TEST(MidiOutputTest, ActiveOutputFollowsTheSetting) {
         EXPECT_EQ(opened.port->ShortMessage(PackShortMessage(0xB0, 7, 100)), midi_out::kOk);
     }
     EXPECT_EQ(ActiveMidiOutput()->DeviceCount(), 0);
-    EXPECT_EQ(ReadRecord(path).at(0).bytes, "b0 07 64");
+    EXPECT_EQ(ReadMidiRecord(path).at(0).bytes, "b0 07 64");
     InstallMidiOutput(nullptr);
     std::filesystem::remove(path);
 }
