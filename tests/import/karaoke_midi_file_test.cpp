@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/error_box.h"
 #include "support/import_fixtures.h"
+#include "support/midi_writer.h"
 
 namespace kotoriba {
 namespace {
 
+using testing::MidiWriter;
+using testing::TempDir;
+using testing::TimedChunk;
 using testing::TrackBuilder;
 
 // CP932 texts used below.
@@ -80,6 +86,155 @@ TEST(KaraokeMidiFileTest, CleansSyllables) {
     for (const auto& [in, out] : kCases) {
         SCOPED_TRACE(in);
         EXPECT_EQ(CleanSyllable(in), out);
+    }
+}
+
+int CountLyrics(const MidiTrack& track) {
+    int count = 0;
+    for (const MidiEvent& e : track.Events()) {
+        count += e.kind == EventKind::Meta && e.type == meta::kLyric;
+    }
+    return count;
+}
+
+int CountNotes(const MidiTrack& track) {
+    int count = 0;
+    for (const MidiEvent& e : track.Events()) count += e.kind == EventKind::Note;
+    return count;
+}
+
+// A karaoke file: a track with two notes and an XF chord, the XF information
+// chunk, and the XF lyrics chunk.
+MidiWriter KaraokeWriter(int resolution = 96) {
+    MidiWriter writer(0, resolution);
+    TimedChunk()
+        .Note(0, 0, 60, resolution)
+        .Note(0, resolution, 62, resolution)
+        .XfChord(0, 0x31, 0)
+        .End(4 * resolution)
+        .WriteInto(writer.AddTrack());
+    writer.AddTrack("XFIH").Text(0, "XFhd:1999:JP").EndOfTrack();
+    TimedChunk()
+        .Lyric(0, "ha")
+        .Lyric(resolution, "ru/")
+        .Lyric(2 * resolution, "<na")
+        .End(4 * resolution)
+        .WriteInto(writer.AddTrack("XFKM"));
+    return writer.ClaimTracks(1);  // the XF chunks are not counted as tracks
+}
+
+TEST(KaraokeMidiFileTest, ReadsTheXfChunksAfterTheTrack) {
+    ScopedErrorRecorder recorder;
+    TempDir dir;
+    const MidiWriter writer = KaraokeWriter();
+    KaraokeMidiFile file(writer.WriteTo(dir.Path("karaoke.mid")));
+    EXPECT_EQ(file.Resolution(), 96);
+    EXPECT_EQ(CountNotes(file.MainTrack()), 2);
+    EXPECT_TRUE(file.HasXfChords());
+    ASSERT_NE(file.InfoTrack(), nullptr);
+    EXPECT_EQ(file.InfoImage().size(), 8 + 4 + 12 + 4u);  // header, text meta, End of Track
+    EXPECT_EQ(std::string(file.InfoImage().begin(), file.InfoImage().begin() + 4), "XFIH");
+    ASSERT_NE(file.LyricsTrack(), nullptr);
+    EXPECT_EQ(CountLyrics(*file.LyricsTrack()), 3);
+    EXPECT_EQ(file.BuildLyricsText(), "haru\r\n\r\n\r\nna");
+    EXPECT_TRUE(recorder.Lines().empty());
+}
+
+TEST(KaraokeMidiFileTest, FilesWithoutUsableXfChunks) {
+    struct Case {
+        const char* name;
+        std::function<MidiWriter()> writer;
+        int notes;
+    };
+    const Case kCases[] = {
+        {"a plain file",
+         [] {
+             MidiWriter w(0, 96);
+             TimedChunk().Note(0, 0, 60, 96).Lyric(0, "la").WriteInto(w.AddTrack());
+             return w;
+         },
+         1},
+        {"lyrics without the information chunk",
+         [] {
+             MidiWriter w(0, 96);
+             TimedChunk().Note(0, 0, 60, 96).WriteInto(w.AddTrack());
+             TimedChunk().Lyric(0, "la").WriteInto(w.AddTrack("XFKM"));
+             return w.ClaimTracks(1);
+         },
+         1},
+        {"an information chunk longer than the file",
+         [] {
+             MidiWriter w(0, 96);
+             TimedChunk().Note(0, 0, 60, 96).WriteInto(w.AddTrack());
+             w.AddTrack("XFIH").Text(0, "x").EndOfTrack().ClaimLength(5000);
+             return w.ClaimTracks(1);
+         },
+         1},
+        {"a format 1 file is rebuilt as one track, without its XF chunks",
+         [] {
+             MidiWriter w(1, 96);
+             TimedChunk().Note(0, 0, 60, 96).WriteInto(w.AddTrack());
+             TimedChunk().Note(1, 0, 48, 96).Note(1, 96, 50, 96).WriteInto(w.AddTrack());
+             w.AddTrack("XFIH").Text(0, "x").EndOfTrack();
+             TimedChunk().Lyric(0, "la").WriteInto(w.AddTrack("XFKM"));
+             return w.ClaimTracks(2);
+         },
+         3},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ScopedErrorRecorder recorder;
+        TempDir dir;
+        KaraokeMidiFile file(c.writer().WriteTo(dir.Path("file.mid")));
+        EXPECT_EQ(CountNotes(file.MainTrack()), c.notes);
+        EXPECT_EQ(file.LyricsTrack(), nullptr);
+        EXPECT_EQ(file.BuildLyricsText(), "");
+        EXPECT_FALSE(file.HasXfChords());
+    }
+}
+
+TEST(KaraokeMidiFileTest, RescalesTheLyricsWithTheTrack) {
+    TempDir dir;
+    const MidiWriter writer = KaraokeWriter(480);
+    KaraokeMidiFile file(writer.WriteTo(dir.Path("karaoke.mid")));
+    file.RescaleTo(96);
+    EXPECT_EQ(file.Resolution(), 96);
+    ASSERT_NE(file.LyricsTrack(), nullptr);
+    std::vector<std::int64_t> ticks;
+    std::int64_t t = 0;
+    for (const MidiEvent& e : file.LyricsTrack()->Events()) {
+        t += e.delta;
+        if (e.kind == EventKind::Meta && e.type == meta::kLyric) ticks.push_back(t);
+    }
+    EXPECT_EQ(ticks, (std::vector<std::int64_t>{0, 96, 192}));
+    t = 0;
+    for (const MidiEvent& e : file.MainTrack().Events()) {
+        t += e.delta;
+        if (e.kind == EventKind::Note && e.note == 62) EXPECT_EQ(t, 96);
+    }
+}
+
+TEST(KaraokeMidiFileTest, FilesThatCannotBeReadGiveAnEmptyTrack) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        testing::Bytes bytes;
+    };
+    const Case kCases[] = {
+        {"empty", {}},
+        {"not a MIDI file", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', 0, 0}},
+        {"a header without a track", {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96}},
+        {"a zero division", {'M', 'T', 'h', 'd', 0,   0, 0, 6, 0, 0, 0,    1,    0,
+                             0,   'M', 'T', 'r', 'k', 0, 0, 0, 4, 0, 0xFF, 0x2F, 0}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ScopedErrorRecorder recorder;
+        KaraokeMidiFile file(testing::WriteBytes(dir.Path("bad.mid"), c.bytes));
+        file.RescaleTo(96);
+        EXPECT_EQ(file.MainTrack().State(), TrackState::Notes);
+        EXPECT_EQ(CountNotes(file.MainTrack()), 0);
+        EXPECT_LE(recorder.Lines().size(), 1u);
     }
 }
 

@@ -119,4 +119,69 @@ std::vector<std::uint8_t> GsRhythmPartSysEx(std::uint8_t partAddress, std::uint8
     return bytes;
 }
 
+TimedChunk& TimedChunk::Add(std::int64_t tick, int order, Bytes bytes) {
+    events_.push_back({tick, order, std::move(bytes)});
+    return *this;
+}
+
+TimedChunk& TimedChunk::Note(int channel, std::int64_t tick, int note, int duration, int velocity) {
+    const auto ch = static_cast<std::uint8_t>(channel);
+    const auto n = static_cast<std::uint8_t>(note);
+    Add(tick, 1, {static_cast<std::uint8_t>(0x90 | ch), n, static_cast<std::uint8_t>(velocity)});
+    return Add(tick + duration, 0, {static_cast<std::uint8_t>(0x80 | ch), n, 64});
+}
+
+TimedChunk& TimedChunk::Program(int channel, std::int64_t tick, int program) {
+    return Add(tick, 1,
+               {static_cast<std::uint8_t>(0xC0 | channel), static_cast<std::uint8_t>(program)});
+}
+
+TimedChunk& TimedChunk::Control(int channel, std::int64_t tick, int controller, int value) {
+    return Add(tick, 1,
+               {static_cast<std::uint8_t>(0xB0 | channel), static_cast<std::uint8_t>(controller),
+                static_cast<std::uint8_t>(value)});
+}
+
+TimedChunk& TimedChunk::Lyric(std::int64_t tick, std::string_view text) {
+    Bytes bytes = {0xFF, 0x05};
+    const Bytes length = Vlq(static_cast<std::uint32_t>(text.size()));
+    bytes.insert(bytes.end(), length.begin(), length.end());
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    return Add(tick, 1, std::move(bytes));
+}
+
+TimedChunk& TimedChunk::XfChord(std::int64_t tick, std::uint8_t root, std::uint8_t type) {
+    return Add(tick, 1, {0xFF, 0x7F, 0x07, 0x43, 0x7B, 0x01, root, type, root, type});
+}
+
+TimedChunk& TimedChunk::TimeSignature(std::int64_t tick, int numerator, int denominatorPower) {
+    return Add(tick, 1,
+               {0xFF, 0x58, 0x04, static_cast<std::uint8_t>(numerator),
+                static_cast<std::uint8_t>(denominatorPower), 0x18, 0x08});
+}
+
+TimedChunk& TimedChunk::SysEx(std::int64_t tick, const std::vector<std::uint8_t>& bytes) {
+    return Add(tick, 1, bytes);
+}
+
+TimedChunk& TimedChunk::End(std::int64_t tick) {
+    end_ = tick;
+    return *this;
+}
+
+void TimedChunk::WriteInto(MidiChunk& chunk) const {
+    std::vector<const Timed*> order;
+    for (const Timed& t : events_) order.push_back(&t);
+    std::stable_sort(order.begin(), order.end(), [](const Timed* a, const Timed* b) {
+        return a->tick != b->tick ? a->tick < b->tick : a->order < b->order;
+    });
+    std::int64_t now = 0;
+    for (const Timed* t : order) {
+        chunk.Append(Vlq(static_cast<std::uint32_t>(t->tick - now)));
+        chunk.Append(t->bytes);
+        now = t->tick;
+    }
+    chunk.EndOfTrack(static_cast<std::uint32_t>(std::max<std::int64_t>(end_ - now, 0)));
+}
+
 }  // namespace kotoriba::testing

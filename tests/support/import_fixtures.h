@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "midi/midi_track.h"
+#include "support/midi_writer.h"
 
 namespace kotoriba::testing {
 
@@ -33,6 +34,36 @@ class TrackBuilder {
         MidiEvent event;
     };
     TrackBuilder& Add(std::int64_t tick, MidiEvent event);
+
+    std::vector<Timed> events_;
+    std::int64_t end_ = -1;
+};
+
+// Timed events written into a file chunk: notes as note-on/note-off pairs,
+// sorted by tick (note-offs first at a tick), End of Track last.
+class TimedChunk {
+  public:
+    TimedChunk& Note(int channel, std::int64_t tick, int note, int duration, int velocity = 100);
+    TimedChunk& Program(int channel, std::int64_t tick, int program);
+    TimedChunk& Control(int channel, std::int64_t tick, int controller, int value);
+    TimedChunk& Lyric(std::int64_t tick, std::string_view text);
+    TimedChunk& XfChord(std::int64_t tick, std::uint8_t root, std::uint8_t type);
+    // Numerator and denominator power (2 for quarters).
+    TimedChunk& TimeSignature(std::int64_t tick, int numerator, int denominatorPower);
+    // bytes: the whole message from F0 to F7 with its length byte, as GsRhythmPartSysEx gives.
+    TimedChunk& SysEx(std::int64_t tick, const std::vector<std::uint8_t>& bytes);
+    TimedChunk& End(std::int64_t tick);
+
+    // Appends the events to chunk.
+    void WriteInto(MidiChunk& chunk) const;
+
+  private:
+    struct Timed {
+        std::int64_t tick;
+        int order;  // 0 for note-offs, which come first at a tick
+        Bytes bytes;
+    };
+    TimedChunk& Add(std::int64_t tick, int order, Bytes bytes);
 
     std::vector<Timed> events_;
     std::int64_t end_ = -1;

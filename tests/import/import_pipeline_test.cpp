@@ -1,0 +1,240 @@
+#include "import/import_pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/error_box.h"
+#include "song/song_data.h"
+#include "support/import_fixtures.h"
+#include "support/midi_writer.h"
+
+namespace kotoriba {
+namespace {
+
+using testing::MidiChunk;
+using testing::MidiWriter;
+using testing::TempDir;
+using testing::TimedChunk;
+
+struct Slots {
+    int a, b, c;
+    bool operator==(const Slots&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Slots& s) {
+    return os << "{" << s.a << ", " << s.b << ", " << s.c << "}";
+}
+
+Slots CellAt(const CSongData& song, int measure, int cell) {
+    const SongCell c = song.GetCell(measure, cell);
+    return {c.slot[0], c.slot[1], c.slot[2]};
+}
+
+std::string LyricOf(const CSongData& song, int measure, int cell) {
+    return song.LyricAt(measure, cell, 0);
+}
+
+std::string ChordA(const CSongData& song, int beat) {
+    return std::string(FieldText(song.beatChords[beat].chordA));
+}
+
+class ImportPipelineTest : public ::testing::Test {
+  protected:
+    // Writes a one-track file of the chunk's events (format 0, 96 per quarter) and imports it.
+    ImportResult Import(const TimedChunk& chunk, int resolution = 96) {
+        MidiWriter writer(0, resolution);
+        chunk.WriteInto(writer.AddTrack());
+        return Import(writer);
+    }
+    ImportResult Import(const MidiWriter& writer) {
+        return ImportMidiFile(writer.WriteTo(dir_.Path("song.mid")), *song_);
+    }
+
+    ScopedErrorRecorder recorder_;
+    TempDir dir_;
+    std::unique_ptr<CSongData> song_ = CSongData::CreateEmpty();
+};
+
+TEST_F(ImportPipelineTest, AQuarterNoteAtTheStart) {
+    MidiWriter writer(0, 96);
+    MidiChunk& track = writer.AddTrack();
+    track.Tempo(0, 600000);  // 100 per minute: not taken over
+    TimedChunk().Note(0, 0, 60, 96).End(384).WriteInto(track);
+    const ImportResult result = Import(writer);
+    EXPECT_EQ(result.units, 2);
+    EXPECT_EQ(song_->measureCount, 1);
+    EXPECT_EQ(song_->beatsPerMeasure, 4);
+    EXPECT_EQ(song_->info.tempo, 120);
+    EXPECT_EQ(result.melodyChannel, 0);
+    EXPECT_EQ(result.roles[0], ChannelRole::Melody);
+    EXPECT_EQ(result.keyName, "C");
+    const Slots kCells[] = {{60, -2, -3}, {-2, -2, -3}, {-1, -2, -3}, {-2, -2, -3},
+                            {-2, -2, -3}, {-2, -2, -3}, {-2, -2, -3}, {-2, -2, -3}};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(CellAt(*song_, 0, i), kCells[i]) << "cell " << i;
+    EXPECT_TRUE(recorder_.Lines().empty());
+}
+
+TEST_F(ImportPipelineTest, SnapsNoteStartsToSixteenthsAndTriplets) {
+    struct Case {
+        int tick;
+        Slots cell0;
+    };
+    // 10 snaps down to 0, 20 up to the straight sixteenth (24), 16 is a triplet
+    // sixteenth and lands in slot 0 over the rest before it.
+    for (const Case& c : {Case{10, {60, -2, -3}}, Case{20, {-1, 60, -2}}, Case{16, {60, -2, -3}}}) {
+        SCOPED_TRACE(c.tick);
+        Import(TimedChunk().Note(0, c.tick, 60, 96).End(384));
+        EXPECT_EQ(CellAt(*song_, 0, 0), c.cell0);
+    }
+}
+
+TEST_F(ImportPipelineTest, ANoteLongerThanAMeasureEndsInARest) {
+    Import(TimedChunk().Note(0, 0, 60, 500).End(500));
+    EXPECT_EQ(song_->measureCount, 2);
+    EXPECT_EQ(CellAt(*song_, 0, 0), (Slots{60, -2, -3}));
+    EXPECT_EQ(CellAt(*song_, 1, 0), (Slots{-1, -2, -3}));
+}
+
+TEST_F(ImportPipelineTest, ANoteCrossingABarLineIn34) {
+    Import(TimedChunk().TimeSignature(0, 3, 2).Note(0, 768, 67, 192).End(1152));
+    EXPECT_EQ(song_->beatsPerMeasure, 3);
+    EXPECT_EQ(song_->measureCount, 4);
+    EXPECT_EQ(CellAt(*song_, 2, 4), (Slots{67, -2, -3}));
+    EXPECT_EQ(CellAt(*song_, 3, 0), (Slots{-2, -2, -3}));
+    EXPECT_EQ(CellAt(*song_, 3, 2), (Slots{-1, -2, -3}));
+}
+
+TEST_F(ImportPipelineTest, MovesTheMelodyIntoTheFlutesRegister) {
+    struct Case {
+        std::vector<int> notes;
+        NoteBounds range;
+    };
+    const Case kCases[] = {
+        {{40, 55, 70}, {52, 82}},
+        {{62, 75, 90}, {50, 78}},
+        {{40, 65, 90}, {40, 90}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.notes.front());
+        TimedChunk chunk;
+        for (std::size_t i = 0; i < c.notes.size(); ++i) chunk.Note(0, i * 96, c.notes[i], 96);
+        Import(chunk.End(384));
+        const NoteBounds range = song_->NoteRange(-1, -1);
+        EXPECT_EQ(range.low, c.range.low);
+        EXPECT_EQ(range.high, c.range.high);
+    }
+}
+
+TEST_F(ImportPipelineTest, KeepsTheHighestOfNotesStartingTogether) {
+    Import(TimedChunk().Note(0, 0, 60, 96).Note(0, 0, 64, 96).Note(0, 96, 62, 96).End(384));
+    EXPECT_EQ(CellAt(*song_, 0, 0), (Slots{64, -2, -3}));
+    EXPECT_EQ(CellAt(*song_, 0, 2), (Slots{62, -2, -3}));
+}
+
+TEST_F(ImportPipelineTest, AttachesTheLyricsOfAPlainFile) {
+    Import(TimedChunk()
+               .Note(0, 0, 60, 96)
+               .Lyric(0, "ka")
+               .Note(0, 96, 62, 96)
+               .Lyric(96, "^ha[ppy]")
+               .Lyric(192, "xx")  // on a rest: dropped
+               .Note(0, 288, 64, 96)
+               .Lyric(288, "abcdefgh")
+               .End(384));
+    EXPECT_EQ(LyricOf(*song_, 0, 0), "ka");
+    EXPECT_EQ(LyricOf(*song_, 0, 2), "happy");
+    EXPECT_EQ(LyricOf(*song_, 0, 4), "");
+    EXPECT_EQ(LyricOf(*song_, 0, 6), "abcdef");
+    EXPECT_EQ(FieldText(song_->songText), "");
+}
+
+TEST_F(ImportPipelineTest, AKaraokeFileGivesSyllablesSongTextAndChords) {
+    MidiWriter writer(0, 480);
+    TimedChunk main;
+    for (int i = 0; i < 8; ++i) main.Note(0, i * 480, 72, 480);
+    main.XfChord(0, 0x31, 0).XfChord(4 * 480, 0x36, 8).XfChord(8 * 480, 0x34, 0);
+    main.End(8 * 480).WriteInto(writer.AddTrack());
+    writer.AddTrack("XFIH").Text(0, "XFhd").EndOfTrack();
+    TimedChunk()
+        .Lyric(0, "<\x83\x43\x83\x93\x83\x67\x83\x8d")  // <イントロ
+        .Lyric(0, "\x82\xa0")                           // あ
+        .Lyric(480, "\x82\xa2/")                        // い
+        .Lyric(960, "<\x82\xa4")                        // う on a new page
+        .End(8 * 480)
+        .WriteInto(writer.AddTrack("XFKM"));
+    Import(writer.ClaimTracks(1));
+    EXPECT_EQ(LyricOf(*song_, 0, 0), "\x82\xa0");
+    EXPECT_EQ(LyricOf(*song_, 0, 2), "\x82\xa2");
+    EXPECT_EQ(LyricOf(*song_, 0, 4), "\x82\xa4");
+    EXPECT_EQ(FieldText(song_->songText), "\x82\xa0\x82\xa2\r\n\r\n\x82\xa4");
+    for (int beat = 0; beat <= 7; ++beat) EXPECT_EQ(ChordA(*song_, beat), "Am") << beat;
+}
+
+TEST_F(ImportPipelineTest, StopsAtTheLastCellOfTheSong) {
+    TimedChunk chunk;
+    for (int i = 0; i < 260 * 4; ++i) chunk.Note(0, i * 96, 60 + i % 5, 96);
+    Import(chunk.End(260 * 384));
+    EXPECT_EQ(song_->measureCount, 256);
+    EXPECT_EQ(recorder_.Lines(),
+              std::vector<std::string>{
+                  "読み込める最大の小節数に達しました。ファイルを256小節以下に分割して再度、"
+                  "インポートを行なってください。"});
+    EXPECT_EQ(CellAt(*song_, 255, 6), (Slots{60 + 1023 % 5, -2, -3}));
+}
+
+TEST_F(ImportPipelineTest, FindsTheMelodyAndNamesTheChords) {
+    TimedChunk chunk;
+    chunk.Program(0, 0, 73).Program(1, 0, 0);
+    const int melody[] = {72, 74, 76, 72, 74, 76, 77, 79, 71, 74, 77, 79, 71, 74, 77, 79};
+    for (int i = 0; i < 16; ++i) chunk.Note(0, i * 48, melody[i], 48);
+    for (int half = 0; half < 4; ++half) {
+        const int root = half < 2 ? 48 : 43;  // C major, then G major
+        for (int interval : {12, 16, 19}) chunk.Note(1, half * 192, root + interval, 192);
+    }
+    const ImportResult result = Import(chunk.End(768));
+    EXPECT_EQ(result.melodyChannel, 0);
+    EXPECT_EQ(result.roles[0], ChannelRole::Melody);
+    EXPECT_EQ(result.roles[1], ChannelRole::Accompaniment);
+    EXPECT_EQ(result.roles[9], ChannelRole::Rhythm);
+    EXPECT_EQ(result.units, 4);
+    const char* kChords[] = {"C ", "C ", "C ", "C ", "G ", "G ", "G ", "G "};
+    for (int beat = 0; beat < 8; ++beat) EXPECT_EQ(ChordA(*song_, beat), kChords[beat]) << beat;
+}
+
+TEST_F(ImportPipelineTest, OnlyDrumsGiveEmptyMeasures) {
+    TimedChunk chunk;
+    for (int i = 0; i < 8; ++i) chunk.Note(9, i * 96, 36, 48);
+    const ImportResult result = Import(chunk.End(768));
+    EXPECT_EQ(result.melodyChannel, 0);
+    EXPECT_EQ(song_->measureCount, 2);
+    EXPECT_EQ(CellAt(*song_, 0, 0), (Slots{-1, -2, -3}));
+    EXPECT_EQ(CellAt(*song_, 1, 0), (Slots{-1, -2, -3}));
+    EXPECT_EQ(CellAt(*song_, 0, 4), (Slots{-2, -2, -3}));
+}
+
+TEST_F(ImportPipelineTest, ImportsAFormat1File) {
+    MidiWriter writer(1, 96);
+    writer.AddTrack().Tempo(0, 500000).EndOfTrack();
+    TimedChunk()
+        .Program(2, 0, 73)
+        .Note(2, 0, 67, 96)
+        .Note(2, 96, 69, 96)
+        .End(384)
+        .WriteInto(writer.AddTrack());
+    const ImportResult result = Import(writer);
+    EXPECT_EQ(result.melodyChannel, 2);
+    EXPECT_EQ(CellAt(*song_, 0, 0), (Slots{67, -2, -3}));
+    EXPECT_EQ(CellAt(*song_, 0, 2), (Slots{69, -2, -3}));
+}
+
+TEST_F(ImportPipelineTest, AFileThatIsNoMidiFileGivesAnEmptySong) {
+    ImportMidiFile(
+        testing::WriteBytes(dir_.Path("text.mid"), {'n', 'o', 't', ' ', 'M', 'I', 'D', 'I'}),
+        *song_);
+    EXPECT_EQ(song_->measureCount, 0);
+    EXPECT_EQ(recorder_.Lines().size(), 1u);
+}
+
+}  // namespace
+}  // namespace kotoriba
