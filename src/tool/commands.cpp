@@ -7,11 +7,15 @@ namespace kotoriba::tool {
 
 int RunSongDump(int argc, char** argv);
 int RunRender(int argc, char** argv);
+int RunMidiDump(int argc, char** argv);
+int RunMidiWrite(int argc, char** argv);
 
 namespace {
 const Command kCommands[] = {
     {"song-dump", "FILE [--download]", RunSongDump},
     {"render", "FILE OUT.mid [--program P] [--tempo T]", RunRender},
+    {"midi-dump", "FILE", RunMidiDump},
+    {"midi-write", "IN OUT", RunMidiWrite},
     {nullptr, nullptr, nullptr},
 };
 }  // namespace

@@ -1,0 +1,133 @@
+// midi-dump and midi-write: a MIDI file as the engine reads it, as JSON, and
+// the same sequence written back as a format 0 file.
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "midi/midi_format0.h"
+#include "midi/smf_image.h"
+#include "platform/error_box.h"
+
+namespace kotoriba::tool {
+namespace {
+
+// Installs a console sink for the command's lifetime and gives its lines as JSON.
+class ReportCollector {
+  public:
+    ReportCollector() : previous_(InstallErrorSink(&sink_)) {}
+    ~ReportCollector() { InstallErrorSink(previous_); }
+    ReportCollector(const ReportCollector&) = delete;
+    ReportCollector& operator=(const ReportCollector&) = delete;
+
+    QJsonArray Lines() const {
+        QJsonArray lines;
+        for (const std::string& line : sink_.Lines()) lines.append(QString::fromStdString(line));
+        return lines;
+    }
+
+  private:
+    ConsoleErrorSink sink_;
+    ErrorSink* previous_;
+};
+
+void Print(const QJsonObject& object) {
+    const QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
+    std::fputc('\n', stdout);
+}
+
+const char* StateName(TrackState state) {
+    switch (state) {
+        case TrackState::Empty:
+            return "Empty";
+        case TrackState::Raw:
+            return "Raw";
+        case TrackState::OnOff:
+            return "OnOff";
+        case TrackState::Notes:
+            return "Notes";
+    }
+    return "Empty";
+}
+
+// The header's format field, or -1 when the file has no "MThd" (at 0 or after a MacBinary header).
+int HeaderFormat(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> head(smf::kMacBinaryBytes + smf::kFirstChunk);
+    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    const std::optional<std::int32_t> offset = smf::HeaderOffset(head);
+    return offset ? smf::ReadU16(head, *offset + 8) : -1;
+}
+
+QJsonObject EventJson(const MidiEvent& e, std::int64_t tick) {
+    QByteArray data(std::max(e.length, 0), '\0');
+    for (int i = 0; i < data.size() && i < e.DataCapacity(); ++i)
+        data[i] = static_cast<char>(e.Data()[i]);
+    return QJsonObject{
+        {"tick", static_cast<qint64>(tick)},
+        {"delta", e.delta},
+        {"kind", static_cast<int>(e.kind)},
+        {"channel", e.channel},
+        {"note", e.note},
+        {"duration", e.duration},
+        {"velocity", e.velocity},
+        {"type", e.type},
+        {"value", e.value},
+        {"length", e.length},
+        {"data", QString::fromLatin1(data.toHex())},
+    };
+}
+
+bool Readable(const char* path) { return std::ifstream(path, std::ios::binary).is_open(); }
+
+}  // namespace
+
+int RunMidiDump(int argc, char** argv) {
+    if (argc != 1) {
+        std::fprintf(stderr, "usage: kotoriba-tool midi-dump FILE\n");
+        return 2;
+    }
+    ReportCollector reports;
+    const bool readable = Readable(argv[0]);
+    const MidiFormat0 sequence = MidiFormat0::Read(argv[0], kFileCapacity);
+    QJsonArray events;
+    std::int64_t tick = 0;
+    if (const MidiTrack* track = sequence.Track()) {
+        for (const MidiEvent& e : track->Events()) {
+            tick += e.delta;
+            events.append(EventJson(e, tick));
+        }
+    }
+    Print(QJsonObject{
+        {"format", readable ? HeaderFormat(argv[0]) : -1},
+        {"resolution", sequence.Resolution()},
+        {"state", StateName(sequence.State())},
+        {"events", events},
+        {"reports", reports.Lines()},
+    });
+    return readable ? 0 : 1;
+}
+
+int RunMidiWrite(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kotoriba-tool midi-write IN OUT\n");
+        return 2;
+    }
+    ReportCollector reports;
+    const bool readable = Readable(argv[0]);
+    MidiFormat0 sequence = MidiFormat0::Read(argv[0], kFileCapacity);
+    const bool written = readable && sequence.Write(argv[1]);
+    Print(QJsonObject{{"written", written}, {"reports", reports.Lines()}});
+    return written ? 0 : 1;
+}
+
+}  // namespace kotoriba::tool
