@@ -9,11 +9,13 @@ int RunSongDump(int argc, char** argv);
 int RunRender(int argc, char** argv);
 int RunMidiDump(int argc, char** argv);
 int RunMidiWrite(int argc, char** argv);
+int RunPlayCommand(int argc, char** argv);
 
 namespace {
 const Command kCommands[] = {
     {"song-dump", "FILE [--download]", RunSongDump},
     {"render", "FILE OUT.mid [--program P] [--tempo T]", RunRender},
+    {"play", "FILE [--midi-out DEV] [--soundfont SF2] [--tempo T] [--program P]", RunPlayCommand},
     {"midi-dump", "FILE", RunMidiDump},
     {"midi-write", "IN OUT", RunMidiWrite},
     {nullptr, nullptr, nullptr},

@@ -1,0 +1,160 @@
+// play: plays a MIDI file or a song file as the main window's play button does,
+// and reports what the player called back.
+
+#include <unistd.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+#include <atomic>
+#include <charconv>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "midi/midi_format0.h"
+#include "midi/midi_player.h"
+#include "platform/error_box.h"
+#include "platform/midi_output.h"
+#include "song/song_file.h"
+#include "song/song_render.h"
+
+namespace kotoriba::tool {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kotoriba-tool play FILE [--midi-out DEV] [--soundfont SF2] [--tempo T] "
+    "[--program P]\n";
+
+// The Open command's song for a file that cannot be read: 32 measures of 4/4 in C.
+constexpr int kOpenMeasures = 32;
+constexpr int kOpenBeats = 4;
+constexpr int kOpenKey = 0;
+constexpr int kRenderChannel = 0;
+
+std::optional<int> ParseNumber(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+bool IsMidiFile(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".mid";
+}
+
+// The sequence the play button plays: the song rendered to a MIDI file and
+// read back, or the MIDI file itself.
+MidiFormat0 LoadSequence(const std::filesystem::path& path, int program, std::optional<int> tempo) {
+    if (IsMidiFile(path)) return MidiFormat0::Read(path);
+    auto song = LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey);
+    const std::filesystem::path rendered = std::filesystem::temp_directory_path() /
+                                           ("kotoriba-play-" + std::to_string(::getpid()) + ".mid");
+    RenderSong(rendered, program, kRenderChannel, tempo.value_or(song->info.tempo), *song);
+    MidiFormat0 sequence = MidiFormat0::Read(rendered);
+    std::error_code ignored;
+    std::filesystem::remove(rendered, ignored);
+    return sequence;
+}
+
+}  // namespace
+
+int RunPlayCommand(int argc, char** argv) {
+    std::optional<std::string> file;
+    MidiOutputSetting setting = MidiOutputSettingFromEnvironment();
+    int program = kDefaultProgram;
+    std::optional<int> tempo;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--midi-out" && hasValue) {
+            setting.device = argv[++i];
+            if (!IsMidiOutputSpec(setting.device)) {
+                std::fprintf(stderr, "kotoriba-tool: unknown MIDI output: %s\n", argv[i]);
+                return 2;
+            }
+        } else if (arg == "--soundfont" && hasValue) {
+            setting.soundFont = argv[++i];
+        } else if ((arg == "--program" || arg == "--tempo") && hasValue) {
+            const std::optional<int> value = ParseNumber(argv[++i]);
+            const bool valid =
+                arg == "--program" ? value && *value >= 0 && *value <= 127 : value && *value >= 1;
+            if (!valid) {
+                std::fprintf(stderr, "kotoriba-tool: bad value for %s: %s\n", argv[i - 1], argv[i]);
+                return 2;
+            }
+            if (arg == "--program") {
+                program = *value;
+            } else {
+                tempo = value;
+            }
+        } else if (!arg.starts_with("--") && !file) {
+            file = argv[i];
+        } else {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+    }
+    if (!file) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(*file, error)) {
+        std::fprintf(stderr, "kotoriba-tool: cannot open %s\n", file->c_str());
+        return 1;
+    }
+    if (!SetMidiOutputSetting(setting)) {
+        std::fprintf(stderr, "kotoriba-tool: unknown MIDI output: %s\n", setting.device.c_str());
+        return 2;
+    }
+
+    ConsoleErrorSink sink;
+    ErrorSink* previous = InstallErrorSink(&sink);
+    const MidiFormat0 sequence = LoadSequence(*file, program, tempo);
+
+    std::mutex mutex;
+    std::condition_variable endCame;
+    bool ended = false;
+    std::atomic<int> callbacks{0};
+    std::atomic<std::int32_t> startTick{0};
+    auto onEnd = [&] {
+        std::lock_guard lock(mutex);
+        ended = true;
+        endCame.notify_all();
+    };
+    auto onEvent = [&](std::int32_t, std::int32_t tick, MidiEvent* event) {
+        if (!event && callbacks.load() == 0) startTick = tick;
+        ++callbacks;
+    };
+    kotoriba::Play(sequence, onEnd, onEvent, LeadingSilence::Trim);
+    {
+        std::unique_lock lock(mutex);
+        endCame.wait(lock, [&] { return ended; });
+    }
+    // The end callback comes just before the device closes; a stop after it
+    // waits for the play thread, so the output (a record or WAV file) is complete.
+    kotoriba::Stop();
+    InstallErrorSink(previous);
+
+    QJsonArray reports;
+    for (const std::string& line : sink.Lines()) reports.append(QString::fromStdString(line));
+    QJsonObject object;
+    object["startTick"] = startTick.load();
+    object["callbacks"] = callbacks.load();
+    object["ended"] = true;
+    object["reports"] = reports;
+    const QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
+    std::fputc('\n', stdout);
+    return 0;
+}
+
+}  // namespace kotoriba::tool
