@@ -247,6 +247,18 @@ std::map<GlyphId, Recipe> Recipes() {
     r[227] = [](QPainter& p) { RestCircle(p, 1, false); };
     r[246] = [](QPainter& p) { RestCircle(p, 2, false); };
     r[247] = [](QPainter& p) { RestCircle(p, 4, false); };
+    // Kinko rhythm lines run a third of the way into the glyph, and the length
+    // marks land on its right: the note signs sit between, in the right
+    // two thirds of the picture.
+    for (GlyphId id = 198; id <= 226; ++id) {
+        r[id] = [sign = r[id]](QPainter& p) {
+            p.save();
+            p.translate(11.5, 4.5);
+            p.scale(0.62, 0.7);
+            sign(p);
+            p.restore();
+        };
+    }
     r[236] = [](QPainter& p) { LengthMarks(p, 1, 5); };
     r[237] = [](QPainter& p) { LengthMarks(p, 4, 9); };
     r[238] = [](QPainter& p) { LengthMarks(p, 2, 9); };

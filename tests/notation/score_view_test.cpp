@@ -168,10 +168,10 @@ TEST_F(ScoreViewTest, HalfAndWholeNotesDropThirtyPixelsInColumns) {
     view_.AddItem(0, 62, "", 4, 4);
     view_.AddItem(1, 62, "", 4, 8);
     view_.AddItem(2, 62, "", 4, 16);
-    const int quarter = TopInkRow(Paint(0), 15, 30);
+    const int quarter = TopInkRow(Paint(0), 15, 45);
     ASSERT_GE(quarter, 0);
-    EXPECT_EQ(TopInkRow(Paint(1), 15, 30), quarter + 30);
-    EXPECT_EQ(TopInkRow(Paint(2), 15, 30), quarter + 30);
+    EXPECT_EQ(TopInkRow(Paint(1), 15, 45), quarter + 30);
+    EXPECT_EQ(TopInkRow(Paint(2), 15, 45), quarter + 30);
     // The whole note's four length strokes beside the glyph cover more rows
     // than the quarter's single one.
     const auto markRows = [&](int cell) {
