@@ -34,8 +34,10 @@ struct ThreadTimer::Impl {
                 continue;
             }
             const auto first = pending.begin();
-            if (Clock::now() < first->first) {
-                wake.wait_until(lock, first->first);
+            // A copy: the event may be killed (and its node freed) during the wait.
+            const Clock::time_point deadline = first->first;
+            if (Clock::now() < deadline) {
+                wake.wait_until(lock, deadline);
                 continue;
             }
             Event event = std::move(first->second);

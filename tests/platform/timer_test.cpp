@@ -43,6 +43,7 @@ TEST(TimerTest, KilledEventNeverRuns) {
     ThreadTimer timer;
     std::atomic<bool> ran{false};
     const TimerId id = timer.SetOneShot(20, [&] { ran = true; });
+    std::this_thread::sleep_for(milliseconds(5));  // the timer thread now waits for it
     EXPECT_TRUE(timer.Kill(id));
     EXPECT_FALSE(timer.Kill(id));
     std::this_thread::sleep_for(milliseconds(40));
