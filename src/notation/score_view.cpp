@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "song/cp932.h"
+
 namespace kotoriba {
 
 namespace {
@@ -156,7 +158,9 @@ void ScoreView::AddItem(int index, int note, std::string_view lyric, int positio
     item.note = note;
     item.length = length;
     item.lyric.fill(0);
-    std::memcpy(item.lyric.data(), lyric.data(), std::min(lyric.size(), item.lyric.size() - 1));
+    // Whole characters only, so that a cut never leaves half a double-byte one.
+    const std::string_view kept = Cp932Prefix(lyric, item.lyric.size() - 1);
+    std::memcpy(item.lyric.data(), kept.data(), kept.size());
     QStaticText& text = cell.lyricTexts[cell.itemCount - 1];
     text = QStaticText(item.lyric[0] != 0 ? DecodeLyric(item) : QString());
     text.setTextFormat(Qt::PlainText);

@@ -61,7 +61,8 @@ class ScoreView {
     void SetMidLineFlag(int index, bool on);
 
     // Appends a symbol; a cell holds at most 16 (measures of up to four beats
-    // always fit), later ones are dropped. lyric is cut to 11 bytes.
+    // always fit), later ones are dropped. lyric (Shift_JIS) is cut to whole
+    // characters within 11 bytes.
     void AddItem(int index, int note, std::string_view lyric, int position, int length);
     std::vector<CellItem> Items(int index) const;
     // Removes every symbol and paints the cell.

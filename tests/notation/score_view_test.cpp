@@ -285,6 +285,10 @@ TEST_F(ScoreViewTest, ItemsAreCappedAndLyricsCut) {
     ASSERT_EQ(items.size(), 16u);
     EXPECT_EQ(items[15].note, 75);
     EXPECT_STREQ(items[0].lyric.data(), "abcdefghijk");
+    // A double-byte character that would not fit whole is left out.
+    view_.ClearCell(0);
+    view_.AddItem(0, 60, "abcdefghij\x82\xA0", 0, 1);  // ...あ
+    EXPECT_STREQ(view_.Items(0)[0].lyric.data(), "abcdefghij");
     view_.ClearCell(0);
     EXPECT_TRUE(view_.Items(0).empty());
 }
