@@ -1,10 +1,44 @@
 #include <QApplication>
-#include <QWidget>
+#include <QFont>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/dialog_units.h"
+#include "app/gui_error_sink.h"
+#include "app/kotoriba_app.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QString::fromUtf8("尺八・篠笛楽譜ソフト"));
-    window.show();
-    return app.exec();
+    using namespace kotoriba;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const CommandLineResult parsed = ParseCommandLine(args);
+    if (parsed.status == CommandLineResult::Status::Help) {
+        std::printf("%s\n", UsageLine().c_str());
+        return 0;
+    }
+    if (parsed.status == CommandLineResult::Status::Error) {
+        std::fprintf(stderr, "kotoriba: %s\n%s\n", parsed.message.c_str(), UsageLine().c_str());
+        return 2;
+    }
+    // A screenshot needs no display.
+    if (!parsed.options.screenshot.empty() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+
+    // The store page's web view shares the GUI's OpenGL contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The command line is ours alone: Qt gets no options from it.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    QApplication::setApplicationName(QStringLiteral("kotoriba"));
+    QFont font(QString::fromLatin1(kDialogFontFamily));
+    font.setPixelSize(kDialogFontPixels);
+    QApplication::setFont(font);
+
+    GuiErrorSink errorBox;
+    InstallErrorSink(&errorBox);
+    const int status = CKotoribaApp::Run(parsed.options);
+    InstallErrorSink(nullptr);
+    return status;
 }

@@ -12,14 +12,7 @@
 namespace kotoriba {
 namespace {
 
-bool HasPixel(const QImage& image, const QColor& colour) {
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixel(x, y) == colour.rgb()) return true;
-        }
-    }
-    return false;
-}
+using testing::HasInk;
 
 // Three buttons of the main-window set on a window, 88 x 27 each, in a row at y 10.
 class ButtonPictureTest : public ::testing::Test {
@@ -108,24 +101,24 @@ TEST_F(ButtonPictureTest, TextColourFollowsTheEnabledState) {
     controls_[0]->setEnabled(false);
     buttons_.DrawAll();
     buttons_.ShowAll();
-    EXPECT_TRUE(HasPixel(Shown(0), kDefaultDisabledTextColour));
-    EXPECT_FALSE(HasPixel(Shown(0), kDefaultEnabledTextColour));
+    EXPECT_TRUE(HasInk(Shown(0), kDefaultDisabledTextColour));
+    EXPECT_FALSE(HasInk(Shown(0), kDefaultEnabledTextColour));
     controls_[0]->setEnabled(true);
     buttons_.DrawAll();
     buttons_.ShowAll();
-    EXPECT_TRUE(HasPixel(Shown(0), kDefaultEnabledTextColour));
+    EXPECT_TRUE(HasInk(Shown(0), kDefaultEnabledTextColour));
 
     // A new colour is drawn at once and shown at the next ShowAll.
     const QColor olive(95, 95, 0);
     buttons_.SetEnabledTextColour(olive);
-    EXPECT_TRUE(HasPixel(Surface(0), olive));
-    EXPECT_FALSE(HasPixel(Shown(0), olive));
+    EXPECT_TRUE(HasInk(Surface(0), olive));
+    EXPECT_FALSE(HasInk(Shown(0), olive));
     buttons_.ShowAll();
-    EXPECT_TRUE(HasPixel(Shown(0), olive));
+    EXPECT_TRUE(HasInk(Shown(0), olive));
 
     buttons_.SetHighlight(0, true);
     buttons_.DrawAll();
-    EXPECT_TRUE(HasPixel(Surface(0), kHighlightTextColour));
+    EXPECT_TRUE(HasInk(Surface(0), kHighlightTextColour));
 }
 
 TEST_F(ButtonPictureTest, SetLabel) {

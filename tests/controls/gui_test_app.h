@@ -1,10 +1,13 @@
 #pragma once
 // Widget tests need one QApplication for the whole test program; including
-// this header creates it before the first test runs.
+// this header creates it before the first test runs. Also pixel helpers.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColor>
+#include <QImage>
+#include <cstdlib>
 
 namespace kotoriba::testing {
 
@@ -27,5 +30,22 @@ class QtApplicationEnvironment : public ::testing::Environment {
 
 inline ::testing::Environment* const kQtApplication =
     ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
+
+// Text is smoothed: the ink of a label is near its colour, not always on it.
+inline bool NearColour(QRgb pixel, const QColor& colour, int tolerance = 30) {
+    return std::abs(qRed(pixel) - colour.red()) <= tolerance &&
+           std::abs(qGreen(pixel) - colour.green()) <= tolerance &&
+           std::abs(qBlue(pixel) - colour.blue()) <= tolerance;
+}
+
+// True when some pixel of image is near colour.
+inline bool HasInk(const QImage& image, const QColor& colour) {
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (NearColour(image.pixel(x, y), colour)) return true;
+        }
+    }
+    return false;
+}
 
 }  // namespace kotoriba::testing

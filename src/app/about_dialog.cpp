@@ -1,0 +1,40 @@
+#include "app/about_dialog.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+
+#include "app/dialog_units.h"
+#include "controls/button_picture.h"
+
+namespace kotoriba {
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Kotoribaのﾊﾞｰｼﾞｮﾝ情報"));
+    QFont dialogFont(QString::fromLatin1(kDialogFontFamily));
+    dialogFont.setPixelSize(kDialogFontPixels);
+    setFont(dialogFont);
+    setFixedSize(DialogUnitsToPixelsX(235), DialogUnitsToPixelsY(55));
+
+    auto* icon = new QLabel(this);
+    icon->setPixmap(QPixmap::fromImage(LoadBitmapResource(128))
+                        .scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    icon->setGeometry(DialogUnitsToPixelsX(11), DialogUnitsToPixelsY(17), 32, 32);
+
+    auto* name = new QLabel(QStringLiteral("Kotoriba Version 1.0"), this);
+    name->setGeometry(DialogUnitRect(40, 10, 119, 8).adjusted(0, 0, 0, 4));
+    auto* line = new QLabel(QStringLiteral("尺八・篠笛・大正琴の楽譜ソフト"), this);
+    line->setGeometry(DialogUnitRect(40, 25, 130, 8).adjusted(0, 0, 0, 4));
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setGeometry(DialogUnitRect(178, 7, 50, 14));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void CAboutDlg::Run(QWidget* parent) {
+    CAboutDlg box(parent);
+    box.exec();
+}
+
+}  // namespace kotoriba

@@ -1,0 +1,18 @@
+#pragma once
+// The about box: the program's icon, name and version, and an OK button.
+
+#include <QDialog>
+
+namespace kotoriba {
+
+class CAboutDlg : public QDialog {
+    Q_OBJECT
+
+  public:
+    explicit CAboutDlg(QWidget* parent = nullptr);
+
+    // Shows the box modally over parent.
+    static void Run(QWidget* parent);
+};
+
+}  // namespace kotoriba

@@ -1,0 +1,135 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
+
+namespace kotoriba {
+
+namespace {
+
+std::optional<int> ParseInt(std::string_view text, int low, int high) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end || value < low || value > high) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool IsHttpUrl(std::string_view url) {
+    for (std::string_view scheme : {"http://", "https://"}) {
+        if (url.size() > scheme.size() && url.substr(0, scheme.size()) == scheme) return true;
+    }
+    return false;
+}
+
+CommandLineResult Failure(std::string message) {
+    CommandLineResult result;
+    result.status = CommandLineResult::Status::Error;
+    result.message = std::move(message);
+    return result;
+}
+
+}  // namespace
+
+std::optional<std::string> ProcessEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value) return std::nullopt;
+    return std::string(value);
+}
+
+std::string UsageLine() {
+    return "usage: kotoriba [FILE] [--screenshot OUT.png] [--midi-out DEV] [--soundfont PATH] "
+           "[--server URL] [--notation N] [--display reduced] [--page P] [--key K]";
+}
+
+CommandLineResult ParseCommandLine(std::span<const std::string> args,
+                                   const EnvironmentLookup& environment) {
+    CommandLineResult result;
+    CommandLine& options = result.options;
+    bool serverGiven = false, midiOutGiven = false, soundfontGiven = false;
+    bool optionsEnded = false;
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+            if (!options.file.empty()) return Failure("only one FILE can be opened: " + arg);
+            options.file = arg;
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            result.status = CommandLineResult::Status::Help;
+            return result;
+        }
+        // "--name value" or "--name=value"; a value may start with '-' (--key -3).
+        std::string name = arg, value;
+        bool hasValue = false;
+        if (const auto equals = arg.find('='); equals != std::string::npos) {
+            name = arg.substr(0, equals);
+            value = arg.substr(equals + 1);
+            hasValue = true;
+        }
+        const std::string_view known[] = {"--screenshot", "--midi-out", "--soundfont", "--server",
+                                          "--notation",   "--display",  "--page",      "--key"};
+        bool isKnown = false;
+        for (std::string_view k : known) isKnown = isKnown || name == k;
+        if (!isKnown) return Failure("unknown option " + name);
+        if (!hasValue) {
+            if (i + 1 >= args.size()) return Failure(name + " needs a value");
+            value = args[++i];
+        }
+
+        if (name == "--screenshot") {
+            if (value.empty()) return Failure("--screenshot needs a file name");
+            options.screenshot = value;
+        } else if (name == "--midi-out") {
+            options.midiOut = value;
+            midiOutGiven = true;
+        } else if (name == "--soundfont") {
+            options.soundfont = value;
+            soundfontGiven = true;
+        } else if (name == "--server") {
+            if (!IsHttpUrl(value)) return Failure("--server takes an http:// or https:// address");
+            options.server = value;
+            serverGiven = true;
+        } else if (name == "--notation") {
+            options.notation = ParseInt(value, 0, 4);
+            if (!options.notation) return Failure("--notation takes a number from 0 to 4");
+        } else if (name == "--display") {
+            if (value != "reduced" && value != "standard") {
+                return Failure("--display takes reduced or standard");
+            }
+            options.reducedDisplay = value == "reduced";
+        } else if (name == "--page") {
+            options.page = ParseInt(value, 0, 1 << 20);
+            if (!options.page) return Failure("--page takes a page number from 0");
+        } else if (name == "--key") {
+            options.key = ParseInt(value, -12, 12);
+            if (!options.key) return Failure("--key takes a number from -12 to 12");
+        }
+    }
+
+    if (!midiOutGiven) {
+        if (auto v = environment("KOTORIBA_MIDI_OUT")) options.midiOut = *v;
+    }
+    if (!soundfontGiven) {
+        if (auto v = environment("KOTORIBA_SOUNDFONT")) options.soundfont = *v;
+    }
+    if (!serverGiven) {
+        if (auto v = environment("KOTORIBA_SERVER"); v && !v->empty()) {
+            if (!IsHttpUrl(*v)) {
+                return Failure("KOTORIBA_SERVER must be an http:// or https:// address");
+            }
+            options.server = *v;
+        }
+    }
+    return result;
+}
+
+}  // namespace kotoriba

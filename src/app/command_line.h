@@ -1,0 +1,44 @@
+#pragma once
+// The program's command line, parsed in one place. Settings that also have an
+// environment variable take the variable when the option is not given.
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace kotoriba {
+
+inline constexpr const char* kDefaultServer = "http://127.0.0.1:8642";
+
+struct CommandLine {
+    std::string file;        // opened at start-up; empty for none
+    std::string screenshot;  // PNG of the window after start-up, then exit; empty for none
+    std::string midiOut;     // --midi-out / KOTORIBA_MIDI_OUT; empty for the default device
+    std::string soundfont;   // --soundfont / KOTORIBA_SOUNDFONT; empty for the system's
+    std::string server = kDefaultServer;  // --server / KOTORIBA_SERVER, http or https
+    std::optional<int> notation;          // 0..4 in the notation combo's order
+    bool reducedDisplay = false;          // --display reduced
+    std::optional<int> page;              // scroll-bar position, 0 for the first page
+    std::optional<int> key;               // -12..12
+};
+
+struct CommandLineResult {
+    enum class Status { Run, Help, Error };
+    Status status = Status::Run;
+    CommandLine options;
+    std::string message;  // for Error: what was wrong
+};
+
+// Returns the value of an environment variable, nullopt when it is not set.
+using EnvironmentLookup = std::function<std::optional<std::string>(const char* name)>;
+std::optional<std::string> ProcessEnvironment(const char* name);
+
+// args are the arguments after the program name.
+CommandLineResult ParseCommandLine(std::span<const std::string> args,
+                                   const EnvironmentLookup& environment = ProcessEnvironment);
+
+// "usage: kotoriba [FILE] [--screenshot OUT.png] ..."
+std::string UsageLine();
+
+}  // namespace kotoriba

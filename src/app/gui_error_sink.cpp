@@ -1,0 +1,37 @@
+#include "app/gui_error_sink.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QThread>
+#include <cstdio>
+
+namespace kotoriba {
+
+namespace {
+
+void ShowBox(const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Kotoriba"), text, QMessageBox::Ok);
+    // Above every window of the program, and blocking all of them.
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+}
+
+}  // namespace
+
+void GuiErrorSink::Show(const std::string& line) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        return;
+    }
+    const QString text = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+    if (QThread::currentThread() == app->thread()) {
+        ShowBox(text);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        app, [text] { ShowBox(text); }, Qt::BlockingQueuedConnection);
+}
+
+}  // namespace kotoriba

@@ -1,0 +1,14 @@
+#pragma once
+// The program's error box: each line in a modal message box on the UI thread.
+// A report from another thread waits there until the user has closed the box.
+
+#include "platform/error_box.h"
+
+namespace kotoriba {
+
+class GuiErrorSink : public ErrorSink {
+  public:
+    void Show(const std::string& line) override;
+};
+
+}  // namespace kotoriba

@@ -1,0 +1,89 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace kotoriba {
+namespace {
+
+using Status = CommandLineResult::Status;
+
+CommandLineResult Parse(std::vector<std::string> args,
+                        std::map<std::string, std::string> environment = {}) {
+    return ParseCommandLine(args, [environment](const char* name) -> std::optional<std::string> {
+        auto it = environment.find(name);
+        if (it == environment.end()) return std::nullopt;
+        return it->second;
+    });
+}
+
+TEST(CommandLineTest, EveryOption) {
+    const CommandLineResult r =
+        Parse({"song.ksd", "--screenshot", "out.png", "--midi-out", "wav:x.wav",
+               "--soundfont=a.sf2", "--server", "https://example.org:8080", "--notation", "3",
+               "--display", "reduced", "--page", "2", "--key", "-12"});
+    ASSERT_EQ(r.status, Status::Run) << r.message;
+    EXPECT_EQ(r.options.file, "song.ksd");
+    EXPECT_EQ(r.options.screenshot, "out.png");
+    EXPECT_EQ(r.options.midiOut, "wav:x.wav");
+    EXPECT_EQ(r.options.soundfont, "a.sf2");
+    EXPECT_EQ(r.options.server, "https://example.org:8080");
+    EXPECT_EQ(r.options.notation, 3);
+    EXPECT_TRUE(r.options.reducedDisplay);
+    EXPECT_EQ(r.options.page, 2);
+    EXPECT_EQ(r.options.key, -12);
+}
+
+TEST(CommandLineTest, DefaultsAndEnvironment) {
+    const CommandLineResult none = Parse({});
+    ASSERT_EQ(none.status, Status::Run);
+    EXPECT_EQ(none.options.server, kDefaultServer);
+    EXPECT_TRUE(none.options.file.empty());
+    EXPECT_FALSE(none.options.notation.has_value());
+    EXPECT_FALSE(none.options.reducedDisplay);
+
+    const std::map<std::string, std::string> environment = {{"KOTORIBA_SERVER", "http://10.0.0.2"},
+                                                            {"KOTORIBA_MIDI_OUT", "none"},
+                                                            {"KOTORIBA_SOUNDFONT", "/x.sf2"}};
+    const CommandLineResult fromEnvironment = Parse({}, environment);
+    EXPECT_EQ(fromEnvironment.options.server, "http://10.0.0.2");
+    EXPECT_EQ(fromEnvironment.options.midiOut, "none");
+    EXPECT_EQ(fromEnvironment.options.soundfont, "/x.sf2");
+
+    // The command line wins over the environment.
+    const CommandLineResult both =
+        Parse({"--midi-out", "record:r.txt", "--server", "http://a"}, environment);
+    EXPECT_EQ(both.options.midiOut, "record:r.txt");
+    EXPECT_EQ(both.options.server, "http://a");
+}
+
+TEST(CommandLineTest, BadInputIsAnError) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"},
+        {"-x"},
+        {"--notation", "5"},
+        {"--notation", "1a"},
+        {"--key", "13"},
+        {"--page", "-1"},
+        {"--display", "tiny"},
+        {"--server", "file:///etc/passwd"},
+        {"--server", "http://"},
+        {"--screenshot"},
+        {"a.ksd", "b.ksd"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.front());
+        const CommandLineResult r = Parse(args);
+        EXPECT_EQ(r.status, Status::Error);
+        EXPECT_FALSE(r.message.empty());
+    }
+    EXPECT_EQ(Parse({}, {{"KOTORIBA_SERVER", "ftp://x"}}).status, Status::Error);
+    EXPECT_EQ(Parse({"--help"}).status, Status::Help);
+    EXPECT_EQ(Parse({"--", "--odd-name.ksd"}).options.file, "--odd-name.ksd");
+    EXPECT_TRUE(UsageLine().starts_with("usage: kotoriba [FILE]"));
+}
+
+}  // namespace
+}  // namespace kotoriba

@@ -1,0 +1,75 @@
+#include "app/kotoriba_app.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "app/main_buttons.h"
+#include "app/main_window.h"
+#include "controls/button_picture.h"
+#include "controls/gui_test_app.h"
+#include "platform/error_box.h"
+
+namespace kotoriba {
+namespace {
+
+class ScreenshotTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(temp_.isValid());
+        qputenv("XDG_DATA_HOME", temp_.filePath("data").toLocal8Bit());
+        CommandLine options;
+        options.screenshot = temp_.filePath("shot.png").toStdString();
+        ASSERT_EQ(CKotoribaApp::Run(options), 0);
+        shot_ = QImage(temp_.filePath("shot.png")).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(shot_.isNull());
+    }
+    void TearDown() override { qunsetenv("XDG_DATA_HOME"); }
+
+    ScopedErrorRecorder errors_;
+    QTemporaryDir temp_;
+    QImage shot_;
+};
+
+TEST_F(ScreenshotTest, ShowsCellsBackgroundAndButtons) {
+    const QRgb cell = qRgb(223, 223, 127), background = qRgb(172, 205, 172);
+    EXPECT_EQ(shot_.size(), QSize(1083, 719));
+    EXPECT_EQ(shot_.pixel(0, 0), background);
+    EXPECT_EQ(shot_.pixel(10, 300), background);
+    for (int i = 0; i < kCellCount; ++i) {
+        SCOPED_TRACE(i);
+        const PixelRect r = VerticalCellRect(i);
+        EXPECT_EQ(shot_.pixel(r.left, r.top), cell);
+        EXPECT_EQ(shot_.pixel(r.right - 1, r.bottom - 1), cell);
+        EXPECT_EQ(shot_.pixel(r.left - 1, r.top + 80), background);
+        EXPECT_EQ(shot_.pixel(r.left + 30, r.bottom), background);
+    }
+
+    // Each button shows the raised face (below its label) and a label in the
+    // enabled text colour.
+    const QImage face = LoadBitmapResource(kNormalFaceId);
+    for (int i = 0; i < kMainButtonCount; ++i) {
+        SCOPED_TRACE(i);
+        const PixelRect r = MainButtonRect(i);
+        for (QPoint p : {QPoint(44, 25), QPoint(2, 13), QPoint(85, 3)}) {
+            EXPECT_EQ(shot_.pixel(r.left + p.x(), r.top + p.y()), face.pixel(p));
+        }
+        EXPECT_TRUE(testing::HasInk(shot_.copy(r.left, r.top, r.Width(), r.Height()),
+                                    kDefaultEnabledTextColour));
+    }
+    EXPECT_TRUE(errors_.Lines().empty());
+}
+
+TEST(ScreenshotFailureTest, UnwritablePathGivesStatusOne) {
+    ScopedErrorRecorder errors;
+    QTemporaryDir temp;
+    qputenv("XDG_DATA_HOME", temp.filePath("data").toLocal8Bit());
+    CommandLine options;
+    options.screenshot = temp.filePath("no/such/folder/shot.png").toStdString();
+    EXPECT_EQ(CKotoribaApp::Run(options), 1);
+    qunsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace
+}  // namespace kotoriba

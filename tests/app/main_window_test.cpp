@@ -1,0 +1,157 @@
+#include "app/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/main_buttons.h"
+#include "controls/gui_test_app.h"
+#include "platform/error_box.h"
+
+namespace kotoriba {
+namespace {
+
+QStringList Items(const QComboBox& combo) {
+    QStringList items;
+    for (int i = 0; i < combo.count(); ++i) items << combo.itemText(i);
+    return items;
+}
+
+class MainWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dataHome_.isValid());
+        qputenv("XDG_DATA_HOME", dataHome_.path().toLocal8Bit());
+        window_ = std::make_unique<CKotoribaDlg>();
+    }
+    void TearDown() override {
+        window_.reset();
+        qunsetenv("XDG_DATA_HOME");
+    }
+
+    ScopedErrorRecorder errors_;
+    QTemporaryDir dataHome_;
+    std::unique_ptr<CKotoribaDlg> window_;
+};
+
+TEST_F(MainWindowTest, InitialState) {
+    CKotoribaDlg& w = *window_;
+    EXPECT_EQ(CKotoribaDlg::Instance(), &w);
+    EXPECT_TRUE(InitialisationComplete());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("尺八・篠笛楽譜ソフト"));
+    // Room for the cells of both layouts and the buttons.
+    EXPECT_GE(w.width(), 1069);
+    EXPECT_GE(w.height(), 713);
+    EXPECT_LE(w.width(), 1100);
+    EXPECT_LE(w.height(), 730);
+
+    EXPECT_EQ(Items(w.NotationCombo()), (QStringList{"尺八(琴古流)", "尺八(都山流)", "篠笛",
+                                                     "大正琴(標準)", "大正琴(新形式)"}));
+    EXPECT_EQ(w.NotationCombo().currentIndex(), 1);
+    EXPECT_EQ(Items(w.DisplaySizeCombo()), (QStringList{"標準表示", "縮小表示"}));
+    EXPECT_EQ(w.DisplaySizeCombo().currentIndex(), 0);
+    EXPECT_EQ(Items(w.LyricsCombo()), (QStringList{"表示", "非表示"}));
+    EXPECT_EQ(w.LyricsCombo().currentIndex(), 0);
+
+    EXPECT_EQ(w.TempoSpin().minimum(), 30);
+    EXPECT_EQ(w.TempoSpin().maximum(), 340);
+    EXPECT_EQ(w.TempoSpin().value(), 120);
+    EXPECT_EQ(w.KeySpin().minimum(), -12);
+    EXPECT_EQ(w.KeySpin().maximum(), 12);
+    EXPECT_EQ(w.KeySpin().value(), 0);
+    EXPECT_EQ(w.PageScrollBar().maximum(), 0);
+    EXPECT_EQ(w.PageScrollBar().value(), 0);
+
+    QStringList labels;
+    for (QLabel* label : w.findChildren<QLabel*>()) labels << label->text();
+    labels.sort();
+    QStringList expected{"音符", "歌詞", "速さ", "主音"};
+    expected.sort();
+    EXPECT_EQ(labels, expected);
+
+    EXPECT_EQ(w.StartFolder(), QDir::currentPath());
+    EXPECT_EQ(w.Song(), nullptr);
+    EXPECT_EQ(w.KeyShift(), 0);
+    w.KeySpin().setValue(-3);
+    EXPECT_EQ(w.KeyShift(), -3);
+}
+
+TEST_F(MainWindowTest, CellsChartsAndButtonsAtTheirPlaces) {
+    CKotoribaDlg& w = *window_;
+    EXPECT_EQ(VerticalCellRect(0), (PixelRect{1000, 5, 1060, 165}));
+    EXPECT_EQ(VerticalCellRect(5), (PixelRect{935, 170, 995, 330}));
+    EXPECT_EQ(VerticalCellRect(63), (PixelRect{25, 500, 85, 660}));
+    for (int i = 0; i < kCellCount; ++i) {
+        const PixelRect r = VerticalCellRect(i);
+        EXPECT_EQ(w.CellControl(i).geometry(), QRect(r.left, r.top, 60, 160)) << i;
+    }
+    EXPECT_TRUE(w.HoleChartControl().isHidden());
+    EXPECT_TRUE(w.KeyboardChartControl().isHidden());
+    EXPECT_EQ(w.HoleChartControl().geometry(), w.CellControl(0).geometry());
+    EXPECT_EQ(w.KeyboardChartControl().geometry(), w.CellControl(0).geometry());
+
+    const QStringList labels = {"   終  了", "   読　込",  "   再　生", "   書　庫",
+                                "   ヘルプ", " 画像/印刷", "  ﾀﾞｳｳﾛｰﾄﾞ"};
+    const int lefts[] = {960, 20, 340, 120, 860, 600, 220};
+    ASSERT_EQ(w.Buttons().Count(), kMainButtonCount);
+    for (int i = 0; i < kMainButtonCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(w.Buttons().Label(i), labels[i]);
+        EXPECT_EQ(w.ButtonControl(i).geometry(), QRect(lefts[i], 686, 88, 27));
+        EXPECT_EQ(w.ButtonControl(i).ControlId(), i);
+    }
+}
+
+TEST_F(MainWindowTest, EnterAndEscCloseTheWindow) {
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        bool fromTempoEdit;
+        int result;
+    };
+    const Case cases[] = {
+        {"Esc", Qt::Key_Escape, false, QDialog::Rejected},
+        {"Enter", Qt::Key_Return, false, QDialog::Accepted},
+        {"Enter in the tempo edit", Qt::Key_Enter, true, QDialog::Accepted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window_ = std::make_unique<CKotoribaDlg>();
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        QWidget* target =
+            c.fromTempoEdit ? static_cast<QWidget*>(&window_->TempoSpin()) : window_.get();
+        QTest::keyClick(target, c.key,
+                        c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_FALSE(window_->isVisible());
+        EXPECT_EQ(window_->result(), c.result);
+    }
+}
+
+TEST_F(MainWindowTest, QuitButtonClosesAfterItsFaceIsSeen) {
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    const QPoint onQuit(1000, 700);
+    QTest::mousePress(window_->windowHandle(), Qt::LeftButton, {}, onQuit);
+    EXPECT_TRUE(window_->Buttons().IsPressed(0));
+    QTest::mouseRelease(window_->windowHandle(), Qt::LeftButton, {}, onQuit);
+    EXPECT_TRUE(window_->isVisible());
+    for (int i = 0; i < 300 && window_->isVisible(); ++i) QTest::qWait(10);
+    EXPECT_FALSE(window_->isVisible());
+    EXPECT_EQ(window_->result(), QDialog::Accepted);
+}
+
+TEST_F(MainWindowTest, DestroyFreesTheButtonsInOrder) {
+    window_.reset();
+    EXPECT_EQ(CKotoribaDlg::Instance(), nullptr);
+    EXPECT_EQ(CButtonPicture(ButtonLevel::MainWindow).Count(), 0);
+    EXPECT_TRUE(errors_.Lines().empty());
+}
+
+}  // namespace
+}  // namespace kotoriba
