@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "song/cp932.h"
@@ -29,10 +30,13 @@ void Line(QPainter& painter, int x1, int y1, int x2, int y2) {
 }
 
 // The lyric font: ten pixels high, a Japanese font for Shift_JIS texts.
-QFont LyricFont() {
-    QFont font("IPAPGothic");
-    font.setPixelSize(10);
-    font.setStyleHint(QFont::SansSerif);
+const QFont& LyricFont() {
+    static const QFont font = [] {
+        QFont lyricFont("IPAPGothic");
+        lyricFont.setPixelSize(10);
+        lyricFont.setStyleHint(QFont::SansSerif);
+        return lyricFont;
+    }();
     return font;
 }
 
@@ -54,8 +58,21 @@ void AndBlit(QImage& surface, const QImage& glyph, int x, int y) {
     const qsizetype toStride = surface.bytesPerLine() / sizeof(QRgb);
     const QRgb* from = reinterpret_cast<const QRgb*>(glyph.constBits()) + top * fromStride;
     QRgb* to = reinterpret_cast<QRgb*>(surface.bits()) + (y + top) * toStride + x;
+    const int count = right - left;
     for (int row = top; row < bottom; ++row, from += fromStride, to += toStride) {
-        for (int col = left; col < right; ++col) to[col] &= from[col];
+        // Two pixels at a time: the row loop is the whole cost of painting a page.
+        const QRgb* source = from + left;
+        QRgb* target = to + left;
+        int col = 0;
+        for (; col + 2 <= count; col += 2) {
+            std::uint64_t pixels;
+            std::uint64_t ink;
+            std::memcpy(&pixels, target + col, sizeof pixels);
+            std::memcpy(&ink, source + col, sizeof ink);
+            pixels &= ink;
+            std::memcpy(target + col, &pixels, sizeof pixels);
+        }
+        for (; col < count; ++col) target[col] &= source[col];
     }
 }
 
@@ -164,6 +181,7 @@ void ScoreView::AddItem(int index, int note, std::string_view lyric, int positio
     QStaticText& text = cell.lyricTexts[cell.itemCount - 1];
     text = QStaticText(item.lyric[0] != 0 ? DecodeLyric(item) : QString());
     text.setTextFormat(Qt::PlainText);
+    text.prepare(QTransform(), LyricFont());  // its size centres it in the box
 }
 
 std::vector<CellItem> ScoreView::Items(int index) const {
