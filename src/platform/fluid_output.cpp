@@ -6,7 +6,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 namespace kotoriba {
@@ -98,20 +100,49 @@ void ApplyLongMessage(fluid_synth_t* synth, std::span<const std::uint8_t> bytes)
 
 void Silence(fluid_synth_t* synth) { fluid_synth_all_sounds_off(synth, -1); }
 
-// Loads the SoundFont on the first opening and keeps it, so that later
-// playbacks start at once.
+// Starts loading the SoundFont at once, in the background, so that the first
+// playback need not wait for it (a full GM SoundFont takes about half a second),
+// and keeps it for every later opening. A load that failed is tried again on
+// the next opening.
 class CachedInstance {
   public:
-    explicit CachedInstance(std::string soundFont) : soundFont_(std::move(soundFont)) {}
+    explicit CachedInstance(std::string soundFont)
+        : soundFont_(std::move(soundFont)),
+          loading_(std::async(std::launch::async,
+                              [path = soundFont_] { return FluidInstance::Load(path); })) {}
+    // The caller serialises calls.
     FluidInstance* Get() {
+        if (loading_.valid()) instance_ = loading_.get();
         if (!instance_) instance_ = FluidInstance::Load(soundFont_);
         return instance_.get();
     }
 
   private:
     std::string soundFont_;
+    std::future<std::unique_ptr<FluidInstance>> loading_;
     std::unique_ptr<FluidInstance> instance_;
 };
+
+// The default audio driver (ALSA), else the PulseAudio server that a desktop
+// may run without the ALSA default device reaching it.
+fluid_audio_driver_t* OpenAudioDriver(FluidInstance& instance) {
+    if (fluid_audio_driver_t* driver =
+            new_fluid_audio_driver(instance.settings(), instance.synth()))
+        return driver;
+    char* defaultDriver = nullptr;
+    fluid_settings_dupstr(instance.settings(), "audio.driver", &defaultDriver);
+    fluid_audio_driver_t* driver = nullptr;
+    for (const char* name : {"pulseaudio"}) {
+        if (defaultDriver && std::string_view(defaultDriver) == name) continue;
+        if (fluid_settings_setstr(instance.settings(), "audio.driver", name) != FLUID_OK) continue;
+        driver = new_fluid_audio_driver(instance.settings(), instance.synth());
+        if (driver) break;
+    }
+    if (!driver && defaultDriver)
+        fluid_settings_setstr(instance.settings(), "audio.driver", defaultDriver);
+    fluid_free(defaultDriver);
+    return driver;
+}
 
 // --- live synthesizer -------------------------------------------------------
 
@@ -179,8 +210,7 @@ class SynthOutput : public MidiOutput {
         if (state_->inUse) return {midi_out::kAllocated, nullptr};
         FluidInstance* instance = state_->cache.Get();
         if (!instance) return {midi_out::kNoMidiPort, nullptr};
-        fluid_audio_driver_t* driver =
-            new_fluid_audio_driver(instance->settings(), instance->synth());
+        fluid_audio_driver_t* driver = OpenAudioDriver(*instance);
         if (!driver) return {midi_out::kNoMidiPort, nullptr};
         state_->inUse = true;
         return {midi_out::kOk, std::make_unique<SynthPort>(state_, instance, driver)};
