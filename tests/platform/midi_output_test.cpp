@@ -44,7 +44,8 @@ TEST(MidiOutputTest, RecognisesDeviceSpecs) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.spec);
         EXPECT_EQ(IsMidiOutputSpec(c.spec), c.valid);
-        EXPECT_EQ(SelectMidiOutput({c.spec, ""}) != nullptr, c.valid);
+        // (A missing SoundFont spares loading the real one.)
+        EXPECT_EQ(SelectMidiOutput({c.spec, "/nonexistent/none.sf2"}) != nullptr, c.valid);
     }
     EXPECT_FALSE(SetMidiOutputSetting({"bogus", ""}));
 }
