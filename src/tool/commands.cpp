@@ -9,6 +9,7 @@ int RunSongDump(int argc, char** argv);
 int RunRender(int argc, char** argv);
 int RunMidiDump(int argc, char** argv);
 int RunMidiWrite(int argc, char** argv);
+int RunImport(int argc, char** argv);
 int RunPlayCommand(int argc, char** argv);
 
 namespace {
@@ -18,6 +19,7 @@ const Command kCommands[] = {
     {"play", "FILE [--midi-out DEV] [--soundfont SF2] [--tempo T] [--program P]", RunPlayCommand},
     {"midi-dump", "FILE", RunMidiDump},
     {"midi-write", "IN OUT", RunMidiWrite},
+    {"import", "FILE.mid", RunImport},
     {nullptr, nullptr, nullptr},
 };
 }  // namespace
