@@ -275,9 +275,12 @@ void MidiPlayer::RequestStop() {
         stopRequested_ = true;
         pending = timerId_;
     }
+    // Without a pending step (the timer could not be set) nothing else would
+    // end the chain.
+    if (pending == 0) return EndChain();
     // Bring the pending step forward, so that a long note or a slow tempo does
     // not keep the sound (and the caller) waiting for it.
-    if (pending != 0 && timer_.Kill(pending)) {
+    if (timer_.Kill(pending)) {
         Arm(0, silent_ ? &MidiPlayer::SilentCallback : &MidiPlayer::CallBackPlayer);
     }
 }

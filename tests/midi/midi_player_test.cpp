@@ -308,6 +308,32 @@ TEST_F(MidiPlayerTest, WithoutDeviceOnlyTheFirstPlaybackReports) {
               std::vector<std::string>{FormatErrorLine(ErrorModule::Mdct, 0x07000001)});
 }
 
+// A timer that can set no event.
+class RefusingTimer : public Timer {
+  public:
+    int MinimumPeriodMs() const override { return 1; }
+    TimerId SetOneShot(int, std::function<void()>) override { return 0; }
+    bool Kill(TimerId) override { return false; }
+};
+
+TEST_F(MidiPlayerTest, WithoutTimerNothingPlaysUntilStop) {
+    RefusingTimer refusing;
+    Timer* previous = InstallTimer(&refusing);
+    Listener listener;
+    Play(Song(kFastTempo, 77, {{0, 60, kQuarter}}), listener.End(), listener.Events(),
+         LeadingSilence::Trim);
+    InstallTimer(previous);
+    EXPECT_EQ(errors_.Lines(),
+              std::vector<std::string>{FormatErrorLine(ErrorModule::Mdpl, 0x08000002)});
+    const auto before = Clock::now();
+    Stop();
+    EXPECT_LT(Clock::now() - before, milliseconds(1000));
+    EXPECT_EQ(listener.Ended(), 0);
+    const std::vector<RecordedMessage> lines = WithoutReset(ReadMidiRecord(record_));
+    ASSERT_EQ(lines.size(), 2u);  // GM System On and the pre-roll only
+    EXPECT_EQ(lines[1].bytes, "c0 4d");
+}
+
 TEST_F(MidiPlayerTest, StopWithoutPlaybackReturnsAtOnce) {
     const auto before = Clock::now();
     EXPECT_EQ(Stop(), 1);
