@@ -1,5 +1,7 @@
 #include "midi/midi_player.h"
 
+#include <algorithm>
+
 #include "midi/error_codes.h"
 #include "midi/playback_control.h"
 
@@ -134,8 +136,7 @@ bool MidiPlayer::Setup(int deviceId) {
     }
     const std::int32_t ticksPerMinute = TicksPerMinute();
     periodMs_ = ticksPerMinute > 0 ? 60000 / ticksPerMinute : 0;
-    resolutionMs_ = timer_.MinimumPeriodMs();
-    if (periodMs_ < resolutionMs_) periodMs_ = resolutionMs_;
+    periodMs_ = std::max(periodMs_, timer_.MinimumPeriodMs());
     return true;
 }
 

@@ -99,10 +99,9 @@ class MidiPlayer : public std::enable_shared_from_this<MidiPlayer> {
     // timer thread only.
     std::int32_t index_ = 0;
     std::int32_t tick_ = 0;
-    std::int32_t tempo_ = 240;  // beats per minute
-    std::int32_t speed_ = 100;  // percent
-    std::int32_t periodMs_ = 0;
-    std::int32_t resolutionMs_ = 0;
+    std::int32_t tempo_ = 240;   // beats per minute
+    std::int32_t speed_ = 100;   // percent
+    std::int32_t periodMs_ = 0;  // delay of the first step
     bool silent_ = false;
 
     std::atomic<bool> playing_{false};

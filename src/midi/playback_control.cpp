@@ -52,9 +52,11 @@ void PlaybackControl::SetPlayCopy(std::shared_ptr<MidiFormat0> playCopy) {
     playCopy_ = std::move(playCopy);
 }
 
-void PlaybackControl::SetThreadDone() {
+void PlaybackControl::SetThreadDone(std::uint64_t generation) {
     {
         std::lock_guard lock(mutex_);
+        // A play thread that was given up on must not mark its successor done.
+        if (generation != generation_) return;
         threadDone_ = true;
         starting_ = false;
     }
@@ -95,19 +97,20 @@ void PlaybackControl::StartThread(std::shared_ptr<MidiFormat0> sequence,
     eventCallback_ = nullptr;
     threadDone_ = false;
     starting_ = true;
-    playThread_ = std::thread(&PlaybackControl::PlayThread, this, std::move(sequence),
+    ++generation_;
+    playThread_ = std::thread(&PlaybackControl::PlayThread, this, generation_, std::move(sequence),
                               std::move(endCallback), std::move(eventCallback), startTick);
     changed_.wait(lock, [this] { return silentPlayer_ || callbackPlayer_ || threadDone_; });
 }
 
-void PlaybackControl::PlayThread(std::shared_ptr<MidiFormat0> sequence,
+void PlaybackControl::PlayThread(std::uint64_t generation, std::shared_ptr<MidiFormat0> sequence,
                                  PlayerEndCallback endCallback, PlayerEventCallback eventCallback,
                                  std::int32_t startTick) {
     std::shared_ptr<MidiPlayer> player =
         Start(std::move(sequence), std::move(eventCallback), startTick);
     if (!player) {
         if (endCallback) endCallback();
-        SetThreadDone();
+        SetThreadDone(generation);
         return;
     }
     player->WaitWhilePlaying();
@@ -115,11 +118,13 @@ void PlaybackControl::PlayThread(std::shared_ptr<MidiFormat0> sequence,
     player->Finish();
     {
         std::lock_guard lock(mutex_);
-        if (callbackPlayer_ == player) callbackPlayer_.reset();
-        if (silentPlayer_ == player) silentPlayer_.reset();
-        eventCallback_ = nullptr;
+        if (generation == generation_) {
+            callbackPlayer_.reset();
+            silentPlayer_.reset();
+            eventCallback_ = nullptr;
+        }
     }
-    SetThreadDone();
+    SetThreadDone(generation);
 }
 
 std::shared_ptr<MidiPlayer> PlaybackControl::Start(std::shared_ptr<MidiFormat0> sequence,

@@ -35,12 +35,13 @@ class PlaybackControl {
     PlaybackControl() = default;
     ~PlaybackControl() = delete;  // lives as long as the program
 
-    void PlayThread(std::shared_ptr<MidiFormat0> sequence, PlayerEndCallback endCallback,
-                    PlayerEventCallback eventCallback, std::int32_t startTick);
+    void PlayThread(std::uint64_t generation, std::shared_ptr<MidiFormat0> sequence,
+                    PlayerEndCallback endCallback, PlayerEventCallback eventCallback,
+                    std::int32_t startTick);
     std::shared_ptr<MidiPlayer> Start(std::shared_ptr<MidiFormat0> sequence,
                                       PlayerEventCallback eventCallback, std::int32_t startTick);
     std::shared_ptr<MidiPlayer> CurrentPlayerLocked() const;
-    void SetThreadDone();
+    void SetThreadDone(std::uint64_t generation);
 
     mutable std::mutex mutex_;  // guards everything below but threadDone_'s reads
     std::condition_variable changed_;
@@ -51,6 +52,7 @@ class PlaybackControl {
     std::shared_ptr<MidiPlayer> callbackPlayer_;
     std::shared_ptr<MidiFormat0> playCopy_;
     std::thread playThread_;
+    std::uint64_t generation_ = 0;           // counts the play threads started
     const int deviceSetting_ = kMidiMapper;  // the device of callback playbacks
 };
 
