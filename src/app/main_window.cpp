@@ -16,6 +16,7 @@
 #include "app/dialog_units.h"
 #include "app/help_file.h"
 #include "app/main_buttons.h"
+#include "notation/notation_setup.h"
 
 namespace kotoriba {
 
@@ -66,12 +67,6 @@ QSpinBox* MakeSpin(QWidget* parent, QRect rect, int low, int high, int value) {
 }
 
 }  // namespace
-
-PixelRect VerticalCellRect(int i) {
-    const int left = 1000 - 65 * (i / 4);
-    const int top = 165 * (i % 4) + 5;
-    return {left, top, left + 60, top + 160};
-}
 
 bool InitialisationComplete() { return g_initialisationComplete; }
 
@@ -141,14 +136,12 @@ void CKotoribaDlg::CreateTemplateControls() {
     connect(keySpin_, &QSpinBox::valueChanged, this, &CKotoribaDlg::OnKeyEditChanged);
 }
 
+// The cells in columns (cell 0 first, which creates the score view), the
+// five notation tables and the Tozan glyphs loaded.
 void CKotoribaDlg::CreateCells() {
-    for (int i = 0; i < kCellCount; ++i) {
-        cellControls_[i] = new COffScreenControl(this);
-        PictureSlot& slot = cellSlots_[i];
-        COffScreenPicture::Attach(*cellControls_[i], VerticalCellRect(i), {}, {}, slot);
-        slot.image.fill(kCellBackground);
-        COffScreenPicture::Show(slot);
-    }
+    for (int i = 0; i < kCellCount; ++i) cellControls_[i] = new COffScreenControl(this);
+    scoreView_ = std::make_unique<ScoreView>();
+    SetUpScoreView(*scoreView_, cellControls_);
 }
 
 void CKotoribaDlg::CreateButtons() {
@@ -180,16 +173,18 @@ void CKotoribaDlg::FillCombos() {
 }
 
 // The fingering charts sit on the rectangle of cell 0 and are not shown until
-// playback moves them.
+// playback moves them: the five-hole column of the shakuhachi, and the keyboard.
 void CKotoribaDlg::CreateCharts() {
-    const PixelRect cell0 = VerticalCellRect(0);
-    const QRect rect(cell0.left, cell0.top, cell0.Width(), cell0.Height());
     holeChartControl_ = new COffScreenControl(this);
-    holeChartControl_->setGeometry(rect);
-    holeChartControl_->hide();
+    holeChart_ = std::make_unique<HoleChart>(*holeChartControl_, scoreView_->CellRect(0));
+    holeChart_->SetHoleCount(5);
+    holeChart_->DrawChart();
+    holeChart_->SetChartShown(false);
     keyboardChartControl_ = new COffScreenControl(this);
-    keyboardChartControl_->setGeometry(rect);
-    keyboardChartControl_->hide();
+    keyboardChart_ =
+        std::make_unique<KeyboardChart>(*keyboardChartControl_, scoreView_->CellRect(0));
+    keyboardChart_->DrawChart();
+    keyboardChart_->SetChartShown(false);
 }
 
 void CKotoribaDlg::OnKeyEditChanged(int value) {
@@ -220,8 +215,10 @@ void CKotoribaDlg::ShowAboutBox() { CAboutDlg::Run(this); }
 void CKotoribaDlg::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(event->rect(), backgroundBrush_);
-    // The cells, buttons and charts keep their last shown pictures and paint
-    // them themselves.
+    // Surfaces painted since they were last shown reach the screen. A chart
+    // keeps the picture it was last shown with.
+    if (scoreView_) scoreView_->ShowAllCells();
+    if (buttons_) buttons_->ShowAll();
 }
 
 void CKotoribaDlg::keyPressEvent(QKeyEvent* event) {
@@ -243,13 +240,15 @@ void CKotoribaDlg::contextMenuEvent(QContextMenuEvent* event) {
     if (chosen && (chosen->data().toInt() & 0xFFF0) == kAboutCommand) ShowAboutBox();
 }
 
-// Stops what runs, then frees in this order: the cells, the buttons, the
-// charts and the song.
+// Stops what runs, then frees in this order: the score view (cell surfaces
+// and glyphs), the buttons, the hole chart, the song, the keyboard chart.
 void CKotoribaDlg::OnDestroy() {
-    for (PictureSlot& slot : cellSlots_) COffScreenPicture::Release(slot);
+    scoreView_.reset();
     if (buttons_) buttons_->RemoveAll();
     buttons_.reset();
+    holeChart_.reset();
     song_.reset();
+    keyboardChart_.reset();
     if (g_mainWindow == this) g_mainWindow = nullptr;
 }
 

@@ -14,6 +14,8 @@
 #include "controls/button_picture.h"
 #include "controls/offscreen_control.h"
 #include "controls/picture_slot.h"
+#include "notation/fingering_chart.h"
+#include "notation/score_view.h"
 #include "song/song_data.h"
 
 class QComboBox;
@@ -23,19 +25,14 @@ class QSpinBox;
 
 namespace kotoriba {
 
-inline constexpr int kCellCount = 64;
+inline constexpr int kCellCount = kScoreCellCount;
 
 // Colours of the main window.
 inline const QColor kDialogBackground{172, 205, 172};
 inline const QColor kDialogText{64, 127, 64};
-inline const QColor kCellBackground{223, 223, 127};
 
 inline constexpr int kTempoMin = 30, kTempoMax = 340, kTempoInitial = 120;
 inline constexpr int kKeyMin = -12, kKeyMax = 12;
-
-// The rectangle of score cell i in the vertical (shakuhachi) layout: 16 columns
-// of four 60 x 160 cells, from the top right.
-PixelRect VerticalCellRect(int i);
 
 // False while the main window sets up its controls: handlers of their change
 // notifications do nothing until then.
@@ -63,6 +60,9 @@ class CKotoribaDlg : public QDialog {
     int FirstMeasure() const { return firstMeasure_; }
     bool Playing() const { return playing_; }
     CSongData* Song() const { return song_.get(); }
+    ScoreView& View() { return *scoreView_; }
+    HoleChart& Holes() { return *holeChart_; }
+    KeyboardChart& Keyboard() { return *keyboardChart_; }
 
     COffScreenControl& CellControl(int i) { return *cellControls_[i]; }
     COffScreenControl& ButtonControl(int index) { return *buttonControls_[index]; }
@@ -100,9 +100,11 @@ class CKotoribaDlg : public QDialog {
     int chartCell_ = 0;
     int keyShift_ = 0;
     std::unique_ptr<CSongData> song_;
+    std::unique_ptr<ScoreView> scoreView_;
+    std::unique_ptr<HoleChart> holeChart_;
+    std::unique_ptr<KeyboardChart> keyboardChart_;
 
     std::array<COffScreenControl*, kCellCount> cellControls_{};
-    std::array<PictureSlot, kCellCount> cellSlots_;
     std::array<COffScreenControl*, 7> buttonControls_{};
     std::unique_ptr<CButtonPicture> buttons_;
     COffScreenControl* holeChartControl_ = nullptr;

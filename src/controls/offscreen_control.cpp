@@ -92,6 +92,9 @@ void COffScreenControl::SetPointerHandlers(PointerHandler onDown, PointerHandler
 }
 
 void COffScreenControl::SetShownPicture(const QImage& picture) {
+    // Owners show their pictures from their own paint handler: showing the
+    // same picture again must not ask for another paint.
+    if (picture.cacheKey() == shown_.cacheKey() && !picture.isNull()) return;
     shown_ = picture;
     update();
 }

@@ -31,7 +31,8 @@ class COffScreenControl : public QWidget {
     // True while the left button is held on the control.
     bool IsDown() const { return down_; }
 
-    // The picture painted on every repaint, pixel for pixel from (0, 0).
+    // The picture painted on every repaint, pixel for pixel from (0, 0). The
+    // control repaints only when the picture differs from the one it shows.
     void SetShownPicture(const QImage& picture);
     const QImage& ShownPicture() const { return shown_; }
 

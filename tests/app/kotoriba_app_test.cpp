@@ -39,7 +39,7 @@ TEST_F(ScreenshotTest, ShowsCellsBackgroundAndButtons) {
     EXPECT_EQ(shot_.pixel(10, 300), background);
     for (int i = 0; i < kCellCount; ++i) {
         SCOPED_TRACE(i);
-        const PixelRect r = VerticalCellRect(i);
+        const PixelRect r = CellRectFor(LayoutDirection::Vertical, i);
         EXPECT_EQ(shot_.pixel(r.left, r.top), cell);
         EXPECT_EQ(shot_.pixel(r.right - 1, r.bottom - 1), cell);
         EXPECT_EQ(shot_.pixel(r.left - 1, r.top + 80), background);

@@ -83,13 +83,19 @@ TEST_F(MainWindowTest, InitialState) {
 
 TEST_F(MainWindowTest, CellsChartsAndButtonsAtTheirPlaces) {
     CKotoribaDlg& w = *window_;
-    EXPECT_EQ(VerticalCellRect(0), (PixelRect{1000, 5, 1060, 165}));
-    EXPECT_EQ(VerticalCellRect(5), (PixelRect{935, 170, 995, 330}));
-    EXPECT_EQ(VerticalCellRect(63), (PixelRect{25, 500, 85, 660}));
+    EXPECT_EQ(CellRectFor(LayoutDirection::Vertical, 0), (PixelRect{1000, 5, 1060, 165}));
+    EXPECT_EQ(CellRectFor(LayoutDirection::Vertical, 5), (PixelRect{935, 170, 995, 330}));
+    EXPECT_EQ(CellRectFor(LayoutDirection::Vertical, 63), (PixelRect{25, 500, 85, 660}));
     for (int i = 0; i < kCellCount; ++i) {
-        const PixelRect r = VerticalCellRect(i);
+        const PixelRect r = CellRectFor(LayoutDirection::Vertical, i);
         EXPECT_EQ(w.CellControl(i).geometry(), QRect(r.left, r.top, 60, 160)) << i;
     }
+    ASSERT_EQ(w.View().CellCount(), kCellCount);
+    EXPECT_EQ(w.View().LoadedNotation(), 1);  // 尺八(都山流)
+    EXPECT_EQ(w.View().Layout(), LayoutDirection::Vertical);
+    EXPECT_EQ(w.Holes().HoleCount(), 5);
+    EXPECT_FALSE(w.Holes().IsChartShown());
+    EXPECT_FALSE(w.Keyboard().IsChartShown());
     EXPECT_TRUE(w.HoleChartControl().isHidden());
     EXPECT_TRUE(w.KeyboardChartControl().isHidden());
     EXPECT_EQ(w.HoleChartControl().geometry(), w.CellControl(0).geometry());
@@ -144,6 +150,26 @@ TEST_F(MainWindowTest, QuitButtonClosesAfterItsFaceIsSeen) {
     for (int i = 0; i < 300 && window_->isVisible(); ++i) QTest::qWait(10);
     EXPECT_FALSE(window_->isVisible());
     EXPECT_EQ(window_->result(), QDialog::Accepted);
+}
+
+// The paint handler shows the surfaces again; that must not start a chain of
+// repaints of the cells and buttons.
+TEST_F(MainWindowTest, RepaintsSettle) {
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    QTest::qWait(50);
+    window_->CellControl(0).installEventFilter(&counter);
+    window_->ButtonControl(0).installEventFilter(&counter);
+    window_->update();
+    QTest::qWait(200);
+    EXPECT_LE(counter.paints, 2);
 }
 
 TEST_F(MainWindowTest, DestroyFreesTheButtonsInOrder) {
