@@ -1,6 +1,8 @@
 // song-dump and render: a song file (or a downloaded song image) as JSON, and
 // a song file rendered to a MIDI file as the play command does.
 
+#include "tool/song_commands.h"
+
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -29,11 +31,6 @@ constexpr int kOpenBeats = 4;
 constexpr int kOpenKey = 0;
 constexpr int kRenderChannel = 0;
 
-QString FromCp932(std::string_view bytes) {
-    QStringDecoder decoder("windows-31j");
-    return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
-
 QJsonArray Reports(const ConsoleErrorSink& sink) {
     QJsonArray reports;
     for (const std::string& line : sink.Lines()) reports.append(QString::fromStdString(line));
@@ -55,6 +52,20 @@ std::optional<std::vector<std::uint8_t>> ReadBytes(const char* path) {
                                     std::istreambuf_iterator<char>());
     if (in.bad()) return std::nullopt;
     return bytes;
+}
+
+std::optional<int> ParseInt(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+QString FromCp932(std::string_view bytes) {
+    QStringDecoder decoder("windows-31j");
+    return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 QJsonObject SongJson(const CSongData& song) {
@@ -92,15 +103,6 @@ QJsonObject SongJson(const CSongData& song) {
     object["songText"] = FromCp932(FieldText(song.songText));
     return object;
 }
-
-std::optional<int> ParseInt(std::string_view text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
-}  // namespace
 
 int RunSongDump(int argc, char** argv) {
     const char* path = nullptr;
