@@ -33,9 +33,10 @@ void MusicEvent::CopyFields(const MusicEvent& other) {
 MusicEvent& MusicEvent::operator=(const MusicEvent& other) {
     if (this == &other) return *this;
     CopyFields(other);
-    if (other.dataCapacity_ == 0) {
+    if (other.dataCapacity_ <= kInlineBytes) {
         heap_.reset();
-        dataCapacity_ = 0;
+        dataCapacity_ = other.dataCapacity_;
+        std::memcpy(inline_, other.inline_, sizeof inline_);
     } else {
         Allocate(other.dataCapacity_);
         std::memcpy(MutableData(), other.Data(), static_cast<std::size_t>(other.dataCapacity_));

@@ -101,7 +101,7 @@ struct MusicEvent {
   private:
     // Buffers of channel messages and short metas live inside the event, so that a
     // full track of them needs no allocation per event.
-    static constexpr std::int32_t kInlineBytes = 16;
+    static constexpr std::int32_t kInlineBytes = 12;  // a 4-byte time signature and its slack
     std::uint8_t* MutableData() {
         return const_cast<std::uint8_t*>(static_cast<const MusicEvent*>(this)->Data());
     }

@@ -39,7 +39,11 @@ void OrderForWriting(MidiTrack& track) {
     while (first < events.size()) {
         std::size_t end = first + 1;
         while (end < events.size() && events[end].delta == 0) ++end;
-        if (end - first > 1) {
+        const auto byRank = [&](const MidiEvent& a, const MidiEvent& b) {
+            return rank(a) < rank(b);
+        };
+        if (end - first > 1 &&
+            !std::is_sorted(events.begin() + first, events.begin() + end, byRank)) {
             const std::int32_t delta = events[first].delta;
             std::stable_sort(
                 events.begin() + first, events.begin() + end,
@@ -97,9 +101,9 @@ MidiFormat0 MidiFormat0::Read(const std::filesystem::path& path, std::int32_t ca
         sequence.state_ = TrackState::Notes;
         return sequence;
     }
-    const MidiFormat1 tracks = MidiFormat1::Read(path, capacity);
+    MidiFormat1 tracks = MidiFormat1::Read(path, capacity);
     emptyTrack();
-    if (tracks.TrackCount() > 0) tracks.MergeInto(sequence);
+    if (tracks.TrackCount() > 0) std::move(tracks).MergeInto(sequence);
     sequence.state_ = TrackState::Notes;
     return sequence;
 }

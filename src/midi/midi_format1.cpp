@@ -192,17 +192,25 @@ MidiFormat1 MidiFormat1::FromFormat0(const MidiFormat0& source, std::int32_t cap
     return result;
 }
 
-void MidiFormat1::MergeInto(MidiFormat0& sequence) const {
+bool MidiFormat1::PrepareMerge(MidiFormat0& sequence) const {
     if (state_ != TrackState::Notes) {
         ReportM1dt(kInternal);
-        return;
+        return false;
     }
     sequence.resolution_ = resolution_;
     if (!sequence.track_) {
         sequence.track_ = std::make_unique<MidiTrack>(kFileCapacity);
         sequence.track_->SetState(TrackState::Notes);
     }
-    sequence.track_->Merge(tracks_);
+    return true;
+}
+
+void MidiFormat1::MergeInto(MidiFormat0& sequence) const& {
+    if (PrepareMerge(sequence)) sequence.track_->Merge(tracks_);
+}
+
+void MidiFormat1::MergeInto(MidiFormat0& sequence) && {
+    if (PrepareMerge(sequence)) sequence.track_->Merge(std::move(tracks_));
 }
 
 }  // namespace kotoriba

@@ -30,7 +30,9 @@ class MidiFormat1 {
                                    std::int32_t capacity = kFileCapacity);
 
     // Merges every track into the sequence's empty track and gives it the resolution.
-    void MergeInto(MidiFormat0& sequence) const;
+    void MergeInto(MidiFormat0& sequence) const&;
+    // The same, taking the events out of this file's tracks.
+    void MergeInto(MidiFormat0& sequence) &&;
 
     TrackState State() const { return state_; }
     std::int32_t Resolution() const { return resolution_; }
@@ -43,6 +45,7 @@ class MidiFormat1 {
     void ParseImage(const std::uint8_t* bytes, std::int32_t n, bool announceMasterVolume,
                     bool* headerFailed);
     void AddMasterVolumeIfMissing(bool announce);
+    bool PrepareMerge(MidiFormat0& sequence) const;
 
     std::int32_t position_ = 0;
     std::int32_t capacity_;

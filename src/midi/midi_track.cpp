@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <queue>
+#include <type_traits>
 #include <unordered_map>
 
 #include "midi/error_codes.h"
@@ -450,21 +451,23 @@ void MidiTrack::ToOnOff() {
     struct Off {
         std::int64_t tick;
         std::int32_t order;  // the note's position in the list
+        std::int32_t channel;
+        std::int32_t note;
     };
-    std::vector<Off> offs;
     std::int32_t notes = 0;
     for (const MidiEvent& e : events_) notes += e.kind == EventKind::Note;
 
     // A list that cannot hold every note-off loses its last notes whole, so that
     // no note-on is left without its note-off.
-    std::int32_t keep = notes;
+    std::int64_t keep = notes;
     const std::int64_t total = static_cast<std::int64_t>(events_.size()) + notes;
     if (total > MaxEvents()) {
         ReportMdtk(kTooMuchData);
         keep = std::max<std::int64_t>(0, notes - (total - MaxEvents() + 1) / 2);
     }
+    std::vector<Off> offs;
     offs.reserve(static_cast<std::size_t>(keep));
-    std::int32_t seen = 0;
+    std::int64_t seen = 0;
     for (std::size_t i = 0; i < events_.size(); ++i) {
         MidiEvent& e = events_[i];
         if (e.kind != EventKind::Note) continue;
@@ -472,50 +475,44 @@ void MidiTrack::ToOnOff() {
             e.kind = EventKind::Void;
             continue;
         }
-        offs.push_back({ticks[i] + e.duration, static_cast<std::int32_t>(i)});
+        offs.push_back({ticks[i] + e.duration, static_cast<std::int32_t>(i), e.channel, e.note});
+        e.kind = EventKind::NoteOn;
+        e.duration = 0;
     }
     // A note-off goes before every event already at its tick, note-offs placed
     // before it included: at one tick the note-offs come in the reverse order of
     // their notes, ahead of the other events.
-    std::stable_sort(offs.begin(), offs.end(), [](const Off& a, const Off& b) {
+    std::sort(offs.begin(), offs.end(), [](const Off& a, const Off& b) {
         if (a.tick != b.tick) return a.tick < b.tick;
         return a.order > b.order;
     });
 
-    std::vector<MidiEvent> merged;
-    std::vector<std::int64_t> mergedTicks;
-    merged.reserve(events_.size() + offs.size());
-    mergedTicks.reserve(events_.size() + offs.size());
-    std::size_t next = 0;
-    auto emitOff = [&](const Off& off) {
-        const MidiEvent& note = events_[off.order];
-        MidiEvent e;
-        e.kind = EventKind::NoteOff;
-        e.channel = note.channel;
-        e.note = note.note;
-        e.velocity = kNoteOffVelocity;
-        merged.push_back(std::move(e));
-        mergedTicks.push_back(off.tick);
-    };
-    // Note-offs refer to their notes by position, so the notes are moved only at the end.
-    std::vector<std::int32_t> order;
-    order.reserve(events_.size() + offs.size());
-    for (std::size_t i = 0; i < events_.size(); ++i) {
-        while (next < offs.size() && offs[next].tick <= ticks[i]) emitOff(offs[next++]);
-        merged.emplace_back();
-        mergedTicks.push_back(ticks[i]);
-        order.push_back(static_cast<std::int32_t>(merged.size() - 1));
-    }
-    while (next < offs.size()) emitOff(offs[next++]);
-    for (std::size_t i = 0; i < events_.size(); ++i) {
-        MidiEvent& e = events_[i];
-        if (e.kind == EventKind::Note) {
-            e.kind = EventKind::NoteOn;
-            e.duration = 0;
+    // Merged in place from the back: an event keeps its place behind the
+    // note-offs at or before its tick.
+    const std::size_t n = events_.size();
+    events_.resize(n + offs.size());
+    std::vector<std::int64_t> mergedTicks(events_.size());
+    std::size_t w = events_.size();
+    std::size_t i = n;
+    std::size_t j = offs.size();
+    while (j > 0) {
+        --w;
+        if (i > 0 && offs[j - 1].tick <= ticks[i - 1]) {
+            --i;
+            events_[w] = std::move(events_[i]);
+            mergedTicks[w] = ticks[i];
+        } else {
+            const Off& off = offs[--j];
+            MidiEvent e;
+            e.kind = EventKind::NoteOff;
+            e.channel = off.channel;
+            e.note = off.note;
+            e.velocity = kNoteOffVelocity;
+            events_[w] = std::move(e);
+            mergedTicks[w] = off.tick;
         }
-        merged[order[i]] = std::move(e);
     }
-    events_ = std::move(merged);
+    for (std::size_t k = 0; k < i; ++k) mergedTicks[k] = ticks[k];
     SetDeltasFrom(events_, mergedTicks);
     RemoveWhere(events_, [](const MidiEvent& e) { return e.kind == EventKind::Void; });
 
@@ -707,10 +704,10 @@ bool MidiTrack::RepairOverlaps(bool insertOffs) {
     };
     bool changed = false;
     bool fullReported = false;
-    std::vector<MidiEvent> out;
-    out.reserve(events_.size());
-    std::int32_t count = Count();
-    for (MidiEvent& e : events_) {
+    std::vector<std::size_t> cuts;  // note-ons that get a note-off in front of them
+    std::int64_t count = Count();
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        MidiEvent& e = events_[i];
         const bool on = e.kind == EventKind::NoteOn && e.velocity > 0;
         const bool off =
             e.kind == EventKind::NoteOff || (e.kind == EventKind::NoteOn && e.velocity == 0);
@@ -719,15 +716,8 @@ bool MidiTrack::RepairOverlaps(bool insertOffs) {
             if (f) {
                 changed = true;
                 if (insertOffs && count < MaxEvents()) {
-                    // The sounding note ends exactly where it starts again.
-                    MidiEvent cut(e.delta);
-                    cut.kind = EventKind::NoteOff;
-                    cut.channel = e.channel;
-                    cut.note = e.note;
-                    cut.velocity = kNoteOffVelocity;
-                    out.push_back(std::move(cut));
+                    cuts.push_back(i);
                     ++count;
-                    e.delta = 0;
                 } else {
                     if (insertOffs && !fullReported) {
                         ReportMdtk(kTooMuchData);
@@ -745,15 +735,37 @@ bool MidiTrack::RepairOverlaps(bool insertOffs) {
             }
             f = 0;
         }
-        out.push_back(std::move(e));
     }
-    events_ = std::move(out);
+    if (!cuts.empty()) {
+        // The sounding note ends exactly where it starts again: the note-off
+        // takes the note-on's delta. Filled in place from the back.
+        std::size_t i = events_.size();
+        events_.resize(events_.size() + cuts.size());
+        std::size_t w = events_.size();
+        std::size_t c = cuts.size();
+        while (c > 0) {
+            --i;
+            --w;
+            events_[w] = std::move(events_[i]);
+            if (i == cuts[c - 1]) {
+                MidiEvent cut(events_[w].delta);
+                cut.kind = EventKind::NoteOff;
+                cut.channel = events_[w].channel;
+                cut.note = events_[w].note;
+                cut.velocity = kNoteOffVelocity;
+                events_[w].delta = 0;
+                events_[--w] = std::move(cut);
+                --c;
+            }
+        }
+    }
     Compact();
     ToNotes();
     return changed;
 }
 
-void MidiTrack::Merge(std::span<const MidiTrack> tracks) {
+template <class Source>
+void MidiTrack::MergeFrom(std::span<Source> tracks) {
     if (tracks.empty()) {
         ReportMdtk(kNoTracks);
         return;
@@ -778,7 +790,7 @@ void MidiTrack::Merge(std::span<const MidiTrack> tracks) {
     std::priority_queue<Cursor, std::vector<Cursor>, std::greater<Cursor>> heap;
     std::size_t total = 0;
     for (std::size_t k = 0; k < tracks.size(); ++k) {
-        const MidiTrack& source = tracks[k];
+        Source& source = tracks[k];
         if (source.state_ == TrackState::Empty) continue;  // a refused chunk, already reported
         if (!source.RequireState(TrackState::Notes)) continue;
         if (source.events_.empty()) continue;
@@ -796,8 +808,9 @@ void MidiTrack::Merge(std::span<const MidiTrack> tracks) {
         }
         const Cursor c = heap.top();
         heap.pop();
-        const MidiTrack& source = tracks[c.track];
-        MidiEvent e = source.events_[c.index];
+        Source& source = tracks[c.track];
+        MidiEvent e = std::is_const_v<Source> ? MidiEvent(source.events_[c.index])
+                                              : MidiEvent(std::move(source.events_[c.index]));
         e.delta = Saturate(c.tick - last);
         last = c.tick;
         events_.push_back(std::move(e));
@@ -808,6 +821,13 @@ void MidiTrack::Merge(std::span<const MidiTrack> tracks) {
     }
     state_ = TrackState::Notes;
     NormaliseEndOfTrack();
+}
+
+void MidiTrack::Merge(std::span<const MidiTrack> tracks) { MergeFrom(tracks); }
+
+void MidiTrack::Merge(std::vector<MidiTrack>&& tracks) {
+    MergeFrom(std::span<MidiTrack>(tracks));
+    tracks.clear();
 }
 
 void MidiTrack::NormaliseEndOfTrack() {
@@ -1084,6 +1104,9 @@ std::int32_t MidiTrack::FromChunk(std::int32_t fileLength, std::int32_t position
     buffer_.assign(image + start, image + start + size);
     state_ = TrackState::Raw;
     events_.clear();
+    // The shortest event is two bytes (a delta and one data byte under running status).
+    events_.reserve(
+        static_cast<std::size_t>(std::min<std::int64_t>(MaxEvents(), (size - 8) / 2 + 1)));
     std::int64_t pos = 8;
     while (pos < size) {
         if (!ReadEvent(pos, size)) break;
@@ -1118,7 +1141,7 @@ bool MidiTrack::ReadEvent(std::int64_t& pos, std::int64_t end) {
             return false;
         }
     }
-    MidiEvent e(delta);
+    MidiEvent& e = events_.emplace_back(delta);
     const std::uint8_t d1 = at(statusPos + 1);
     const std::uint8_t d2 = at(statusPos + 2);
     std::int64_t size = 0;
@@ -1280,7 +1303,6 @@ bool MidiTrack::ReadEvent(std::int64_t& pos, std::int64_t end) {
         e.SetData(bytes + statusPos, n);
         runningStatus.store(s);
     }
-    events_.push_back(std::move(e));
     pos = std::min(statusPos + size, end);
     return true;
 }

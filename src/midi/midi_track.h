@@ -86,6 +86,8 @@ class MidiTrack {
     bool RepairOverlaps(bool insertOffs);
     // k-way merge of tracks into this empty track; same-tick events come out in track order.
     void Merge(std::span<const MidiTrack> tracks);
+    // The same merge, taking the events out of tracks (left empty).
+    void Merge(std::vector<MidiTrack>&& tracks);
 
     // Keeps exactly one End of Track, as the last event.
     void NormaliseEndOfTrack();
@@ -126,6 +128,8 @@ class MidiTrack {
     bool RequireState(TrackState a, TrackState b) const;
     bool RequireState(TrackState a) const { return RequireState(a, a); }
     bool ReadEvent(std::int64_t& position, std::int64_t end);
+    template <class Source>
+    void MergeFrom(std::span<Source> tracks);
 
     std::int32_t capacity_;
     TrackState state_ = TrackState::Empty;

@@ -1,0 +1,239 @@
+// The MIDI engine on the largest file the reader accepts (0x60000 bytes of
+// dense notes in eight tracks) and on a full track of about 0x20000 events,
+// with libsmf loading the same files for comparison.
+
+#include <benchmark/benchmark.h>
+#include <smf.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "midi/midi_format0.h"
+#include "midi/midi_format1.h"
+#include "platform/error_box.h"
+
+namespace {
+
+using namespace kotoriba;
+using Bytes = std::vector<std::uint8_t>;
+
+class DiscardingSink : public ErrorSink {
+  public:
+    void Show(const std::string&) override {}
+};
+
+void PutU32(Bytes& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+void PutChunk(Bytes& out, const char* id, const Bytes& body) {
+    out.insert(out.end(), id, id + 4);
+    PutU32(out, static_cast<std::uint32_t>(body.size()));
+    out.insert(out.end(), body.begin(), body.end());
+}
+
+Bytes Header(int format, int tracks, int resolution) {
+    Bytes out = {'M',
+                 'T',
+                 'h',
+                 'd',
+                 0,
+                 0,
+                 0,
+                 6,
+                 0,
+                 static_cast<std::uint8_t>(format),
+                 0,
+                 static_cast<std::uint8_t>(tracks),
+                 static_cast<std::uint8_t>(resolution >> 8),
+                 static_cast<std::uint8_t>(resolution)};
+    return out;
+}
+
+// Format 1, eight tracks of notes with every status byte written: 0x60000 bytes in all.
+Bytes LargestFile() {
+    constexpr int kTracks = 8;
+    Bytes file = Header(1, kTracks, 96);
+    const std::size_t perTrack = (kFileCapacity - file.size()) / kTracks - 8;
+    for (int t = 0; t < kTracks; ++t) {
+        Bytes body;
+        int i = 0;
+        while (body.size() + 8 + 4 + 4 <= perTrack) {
+            const auto note = static_cast<std::uint8_t>(40 + (i * 7 + t) % 48);
+            const auto channel = static_cast<std::uint8_t>(t);
+            body.insert(body.end(), {static_cast<std::uint8_t>(i % 3),
+                                     static_cast<std::uint8_t>(0x90 | channel), note, 100, 12,
+                                     static_cast<std::uint8_t>(0x80 | channel), note, 64});
+            ++i;
+        }
+        while (body.size() + 4 + 4 <= perTrack) body.insert(body.end(), {0x00, 0xB0, 0x07, 0x64});
+        body.insert(body.end(), {0x00, 0xFF, 0x2F, 0x00});
+        PutChunk(file, "MTrk", body);
+    }
+    return file;
+}
+
+// Format 0, one track of about 0x20000 events under running status.
+Bytes FullTrackFile() {
+    Bytes file = Header(0, 1, 96);
+    Bytes body = {0x00, 0x90, 60, 100};
+    const std::size_t room = kFileCapacity - file.size() - 8 - 7;
+    int i = 0;
+    while (body.size() + 6 <= room) {
+        const auto note = static_cast<std::uint8_t>(40 + (i * 5) % 48);
+        body.insert(body.end(),
+                    {6, note, 0, 0, static_cast<std::uint8_t>(40 + ((i + 1) * 5) % 48), 90});
+        ++i;
+    }
+    body.insert(body.end(), {6, 60, 0, 0x00, 0xFF, 0x2F, 0x00});
+    PutChunk(file, "MTrk", body);
+    return file;
+}
+
+std::filesystem::path WriteTemp(const std::string& name, const Bytes& bytes) {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("bench_midi." + std::to_string(getpid()) + "." + name);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return path;
+}
+
+struct Files {
+    Files() {
+        InstallErrorSink(&sink);
+        largestBytes = LargestFile();
+        fullBytes = FullTrackFile();
+        largest = WriteTemp("largest.mid", largestBytes);
+        full = WriteTemp("full.mid", fullBytes);
+        output = std::filesystem::temp_directory_path() /
+                 ("bench_midi." + std::to_string(getpid()) + ".out.mid");
+    }
+    ~Files() {
+        std::error_code ignored;
+        std::filesystem::remove(largest, ignored);
+        std::filesystem::remove(full, ignored);
+        std::filesystem::remove(output, ignored);
+    }
+    DiscardingSink sink;
+    Bytes largestBytes, fullBytes;
+    std::filesystem::path largest, full, output;
+};
+
+Files& TheFiles() {
+    static Files files;
+    return files;
+}
+
+const std::filesystem::path& PathOf(int which) {
+    return which == 0 ? TheFiles().largest : TheFiles().full;
+}
+const char* NameOf(int which) { return which == 0 ? "largest file (8 tracks)" : "full track"; }
+
+void BM_ReadAndToNotes(benchmark::State& state) {
+    const std::filesystem::path& path = PathOf(static_cast<int>(state.range(0)));
+    std::int64_t events = 0;
+    for (auto _ : state) {
+        MidiFormat0 sequence = MidiFormat0::Read(path);
+        events = sequence.Track()->Count();
+        benchmark::DoNotOptimize(events);
+    }
+    state.SetLabel(NameOf(static_cast<int>(state.range(0))));
+    state.counters["events"] = static_cast<double>(events);
+}
+BENCHMARK(BM_ReadAndToNotes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_LibsmfLoad(benchmark::State& state) {
+    const std::filesystem::path& path = PathOf(static_cast<int>(state.range(0)));
+    double events = 0;
+    for (auto _ : state) {
+        smf_t* smf = smf_load(path.c_str());
+        if (smf == nullptr) {
+            state.SkipWithError("libsmf refused the file");
+            break;
+        }
+        events = smf->number_of_tracks;
+        smf_delete(smf);
+    }
+    state.SetLabel(NameOf(static_cast<int>(state.range(0))));
+    state.counters["tracks"] = events;
+}
+BENCHMARK(BM_LibsmfLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A Notes track filled to the event limit once converted: 65535 notes and End of Track.
+MidiFormat0 FullNotesSequence() {
+    MidiFormat0 sequence(kFileCapacity);
+    sequence.SetResolution(96);
+    MidiTrack& track = *sequence.Track();
+    for (int i = 0; i < (kMaxEventsPerTrack - 2) / 2; ++i) {
+        track.AddNote(i % 2, 1 + (i * 13) % 40, 40 + (i * 7) % 48, 100, 5 + (i * 11) % 60);
+    }
+    track.AddEndOfTrack(0);
+    return sequence;
+}
+
+void BM_ToOnOff(benchmark::State& state) {
+    const MidiFormat0 source = FullNotesSequence();
+    for (auto _ : state) {
+        state.PauseTiming();
+        MidiFormat0 copy = MidiFormat0::Copy(source);
+        state.ResumeTiming();
+        copy.ToOnOff();
+        benchmark::DoNotOptimize(copy.Track()->Count());
+    }
+    state.counters["events"] =
+        static_cast<double>(MidiFormat0::Copy(source).Track()->Count() * 2 - 1);
+}
+BENCHMARK(BM_ToOnOff)->Unit(benchmark::kMillisecond);
+
+void BM_Quantize(benchmark::State& state) {
+    const MidiFormat0 source = FullNotesSequence();
+    for (auto _ : state) {
+        state.PauseTiming();
+        MidiFormat0 copy = MidiFormat0::Copy(source);
+        state.ResumeTiming();
+        copy.Track()->Quantize(4, 6, 96, 0, 0);
+        benchmark::DoNotOptimize(copy.Track()->Count());
+    }
+}
+BENCHMARK(BM_Quantize)->Unit(benchmark::kMillisecond);
+
+void BM_Merge(benchmark::State& state) {
+    const Bytes& image = TheFiles().largestBytes;
+    const MidiFormat1 file =
+        MidiFormat1::FromImage(image.data(), static_cast<std::int32_t>(image.size()), false);
+    std::int64_t events = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        MidiFormat0 sequence(kFileCapacity);
+        state.ResumeTiming();
+        file.MergeInto(sequence);
+        events = sequence.Track()->Count();
+        benchmark::DoNotOptimize(events);
+    }
+    state.counters["events"] = static_cast<double>(events);
+}
+BENCHMARK(BM_Merge)->Unit(benchmark::kMillisecond);
+
+void BM_Write(benchmark::State& state) {
+    const MidiFormat0 source =
+        state.range(0) == 0 ? MidiFormat0::Read(TheFiles().largest) : FullNotesSequence();
+    for (auto _ : state) {
+        state.PauseTiming();
+        MidiFormat0 copy = MidiFormat0::Copy(source);
+        state.ResumeTiming();
+        copy.Write(TheFiles().output);
+        benchmark::DoNotOptimize(copy.Track()->Count());
+    }
+    state.SetLabel(NameOf(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_Write)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
