@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "import/karaoke_midi_file.h"
 #include "platform/error_box.h"
 #include "song/song_data.h"
 #include "support/import_fixtures.h"
@@ -200,6 +201,21 @@ TEST_F(ImportPipelineTest, FindsTheMelodyAndNamesTheChords) {
     EXPECT_EQ(result.units, 4);
     const char* kChords[] = {"C ", "C ", "C ", "C ", "G ", "G ", "G ", "G "};
     for (int beat = 0; beat < 8; ++beat) EXPECT_EQ(ChordA(*song_, beat), kChords[beat]) << beat;
+}
+
+TEST_F(ImportPipelineTest, AChannelOverrideChoosesAnotherChannel) {
+    MidiWriter writer(0, 96);
+    TimedChunk().Note(0, 0, 72, 96).Note(3, 0, 65, 192).End(384).WriteInto(writer.AddTrack());
+    int offered = -1;
+    const ImportResult result = ImportMidiFile(writer.WriteTo(dir_.Path("two.mid")), *song_,
+                                               [&](int& channel, const KaraokeMidiFile& file) {
+                                                   offered = channel;
+                                                   EXPECT_EQ(file.Resolution(), 96);
+                                                   channel = 3;
+                                               });
+    EXPECT_EQ(offered, 0);
+    EXPECT_EQ(result.melodyChannel, 3);
+    EXPECT_EQ(CellAt(*song_, 0, 0), (Slots{65, -2, -3}));
 }
 
 TEST_F(ImportPipelineTest, OnlyDrumsGiveEmptyMeasures) {
