@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -110,6 +112,26 @@ TEST_F(MainWindowTest, CellsChartsAndButtonsAtTheirPlaces) {
         EXPECT_EQ(w.Buttons().Label(i), labels[i]);
         EXPECT_EQ(w.ButtonControl(i).geometry(), QRect(lefts[i], 686, 88, 27));
         EXPECT_EQ(w.ButtonControl(i).ControlId(), i);
+    }
+}
+
+// Every text of the window has its glyphs in the dialog font, so none shows
+// as an empty box.
+TEST_F(MainWindowTest, EveryTextIsInTheDialogFont) {
+    CKotoribaDlg& w = *window_;
+    EXPECT_EQ(QFontInfo(w.font()).family(), QStringLiteral("IPAPGothic"));
+    QStringList texts{w.windowTitle()};
+    for (QComboBox* combo : {&w.NotationCombo(), &w.DisplaySizeCombo(), &w.LyricsCombo()}) {
+        texts << Items(*combo);
+    }
+    for (QLabel* label : w.findChildren<QLabel*>()) texts << label->text();
+    for (int i = 0; i < kMainButtonCount; ++i) texts << w.Buttons().Label(i);
+    const QFontMetrics metrics(w.font());
+    for (const QString& text : texts) {
+        for (char32_t c : text.toUcs4()) {
+            EXPECT_TRUE(metrics.inFontUcs4(c))
+                << text.toStdString() << " U+" << std::hex << static_cast<unsigned>(c);
+        }
     }
 }
 
