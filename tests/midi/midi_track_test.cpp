@@ -433,6 +433,19 @@ TEST(MidiTrack, EditsKeepTimesAndLimits) {
     small.AddNote(0, 0, 60, 100, 10);  // refused without a word
     EXPECT_EQ(small.Count(), 3);
     EXPECT_EQ(recorder.Lines(), std::vector<std::string>{"MDTK0D000006 データの量が多すぎます。"});
+
+    // A list too small for every note-off loses its last notes whole.
+    recorder.Clear();
+    MidiTrack tight = Track(TrackState::Notes,
+                            {Note(0, 60, 5), Note(10, 61, 5), Note(10, 62, 5), Note(10, 63, 5),
+                             Note(10, 64, 5), Note(10, 65, 5), Eot(10)},
+                            30);
+    tight.ToOnOff();
+    EXPECT_EQ(tight.Count(), 9);
+    EXPECT_EQ(tight.At(6).note, 63);
+    EXPECT_EQ(tight.At(7).kind, EventKind::NoteOff);
+    EXPECT_EQ(Rows(tight.Events()).back(), (Row{60, 0xFF, kNoChannel, 0, 0}));
+    EXPECT_EQ(recorder.Lines(), std::vector<std::string>{"MDTK0D000006 データの量が多すぎます。"});
 }
 
 TEST(MidiTrack, QueriesReadTheFirstMatchingEvent) {
