@@ -1,0 +1,58 @@
+// The whole MIDI import from arbitrary bytes: the bytes are written to a file
+// and imported as the import dialog does (karaoke reader, rescale, channel
+// roles, chords and key, melody to cells, lyrics), and the song is then walked.
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "import/import_pipeline.h"
+#include "platform/error_box.h"
+#include "song/song_data.h"
+
+// The note-length reports pause the calling thread for half a second after
+// their box so that the user sees them; a fuzz run has nobody to read them,
+// and the pause would stall it.
+extern "C" int nanosleep(const struct timespec*, struct timespec*) { return 0; }
+
+namespace {
+
+using namespace kotoriba;
+
+std::filesystem::path InputPath() {
+    std::filesystem::path dir = std::filesystem::exists("/dev/shm")
+                                    ? std::filesystem::path("/dev/shm")
+                                    : std::filesystem::temp_directory_path();
+    return dir / ("kotoriba-fuzz-import-" + std::to_string(::getpid()) + ".mid");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static RecordingErrorSink sink;
+    static const bool installed = (InstallErrorSink(&sink), true);
+    (void)installed;
+    static const std::filesystem::path path = InputPath();
+    sink.Clear();
+
+    if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
+        if (size > 0) std::fwrite(data, 1, size, file);
+        std::fclose(file);
+    }
+    auto song = CSongData::CreateEmpty();
+    const ImportResult result = ImportMidiFile(path, *song);
+    (void)result;
+
+    const int cells = song->CellsInSong();
+    const int beats = song->beatsPerMeasure > 0 ? song->beatsPerMeasure : 1;
+    for (int index = 0; index < cells; index += 3) {
+        (void)song->NoteAt(index / (2 * beats), index % (2 * beats), index & 1);
+        (void)song->LyricAt(index / (2 * beats), index % (2 * beats), 0);
+    }
+    return 0;
+}
