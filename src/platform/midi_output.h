@@ -10,7 +10,9 @@
 //                  as one more device.
 //   "N"            the mapper is MIDI output port N; devices 0..n-1 are the ports.
 //   "record:FILE"  one device (also the mapper) writing each message as a line
-//                  "<microseconds since open> <hex bytes>" to FILE.
+//                  "<microseconds since open> <hex bytes>" to FILE, a SysEx on
+//                  one line, a reset as All Sound Off (Bn 78 00) on every
+//                  channel; each opening starts the file anew.
 //   "wav:FILE"     one device (also the mapper) rendering the messages, at the
 //                  times they were sent, through FluidSynth into a 44.1 kHz
 //                  stereo WAV file when it closes.
