@@ -57,11 +57,10 @@ QComboBox* MakeCombo(QWidget* parent, QRect rect) {
     return combo;
 }
 
-QSpinBox* MakeSpin(QWidget* parent, QRect rect, int low, int high, int value) {
+// Ranges and positions are set by the initialisation.
+QSpinBox* MakeSpin(QWidget* parent, QRect rect) {
     auto* spin = new QSpinBox(parent);
     spin->setGeometry(rect);
-    spin->setRange(low, high);
-    spin->setValue(value);
     spin->setGroupSeparatorShown(false);
     return spin;
 }
@@ -125,9 +124,9 @@ void CKotoribaDlg::CreateTemplateControls() {
     lyricsCombo_ = MakeCombo(this, DialogUnitRect(167, 443, 43, 80));
     labels_[2] = MakeLabel(this, "速さ", DialogUnitRect(215, 444, 39, 12));
     // An edit with its up-down at the right edge, as one spin box.
-    tempoSpin_ = MakeSpin(this, DialogUnitRect(255, 443, 36, 13), 0, 100, 0);
+    tempoSpin_ = MakeSpin(this, DialogUnitRect(255, 443, 36, 13));
     labels_[3] = MakeLabel(this, "主音", DialogUnitRect(307, 443, 39, 12));
-    keySpin_ = MakeSpin(this, DialogUnitRect(347, 442, 36, 13), 0, 100, 0);
+    keySpin_ = MakeSpin(this, DialogUnitRect(347, 442, 36, 13));
     pageScrollBar_ = new QScrollBar(Qt::Horizontal, this);
     pageScrollBar_->setGeometry(DialogUnitRect(491, 444, 121, 11));
     pageScrollBar_->setRange(0, 0);

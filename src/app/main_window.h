@@ -27,9 +27,8 @@ namespace kotoriba {
 
 inline constexpr int kCellCount = kScoreCellCount;
 
-// Colours of the main window.
+// The window's background; its controls keep their default colours.
 inline const QColor kDialogBackground{172, 205, 172};
-inline const QColor kDialogText{64, 127, 64};
 
 inline constexpr int kTempoMin = 30, kTempoMax = 340, kTempoInitial = 120;
 inline constexpr int kKeyMin = -12, kKeyMax = 12;

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "app/main_buttons.h"
 #include "controls/gui_test_app.h"
@@ -192,6 +195,36 @@ TEST_F(MainWindowTest, RepaintsSettle) {
     window_->update();
     QTest::qWait(200);
     EXPECT_LE(counter.paints, 2);
+}
+
+// The window's context menu offers the about box (the window menu's item).
+TEST_F(MainWindowTest, ContextMenuOpensTheAboutBox) {
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    QString menuItem, aboutCaption;
+    // The menu and the box each run their own loop; a timer plays the user.
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (auto* menu = qobject_cast<QMenu*>(popup); menu && menuItem.isEmpty()) {
+            menuItem = menu->actions().value(0)->text();
+            menu->setActiveAction(menu->actions().value(0));
+            QTest::keyClick(menu, Qt::Key_Return);
+            return;
+        }
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            box && box != window_.get()) {
+            aboutCaption = box->windowTitle();
+            box->accept();
+            user.stop();
+        }
+    });
+    user.start(5);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 300),
+                            window_->mapToGlobal(QPoint(10, 300)));
+    QApplication::sendEvent(window_.get(), &event);
+    EXPECT_EQ(menuItem, QStringLiteral("Kotoriba のﾊﾞｰｼﾞｮﾝ情報(&A)..."));
+    EXPECT_EQ(aboutCaption, QStringLiteral("Kotoribaのﾊﾞｰｼﾞｮﾝ情報"));
 }
 
 TEST_F(MainWindowTest, DestroyFreesTheButtonsInOrder) {
