@@ -21,7 +21,8 @@ void ShowBox(const QString& text) {
 
 void GuiErrorSink::Show(const std::string& line) {
     QCoreApplication* app = QCoreApplication::instance();
-    if (!app) {
+    // Without a running application nobody could close a box.
+    if (!app || QCoreApplication::closingDown()) {
         std::fprintf(stderr, "%s\n", line.c_str());
         return;
     }
