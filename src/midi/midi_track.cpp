@@ -801,22 +801,33 @@ void MidiTrack::MergeFrom(std::span<Source> tracks) {
     const std::size_t room = static_cast<std::size_t>(std::max(0, MaxEvents() - 1));
     events_.reserve(std::min(total, room) + 1);
     std::int64_t last = 0;
-    while (!heap.empty()) {
-        if (events_.size() >= room) {
-            ReportMdtk(kTooMuchData);
-            break;
-        }
-        const Cursor c = heap.top();
+    bool full = false;
+    while (!heap.empty() && !full) {
+        Cursor c = heap.top();
         heap.pop();
-        Source& source = tracks[c.track];
-        MidiEvent e = std::is_const_v<Source> ? MidiEvent(source.events_[c.index])
-                                              : MidiEvent(std::move(source.events_[c.index]));
-        e.delta = Saturate(c.tick - last);
-        last = c.tick;
-        events_.push_back(std::move(e));
-        if (c.index + 1 < source.events_.size()) {
+        // A track goes on without the heap for as long as its next event still comes first.
+        for (;;) {
+            if (events_.size() >= room) {
+                ReportMdtk(kTooMuchData);
+                full = true;
+                break;
+            }
+            Source& source = tracks[c.track];
+            if constexpr (std::is_const_v<Source>) {
+                events_.push_back(source.events_[c.index]);
+            } else {
+                events_.push_back(std::move(source.events_[c.index]));
+            }
+            events_.back().delta = Saturate(c.tick - last);
+            last = c.tick;
+            if (c.index + 1 >= source.events_.size()) break;
             const std::int32_t d = source.events_[c.index + 1].delta;
-            heap.push({c.tick + d, d == 0 ? c.round + 1 : 0, c.track, c.index + 1});
+            const Cursor next{c.tick + d, d == 0 ? c.round + 1 : 0, c.track, c.index + 1};
+            if (!heap.empty() && next > heap.top()) {
+                heap.push(next);
+                break;
+            }
+            c = next;
         }
     }
     state_ = TrackState::Notes;
