@@ -50,7 +50,7 @@ std::int32_t Saturate(std::int64_t v) {
     return static_cast<std::int32_t>(v);
 }
 
-bool IsEndOfTrack(const MidiEvent& e) {
+inline bool IsEndOfTrack(const MidiEvent& e) {
     return e.kind == EventKind::Meta && e.type == meta::kEndOfTrack;
 }
 
@@ -517,7 +517,8 @@ void MidiTrack::ToOnOff() {
     RemoveWhere(events_, [](const MidiEvent& e) { return e.kind == EventKind::Void; });
 
     // The End of Track moves behind the last note-off.
-    const auto eot = std::find_if(events_.begin(), events_.end(), IsEndOfTrack);
+    const auto eot = std::find_if(events_.begin(), events_.end(),
+                                  [](const MidiEvent& e) { return IsEndOfTrack(e); });
     if (eot != events_.end() && eot + 1 != events_.end()) {
         const auto index = static_cast<std::int32_t>(eot - events_.begin());
         MidiEvent end = std::move(*eot);
