@@ -375,7 +375,6 @@ std::int32_t MidiTrack::InsertAtTime(std::int32_t tick, MidiEvent event, InsertM
     std::int32_t q = p;
     while (q < n && events_[q].delta == 0 && !IsEndOfTrack(events_[q])) ++q;
     if (q > p) {
-        events_[q - 1].delta = 0;
         events_[p].delta = event.delta;
         event.delta = 0;
     }
@@ -514,7 +513,7 @@ void MidiTrack::ToOnOff() {
     }
     for (std::size_t k = 0; k < i; ++k) mergedTicks[k] = ticks[k];
     SetDeltasFrom(events_, mergedTicks);
-    RemoveWhere(events_, [](const MidiEvent& e) { return e.kind == EventKind::Void; });
+    if (keep < notes) Compact();  // the notes that found no room
 
     // The End of Track moves behind the last note-off.
     const auto eot = std::find_if(events_.begin(), events_.end(),
