@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -197,7 +198,214 @@ void ToOnOff(std::vector<MidiEvent>& v) {
     ReorderOffsFirst(v);
 }
 
+// Merge by rounds: the copies whose next event has the smallest delta each give one event.
+std::vector<MidiEvent> Merge(std::vector<std::vector<MidiEvent>> copies) {
+    std::vector<MidiEvent> out;
+    std::vector<std::size_t> cursor(copies.size(), 0);
+    for (;;) {
+        std::vector<std::size_t> left;
+        for (std::size_t k = 0; k < copies.size(); ++k) {
+            if (cursor[k] < copies[k].size()) left.push_back(k);
+        }
+        if (left.empty()) break;
+        if (left.size() == 1) {
+            out.push_back(copies[left[0]][cursor[left[0]]++]);
+            continue;
+        }
+        std::int32_t m = std::numeric_limits<std::int32_t>::max();
+        for (std::size_t k : left) m = std::min(m, copies[k][cursor[k]].delta);
+        bool first = true;
+        for (std::size_t k : left) {
+            MidiEvent& next = copies[k][cursor[k]];
+            if (next.delta == m) {
+                MidiEvent e = next;
+                e.delta = first ? m : 0;
+                first = false;
+                out.push_back(e);
+                ++cursor[k];
+            } else {
+                next.delta -= m;
+            }
+        }
+    }
+    // NormaliseEndOfTrack
+    for (std::size_t i = 0; i + 1 < out.size();) {
+        if (out[i].kind == EventKind::Meta && out[i].type == meta::kEndOfTrack) {
+            RemoveAt(out, i);
+        } else {
+            ++i;
+        }
+    }
+    if (out.empty() || out.back().type != meta::kEndOfTrack || out.back().kind != EventKind::Meta) {
+        out.push_back(MidiEvent(0));
+        out.back().kind = EventKind::Meta;
+        out.back().type = meta::kEndOfTrack;
+    }
+    return out;
+}
+
+void MakeMonophonic(std::vector<MidiEvent>& v, std::int32_t channel) {
+    auto counts = [&](const MidiEvent& e) {
+        return e.kind == EventKind::Note && (channel == kNoChannel || e.channel == channel);
+    };
+    std::vector<std::size_t> group;
+    auto close = [&] {
+        if (group.size() >= 2) {
+            std::int32_t highest = -1;
+            for (std::size_t i : group) highest = std::max(highest, v[i].note);
+            for (std::size_t i : group) {
+                if (v[i].note != highest) v[i].kind = EventKind::Void;
+            }
+        }
+        group.clear();
+    };
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (v[i].delta != 0) close();
+        if (counts(v[i])) group.push_back(i);
+    }
+    close();
+    Compact(v);
+    for (std::size_t k = 0; k < v.size();) {
+        std::int32_t gap = 0;
+        bool found = false;
+        for (std::size_t j = k + 1; j < v.size(); ++j) {
+            gap += v[j].delta;
+            if (counts(v[j])) {
+                found = true;
+                break;
+            }
+        }
+        if (found && gap < v[k].duration) {
+            v[k].duration = gap;
+            if (gap == 0) {
+                RemoveAt(v, k);
+                continue;
+            }
+        }
+        ++k;
+    }
+}
+
+void InsertAtTime(std::vector<MidiEvent>& v, std::int32_t tick, MidiEvent e, InsertMode mode) {
+    if (v.empty()) {
+        e.delta = tick;
+        v.push_back(e);
+        return;
+    }
+    std::int32_t before = 0;
+    for (std::size_t p = 0; p < v.size(); ++p) {
+        const std::int32_t s = before + v[p].delta;
+        if (s >= tick) {
+            e.delta = tick - before;
+            v[p].delta = s - tick;
+            v.insert(v.begin() + static_cast<std::ptrdiff_t>(p), e);
+            if (mode != InsertMode::Before) {
+                std::size_t at = p;
+                while (
+                    at + 1 < v.size() && v[at + 1].delta == 0 &&
+                    !(v[at + 1].kind == EventKind::Meta && v[at + 1].type == meta::kEndOfTrack)) {
+                    Swap(v, at, at + 1);
+                    ++at;
+                }
+            }
+            return;
+        }
+        before = s;
+    }
+    const std::int32_t beforeLast = before - v.back().delta;
+    e.delta = tick - beforeLast;
+    v.back().delta = std::max(0, v.back().delta - e.delta);
+    v.insert(v.end() - 1, e);
+}
+
+bool RepairOverlaps(std::vector<MidiEvent>& v) {
+    ToOnOff(v);
+    bool sounding[16][128] = {};
+    bool changed = false;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        MidiEvent& e = v[i];
+        if (e.kind == EventKind::NoteOn && e.velocity > 0) {
+            if (sounding[e.channel][e.note]) {
+                changed = true;
+                MidiEvent off = Off(e.delta, e.note, e.channel);
+                v[i].delta = 0;
+                v.insert(v.begin() + static_cast<std::ptrdiff_t>(i), off);
+                ++i;
+            }
+            sounding[v[i].channel][v[i].note] = true;
+        } else if (e.kind == EventKind::NoteOff) {
+            if (!sounding[e.channel][e.note]) {
+                e.kind = EventKind::Void;
+                changed = true;
+            }
+            sounding[e.channel][e.note] = false;
+        }
+    }
+    Compact(v);
+    ToNotes(v);
+    return changed;
+}
+
 }  // namespace slow
+
+std::vector<MidiEvent> RandomNotes(std::mt19937& random, int n) {
+    std::vector<MidiEvent> v;
+    std::uniform_int_distribution<int> delta(0, 4), note(58, 64), channel(0, 2), length(1, 6),
+        kind(0, 6);
+    for (int i = 0; i < n; ++i) {
+        const int d = delta(random) < 2 ? 0 : delta(random) * 10;
+        if (kind(random) == 0) {
+            v.push_back(Control(d, i));
+        } else {
+            v.push_back(Note(d, note(random), length(random) * 10, channel(random)));
+        }
+    }
+    v.push_back(Eot(delta(random) * 10));
+    return v;
+}
+
+TEST(MidiTrack, EditsAgreeWithTheRulesStepByStep) {
+    std::mt19937 random(11);
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        const int n = 1 + round % 30;
+        {
+            std::vector<std::vector<MidiEvent>> sources;
+            std::vector<MidiTrack> tracks;
+            for (int k = 0; k < 1 + round % 4; ++k) {
+                sources.push_back(RandomNotes(random, n / 2 + k));
+                tracks.push_back(Track(TrackState::Notes, sources.back()));
+            }
+            MidiTrack merged(kFileCapacity);
+            merged.Merge(tracks);
+            ASSERT_EQ(Rows(merged.Events()), Rows(slow::Merge(sources)));
+        }
+        {
+            std::vector<MidiEvent> events = RandomNotes(random, n);
+            const std::int32_t channel = round % 4 == 3 ? kNoChannel : round % 3;
+            MidiTrack track = Track(TrackState::Notes, events);
+            track.MakeMonophonic(channel);
+            slow::MakeMonophonic(events, channel);
+            ASSERT_EQ(Rows(track.Events()), Rows(events));
+        }
+        {
+            std::vector<MidiEvent> events = RandomNotes(random, n);
+            const std::int32_t tick = static_cast<std::int32_t>(random() % 400);
+            const InsertMode mode = round % 2 ? InsertMode::Before : InsertMode::After;
+            MidiTrack track = Track(TrackState::Notes, events);
+            track.InsertAtTime(tick, Control(0, 99), mode);
+            slow::InsertAtTime(events, tick, Control(0, 99), mode);
+            ASSERT_EQ(Rows(track.Events()), Rows(events));
+        }
+        {
+            std::vector<MidiEvent> events = RandomNotes(random, n);
+            MidiTrack track = Track(TrackState::Notes, events);
+            const bool changed = track.RepairOverlaps(true);
+            ASSERT_EQ(changed, slow::RepairOverlaps(events));
+            ASSERT_EQ(Rows(track.Events()), Rows(events));
+        }
+    }
+}
 
 std::vector<MidiEvent> RandomOnOff(std::mt19937& random, int n) {
     std::vector<MidiEvent> v;
