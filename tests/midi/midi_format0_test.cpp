@@ -318,6 +318,10 @@ TEST_F(MidiFormat0Test, BrokenFilesGiveTheirReportsAndFallbacks) {
     longText.insert(longText.end(), {0x00, 0xFF, 0x2F, 0x00});
     MidiWriter large(0, 96);
     large.AddTrack().Append(longText);
+    Bytes programs = {0x00, 0xC0, 0x05};  // then program changes under running status
+    for (int i = 0; i < kMaxEventsPerTrack; ++i) programs.insert(programs.end(), {0x00, 0x05});
+    MidiWriter crowded(0, 96);
+    crowded.AddTrack().Append(programs);
 
     const Case kCases[] = {
         {"not-midi.mid",
@@ -391,6 +395,10 @@ TEST_F(MidiFormat0Test, BrokenFilesGiveTheirReportsAndFallbacks) {
          {"MDTK0D000017 内部処理のエラーでノートナンバーが異常になりましたので０に修正しました。"},
          1},
         {"event-of-300-bytes.mid", large.Image(), {kLargeEvent, kLargeData}, 0},
+        {"more-events-than-a-track-holds.mid",
+         crowded.Image(),
+         {"MDTK0D000006 データの量が多すぎます。"},
+         0},
         {"master-volumes.mid",
          masterVolumes.Image(),
          {"MDTK0D000011 複数のマスターボリュームが設定されています。",
