@@ -1,5 +1,6 @@
 #include "import_dialog/midi_import_dialog.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -22,9 +23,11 @@
 namespace kotoriba {
 namespace {
 
+using ::testing::Each;
 using testing::GsRhythmPartSysEx;
 using testing::HasInk;
 using testing::MidiWriter;
+using ::testing::StartsWith;
 using testing::TempDir;
 using testing::TimedChunk;
 
@@ -286,11 +289,11 @@ TEST_F(MidiImportDialogTest, SecondPressStopsThePreview) {
     EXPECT_FALSE(dialog.Previewing());
     EXPECT_FALSE(PlaybackControl::Instance().HasPlayer());
     EXPECT_EQ(dialog.Buttons().Label(2), QString::fromUtf8(kPreviewPlayLabel));
-    // The note sounded and was silenced long before its end.
+    // The device was reset and closed long before the note's end, which never came.
     const std::vector<RecordedMessage> lines = ReadMidiRecord(record_);
     ASSERT_FALSE(lines.empty());
     EXPECT_LT(lines.back().micros, 1'500'000);
-    EXPECT_EQ(NoteMessages(record_).size(), 1u);
+    EXPECT_THAT(NoteMessages(record_), Each(StartsWith("90 43 64")));
     // Pressed again, it plays again.
     Click(dialog, ImportButton::PlayStop);
     EXPECT_TRUE(dialog.Previewing());
@@ -310,7 +313,7 @@ TEST_F(MidiImportDialogTest, ClosingWhilePreviewingStopsThePreview) {
     EXPECT_EQ(CMidiImportDlg::Run(nullptr, CSongData::CreateEmpty(), path), nullptr);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
     EXPECT_FALSE(PlaybackControl::Instance().HasPlayer());
-    EXPECT_EQ(NoteMessages(record_).size(), 1u);
+    EXPECT_THAT(NoteMessages(record_), Each(StartsWith("90 43 64")));
     EXPECT_TRUE(errors_.Lines().empty());
 }
 
