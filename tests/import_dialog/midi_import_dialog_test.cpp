@@ -345,5 +345,29 @@ TEST_F(MidiImportDialogTest, WithAnEmptyListThePlayButtonDoesNothing) {
     EXPECT_FALSE(PlaybackControl::Instance().HasPlayer());
 }
 
+TEST_F(MidiImportDialogTest, AnUnreadableFileGivesAnEmptyListAndAnEmptySong) {
+    testing::WriteBytes(dir_.Path("not-midi.mid"), {'R', 'I', 'F', 'F', 0, 0, 0, 0});
+    for (const char* name : {"missing.mid", "not-midi.mid"}) {
+        SCOPED_TRACE(name);
+        int rows = -1;
+        QTimer::singleShot(0, [&] {
+            CMidiImportDlg& dialog = *CMidiImportDlg::Instance();
+            rows = dialog.ChannelList().count();
+            Click(dialog, ImportButton::PlayStop);
+            EXPECT_FALSE(dialog.Previewing());
+            Click(dialog, ImportButton::Import);
+        });
+        std::unique_ptr<CSongData> song = CSongData::CreateEmpty();
+        song->Reset(3, 4, 0, 0);
+        song = CMidiImportDlg::Run(nullptr, std::move(song), dir_.Path(name));
+        EXPECT_EQ(rows, 0);
+        ASSERT_NE(song, nullptr);
+        EXPECT_EQ(song->measureCount, 0);
+        // The reader's own reports, shown and gone past.
+        EXPECT_FALSE(errors_.Lines().empty());
+        errors_.Clear();
+    }
+}
+
 }  // namespace
 }  // namespace kotoriba
