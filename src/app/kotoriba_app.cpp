@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/main_window.h"
+#include "platform/midi_output.h"
 
 namespace kotoriba {
 
@@ -20,7 +21,14 @@ bool CKotoribaApp::SaveScreenshot(CKotoribaDlg& window, const QString& path) {
 }
 
 int CKotoribaApp::Run(const CommandLine& options) {
+    // The synthesizer starts loading its SoundFont now, in the background.
+    MidiOutputSetting setting = MidiOutputSettingFromEnvironment();
+    if (!options.midiOut.empty()) setting.device = options.midiOut;
+    if (!options.soundfont.empty()) setting.soundFont = options.soundfont;
+    SetMidiOutputSetting(setting);
+
     CKotoribaDlg window(options);
+    window.ApplyStartOptions();
     if (!options.screenshot.empty()) {
         return SaveScreenshot(window, QString::fromStdString(options.screenshot)) ? 0 : 1;
     }

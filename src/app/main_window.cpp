@@ -2,21 +2,31 @@
 
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStringDecoder>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/about_dialog.h"
 #include "app/data_folder.h"
 #include "app/dialog_units.h"
 #include "app/help_file.h"
 #include "app/main_buttons.h"
+#include "midi/midi_player.h"
+#include "midi/playback_control.h"
+#include "notation/fill_view.h"
 #include "notation/notation_setup.h"
+#include "platform/error_box.h"
+#include "song/song_file.h"
 
 namespace kotoriba {
 
@@ -41,6 +51,33 @@ constexpr int kInitialNotation = 1;  // 尺八(都山流)
 
 // Combos show one line; their drop-down height comes from their items.
 constexpr int kComboHeight = 20;
+
+// A song file that cannot be read opens as 32 empty measures of 4/4 in C.
+constexpr int kOpenMeasures = 32;
+constexpr int kOpenBeats = 4;
+constexpr int kOpenKey = 0;
+
+const char* const kOpenFilter = "midi files (*.mid);;Utaori files (*.ksd)";
+
+// The line arrows move one page, the areas beside the thumb two.
+constexpr int kScrollLineStep = 1;
+constexpr int kScrollPageStep = 2;
+
+QString DecodeCp932(std::string_view bytes) {
+    QStringDecoder decoder("windows-31j");
+    return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+// The text after the last "." in lower case; none without a ".".
+QString ExtensionOf(const QString& path) {
+    const qsizetype dot = path.lastIndexOf(u'.');
+    if (dot < 0) return {};
+    QString extension = path.mid(dot + 1);
+    for (QChar& c : extension) {
+        if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + ('a' - 'A'));
+    }
+    return extension;
+}
 
 QLabel* MakeLabel(QWidget* parent, const char* text, QRect rect) {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
@@ -69,6 +106,12 @@ QSpinBox* MakeSpin(QWidget* parent, QRect rect) {
 
 bool InitialisationComplete() { return g_initialisationComplete; }
 
+QString SongCaption(const CSongData& song) {
+    return QStringLiteral("%1 作曲：%2 作詞：%3")
+        .arg(DecodeCp932(FieldText(song.info.title)), DecodeCp932(FieldText(song.info.composer)),
+             DecodeCp932(FieldText(song.info.lyricist)));
+}
+
 CKotoribaDlg* CKotoribaDlg::Instance() { return g_mainWindow; }
 
 CKotoribaDlg::CKotoribaDlg(CommandLine options, QWidget* parent)
@@ -93,10 +136,11 @@ void CKotoribaDlg::OnInitDialog() {
     startFolder_ = QDir::currentPath();
 
     keyShift_ = 0;
+    playbackShared_->keyShift = 0;
     song_.reset();
     firstMeasure_ = 0;
     playing_ = false;
-    lastTintedMeasure_ = 0;
+    player_.reset();
 
     tempoSpin_->setRange(kTempoMin, kTempoMax);
     tempoSpin_->setValue(kTempoInitial);
@@ -108,10 +152,19 @@ void CKotoribaDlg::OnInitDialog() {
     FillCombos();
 
     g_initialisationComplete = true;
-    chartCell_ = 0;
+    chartPlace_ = {};
 
     CreateCharts();
     dataFolder_ = FindOrCreateDataFolder(QStringLiteral("ktb"));
+    ConnectControls();
+
+    // The player's callbacks reach this window through queued calls on the
+    // application object, which lives on the UI thread.
+    previousPoster_ = InstallUiPoster([](UiTask task) {
+        if (QCoreApplication* app = QCoreApplication::instance()) {
+            QMetaObject::invokeMethod(app, std::move(task), Qt::QueuedConnection);
+        }
+    });
 }
 
 // The controls that stay where the window's layout puts them (dialog units),
@@ -131,8 +184,29 @@ void CKotoribaDlg::CreateTemplateControls() {
     pageScrollBar_->setGeometry(DialogUnitRect(491, 444, 121, 11));
     pageScrollBar_->setRange(0, 0);
     pageScrollBar_->setValue(0);
+    pageScrollBar_->setSingleStep(kScrollLineStep);
+    pageScrollBar_->setPageStep(kScrollPageStep);
+    // A dragged thumb changes the page where it is released.
+    pageScrollBar_->setTracking(false);
 
+    // Typed text that is not a value in range goes back into the range when
+    // the edit is left; until then the last valid value holds.
+    for (QSpinBox* spin : {tempoSpin_, keySpin_}) {
+        spin->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    }
     connect(keySpin_, &QSpinBox::valueChanged, this, &CKotoribaDlg::OnKeyEditChanged);
+}
+
+// After the combos are filled, so that filling them changes nothing.
+void CKotoribaDlg::ConnectControls() {
+    connect(notationCombo_, &QComboBox::currentIndexChanged, this,
+            &CKotoribaDlg::OnNotationChanged);
+    connect(displaySizeCombo_, &QComboBox::currentIndexChanged, this,
+            &CKotoribaDlg::OnDisplaySizeChanged);
+    connect(lyricsCombo_, &QComboBox::currentIndexChanged, this, &CKotoribaDlg::OnLyricsChanged);
+    // Mouse and keys give the scroll bar's own steps: one page a line, two a
+    // page, the thumb's place when released, Home and End.
+    connect(pageScrollBar_, &QScrollBar::valueChanged, this, &CKotoribaDlg::ShowPage);
 }
 
 // The cells in columns (cell 0 first, which creates the score view), the
@@ -186,10 +260,144 @@ void CKotoribaDlg::CreateCharts() {
     keyboardChart_->SetChartShown(false);
 }
 
+Notation CKotoribaDlg::CurrentNotation() const {
+    const int selection = notationCombo_->currentIndex();
+    return static_cast<Notation>(std::clamp(selection, 0, kNotationCount - 1));
+}
+
+QString CKotoribaDlg::ArchiveFolder() const {
+    return QDir(startFolder_).filePath(QStringLiteral("Archive"));
+}
+
 void CKotoribaDlg::OnKeyEditChanged(int value) {
     // The spin reports its range and value while it is being set up.
     if (!g_initialisationComplete) return;
-    keyShift_ = value;
+    // Notes sounding with the old shift would never get their note-off.
+    if (playing_) PlaybackControl::Instance().AllNotesOff();
+    keyShift_ = std::clamp(value, kKeyMin, kKeyMax);
+    playbackShared_->keyShift = keyShift_;
+    RefillView();
+}
+
+void CKotoribaDlg::OnNotationChanged(int selection) {
+    if (selection < 0 || selection >= kNotationCount) return;
+    if (playing_) {
+        // The chart of the new notation takes over at the next played note.
+        CurrentChart().SetChartShown(false);
+        holeChart_->SetChartShown(false);
+        keyboardChart_->SetChartShown(false);
+        scoreView_->ShowCellWindow(chartPlace_.chartCell, true);
+        chartPlace_ = {};
+    }
+    ApplyNotation(static_cast<Notation>(selection), *scoreView_, *holeChart_);
+    if (playing_) CurrentChart().SetChartShown(true);
+    update();
+}
+
+void CKotoribaDlg::OnDisplaySizeChanged(int selection) {
+    scoreView_->SetScale(selection == 1 ? kReducedScale : kStandardScale);
+    scoreView_->PaintAllCells();
+    update();
+}
+
+void CKotoribaDlg::OnLyricsChanged(int) { RefillView(); }
+
+void CKotoribaDlg::RefillView() {
+    ClearView(*scoreView_);
+    if (!song_) return;
+    FillView(*scoreView_, *song_, {firstMeasure_, keyShift_, lyricsCombo_->currentIndex() == 0});
+}
+
+int CKotoribaDlg::LastPage() const {
+    if (!song_) return 0;
+    const int measures = std::max(0, static_cast<int>(song_->measureCount));
+    return std::max(0, (measures + kMeasuresPerPage - 1) / kMeasuresPerPage - 1);
+}
+
+void CKotoribaDlg::ShowPage(int page) {
+    if (!song_) return;
+    firstMeasure_ = kMeasuresPerPage * std::clamp(page, 0, LastPage());
+    RefillView();
+}
+
+void CKotoribaDlg::OnHScroll(ScrollCode code, int position) {
+    if (!song_) return;
+    const int last = LastPage();
+    int page = pageScrollBar_->value();
+    switch (code) {
+        case ScrollCode::LineLeft:
+            page -= kScrollLineStep;
+            break;
+        case ScrollCode::LineRight:
+            page += kScrollLineStep;
+            break;
+        case ScrollCode::PageLeft:
+            page -= kScrollPageStep;
+            break;
+        case ScrollCode::PageRight:
+            page += kScrollPageStep;
+            break;
+        case ScrollCode::ThumbPosition:
+            page = position;
+            break;
+        case ScrollCode::LeftEnd:
+            page = 0;
+            break;
+        case ScrollCode::RightEnd:
+            page = last;
+            break;
+        case ScrollCode::ThumbTrack:
+        case ScrollCode::EndScroll:
+            break;
+    }
+    page = std::max(std::min(page, last), 0);
+    {
+        const QSignalBlocker blocker(pageScrollBar_);
+        pageScrollBar_->setValue(page);
+    }
+    ShowPage(page);
+}
+
+void CKotoribaDlg::OpenSongPath(const QString& path) {
+    if (ExtensionOf(path) == QStringLiteral("mid")) {
+        if (!ImportMidiFile(path)) return;
+    } else {
+        song_ = LoadFromFile(std::filesystem::path(path.toStdString()), kOpenMeasures, kOpenBeats,
+                             kOpenKey);
+    }
+    if (!song_) return;
+    {
+        const QSignalBlocker blocker(pageScrollBar_);
+        pageScrollBar_->setRange(0, LastPage());
+        pageScrollBar_->setValue(0);
+    }
+    firstMeasure_ = 0;
+    RefillView();
+    setWindowTitle(SongCaption(*song_));
+    tempoSpin_->setValue(static_cast<std::int16_t>(song_->info.tempo & 0xFFFF));
+}
+
+bool CKotoribaDlg::ImportMidiFile(const QString&) {
+    ShowErrorBox("MIDI ファイルの取り込みはこの版ではまだできません。");
+    return false;
+}
+
+void CKotoribaDlg::ChooseAndOpenFile() {
+    QFileDialog dialog(this, QString(), ArchiveFolder(), QString::fromUtf8(kOpenFilter));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setDefaultSuffix(QStringLiteral("mid"));
+    if (dialog.exec() != QDialog::Accepted) return;
+    const QStringList chosen = dialog.selectedFiles();
+    if (!chosen.isEmpty()) OpenSongPath(chosen.front());
+}
+
+void CKotoribaDlg::ApplyStartOptions() {
+    if (!options_.file.empty()) OpenSongPath(QString::fromStdString(options_.file));
+    if (options_.notation) notationCombo_->setCurrentIndex(*options_.notation);
+    if (options_.reducedDisplay) displaySizeCombo_->setCurrentIndex(1);
+    if (options_.key) keySpin_->setValue(*options_.key);
+    if (options_.page) OnHScroll(ScrollCode::ThumbPosition, *options_.page);
 }
 
 void CKotoribaDlg::OnButtonPressed(int index) {
@@ -201,7 +409,11 @@ void CKotoribaDlg::OnButtonPressed(int index) {
             OpenHelp(startFolder_);
             break;
         case MainButton::Open:
+            ChooseAndOpenFile();
+            break;
         case MainButton::PlayStop:
+            PlayOrStop();
+            break;
         case MainButton::Library:
         case MainButton::Output:
         case MainButton::Download:
@@ -240,13 +452,19 @@ void CKotoribaDlg::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 // Stops what runs, then frees in this order: the score view (cell surfaces
-// and glyphs), the buttons, the hole chart, the song, the keyboard chart.
+// and glyphs), the buttons, the hole chart, the song, the playback
+// sequence, the keyboard chart.
 void CKotoribaDlg::OnDestroy() {
+    // No callback of the player may reach a window that is going.
+    if (playing_) StopPlayback();
+    ++playback_;
+    InstallUiPoster(std::move(previousPoster_));
     scoreView_.reset();
     if (buttons_) buttons_->RemoveAll();
     buttons_.reset();
     holeChart_.reset();
     song_.reset();
+    player_.reset();
     keyboardChart_.reset();
     if (g_mainWindow == this) g_mainWindow = nullptr;
 }

@@ -2,20 +2,27 @@
 // CKotoribaDlg: the main window. It holds the 64 score cells, the seven
 // buttons, the notation, display-size and lyrics combos, the tempo and key
 // spins, the page scroll bar and the two (hidden) fingering-chart controls,
-// and owns the current song.
+// and owns the current song and the playback sequence. Its commands open
+// songs, switch notation, display size, lyrics, key and page, and play the
+// song with the playing measure tinted and a fingering chart following it.
 
 #include <QBrush>
 #include <QDialog>
 #include <QString>
 #include <array>
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 
 #include "app/command_line.h"
 #include "controls/button_picture.h"
 #include "controls/offscreen_control.h"
 #include "controls/picture_slot.h"
+#include "midi/midi_format0.h"
 #include "notation/fingering_chart.h"
 #include "notation/score_view.h"
+#include "platform/ui_post.h"
 #include "song/song_data.h"
 
 class QComboBox;
@@ -32,6 +39,27 @@ inline const QColor kDialogBackground{172, 205, 172};
 
 inline constexpr int kTempoMin = 30, kTempoMax = 340, kTempoInitial = 120;
 inline constexpr int kKeyMin = -12, kKeyMax = 12;
+
+// A page of the score is one screen of cells; the scroll bar counts pages.
+inline constexpr int kMeasuresPerPage = kScoreCellCount;
+
+// What a horizontal scroll asks for, as the scroll bar reports it.
+enum class ScrollCode {
+    LineLeft,
+    LineRight,
+    PageLeft,
+    PageRight,
+    ThumbPosition,  // the thumb was released at the reported position
+    ThumbTrack,     // the thumb is being dragged
+    LeftEnd,
+    RightEnd,
+    EndScroll,
+};
+
+// The caption of a window holding a song, from its CP932 texts.
+QString SongCaption(const CSongData& song);
+// The file the play button renders the song into.
+std::filesystem::path PlayFilePath(const QString& dataFolder);
 
 // False while the main window sets up its controls: handlers of their change
 // notifications do nothing until then.
@@ -52,6 +80,21 @@ class CKotoribaDlg : public QDialog {
     // The about box (the window menu's command 16).
     void ShowAboutBox();
 
+    // Opens a song file, or imports a MIDI file (extension "mid" in any case),
+    // and shows its first page with its caption and tempo.
+    void OpenSongPath(const QString& path);
+    // The folder the open dialog starts in.
+    QString ArchiveFolder() const;
+    // The page scroll bar's handler; position is the thumb's for ThumbPosition.
+    void OnHScroll(ScrollCode code, int position);
+    // Plays the song, or stops the playback that runs.
+    void PlayOrStop();
+    // Renders the song with the chosen tempo and the notation's sound program.
+    bool RenderPlayFile(const std::filesystem::path& path);
+    // Applies the command line's file, notation, display size, key and page as
+    // the controls would.
+    void ApplyStartOptions();
+
     const CommandLine& Options() const { return options_; }
     const QString& StartFolder() const { return startFolder_; }
     const QString& DataFolder() const { return dataFolder_; }
@@ -59,6 +102,9 @@ class CKotoribaDlg : public QDialog {
     int FirstMeasure() const { return firstMeasure_; }
     bool Playing() const { return playing_; }
     CSongData* Song() const { return song_.get(); }
+    const MidiFormat0* Player() const { return player_.get(); }
+    int ChartCell() const { return chartPlace_.chartCell; }
+    Notation CurrentNotation() const;
     ScoreView& View() { return *scoreView_; }
     HoleChart& Holes() { return *holeChart_; }
     KeyboardChart& Keyboard() { return *keyboardChart_; }
@@ -87,18 +133,47 @@ class CKotoribaDlg : public QDialog {
     void CreateButtons();
     void FillCombos();
     void CreateCharts();
+    void ConnectControls();
+    void OnNotationChanged(int selection);
+    void OnDisplaySizeChanged(int selection);
+    void OnLyricsChanged(int selection);
     void OnKeyEditChanged(int value);
+    void ShowPage(int page);
+    void RefillView();
+    void ChooseAndOpenFile();
+    bool ImportMidiFile(const QString& path);
+    int LastPage() const;
+    // Playback, on the UI thread: a played event of playback number playback,
+    // and its end.
+    void OnPlayedEvent(std::uint64_t playback, std::int32_t tick, int note);
+    void OnPlaybackEnded(std::uint64_t playback);
+    void StopPlayback();
+    // Back to idle: cells untinted, charts hidden, the play label.
+    void EndPlaybackState();
+    ChartPicture& CurrentChart();
     void OnDestroy();
+
+    // What the player's threads share with the window: they never touch it.
+    struct PlaybackShared {
+        std::atomic<int> keyShift{0};
+        // The note each (channel, score note) sounds as since its note-on, so
+        // that its note-off silences it even when the key changed in between.
+        // Only the thread sending the events touches it.
+        std::array<std::int16_t, 16 * 128> soundingAs{};
+    };
 
     CommandLine options_;
     QString startFolder_;
     QString dataFolder_;
     int firstMeasure_ = 0;
     bool playing_ = false;
-    int lastTintedMeasure_ = 0;
-    int chartCell_ = 0;
     int keyShift_ = 0;
+    ChartPlace chartPlace_;
+    std::uint64_t playback_ = 0;  // numbers the playbacks; stale callbacks are dropped
+    std::shared_ptr<PlaybackShared> playbackShared_ = std::make_shared<PlaybackShared>();
+    UiPoster previousPoster_;
     std::unique_ptr<CSongData> song_;
+    std::unique_ptr<MidiFormat0> player_;
     std::unique_ptr<ScoreView> scoreView_;
     std::unique_ptr<HoleChart> holeChart_;
     std::unique_ptr<KeyboardChart> keyboardChart_;

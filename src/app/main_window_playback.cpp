@@ -1,0 +1,138 @@
+// Playback from the main window: the play/stop button renders the song into
+// the data folder, reads it back and plays it. The player calls back on its
+// own threads; there only the sent note is transposed, and every effect on
+// the window (tint, chart, labels) is posted to the UI thread, tagged with the
+// number of its playback so that a call left over from a stopped one does
+// nothing.
+
+#include <QComboBox>
+#include <QSpinBox>
+
+#include "app/main_buttons.h"
+#include "app/main_window.h"
+#include "midi/midi_player.h"
+#include "midi/playback_control.h"
+#include "notation/fill_view.h"
+#include "song/song_render.h"
+
+namespace kotoriba {
+namespace {
+
+constexpr int kRenderChannel = 0;
+constexpr int kNoNote = -1;
+constexpr std::int16_t kNotSounding = -1;
+
+bool IsNoteEvent(const MidiEvent& event) {
+    return event.kind == EventKind::NoteOn || event.kind == EventKind::NoteOff;
+}
+
+}  // namespace
+
+std::filesystem::path PlayFilePath(const QString& dataFolder) {
+    return std::filesystem::path(dataFolder.toStdString()) / "play.mid";
+}
+
+ChartPicture& CKotoribaDlg::CurrentChart() {
+    if (StyleOf(CurrentNotation()).chart == FingeringChartKind::KeyboardChart) {
+        return *keyboardChart_;
+    }
+    return *holeChart_;
+}
+
+bool CKotoribaDlg::RenderPlayFile(const std::filesystem::path& path) {
+    const int program =
+        CurrentNotation() == Notation::TaishogotoStandard ? kTaishogotoProgram : kDefaultProgram;
+    return RenderSong(path, program, kRenderChannel, tempoSpin_->value(), *song_);
+}
+
+void CKotoribaDlg::PlayOrStop() {
+    if (playing_) {
+        StopPlayback();
+        return;
+    }
+    if (!song_) return;
+    chartPlace_.chartNote = -1;
+    buttons_->SetLabel(static_cast<int>(MainButton::PlayStop), QString::fromUtf8(kStopLabel));
+    buttons_->ShowAll();
+    playing_ = true;
+
+    const std::filesystem::path path = PlayFilePath(dataFolder_);
+    // A file that cannot be written has been reported; there is nothing to play.
+    if (!RenderPlayFile(path)) {
+        EndPlaybackState();
+        return;
+    }
+    player_.reset();
+    player_ = std::make_unique<MidiFormat0>(MidiFormat0::Read(path, kFileCapacity));
+    scoreView_->ResetPlaybackTint();
+    CurrentChart().SetChartShown(true);
+
+    const std::uint64_t playback = ++playback_;
+    std::shared_ptr<PlaybackShared> shared = playbackShared_;
+    shared->soundingAs.fill(kNotSounding);
+    auto onEnd = [playback] {
+        PostToUi([playback] {
+            if (CKotoribaDlg* window = Instance()) window->OnPlaybackEnded(playback);
+        });
+    };
+    auto onEvent = [playback, shared](std::int32_t, std::int32_t tick, MidiEvent* event) {
+        if (!event) return;
+        int note = kNoNote;
+        if (IsNoteEvent(*event)) {
+            const int channel = event->channel & 0x0F;
+            const int scoreNote = event->note & 0x7F;
+            std::int16_t& sounding = shared->soundingAs[channel * 128 + scoreNote];
+            if (event->kind == EventKind::NoteOn && event->velocity > 0) {
+                sounding = static_cast<std::int16_t>(ShiftedNote(scoreNote, shared->keyShift));
+                event->note = sounding;
+            } else if (sounding != kNotSounding) {
+                event->note = sounding;
+                sounding = kNotSounding;
+            } else {
+                event->note = ShiftedNote(scoreNote, shared->keyShift);
+            }
+            note = event->note;
+        }
+        PostToUi([playback, tick, note] {
+            if (CKotoribaDlg* window = Instance()) window->OnPlayedEvent(playback, tick, note);
+        });
+    };
+    Play(*player_, onEnd, onEvent, LeadingSilence::Trim);
+}
+
+void CKotoribaDlg::OnPlayedEvent(std::uint64_t playback, std::int32_t tick, int note) {
+    // The song may have been replaced or removed since the event was sent.
+    if (playback != playback_ || !playing_ || !song_) return;
+    const int measure = MeasureOfTick(tick, song_->beatsPerMeasure);
+    if (note != kNoNote) {
+        MoveChartToPlayedNote(measure, note, CurrentNotation(), player_ != nullptr, *scoreView_,
+                              *holeChart_, *keyboardChart_, chartPlace_);
+    }
+    scoreView_->TintPlayingMeasure(measure, firstMeasure_);
+}
+
+void CKotoribaDlg::OnPlaybackEnded(std::uint64_t playback) {
+    if (playback != playback_ || !playing_) return;
+    EndPlaybackState();
+}
+
+void CKotoribaDlg::StopPlayback() {
+    Stop();
+    // Calls posted before the stop belong to a playback that is over.
+    ++playback_;
+    EndPlaybackState();
+}
+
+void CKotoribaDlg::EndPlaybackState() {
+    playing_ = false;
+    scoreView_->ClearAllTints();
+    buttons_->SetLabel(static_cast<int>(MainButton::PlayStop),
+                       MainButtonLabel(static_cast<int>(MainButton::PlayStop)));
+    buttons_->ShowAll();
+    holeChart_->SetChartShown(false);
+    keyboardChart_->SetChartShown(false);
+    scoreView_->ShowCellWindow(chartPlace_.chartCell, true);
+    chartPlace_.chartCell = 0;
+}
+
+}  // namespace kotoriba
