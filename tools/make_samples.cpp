@@ -1,0 +1,249 @@
+// Writes the sample songs of samples/: public-domain melodies as song files
+// (.ksd, with title, composer, lyricist, tempo and lyrics) and one of them as
+// a MIDI file with an accompaniment channel, for the import.
+//
+// usage: make_samples OUTPUT_FOLDER
+
+#include <QByteArray>
+#include <QString>
+#include <QStringEncoder>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "midi/midi_format0.h"
+#include "song/song_data.h"
+#include "support/song_writer.h"
+
+namespace {
+
+using kotoriba::test::SongImageWriter;
+
+constexpr int kRest = kotoriba::slot::Rest;
+constexpr int kHold = kotoriba::slot::Hold;
+constexpr int kTwoPart = kotoriba::slot::TwoPart;
+
+// Sixteenths of the note values.
+constexpr int k8 = 2, k4 = 4, k4d = 6, k2 = 8, k2d = 12, k1 = 16;
+
+// One note of a melody: MIDI note (kRest for a rest), length in sixteenths and
+// the syllable sung on it (UTF-8, empty for none).
+struct Note {
+    int note;
+    int length;
+    const char* lyric = "";
+};
+
+struct Sample {
+    const char* file;
+    const char* title;
+    const char* composer;
+    const char* lyricist;
+    int tempo;
+    int beatsPerMeasure;
+    const char* key;
+    std::vector<Note> melody;
+};
+
+// Note names of the fourth and fifth octaves.
+constexpr int D4 = 62, E4 = 64, F4 = 65, G4 = 67, Gs4 = 68, A4 = 69, Bb4 = 70, B4 = 71, C5 = 72,
+              D5 = 74, E5 = 76, F5 = 77, G5 = 79;
+
+std::string Cp932(const char* utf8) {
+    QStringEncoder encoder("windows-31j");
+    const QByteArray bytes = encoder.encode(QString::fromUtf8(utf8));
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// さくらさくら: traditional, lyrics of the Edo-period koto song; in D minor,
+// so that its lowest note is within the shakuhachi's reach.
+// One measure a line.
+// clang-format off
+Sample Sakura() {
+    return {"sakura.ksd", "さくらさくら", "日本古謡", "日本古謡", 72, 4, "Dm", {
+        {D5, k4, "さ"}, {D5, k4, "く"}, {E5, k2, "ら"},
+        {D5, k4, "さ"}, {D5, k4, "く"}, {E5, k2, "ら"},
+        {D5, k4, "や"}, {E5, k4, "よ"}, {F5, k4, "い"}, {E5, k4, "の"},
+        {D5, k4, "そ"}, {E5, k8, "ら"}, {D5, k8}, {Bb4, k2, "は"},
+        {A4, k4, "み"}, {F4, k4, "わ"}, {A4, k4, "た"}, {Bb4, k4, "す"},
+        {A4, k4, "か"}, {A4, k8, "ぎ"}, {F4, k8}, {E4, k2, "り"},
+        {D5, k4, "か"}, {E5, k4, "す"}, {F5, k4, "み"}, {E5, k4, "か"},
+        {D5, k4, "く"}, {E5, k8, "も"}, {D5, k8}, {Bb4, k2, "か"},
+        {A4, k4, "に"}, {F4, k4, "お"}, {A4, k4, "い"}, {Bb4, k4, "ぞ"},
+        {A4, k4, "い"}, {A4, k8, "ず"}, {F4, k8}, {E4, k2, "る"},
+        {D5, k4, "い"}, {D5, k4, "ざ"}, {E5, k2, "や"},
+        {D5, k4, "い"}, {D5, k4, "ざ"}, {E5, k2, "や"},
+        {A4, k4, "み"}, {Bb4, k4, "に"}, {E5, k8, "ゆ"}, {D5, k8}, {Bb4, k4, "か"},
+        {A4, k1, "ん"},
+    }};
+    // clang-format on
+}
+
+// 荒城の月: Taki Rentarō (1879-1903), words by Doi Bansui (1871-1952).
+Sample KojoNoTsuki() {
+    const std::vector<Note> opening = {{E4, k4}, {E4, k4}, {A4, k4}, {B4, k4},
+                                       {C5, k4}, {B4, k4}, {A4, k2}};
+    std::vector<Note> melody;
+    auto phrase = [&](std::vector<Note> notes, const char* const* syllables) {
+        for (std::size_t i = 0; i < notes.size(); ++i) {
+            notes[i].lyric = syllables[i];
+            melody.push_back(notes[i]);
+        }
+    };
+    const std::vector<Note> cadenceE = {{F4, k4}, {F4, k4}, {E4, k4}, {D4, k4}, {E4, k1}};
+    const std::vector<Note> cadenceA = {{F4, k4}, {D4, k4}, {E4, k4}, {E4, k4}, {A4, k1}};
+    const std::vector<Note> third = {{C5, k4}, {C5, k4},  {B4, k4}, {A4, k4},
+                                     {A4, k4}, {Gs4, k4}, {A4, k2}};
+    const char* const l1[] = {"は", "る", "こ", "う", "ろ", "う", "の"};
+    const char* const l2[] = {"は", "な", "の", "え", "ん"};
+    const char* const l3[] = {"め", "ぐ", "る", "さ", "か", "ず", "き"};
+    const char* const l4[] = {"か", "げ", "さ", "し", "て"};
+    const char* const l5[] = {"ち", "よ", "の", "ま", "つ", "が", "え"};
+    const char* const l6[] = {"わ", "け", "い", "で", "し"};
+    const char* const l7[] = {"む", "か", "し", "の", "ひ", "か", "り"};
+    const char* const l8[] = {"い", "ま", "い", "ず", "こ"};
+    phrase(opening, l1);
+    phrase(cadenceE, l2);
+    phrase(opening, l3);
+    phrase(cadenceA, l4);
+    phrase(third, l5);
+    phrase(cadenceE, l6);
+    phrase(opening, l7);
+    phrase(cadenceA, l8);
+    return {"kojo_no_tsuki.ksd", "荒城の月", "滝廉太郎", "土井晩翠", 63, 4, "Am", melody};
+}
+
+// 蛍の光: the Scottish air, in G; its melody only.
+// One measure a line.
+// clang-format off
+Sample HotaruNoHikari() {
+    return {"hotaru_no_hikari.ksd", "蛍の光", "スコットランド民謡", "", 84, 4, "G", {
+        {kRest, k2d}, {D4, k4},
+        {G4, k4d}, {G4, k8}, {G4, k4}, {B4, k4},
+        {A4, k4d}, {G4, k8}, {A4, k4}, {B4, k4},
+        {G4, k4d}, {G4, k8}, {B4, k4}, {D5, k4},
+        {E5, k2d}, {E5, k4},
+        {D5, k4d}, {B4, k8}, {B4, k4}, {G4, k4},
+        {A4, k4d}, {G4, k8}, {A4, k4}, {B4, k4},
+        {G4, k4d}, {E4, k8}, {E4, k4}, {D4, k4},
+        {G4, k2d}, {E5, k4},
+        {D5, k4d}, {B4, k8}, {B4, k4}, {G4, k4},
+        {A4, k4d}, {G4, k8}, {A4, k4}, {E5, k4},
+        {D5, k4d}, {B4, k8}, {B4, k4}, {D5, k4},
+        {E5, k2d}, {G5, k4},
+        {D5, k4d}, {B4, k8}, {B4, k4}, {G4, k4},
+        {A4, k4d}, {G4, k8}, {A4, k4}, {B4, k4},
+        {G4, k4d}, {E4, k8}, {E4, k4}, {D4, k4},
+        {G4, k2d}, {kRest, k4},
+    }};
+    // clang-format on
+}
+
+int SixteenthsOf(const std::vector<Note>& melody) {
+    int total = 0;
+    for (const Note& note : melody) total += note.length;
+    return total;
+}
+
+// The song file: every sixteenth one slot of a two-part cell, a note or rest
+// where it starts and holds after it, the syllable on the starting slot.
+std::vector<std::uint8_t> SongFile(const Sample& sample) {
+    const int perMeasure = 4 * sample.beatsPerMeasure;
+    const int measures = (SixteenthsOf(sample.melody) + perMeasure - 1) / perMeasure;
+    std::vector<int> sixteenths(static_cast<std::size_t>(measures * perMeasure), kHold);
+    std::vector<std::string> lyrics(sixteenths.size());
+    int position = 0;
+    for (const Note& note : sample.melody) {
+        sixteenths[position] = note.note;
+        lyrics[position] = Cp932(note.lyric);
+        position += note.length;
+    }
+    // Every measure starts with something: the rest after the end of the tune.
+    for (std::size_t i = static_cast<std::size_t>(position); i < sixteenths.size(); ++i) {
+        sixteenths[i] = i == static_cast<std::size_t>(position) ? kRest : kHold;
+    }
+
+    SongImageWriter writer = SongImageWriter::FullFile();
+    for (std::size_t cell = 0; cell * 2 < sixteenths.size(); ++cell) {
+        writer.Cell(static_cast<int>(cell), sixteenths[cell * 2], sixteenths[cell * 2 + 1],
+                    kTwoPart, {lyrics[cell * 2], lyrics[cell * 2 + 1], ""});
+    }
+    writer.Trailer(measures, static_cast<std::int16_t>(sample.beatsPerMeasure), 0,
+                   kotoriba::CSongData::KeyIndexOf(sample.key));
+    writer.Title(Cp932(sample.title));
+    writer.Composer(Cp932(sample.composer));
+    writer.Lyricist(Cp932(sample.lyricist));
+    writer.Tempo(sample.tempo);
+    return writer.Image();
+}
+
+bool WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+// The melody on channel 0 (shakuhachi) over a koto holding the bass of each
+// half measure on channel 1, at 960 ticks per quarter.
+bool WriteMidiFile(const std::filesystem::path& path, const Sample& sample,
+                   const std::vector<int>& bassPerHalfMeasure) {
+    constexpr int kTicksPerSixteenth = 240;
+    constexpr int kMelodyProgram = 77, kKotoProgram = 107;
+    struct Timed {
+        int tick, channel, note, duration;
+    };
+    std::vector<Timed> notes;
+    int position = 0;
+    for (const Note& note : sample.melody) {
+        if (note.note >= 0) {
+            notes.push_back({position * kTicksPerSixteenth, 0, note.note,
+                             note.length * kTicksPerSixteenth * 9 / 10});
+        }
+        position += note.length;
+    }
+    const int half = 2 * sample.beatsPerMeasure * kTicksPerSixteenth;
+    for (std::size_t i = 0; i < bassPerHalfMeasure.size(); ++i) {
+        notes.push_back({static_cast<int>(i) * half, 1, bassPerHalfMeasure[i], half * 9 / 10});
+    }
+    std::stable_sort(notes.begin(), notes.end(),
+                     [](const Timed& a, const Timed& b) { return a.tick < b.tick; });
+
+    kotoriba::MidiFormat0 sequence(kotoriba::kFileCapacity);
+    kotoriba::MidiTrack& track = *sequence.Track();
+    track.AddTempo(60000000 / sample.tempo);
+    track.AddProgramChange(0, kMelodyProgram);
+    track.AddProgramChange(1, kKotoProgram);
+    int previous = 0;
+    for (const Timed& note : notes) {
+        track.AddNote(note.channel, note.tick - previous, note.note, note.channel == 0 ? 96 : 56,
+                      note.duration);
+        previous = note.tick;
+    }
+    track.AddEndOfTrack(0);
+    return sequence.Write(path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_samples OUTPUT_FOLDER\n");
+        return 2;
+    }
+    const std::filesystem::path folder = argv[1];
+    std::filesystem::create_directories(folder);
+    bool ok = true;
+    for (const Sample& sample : {Sakura(), KojoNoTsuki(), HotaruNoHikari()}) {
+        ok = WriteBytes(folder / sample.file, SongFile(sample)) && ok;
+    }
+    // The bass of さくらさくら, two notes a measure: D, A and B flat.
+    const std::vector<int> sakuraBass = {50, 50, 50, 50, 50, 45, 46, 46, 45, 45, 45, 45, 50, 45,
+                                         46, 46, 45, 45, 45, 45, 50, 50, 50, 50, 45, 46, 45, 45};
+    ok = WriteMidiFile(folder / "sakura.mid", Sakura(), sakuraBass) && ok;
+    if (!ok) std::fprintf(stderr, "make_samples: cannot write into %s\n", argv[1]);
+    return ok ? 0 : 1;
+}
