@@ -150,7 +150,12 @@ bool MidiFormat0::ReadHeader(bool announce) {
 }
 
 bool MidiFormat0::ParseTrackAt(std::int32_t position) {
-    track_ = std::make_unique<MidiTrack>(kFileCapacity);
+    if (spareTrack_) {
+        track_ = std::move(spareTrack_);
+        track_->Clear();
+    } else {
+        track_ = std::make_unique<MidiTrack>(kFileCapacity);
+    }
     position_ = position;
     const std::int32_t size = track_->FromChunk(static_cast<std::int32_t>(fileBuffer_.size()),
                                                 position, fileBuffer_.data(), kFileCapacity);
@@ -197,7 +202,7 @@ void MidiFormat0::BuildImage() {
         const std::span<const std::uint8_t> chunk = track_->Raw();
         fileBuffer_.insert(fileBuffer_.end(), chunk.begin(), chunk.end());
     }
-    track_.reset();
+    spareTrack_ = std::move(track_);
     state_ = TrackState::Raw;
 }
 

@@ -90,6 +90,8 @@ class MidiFormat0 {
     TrackState state_ = TrackState::Notes;
     std::int32_t timeSignatureOverride_ = 0;
     std::unique_ptr<MidiTrack> track_;
+    // The track that BuildImage released: the parse back reuses its storage.
+    std::unique_ptr<MidiTrack> spareTrack_;
 };
 
 }  // namespace kotoriba

@@ -302,6 +302,12 @@ bool MidiTrack::RequireState(TrackState a, TrackState b) const {
     return false;
 }
 
+void MidiTrack::Clear() {
+    events_.clear();
+    buffer_.clear();
+    state_ = TrackState::Empty;
+}
+
 void MidiTrack::Copy(const MidiTrack& source, std::int32_t capacity) {
     if (!source.RequireState(TrackState::Notes)) return;
     capacity_ = capacity;
@@ -489,6 +495,11 @@ void MidiTrack::ToOnOff() {
     // Merged in place from the back: an event keeps its place behind the
     // note-offs at or before its tick.
     const std::size_t n = events_.size();
+    // Room for a full list, so that the chunk this list is written to parses back into it.
+    if (n + offs.size() > events_.capacity()) {
+        events_.reserve(
+            std::max<std::size_t>(n + offs.size(), static_cast<std::size_t>(MaxEvents())));
+    }
     events_.resize(n + offs.size());
     std::vector<std::int64_t> mergedTicks(events_.size());
     std::size_t w = events_.size();

@@ -52,6 +52,8 @@ class MidiTrack {
     std::span<const std::uint8_t> Raw() const { return {buffer_.data(), buffer_.size()}; }
     std::int32_t Used() const { return static_cast<std::int32_t>(buffer_.size()); }
 
+    // Empties the list and the chunk bytes, state Empty; the storage stays for reuse.
+    void Clear();
     // Deep copy of a Notes track into this one with the given capacity (MDTK 0x0D000001 otherwise).
     void Copy(const MidiTrack& source, std::int32_t capacity);
     // Stores event at the end and returns its index; a full list shows MDTK 0x0D000006 and gives
