@@ -230,7 +230,9 @@ void BM_Write(benchmark::State& state) {
         copy.Write(TheFiles().output);
         benchmark::DoNotOptimize(copy.Track()->Count());
     }
-    state.SetLabel(NameOf(static_cast<int>(state.range(0))));
+    // Without running status a full track needs more than the image holds: the
+    // writer stops at its capacity, as it must.
+    state.SetLabel(state.range(0) == 0 ? NameOf(0) : "full track, written up to the capacity");
 }
 BENCHMARK(BM_Write)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
