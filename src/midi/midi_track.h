@@ -98,7 +98,7 @@ class MidiTrack {
     // Appends TempoEvent(us) at delta 0 (0 shows MDTK 0x0D000015 and uses 500000).
     void AddTempo(std::int32_t us);
     void AddProgramChange(std::int32_t channel, std::int32_t program);
-    // Appends a kind-16 note; silently ignored once the list holds more than 0x20000 events.
+    // Appends a kind-16 note; silently ignored when the list is full.
     void AddNote(std::int32_t channel, std::int32_t delta, std::int32_t note, std::int32_t velocity,
                  std::int32_t duration);
     // Inserts MasterVolumeEvent(volume) at index (volume >= 128 shows MDTK 0x0D000001 first).
