@@ -7,18 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <string>
 
 #include "import/import_pipeline.h"
+#include "midi/error_codes.h"
 #include "platform/error_box.h"
 #include "song/song_data.h"
-
-// The note-length reports pause the calling thread for half a second after
-// their box so that the user sees them; a fuzz run has nobody to read them,
-// and the pause would stall it.
-extern "C" int nanosleep(const struct timespec*, struct timespec*) { return 0; }
 
 namespace {
 
@@ -35,7 +30,8 @@ std::filesystem::path InputPath() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static RecordingErrorSink sink;
-    static const bool installed = (InstallErrorSink(&sink), true);
+    // Nobody reads the boxes of a fuzz run: no pause after them.
+    static const bool installed = (InstallErrorSink(&sink), SetReportPause({}), true);
     (void)installed;
     static const std::filesystem::path path = InputPath();
     sink.Clear();

@@ -160,6 +160,8 @@ const ModuleTable& TableOf(ErrorModule module) {
 
 constexpr int kModuleCount = static_cast<int>(ErrorModule::Sgdt) + 1;
 
+std::atomic<int> reportPauseMs{500};
+
 // One word of warning flags per module.
 std::array<std::atomic<unsigned>, kModuleCount> warningFlags{};
 
@@ -198,8 +200,13 @@ void ReportError(ErrorModule module, ErrorCode code) {
     }
     Show(FormatErrorLine(module, code));
     if (module == ErrorModule::Zrac) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const int pause = reportPauseMs.load();
+        if (pause > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pause));
     }
+}
+
+void SetReportPause(std::chrono::milliseconds pause) {
+    reportPauseMs.store(static_cast<int>(pause.count()));
 }
 
 void ReportGeneError(ErrorCode code, std::string_view detail) {

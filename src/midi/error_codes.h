@@ -4,6 +4,7 @@
 // text ("MDTK0D000002 未定義のMIDIイベントが含まれていました。"), and then goes on
 // with its own fallback.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -49,6 +50,10 @@ std::string FormatErrorLine(ErrorModule module, ErrorCode code);
 // Shows the line of code. GENE 0x01000002 (out of memory) then ends the
 // program; ZRAC pauses the calling thread for 500 ms after the box.
 void ReportError(ErrorModule module, ErrorCode code);
+
+// The pause after a ZRAC box (500 ms) lets the user read it before the work
+// goes on; a run without a user (fuzzing) sets it to zero.
+void SetReportPause(std::chrono::milliseconds pause);
 
 // GENE with a detail (usually a path): "GENE%08X %s [%s]".
 void ReportGeneError(ErrorCode code, std::string_view detail);

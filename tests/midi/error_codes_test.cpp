@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "platform/error_box.h"
 
 namespace kotoriba {
@@ -84,6 +86,21 @@ TEST(ErrorCodes, WarningShowsOnceUntilItsModuleResets) {
         "MDTK0D000042 Midiのトラックデータでエラーが発生しました。",
     };
     EXPECT_EQ(recorder.Lines(), expected);
+}
+
+TEST(ErrorCodes, ZracPausesTheReportingThreadAfterItsBox) {
+    ScopedErrorRecorder recorder;
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    ReportError(ErrorModule::Zrac, 0xFF0101B8);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(500));
+
+    SetReportPause({});
+    const auto unpaused = Clock::now();
+    ReportError(ErrorModule::Zrac, 0xFF0101B8);
+    EXPECT_LT(Clock::now() - unpaused, std::chrono::milliseconds(400));
+    SetReportPause(std::chrono::milliseconds(500));
+    EXPECT_EQ(recorder.Lines().size(), 2u);
 }
 
 }  // namespace
