@@ -21,11 +21,11 @@
 #include "app/dialog_units.h"
 #include "app/help_file.h"
 #include "app/main_buttons.h"
+#include "import_dialog/midi_import_dialog.h"
 #include "midi/midi_player.h"
 #include "midi/playback_control.h"
 #include "notation/fill_view.h"
 #include "notation/notation_setup.h"
-#include "platform/error_box.h"
 #include "song/song_file.h"
 
 namespace kotoriba {
@@ -39,6 +39,9 @@ bool g_initialisationComplete = false;
 // menu, so the window's context menu offers it.
 const char* const kAboutItemText = "Kotoriba のﾊﾞｰｼﾞｮﾝ情報(&A)...";
 constexpr int kAboutCommand = 16;
+
+// The caption until a song is opened.
+const char* const kMainCaption = "尺八・篠笛楽譜ソフト";
 
 // The quit button waits this long so that its sunken face is seen.
 constexpr int kQuitDelayMs = 500;
@@ -123,7 +126,7 @@ CKotoribaDlg::~CKotoribaDlg() { OnDestroy(); }
 
 void CKotoribaDlg::OnInitDialog() {
     g_initialisationComplete = false;
-    setWindowTitle(QStringLiteral("尺八・篠笛楽譜ソフト"));
+    setWindowTitle(QString::fromUtf8(kMainCaption));
     QFont dialogFont(QString::fromLatin1(kDialogFontFamily));
     dialogFont.setPixelSize(kDialogFontPixels);
     setFont(dialogFont);
@@ -377,9 +380,21 @@ void CKotoribaDlg::OpenSongPath(const QString& path) {
     tempoSpin_->setValue(static_cast<std::int16_t>(song_->info.tempo & 0xFFFF));
 }
 
-bool CKotoribaDlg::ImportMidiFile(const QString&) {
-    ShowErrorBox("MIDI ファイルの取り込みはこの版ではまだできません。");
-    return false;
+bool CKotoribaDlg::ImportMidiFile(const QString& path) {
+    if (!song_) song_ = CSongData::CreateEmpty();
+    song_ = CMidiImportDlg::Run(this, std::move(song_), std::filesystem::path(path.toStdString()));
+    // A preview in the dialog ends the window's own playback: one plays at a time.
+    if (playing_ && !PlaybackControl::Instance().HasPlayer()) StopPlayback();
+    if (!song_) {
+        // The dialog's cancel button deleted the song: nothing of it stays on screen.
+        const QSignalBlocker blocker(pageScrollBar_);
+        pageScrollBar_->setRange(0, 0);
+        pageScrollBar_->setValue(0);
+        firstMeasure_ = 0;
+        ClearView(*scoreView_);
+        setWindowTitle(QString::fromUtf8(kMainCaption));
+    }
+    return song_ != nullptr;
 }
 
 void CKotoribaDlg::ChooseAndOpenFile() {

@@ -7,16 +7,25 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStringEncoder>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <vector>
 
 #include "app/main_buttons.h"
 #include "controls/gui_test_app.h"
+#include "import_dialog/midi_import_dialog.h"
+#include "notation/fill_view.h"
 #include "platform/error_box.h"
+#include "support/midi_writer.h"
+#include "support/song_writer.h"
 
 namespace kotoriba {
 namespace {
@@ -25,6 +34,35 @@ QStringList Items(const QComboBox& combo) {
     QStringList items;
     for (int i = 0; i < combo.count(); ++i) items << combo.itemText(i);
     return items;
+}
+
+std::string Cp932(const char* utf8) {
+    const QByteArray bytes = QStringEncoder("windows-31j").encode(QString::fromUtf8(utf8));
+    return bytes.toStdString();
+}
+
+// A 4/4 song file whose measure m starts with the note notes[m % size] (a
+// whole note), the syllable "ら" on it.
+std::filesystem::path WriteSong(std::string_view name, int measures, std::vector<int> notes,
+                                int tempo = 96) {
+    test::SongImageWriter writer = test::SongImageWriter::FullFile();
+    const std::string syllable = Cp932("ら");
+    for (int m = 0; m < measures; ++m) {
+        writer.Cell(8 * m, notes[m % notes.size()], slot::Hold, slot::TwoPart, {syllable});
+        writer.Cells(8 * m + 1, 7, slot::Hold, slot::Hold, slot::TwoPart);
+    }
+    writer.Trailer(measures, 4, 0, 0)
+        .Title(Cp932("荒城の月"))
+        .Composer(Cp932("滝廉太郎"))
+        .Lyricist(Cp932("土井晩翠"))
+        .Tempo(tempo);
+    return writer.WriteFile(name);
+}
+
+std::vector<int> NotesOfCell(ScoreView& view, int cell) {
+    std::vector<int> notes;
+    for (const CellItem& item : view.Items(cell)) notes.push_back(item.note);
+    return notes;
 }
 
 class MainWindowTest : public ::testing::Test {
@@ -225,6 +263,275 @@ TEST_F(MainWindowTest, ContextMenuOpensTheAboutBox) {
     QApplication::sendEvent(window_.get(), &event);
     EXPECT_EQ(menuItem, QStringLiteral("Kotoriba のﾊﾞｰｼﾞｮﾝ情報(&A)..."));
     EXPECT_EQ(aboutCaption, QStringLiteral("Kotoribaのﾊﾞｰｼﾞｮﾝ情報"));
+}
+
+TEST_F(MainWindowTest, OpeningASongFillsTheViewCaptionScrollRangeAndTempo) {
+    CKotoribaDlg& w = *window_;
+    w.OpenSongPath(QString::fromStdString(WriteSong("open.ksd", 3, {69, 71, 72}, 96).string()));
+    ASSERT_NE(w.Song(), nullptr);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("荒城の月 作曲：滝廉太郎 作詞：土井晩翠"));
+    EXPECT_EQ(w.PageScrollBar().maximum(), 0);
+    EXPECT_EQ(w.TempoSpin().value(), 96);
+    EXPECT_EQ(NotesOfCell(w.View(), 0), std::vector<int>{69});
+    EXPECT_EQ(NotesOfCell(w.View(), 2), std::vector<int>{72});
+    EXPECT_TRUE(w.View().Items(3).empty());
+    EXPECT_STREQ(w.View().Items(0)[0].lyric.data(), Cp932("ら").c_str());
+
+    // The next song brings its own tempo and caption.
+    w.TempoSpin().setValue(300);
+    w.OpenSongPath(QString::fromStdString(WriteSong("fast.ksd", 1, {60}, 240).string()));
+    EXPECT_EQ(w.TempoSpin().value(), 240);
+    EXPECT_EQ(NotesOfCell(w.View(), 0), std::vector<int>{60});
+    EXPECT_TRUE(errors_.Lines().empty());
+}
+
+// Only "mid" in any case imports; every other name is read as a song file.
+TEST_F(MainWindowTest, TheExtensionChoosesImportOrSongFile) {
+    testing::TempDir dir;
+    testing::MidiWriter midi;
+    midi.AddTrack().NoteOn(0, 0, 69, 100).NoteOff(384, 0, 69).EndOfTrack();
+    const std::filesystem::path song = WriteSong("song.ksd", 2, {67});
+    struct Case {
+        const char* name;
+        bool imports;
+    };
+    const Case cases[] = {{"tune.mid", true},  {"TUNE.MID", true}, {"tune.Mid", true},
+                          {"tune.ksd", false}, {"tune", false},    {"tune.txt", false},
+                          {"a.mid.ksd", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window_ = std::make_unique<CKotoribaDlg>();
+        const std::filesystem::path path = dir.Path(c.name);
+        if (c.imports) {
+            midi.WriteTo(path);
+        } else {
+            std::filesystem::copy_file(song, path,
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        // The dialog's import button, pressed and released as the user would.
+        bool dialogSeen = false;
+        QTimer::singleShot(0, [&] {
+            if (CMidiImportDlg* dialog = CMidiImportDlg::Instance()) {
+                dialogSeen = true;
+                dialog->OnButtonPressed(static_cast<int>(ImportButton::Import));
+                dialog->OnButtonReleased(static_cast<int>(ImportButton::Import));
+            }
+        });
+        window_->OpenSongPath(QString::fromStdString(path.string()));
+        QTest::qWait(1);
+        EXPECT_EQ(dialogSeen, c.imports);
+        ASSERT_NE(window_->Song(), nullptr);
+        EXPECT_EQ(NotesOfCell(window_->View(), 0), std::vector<int>{c.imports ? 69 : 67});
+    }
+}
+
+// The import dialog's cancel button deletes the song: the window then shows none.
+TEST_F(MainWindowTest, ACancelledImportLeavesNoSongOnScreen) {
+    CKotoribaDlg& w = *window_;
+    w.OpenSongPath(QString::fromStdString(WriteSong("before.ksd", 70, {67}).string()));
+    testing::TempDir dir;
+    testing::MidiWriter midi;
+    midi.AddTrack().NoteOn(0, 0, 69, 100).NoteOff(384, 0, 69).EndOfTrack();
+    const std::filesystem::path path = midi.WriteTo(dir.Path("cancel.mid"));
+    QTimer::singleShot(0, [] {
+        if (CMidiImportDlg* dialog = CMidiImportDlg::Instance()) {
+            dialog->OnButtonPressed(static_cast<int>(ImportButton::Cancel));
+            dialog->OnButtonReleased(static_cast<int>(ImportButton::Cancel));
+        }
+    });
+    w.OpenSongPath(QString::fromStdString(path.string()));
+    EXPECT_EQ(w.Song(), nullptr);
+    EXPECT_TRUE(w.View().Items(0).empty());
+    EXPECT_EQ(w.PageScrollBar().maximum(), 0);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("尺八・篠笛楽譜ソフト"));
+    w.PlayOrStop();
+    EXPECT_FALSE(w.Playing());
+}
+
+TEST_F(MainWindowTest, ScrollCodesMoveThroughThePages) {
+    CKotoribaDlg& w = *window_;
+    std::vector<int> notes(130);
+    for (int m = 0; m < 130; ++m) notes[m] = 40 + m % 40;
+    w.OpenSongPath(QString::fromStdString(WriteSong("long.ksd", 130, notes).string()));
+    ASSERT_EQ(w.PageScrollBar().minimum(), 0);
+    ASSERT_EQ(w.PageScrollBar().maximum(), 2);
+    struct Case {
+        ScrollCode code;
+        int from;
+        int position;
+        int page;
+    };
+    const Case cases[] = {
+        {ScrollCode::LineRight, 0, 0, 1},      {ScrollCode::LineRight, 2, 0, 2},
+        {ScrollCode::LineLeft, 1, 0, 0},       {ScrollCode::LineLeft, 0, 0, 0},
+        {ScrollCode::PageRight, 0, 0, 2},      {ScrollCode::PageRight, 1, 0, 2},
+        {ScrollCode::PageLeft, 2, 0, 0},       {ScrollCode::PageLeft, 1, 0, 0},
+        {ScrollCode::ThumbPosition, 0, 1, 1},  {ScrollCode::ThumbPosition, 0, 7, 2},
+        {ScrollCode::ThumbPosition, 2, -3, 0}, {ScrollCode::ThumbTrack, 1, 2, 1},
+        {ScrollCode::EndScroll, 1, 0, 1},      {ScrollCode::LeftEnd, 2, 0, 0},
+        {ScrollCode::RightEnd, 0, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << static_cast<int>(c.code) << " from " << c.from);
+        w.OnHScroll(ScrollCode::ThumbPosition, c.from);
+        w.OnHScroll(c.code, c.position);
+        EXPECT_EQ(w.PageScrollBar().value(), c.page);
+        EXPECT_EQ(w.FirstMeasure(), 64 * c.page);
+        EXPECT_EQ(NotesOfCell(w.View(), 0), std::vector<int>{notes[64 * c.page]});
+    }
+    // The last page holds measures 128 and 129 only.
+    w.OnHScroll(ScrollCode::RightEnd, 0);
+    EXPECT_EQ(NotesOfCell(w.View(), 1), std::vector<int>{notes[129]});
+    EXPECT_TRUE(w.View().Items(2).empty());
+}
+
+// The mouse on the scroll bar: an arrow moves one page, the area beside the
+// thumb two.
+TEST_F(MainWindowTest, TheScrollBarsAreasMoveOneOrTwoPages) {
+    CKotoribaDlg& w = *window_;
+    w.OpenSongPath(QString::fromStdString(WriteSong("long.ksd", 130, {50, 60}).string()));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QScrollBar& bar = w.PageScrollBar();
+    auto centreOf = [&](QStyle::SubControl part) {
+        QStyleOptionSlider option;
+        option.initFrom(&bar);
+        option.subControls = QStyle::SC_All;
+        option.orientation = Qt::Horizontal;
+        option.minimum = bar.minimum();
+        option.maximum = bar.maximum();
+        option.sliderPosition = bar.sliderPosition();
+        option.sliderValue = bar.value();
+        option.singleStep = bar.singleStep();
+        option.pageStep = bar.pageStep();
+        return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &bar).center();
+    };
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, centreOf(QStyle::SC_ScrollBarAddPage));
+    EXPECT_EQ(bar.value(), 2);
+    EXPECT_EQ(w.FirstMeasure(), 128);
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, centreOf(QStyle::SC_ScrollBarSubLine));
+    EXPECT_EQ(bar.value(), 1);
+    EXPECT_EQ(w.FirstMeasure(), 64);
+    EXPECT_EQ(NotesOfCell(w.View(), 0), std::vector<int>{50});
+}
+
+TEST_F(MainWindowTest, NotationChangesMoveTheCellsAndReloadTheGlyphs) {
+    CKotoribaDlg& w = *window_;
+    w.OpenSongPath(QString::fromStdString(WriteSong("notation.ksd", 2, {69}).string()));
+    // Each step also changes the cell size, so the picture must change.
+    for (int n : {2, 0, 3, 1, 4}) {
+        SCOPED_TRACE(n);
+        const QImage before = w.View().CellSurface(0);
+        w.NotationCombo().setCurrentIndex(n);
+        EXPECT_EQ(w.View().LoadedNotation(), n);
+        const LayoutDirection layout =
+            n <= 1 ? LayoutDirection::Vertical : LayoutDirection::Horizontal;
+        EXPECT_EQ(w.View().Layout(), layout);
+        for (int cell : {0, 9, 63}) {
+            const PixelRect r = CellRectFor(layout, cell);
+            EXPECT_EQ(w.CellControl(cell).geometry(),
+                      QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+        }
+        EXPECT_NE(w.View().CellSurface(0), before);
+        EXPECT_EQ(NotesOfCell(w.View(), 0), std::vector<int>{69});
+    }
+}
+
+TEST_F(MainWindowTest, DisplaySizeAndLyricsCombos) {
+    CKotoribaDlg& w = *window_;
+    w.OpenSongPath(QString::fromStdString(WriteSong("size.ksd", 1, {69}).string()));
+    w.DisplaySizeCombo().setCurrentIndex(1);
+    EXPECT_DOUBLE_EQ(w.View().Scale(), kReducedScale);
+    w.DisplaySizeCombo().setCurrentIndex(0);
+    EXPECT_DOUBLE_EQ(w.View().Scale(), kStandardScale);
+
+    w.LyricsCombo().setCurrentIndex(1);
+    ASSERT_EQ(w.View().Items(0).size(), 1u);
+    EXPECT_STREQ(w.View().Items(0)[0].lyric.data(), "");
+    w.LyricsCombo().setCurrentIndex(0);
+    EXPECT_STREQ(w.View().Items(0)[0].lyric.data(), Cp932("ら").c_str());
+}
+
+// Key -1 lowers every note a semitone; with -12 the notes below 12 fold back
+// up and so stay where they are.
+TEST_F(MainWindowTest, TheKeyShiftsTheShownNotes) {
+    CKotoribaDlg& w = *window_;
+    w.OpenSongPath(QString::fromStdString(WriteSong("key.ksd", 4, {60, 12, 11, 0}).string()));
+    struct Case {
+        int key;
+        std::vector<int> shown;
+    };
+    const Case cases[] = {{-1, {59, 11, 10, 11}},
+                          {-12, {48, 0, 11, 0}},
+                          {0, {60, 12, 11, 0}},
+                          {12, {72, 24, 23, 12}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        w.KeySpin().setValue(c.key);
+        EXPECT_EQ(w.KeyShift(), c.key);
+        for (int m = 0; m < 4; ++m) {
+            EXPECT_EQ(NotesOfCell(w.View(), m), std::vector<int>{c.shown[m]}) << m;
+        }
+    }
+}
+
+// Typed text: only values in range reach the window; text that is not one
+// is brought into the range when the edit is left.
+TEST_F(MainWindowTest, TypedTempoAndKeyStayInTheirRanges) {
+    CKotoribaDlg& w = *window_;
+    w.OpenSongPath(QString::fromStdString(WriteSong("typed.ksd", 1, {60}).string()));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    struct Case {
+        const char* name;
+        bool key;
+        const char* typed;
+        int value;
+    };
+    const Case cases[] = {
+        {"tempo below the range", false, "5", 30}, {"tempo in range", false, "200", 200},
+        {"tempo not a number", false, "abc", 120}, {"key in range", true, "-7", -7},
+        {"key below the range", true, "-99", -9},  {"key not a number", true, "x", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QSpinBox& spin = c.key ? w.KeySpin() : w.TempoSpin();
+        spin.setValue(c.key ? 0 : 120);
+        QLineEdit* edit = spin.findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, c.typed);
+        // Leaving the edit.
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(&spin, &out);
+        EXPECT_EQ(spin.value(), c.value);
+        EXPECT_GE(spin.value(), spin.minimum());
+        EXPECT_LE(spin.value(), spin.maximum());
+        if (c.key) {
+            EXPECT_EQ(w.KeyShift(), c.value);
+            EXPECT_EQ(NotesOfCell(w.View(), 0), std::vector<int>{ShiftedNote(60, c.value)});
+        }
+    }
+}
+
+TEST_F(MainWindowTest, StartOptionsApplyAsTheControlsWould) {
+    CommandLine options;
+    options.file = WriteSong("start.ksd", 70, {60, 62}).string();
+    options.notation = 3;
+    options.reducedDisplay = true;
+    options.key = -12;
+    options.page = 1;
+    window_ = std::make_unique<CKotoribaDlg>(options);
+    window_->ApplyStartOptions();
+    CKotoribaDlg& w = *window_;
+    ASSERT_NE(w.Song(), nullptr);
+    EXPECT_EQ(w.View().LoadedNotation(), 3);
+    EXPECT_EQ(w.View().Layout(), LayoutDirection::Horizontal);
+    EXPECT_DOUBLE_EQ(w.View().Scale(), kReducedScale);
+    EXPECT_EQ(w.KeyShift(), -12);
+    EXPECT_EQ(w.PageScrollBar().value(), 1);
+    EXPECT_EQ(NotesOfCell(w.View(), 0), std::vector<int>{48});  // measure 64
+    EXPECT_EQ(NotesOfCell(w.View(), 1), std::vector<int>{50});
 }
 
 TEST_F(MainWindowTest, DestroyFreesTheButtonsInOrder) {
