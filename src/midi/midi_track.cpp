@@ -67,11 +67,12 @@ MidiEvent EndOfTrackEvent(std::int32_t delta) {
 
 // Removes every event that matches, each removed delta going to the next kept
 // event; the deltas of removed events at the very end are lost. One pass.
+// Events before `from` are kept without being looked at.
 template <class Pred>
-void RemoveWhere(std::vector<MidiEvent>& events, Pred pred) {
-    std::size_t out = 0;
+void RemoveWhere(std::vector<MidiEvent>& events, Pred pred, std::size_t from = 0) {
+    std::size_t out = from;
     std::int64_t carry = 0;
-    for (std::size_t i = 0; i < events.size(); ++i) {
+    for (std::size_t i = from; i < events.size(); ++i) {
         if (pred(events[i])) {
             carry += events[i].delta;
             continue;
@@ -853,14 +854,22 @@ void MidiTrack::Merge(std::vector<MidiTrack>&& tracks) {
 }
 
 void MidiTrack::NormaliseEndOfTrack() {
-    if (!events_.empty()) {
-        const std::size_t lastIndex = events_.size() - 1;
-        std::size_t i = 0;
-        // RemoveWhere visits every event once, in order.
-        RemoveWhere(events_, [&](const MidiEvent& e) {
-            const bool last = i++ == lastIndex;
-            return IsEndOfTrack(e) && !last;
-        });
+    if (events_.size() > 1) {
+        const std::size_t last = events_.size() - 1;
+        const auto first =
+            std::find_if(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(last),
+                         [](const MidiEvent& e) { return IsEndOfTrack(e); });
+        const auto from = static_cast<std::size_t>(first - events_.begin());
+        if (from < last) {
+            std::size_t i = from;  // RemoveWhere visits every event from there once, in order
+            RemoveWhere(
+                events_,
+                [&](const MidiEvent& e) {
+                    const bool isLast = i++ == last;
+                    return IsEndOfTrack(e) && !isLast;
+                },
+                from);
+        }
     }
     if (events_.empty() || !IsEndOfTrack(events_.back())) Append(EndOfTrackEvent(0));
 }
