@@ -26,6 +26,7 @@
 #include "midi/playback_control.h"
 #include "notation/fill_view.h"
 #include "notation/notation_setup.h"
+#include "platform/ui_post.h"
 #include "song/song_file.h"
 
 namespace kotoriba {
@@ -161,9 +162,12 @@ void CKotoribaDlg::OnInitDialog() {
     dataFolder_ = FindOrCreateDataFolder(QStringLiteral("ktb"));
     ConnectControls();
 
+    playbackWorker_ = std::make_unique<PlaybackWorker>();
     // The player's callbacks reach this window through queued calls on the
-    // application object, which lives on the UI thread.
-    previousPoster_ = InstallUiPoster([](UiTask task) {
+    // application object, which lives on the UI thread. The poster stays
+    // after the window: a late call then finds no window rather than running
+    // on the player's thread.
+    InstallUiPoster([](UiTask task) {
         if (QCoreApplication* app = QCoreApplication::instance()) {
             QMetaObject::invokeMethod(app, std::move(task), Qt::QueuedConnection);
         }
@@ -473,7 +477,7 @@ void CKotoribaDlg::OnDestroy() {
     // No callback of the player may reach a window that is going.
     if (playing_) StopPlayback();
     ++playback_;
-    InstallUiPoster(std::move(previousPoster_));
+    playbackWorker_.reset();
     scoreView_.reset();
     if (buttons_) buttons_->RemoveAll();
     buttons_.reset();

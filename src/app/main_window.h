@@ -16,13 +16,13 @@
 #include <memory>
 
 #include "app/command_line.h"
+#include "app/playback_worker.h"
 #include "controls/button_picture.h"
 #include "controls/offscreen_control.h"
 #include "controls/picture_slot.h"
 #include "midi/midi_format0.h"
 #include "notation/fingering_chart.h"
 #include "notation/score_view.h"
-#include "platform/ui_post.h"
 #include "song/song_data.h"
 
 class QComboBox;
@@ -171,9 +171,9 @@ class CKotoribaDlg : public QDialog {
     ChartPlace chartPlace_;
     std::uint64_t playback_ = 0;  // numbers the playbacks; stale callbacks are dropped
     std::shared_ptr<PlaybackShared> playbackShared_ = std::make_shared<PlaybackShared>();
-    UiPoster previousPoster_;
     std::unique_ptr<CSongData> song_;
-    std::unique_ptr<MidiFormat0> player_;
+    std::shared_ptr<MidiFormat0> player_;  // shared with the worker until it is copied
+    std::unique_ptr<PlaybackWorker> playbackWorker_;
     std::unique_ptr<ScoreView> scoreView_;
     std::unique_ptr<HoleChart> holeChart_;
     std::unique_ptr<KeyboardChart> keyboardChart_;

@@ -3,16 +3,17 @@
 // own threads; there only the sent note is transposed, and every effect on
 // the window (tint, chart, labels) is posted to the UI thread, tagged with the
 // number of its playback so that a call left over from a stopped one does
-// nothing.
+// nothing. Starting and stopping run on the playback worker's thread, so the
+// window never waits for the player.
 
 #include <QComboBox>
 #include <QSpinBox>
 
 #include "app/main_buttons.h"
 #include "app/main_window.h"
-#include "midi/midi_player.h"
 #include "midi/playback_control.h"
 #include "notation/fill_view.h"
+#include "platform/ui_post.h"
 #include "song/song_render.h"
 
 namespace kotoriba {
@@ -63,7 +64,7 @@ void CKotoribaDlg::PlayOrStop() {
         return;
     }
     player_.reset();
-    player_ = std::make_unique<MidiFormat0>(MidiFormat0::Read(path, kFileCapacity));
+    player_ = std::make_shared<MidiFormat0>(MidiFormat0::Read(path, kFileCapacity));
     scoreView_->ResetPlaybackTint();
     CurrentChart().SetChartShown(true);
 
@@ -97,7 +98,7 @@ void CKotoribaDlg::PlayOrStop() {
             if (CKotoribaDlg* window = Instance()) window->OnPlayedEvent(playback, tick, note);
         });
     };
-    Play(*player_, onEnd, onEvent, LeadingSilence::Trim);
+    playbackWorker_->Play(player_, onEnd, onEvent);
 }
 
 void CKotoribaDlg::OnPlayedEvent(std::uint64_t playback, std::int32_t tick, int note) {
@@ -117,7 +118,7 @@ void CKotoribaDlg::OnPlaybackEnded(std::uint64_t playback) {
 }
 
 void CKotoribaDlg::StopPlayback() {
-    Stop();
+    playbackWorker_->Stop();
     // Calls posted before the stop belong to a playback that is over.
     ++playback_;
     EndPlaybackState();

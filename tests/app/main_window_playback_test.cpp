@@ -4,6 +4,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -166,10 +167,10 @@ TEST_F(MainWindowPlaybackTest, StopRestoresEveryCellAndTheLabel) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return TintedCell(w) == 1; }, 3000));
     w.OnButtonPressed(static_cast<int>(MainButton::PlayStop));
     ExpectIdle(w);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !PlaybackControl::Instance().HasPlayer(); }, 3000));
     // Nothing of the stopped playback arrives later.
-    QTest::qWait(300);
+    QTest::qWait(100);
     ExpectIdle(w);
-    EXPECT_FALSE(PlaybackControl::Instance().HasPlayer());
 }
 
 // Notes sounding with the old key are silenced before the next note starts,
@@ -214,6 +215,36 @@ TEST_F(MainWindowPlaybackTest, OpeningAndNotationChangesWhilePlaying) {
     EXPECT_EQ(w.KeyboardChartControl().geometry(), w.CellControl(w.ChartCell()).geometry());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Playing(); }, 5000));
     ExpectIdle(w);
+}
+
+// An error sink that, like the message box, holds a reporting thread until the
+// UI thread has taken the line.
+class UiThreadSink : public ErrorSink {
+  public:
+    void Show(const std::string& line) override {
+        if (QThread::currentThread() == qApp->thread()) {
+            lines.push_back(line);
+            return;
+        }
+        QMetaObject::invokeMethod(
+            qApp, [this, line] { lines.push_back(line); }, Qt::BlockingQueuedConnection);
+    }
+    std::vector<std::string> lines;  // UI thread only
+};
+
+// Without an output device the player's thread reports while the playback
+// starts; the window goes on, takes the report and returns to idle.
+TEST_F(MainWindowPlaybackTest, AFailingDeviceNeverFreezesTheWindow) {
+    Open({69});
+    ASSERT_TRUE(SetMidiOutputSetting({"none", ""}));
+    UiThreadSink sink;
+    ErrorSink* previous = InstallErrorSink(&sink);
+    CKotoribaDlg& w = *window_;
+    w.PlayOrStop();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Playing(); }, 5000));
+    ExpectIdle(w);
+    EXPECT_FALSE(sink.lines.empty());
+    InstallErrorSink(previous);
 }
 
 // Destroying the window while it plays stops the playback first.
