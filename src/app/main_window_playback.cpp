@@ -69,8 +69,11 @@ void CKotoribaDlg::PlayOrStop() {
     CurrentChart().SetChartShown(true);
 
     const std::uint64_t playback = ++playback_;
-    std::shared_ptr<PlaybackShared> shared = playbackShared_;
+    // Each playback has its own: the threads of one being stopped may still run.
+    auto shared = std::make_shared<PlaybackShared>();
+    shared->keyShift = keyShift_;
     shared->soundingAs.fill(kNotSounding);
+    playbackShared_ = shared;
     auto onEnd = [playback] {
         PostToUi([playback] {
             if (CKotoribaDlg* window = Instance()) window->OnPlaybackEnded(playback);
