@@ -26,6 +26,7 @@
 #include "midi/playback_control.h"
 #include "notation/fill_view.h"
 #include "notation/notation_setup.h"
+#include "platform/error_box.h"
 #include "platform/ui_post.h"
 #include "song/song_file.h"
 
@@ -290,7 +291,6 @@ void CKotoribaDlg::OnNotationChanged(int selection) {
     if (selection < 0 || selection >= kNotationCount) return;
     if (playing_) {
         // The chart of the new notation takes over at the next played note.
-        CurrentChart().SetChartShown(false);
         holeChart_->SetChartShown(false);
         keyboardChart_->SetChartShown(false);
         scoreView_->ShowCellWindow(chartPlace_.chartCell, true);
@@ -412,7 +412,16 @@ void CKotoribaDlg::ChooseAndOpenFile() {
 }
 
 void CKotoribaDlg::ApplyStartOptions() {
-    if (!options_.file.empty()) OpenSongPath(QString::fromStdString(options_.file));
+    if (!options_.file.empty()) {
+        // The song loader would give an empty song without a word; a name
+        // typed on the command line may simply be wrong.
+        std::error_code error;
+        if (std::filesystem::is_regular_file(options_.file, error)) {
+            OpenSongPath(QString::fromStdString(options_.file));
+        } else {
+            ShowErrorBox("ファイルを開けません: " + options_.file);
+        }
+    }
     if (options_.notation) notationCombo_->setCurrentIndex(*options_.notation);
     if (options_.reducedDisplay) displaySizeCombo_->setCurrentIndex(1);
     if (options_.key) keySpin_->setValue(*options_.key);

@@ -534,6 +534,17 @@ TEST_F(MainWindowTest, StartOptionsApplyAsTheControlsWould) {
     EXPECT_EQ(NotesOfCell(w.View(), 1), std::vector<int>{50});
 }
 
+TEST_F(MainWindowTest, AStartFileThatDoesNotExistIsReported) {
+    CommandLine options;
+    options.file = (test::SongTestFolder() / "missing.ksd").string();
+    window_ = std::make_unique<CKotoribaDlg>(options);
+    window_->ApplyStartOptions();
+    EXPECT_EQ(window_->Song(), nullptr);
+    ASSERT_EQ(errors_.Lines().size(), 1u);
+    EXPECT_NE(errors_.Lines()[0].find("missing.ksd"), std::string::npos);
+    errors_.Clear();
+}
+
 TEST_F(MainWindowTest, DestroyFreesTheButtonsInOrder) {
     window_.reset();
     EXPECT_EQ(CKotoribaDlg::Instance(), nullptr);
