@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QTimer>
 #include <cstdio>
 
 #include "app/main_window.h"
+#include "import_dialog/midi_import_dialog.h"
 #include "platform/midi_output.h"
 
 namespace kotoriba {
@@ -28,6 +30,16 @@ int CKotoribaApp::Run(const CommandLine& options) {
     SetMidiOutputSetting(setting);
 
     CKotoribaDlg window(options);
+    if (!options.screenshot.empty()) {
+        // Nobody is there to answer the import dialog of a MIDI file: the
+        // screenshot shows the melody as its import button would bring it.
+        QTimer::singleShot(0, [] {
+            if (CMidiImportDlg* dialog = CMidiImportDlg::Instance()) {
+                dialog->OnButtonPressed(static_cast<int>(ImportButton::Import));
+                dialog->OnButtonReleased(static_cast<int>(ImportButton::Import));
+            }
+        });
+    }
     window.ApplyStartOptions();
     if (!options.screenshot.empty()) {
         return SaveScreenshot(window, QString::fromStdString(options.screenshot)) ? 0 : 1;
