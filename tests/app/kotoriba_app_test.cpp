@@ -10,6 +10,7 @@
 #include "controls/button_picture.h"
 #include "controls/gui_test_app.h"
 #include "platform/error_box.h"
+#include "support/midi_writer.h"
 
 namespace kotoriba {
 namespace {
@@ -59,6 +60,29 @@ TEST_F(ScreenshotTest, ShowsCellsBackgroundAndButtons) {
                                     kDefaultEnabledTextColour));
     }
     EXPECT_TRUE(errors_.Lines().empty());
+}
+
+// A MIDI file on the command line: the import runs without a user, and the
+// options then apply to the imported song.
+TEST(ScreenshotOfAFileTest, ImportsAMidiFileAndAppliesTheOptions) {
+    ScopedErrorRecorder errors;
+    QTemporaryDir temp;
+    qputenv("XDG_DATA_HOME", temp.filePath("data").toLocal8Bit());
+    testing::TempDir dir;
+    testing::MidiWriter midi;
+    testing::MidiChunk& track = midi.AddTrack();
+    for (int i = 0; i < 8; ++i) track.NoteOn(0, 0, 69, 100).NoteOff(96, 0, 69);
+    track.EndOfTrack();
+    CommandLine options;
+    options.file = midi.WriteTo(dir.Path("tune.mid")).string();
+    options.screenshot = temp.filePath("shot.png").toStdString();
+    options.midiOut = "none";
+    options.notation = 2;  // rows
+    ASSERT_EQ(CKotoribaApp::Run(options), 0);
+    const QImage shot = QImage(temp.filePath("shot.png")).convertToFormat(QImage::Format_RGB32);
+    const PixelRect r = CellRectFor(LayoutDirection::Horizontal, 0);
+    EXPECT_TRUE(testing::HasInk(shot.copy(r.left, r.top, r.Width(), r.Height()), Qt::black));
+    qunsetenv("XDG_DATA_HOME");
 }
 
 TEST(ScreenshotFailureTest, UnwritablePathGivesStatusOne) {
