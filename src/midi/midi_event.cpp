@@ -57,6 +57,20 @@ MusicEvent& MusicEvent::operator=(MusicEvent&& other) noexcept {
     return *this;
 }
 
+void swap(MusicEvent& a, MusicEvent& b) noexcept {
+    std::swap(a.kind, b.kind);
+    std::swap(a.delta, b.delta);
+    std::swap(a.note, b.note);
+    std::swap(a.duration, b.duration);
+    std::swap(a.velocity, b.velocity);
+    std::swap(a.type, b.type);
+    std::swap(a.value, b.value);
+    std::swap(a.length, b.length);
+    std::swap(a.dataCapacity_, b.dataCapacity_);
+    std::swap(a.inline_, b.inline_);
+    std::swap(a.heap_, b.heap_);
+}
+
 void MusicEvent::Allocate(std::int32_t capacity) {
     dataCapacity_ = capacity;
     if (capacity <= kInlineBytes) {

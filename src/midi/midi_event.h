@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace kotoriba {
 
@@ -77,6 +78,8 @@ struct MusicEvent {
     MusicEvent(MusicEvent&& other) noexcept;
     MusicEvent& operator=(MusicEvent&& other) noexcept;
     ~MusicEvent() = default;
+    // Exchanges two events field by field, buffers included.
+    friend void swap(MusicEvent& a, MusicEvent& b) noexcept;
 
     // Replaces data by n bytes (n = 0 changes nothing); more than 256 shows MUEV 0x06000001.
     void SetData(const std::uint8_t* bytes, std::int32_t n);
@@ -121,6 +124,11 @@ struct MidiEvent : MusicEvent {
 
     // Deep copy of other into this; a missing other shows MDEV 0x00000000 and changes nothing.
     void Copy(const MidiEvent* other);
+
+    friend void swap(MidiEvent& a, MidiEvent& b) noexcept {
+        swap(static_cast<MusicEvent&>(a), static_cast<MusicEvent&>(b));
+        std::swap(a.channel, b.channel);
+    }
 };
 
 // Meta 81: us microseconds per quarter note, data = its three bytes, most significant first.

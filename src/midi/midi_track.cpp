@@ -70,9 +70,12 @@ MidiEvent EndOfTrackEvent(std::int32_t delta) {
 // Events before `from` are kept without being looked at.
 template <class Pred>
 void RemoveWhere(std::vector<MidiEvent>& events, Pred pred, std::size_t from = 0) {
+    // Nothing before the first removed event changes; pred sees every event once.
+    while (from < events.size() && !pred(events[from])) ++from;
+    if (from == events.size()) return;
     std::size_t out = from;
-    std::int64_t carry = 0;
-    for (std::size_t i = from; i < events.size(); ++i) {
+    std::int64_t carry = events[from].delta;
+    for (std::size_t i = from + 1; i < events.size(); ++i) {
         if (pred(events[i])) {
             carry += events[i].delta;
             continue;
@@ -400,7 +403,7 @@ void MidiTrack::RemoveAt(std::int32_t index) {
 
 void MidiTrack::Swap(std::int32_t i, std::int32_t j) {
     if (i < 0 || j < 0 || i >= Count() || j >= Count() || i == j) return;
-    std::swap(events_[i], events_[j]);
+    swap(events_[i], events_[j]);
     std::swap(events_[i].delta, events_[j].delta);
 }
 
