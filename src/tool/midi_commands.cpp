@@ -3,46 +3,19 @@
 
 #include <QByteArray>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "midi/midi_format0.h"
 #include "midi/smf_image.h"
-#include "platform/error_box.h"
+#include "tool/tool_output.h"
 
 namespace kotoriba::tool {
 namespace {
-
-// Installs a console sink for the command's lifetime and gives its lines as JSON.
-class ReportCollector {
-  public:
-    ReportCollector() : previous_(InstallErrorSink(&sink_)) {}
-    ~ReportCollector() { InstallErrorSink(previous_); }
-    ReportCollector(const ReportCollector&) = delete;
-    ReportCollector& operator=(const ReportCollector&) = delete;
-
-    QJsonArray Lines() const {
-        QJsonArray lines;
-        for (const std::string& line : sink_.Lines()) lines.append(QString::fromStdString(line));
-        return lines;
-    }
-
-  private:
-    ConsoleErrorSink sink_;
-    ErrorSink* previous_;
-};
-
-void Print(const QJsonObject& object) {
-    const QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Compact);
-    std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
-    std::fputc('\n', stdout);
-}
 
 const char* StateName(TrackState state) {
     switch (state) {
@@ -87,8 +60,6 @@ QJsonObject EventJson(const MidiEvent& e, std::int64_t tick) {
     };
 }
 
-bool Readable(const char* path) { return std::ifstream(path, std::ios::binary).is_open(); }
-
 }  // namespace
 
 int RunMidiDump(int argc, char** argv) {
@@ -97,7 +68,7 @@ int RunMidiDump(int argc, char** argv) {
         return 2;
     }
     ReportCollector reports;
-    const bool readable = Readable(argv[0]);
+    const bool readable = CanOpen(argv[0]);
     const MidiFormat0 sequence = MidiFormat0::Read(argv[0], kFileCapacity);
     QJsonArray events;
     std::int64_t tick = 0;
@@ -107,7 +78,7 @@ int RunMidiDump(int argc, char** argv) {
             events.append(EventJson(e, tick));
         }
     }
-    Print(QJsonObject{
+    PrintJson(QJsonObject{
         {"format", readable ? HeaderFormat(argv[0]) : -1},
         {"resolution", sequence.Resolution()},
         {"state", StateName(sequence.State())},
@@ -123,10 +94,10 @@ int RunMidiWrite(int argc, char** argv) {
         return 2;
     }
     ReportCollector reports;
-    const bool readable = Readable(argv[0]);
+    const bool readable = CanOpen(argv[0]);
     MidiFormat0 sequence = MidiFormat0::Read(argv[0], kFileCapacity);
     const bool written = readable && sequence.Write(argv[1]);
-    Print(QJsonObject{{"written", written}, {"reports", reports.Lines()}});
+    PrintJson(QJsonObject{{"written", written}, {"reports", reports.Lines()}});
     return written ? 0 : 1;
 }
 

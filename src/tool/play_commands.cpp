@@ -4,11 +4,9 @@
 #include <unistd.h>
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
 #include <atomic>
-#include <charconv>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
@@ -19,10 +17,10 @@
 
 #include "midi/midi_format0.h"
 #include "midi/midi_player.h"
-#include "platform/error_box.h"
 #include "platform/midi_output.h"
 #include "song/song_file.h"
 #include "song/song_render.h"
+#include "tool/tool_output.h"
 
 namespace kotoriba::tool {
 namespace {
@@ -36,13 +34,6 @@ constexpr int kOpenMeasures = 32;
 constexpr int kOpenBeats = 4;
 constexpr int kOpenKey = 0;
 constexpr int kRenderChannel = 0;
-
-std::optional<int> ParseNumber(std::string_view text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
 
 bool IsMidiFile(const std::filesystem::path& path) {
     std::string extension = path.extension().string();
@@ -83,7 +74,7 @@ int RunPlayCommand(int argc, char** argv) {
         } else if (arg == "--soundfont" && hasValue) {
             setting.soundFont = argv[++i];
         } else if ((arg == "--program" || arg == "--tempo") && hasValue) {
-            const std::optional<int> value = ParseNumber(argv[++i]);
+            const std::optional<int> value = ParseInt(argv[++i]);
             const bool valid =
                 arg == "--program" ? value && *value >= 0 && *value <= 127 : value && *value >= 1;
             if (!valid) {
@@ -116,8 +107,7 @@ int RunPlayCommand(int argc, char** argv) {
         return 2;
     }
 
-    ConsoleErrorSink sink;
-    ErrorSink* previous = InstallErrorSink(&sink);
+    ReportCollector reports;
     const MidiFormat0 sequence = LoadSequence(*file, program, tempo);
 
     std::mutex mutex;
@@ -142,18 +132,13 @@ int RunPlayCommand(int argc, char** argv) {
     // The end callback comes just before the device closes; a stop after it
     // waits for the play thread, so the output (a record or WAV file) is complete.
     kotoriba::Stop();
-    InstallErrorSink(previous);
 
-    QJsonArray reports;
-    for (const std::string& line : sink.Lines()) reports.append(QString::fromStdString(line));
     QJsonObject object;
     object["startTick"] = startTick.load();
     object["callbacks"] = callbacks.load();
     object["ended"] = true;
-    object["reports"] = reports;
-    const QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Compact);
-    std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
-    std::fputc('\n', stdout);
+    object["reports"] = reports.Lines();
+    PrintJson(object);
     return 0;
 }
 

@@ -3,13 +3,9 @@
 
 #include "tool/song_commands.h"
 
-#include <QByteArray>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
-#include <QStringDecoder>
-#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -18,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/error_box.h"
 #include "song/song_file.h"
 #include "song/song_render.h"
+#include "tool/tool_output.h"
 
 namespace kotoriba::tool {
 namespace {
@@ -31,20 +27,6 @@ constexpr int kOpenBeats = 4;
 constexpr int kOpenKey = 0;
 constexpr int kRenderChannel = 0;
 
-QJsonArray Reports(const ConsoleErrorSink& sink) {
-    QJsonArray reports;
-    for (const std::string& line : sink.Lines()) reports.append(QString::fromStdString(line));
-    return reports;
-}
-
-void PrintJson(const QJsonObject& object) {
-    const QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Compact);
-    std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
-    std::fputc('\n', stdout);
-}
-
-bool CanOpen(const char* path) { return std::ifstream(path, std::ios::binary).is_open(); }
-
 std::optional<std::vector<std::uint8_t>> ReadBytes(const char* path) {
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) return std::nullopt;
@@ -54,19 +36,7 @@ std::optional<std::vector<std::uint8_t>> ReadBytes(const char* path) {
     return bytes;
 }
 
-std::optional<int> ParseInt(std::string_view text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 }  // namespace
-
-QString FromCp932(std::string_view bytes) {
-    QStringDecoder decoder("windows-31j");
-    return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
 
 QJsonObject SongJson(const CSongData& song) {
     QJsonObject info;
@@ -123,22 +93,20 @@ int RunSongDump(int argc, char** argv) {
         return 2;
     }
 
-    ConsoleErrorSink sink;
-    ErrorSink* previous = InstallErrorSink(&sink);
     std::unique_ptr<CSongData> song;
+    ReportCollector reports;
     if (download) {
         const auto bytes = ReadBytes(path);
         if (bytes) song = FromDownload(*bytes);
     } else if (CanOpen(path)) {
         song = LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey);
     }
-    InstallErrorSink(previous);
     if (!song) {
         std::fprintf(stderr, "kotoriba-tool: cannot open %s\n", path);
         return 1;
     }
     QJsonObject object = SongJson(*song);
-    object["reports"] = Reports(sink);
+    object["reports"] = reports.Lines();
     PrintJson(object);
     return 0;
 }
@@ -176,12 +144,10 @@ int RunRender(int argc, char** argv) {
         return 1;
     }
 
-    ConsoleErrorSink sink;
-    ErrorSink* previous = InstallErrorSink(&sink);
+    ReportCollector reports;
     auto song = LoadFromFile(paths[0], kOpenMeasures, kOpenBeats, kOpenKey);
     const int tempoBpm = tempo.value_or(song->info.tempo);
     const bool written = RenderSong(paths[1], *program, kRenderChannel, tempoBpm, *song);
-    InstallErrorSink(previous);
 
     QJsonObject object;
     object["out"] = QString::fromLocal8Bit(paths[1]);
@@ -189,7 +155,7 @@ int RunRender(int argc, char** argv) {
     object["program"] = *program;
     object["tempo"] = tempoBpm;
     object["measureCount"] = song->measureCount;
-    object["reports"] = Reports(sink);
+    object["reports"] = reports.Lines();
     PrintJson(object);
     return written ? 0 : 1;
 }

@@ -9,9 +9,6 @@
 
 namespace kotoriba::tool {
 
-// CP932 bytes decoded to a QString.
-QString FromCp932(std::string_view bytes);
-
 // measureCount, beatsPerMeasure, formatWord, keyIndex, keyName, info, one
 // cells row per cell of the song, one chords pair per beat, songText.
 QJsonObject SongJson(const CSongData& song);
