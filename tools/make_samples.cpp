@@ -187,8 +187,8 @@ bool WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_
     return static_cast<bool>(out);
 }
 
-// The melody on channel 0 (shakuhachi) over a koto holding the bass of each
-// half measure on channel 1, at 960 ticks per quarter.
+// The melody on channel 0 (shakuhachi), legato, over a koto holding the bass
+// of each half measure on channel 1, at 960 ticks per quarter.
 bool WriteMidiFile(const std::filesystem::path& path, const Sample& sample,
                    const std::vector<int>& bassPerHalfMeasure) {
     constexpr int kTicksPerSixteenth = 240;
@@ -200,8 +200,9 @@ bool WriteMidiFile(const std::filesystem::path& path, const Sample& sample,
     int position = 0;
     for (const Note& note : sample.melody) {
         if (note.note >= 0) {
-            notes.push_back({position * kTicksPerSixteenth, 0, note.note,
-                             note.length * kTicksPerSixteenth * 9 / 10});
+            // Legato: a gap before the next note would be read back as a rest.
+            notes.push_back(
+                {position * kTicksPerSixteenth, 0, note.note, note.length * kTicksPerSixteenth});
         }
         position += note.length;
     }
