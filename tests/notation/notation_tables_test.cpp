@@ -53,6 +53,37 @@ TEST(NotationTablesTest, IrregularIdsSitAtTheirNotes) {
     }
 }
 
+TEST(NotationTablesTest, EveryNoteOfEachRangeHasItsGlyph) {
+    // The glyph of each note of each range, lowest note first: one wrong id
+    // shows a player a wrong sign.
+    struct Case {
+        Notation notation;
+        int lowest;
+        GlyphId ids[29];
+    };
+    const Case cases[] = {
+        {Notation::KinkoShakuhachi, 60, {198, 199, 200, 201, 202, 203, 204, 205, 206, 207,
+                                         208, 209, 210, 211, 212, 213, 214, 215, 216, 217,
+                                         218, 219, 221, 222, 223, 224, 225, 226, 220}},
+        {Notation::TozanShakuhachi, 60, {132, 133, 134, 135, 136, 137, 138, 139, 140, 141,
+                                         142, 143, 144, 145, 146, 147, 148, 149, 150, 151,
+                                         152, 153, 158, 159, 160, 161, 162, 157, 131}},
+        {Notation::Shinobue, 58, {167, 168, 169, 170, 171, 172, 173, 174, 175, 176,
+                                  177, 178, 179, 180, 181, 182, 183, 184, 185, 186,
+                                  187, 188, 190, 191, 192, 193, 194, 189, 166}},
+        {Notation::TaishogotoStandard, 58, {251, 252, 253, 254, 255, 256, 257, 258, 259, 260,
+                                            261, 262, 263, 264, 265, 266, 267, 268, 269, 270,
+                                            271, 272, 282, 283, 284, 285, 286, 287, 281}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(NotationName(c.notation));
+        for (int i = 0; i < 29; ++i) {
+            EXPECT_EQ(NotationTableOf(c.notation)[c.lowest + i], c.ids[i])
+                << "note " << c.lowest + i;
+        }
+    }
+}
+
 TEST(NotationTablesTest, SpecialSlots) {
     struct Case {
         Notation notation;
