@@ -2,9 +2,11 @@
 
 #include <fluidsynth.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <future>
 #include <mutex>
@@ -26,6 +28,35 @@ void QuietFluidSynthLog() {
     });
 }
 
+// FluidSynth's own gain (0.2) leaves a single melody line at about -30 dBFS;
+// this one brings a note at a moderate velocity to about -10 dBFS. Chords and
+// loud notes that would then go beyond full scale are held back by the Limiter.
+constexpr double kSynthGain = 2.0;
+
+// A peak limiter over a stereo signal in the synthesizer's float scale (1.0 is
+// full scale): a sample that would exceed the ceiling lowers the gain at once,
+// just enough, and the gain comes back over about a tenth of a second. So no
+// sample ever goes beyond the ceiling and nothing is clipped.
+class Limiter {
+  public:
+    void Process(float* left, float* right, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            const float peak = std::max(std::fabs(left[i]), std::fabs(right[i]));
+            const float wanted = peak > kCeiling ? kCeiling / peak : 1.0f;
+            gain_ = wanted < gain_ ? wanted : gain_ + (wanted - gain_) * kRelease;
+            left[i] *= gain_;
+            right[i] *= gain_;
+        }
+    }
+
+  private:
+    static constexpr float kCeiling = 0.9f;  // about -1 dBFS
+    // One step of a release with a time constant of 100 ms.
+    static inline const float kRelease =
+        static_cast<float>(1.0 - std::exp(-1.0 / (0.1 * kWavSampleRate)));
+    float gain_ = 1.0f;
+};
+
 // A synthesizer with its SoundFont loaded.
 class FluidInstance {
   public:
@@ -35,6 +66,7 @@ class FluidInstance {
         instance->settings_ = new_fluid_settings();
         if (!instance->settings_) return nullptr;
         fluid_settings_setnum(instance->settings_, "synth.sample-rate", kWavSampleRate);
+        fluid_settings_setnum(instance->settings_, "synth.gain", kSynthGain);
         instance->synth_ = new_fluid_synth(instance->settings_);
         if (!instance->synth_) return nullptr;
         if (fluid_synth_sfload(instance->synth_, soundFont.c_str(), 1) == FLUID_FAILED)
@@ -123,11 +155,26 @@ class CachedInstance {
     std::unique_ptr<FluidInstance> instance_;
 };
 
+// What the audio driver renders: the synthesizer's output through a limiter.
+struct LiveRendering {
+    fluid_synth_t* synth;
+    Limiter limiter;
+};
+
+int RenderLive(void* data, int frames, int nfx, float* fx[], int nout, float* out[]) {
+    auto* rendering = static_cast<LiveRendering*>(data);
+    // Without buffers of their own, reverb and chorus are mixed into the output.
+    const int result = fx ? fluid_synth_process(rendering->synth, frames, nfx, fx, nout, out)
+                          : fluid_synth_process(rendering->synth, frames, nout, out, nout, out);
+    if (result == FLUID_OK && nout >= 2) rendering->limiter.Process(out[0], out[1], frames);
+    return result;
+}
+
 // The default audio driver (ALSA), else the PulseAudio server that a desktop
 // may run without the ALSA default device reaching it.
-fluid_audio_driver_t* OpenAudioDriver(FluidInstance& instance) {
+fluid_audio_driver_t* OpenAudioDriver(FluidInstance& instance, LiveRendering& rendering) {
     if (fluid_audio_driver_t* driver =
-            new_fluid_audio_driver(instance.settings(), instance.synth()))
+            new_fluid_audio_driver2(instance.settings(), RenderLive, &rendering))
         return driver;
     char* defaultDriver = nullptr;
     fluid_settings_dupstr(instance.settings(), "audio.driver", &defaultDriver);
@@ -135,7 +182,7 @@ fluid_audio_driver_t* OpenAudioDriver(FluidInstance& instance) {
     for (const char* name : {"pulseaudio"}) {
         if (defaultDriver && std::string_view(defaultDriver) == name) continue;
         if (fluid_settings_setstr(instance.settings(), "audio.driver", name) != FLUID_OK) continue;
-        driver = new_fluid_audio_driver(instance.settings(), instance.synth());
+        driver = new_fluid_audio_driver2(instance.settings(), RenderLive, &rendering);
         if (driver) break;
     }
     if (!driver && defaultDriver)
@@ -148,9 +195,10 @@ fluid_audio_driver_t* OpenAudioDriver(FluidInstance& instance) {
 
 struct SynthState {
     explicit SynthState(std::string soundFont) : cache(std::move(soundFont)) {}
-    std::mutex mutex;  // guards cache and inUse
+    std::mutex mutex;  // guards cache, inUse and, while no port is open, rendering
     CachedInstance cache;
     bool inUse = false;
+    LiveRendering rendering{};  // read by the audio driver of the open port
 };
 
 class SynthPort : public MidiOutPort {
@@ -210,7 +258,8 @@ class SynthOutput : public MidiOutput {
         if (state_->inUse) return {midi_out::kAllocated, nullptr};
         FluidInstance* instance = state_->cache.Get();
         if (!instance) return {midi_out::kNoMidiPort, nullptr};
-        fluid_audio_driver_t* driver = OpenAudioDriver(*instance);
+        state_->rendering = {instance->synth(), Limiter{}};
+        fluid_audio_driver_t* driver = OpenAudioDriver(*instance, state_->rendering);
         if (!driver) return {midi_out::kNoMidiPort, nullptr};
         state_->inUse = true;
         return {midi_out::kOk, std::make_unique<SynthPort>(state_, instance, driver)};
@@ -255,6 +304,10 @@ std::vector<std::uint8_t> WavHeader(std::uint32_t frames) {
     return header;
 }
 
+std::int16_t ToPcm16(float sample) {
+    return static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
+}
+
 std::int64_t FrameAt(std::int64_t micros) { return micros * kWavSampleRate / 1'000'000; }
 
 // Renders the messages from time 0 to endMicros (plus a short release tail)
@@ -266,13 +319,21 @@ bool RenderWav(fluid_synth_t* synth, const std::vector<TimedMessage>& messages,
     fluid_synth_system_reset(synth);
     const std::int64_t totalFrames = FrameAt(endMicros + kTailMicros);
     if (std::fseek(file, 44, SEEK_SET) != 0) return false;
+    std::array<float, kBlockFrames> left{};
+    std::array<float, kBlockFrames> right{};
     std::array<std::int16_t, 2 * kBlockFrames> block{};
+    Limiter limiter;
     std::int64_t rendered = 0;
     bool ok = true;
     auto renderUntil = [&](std::int64_t frame) {
         while (rendered < frame) {
             const int n = static_cast<int>(std::min<std::int64_t>(kBlockFrames, frame - rendered));
-            fluid_synth_write_s16(synth, n, block.data(), 0, 2, block.data(), 1, 2);
+            fluid_synth_write_float(synth, n, left.data(), 0, 1, right.data(), 0, 1);
+            limiter.Process(left.data(), right.data(), n);
+            for (int i = 0; i < n; ++i) {
+                block[2 * i] = ToPcm16(left[i]);
+                block[2 * i + 1] = ToPcm16(right[i]);
+            }
             ok = ok && std::fwrite(block.data(), sizeof(std::int16_t), 2 * n, file) ==
                            static_cast<std::size_t>(2 * n);
             rendered += n;

@@ -1,6 +1,8 @@
 #pragma once
 // MIDI output through the FluidSynth software synthesizer: live through the
-// default audio driver, or rendered into a WAV file.
+// default audio driver, or rendered into a WAV file. Both play a single melody
+// line at a comfortable level and hold louder passages below full scale with a
+// limiter, so that chords are never clipped.
 
 #include <memory>
 #include <string>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -368,11 +369,11 @@ TEST_F(MidiPlayerTest, WavHoldsSoundAtTheNotesAndSilenceAtTheRests) {
     ASSERT_TRUE(wav.has_value());
     EXPECT_EQ(wav->sampleRate, 44100);
     EXPECT_EQ(wav->channels, 2);
-    constexpr double kSilent = 30;
-    constexpr double kSounding = 300;
-    EXPECT_GT(wav->RmsBetweenMs(30, 190), kSounding);   // first note: 0-200 ms
-    EXPECT_LT(wav->RmsBetweenMs(420, 590), kSilent);    // the rest, after the release
-    EXPECT_GT(wav->RmsBetweenMs(630, 790), kSounding);  // second note: 600-800 ms
+    // The rest is measured against the quieter note: a missing note fails as
+    // surely as one left sounding (what remains is the reverberation's tail).
+    const double notes = std::min(wav->RmsBetweenMs(30, 190),    // first note: 0-200 ms
+                                  wav->RmsBetweenMs(630, 790));  // second note: 600-800 ms
+    EXPECT_LT(wav->RmsBetweenMs(420, 590), 0.1 * notes);         // the rest, after the release
     std::filesystem::remove(wavPath);
 }
 

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include "platform/wav_probe.h"
@@ -47,46 +49,81 @@ TEST(FluidOutputTest, WavOpenFailuresGiveTheirResultCodes) {
     std::filesystem::remove(TempPath("b.wav"));
 }
 
-// A shakuhachi note (program 77) sounds from 0.1 s to 0.4 s and a dulcimer
-// note (program 15) from 0.7 s; a reset at 0.9 s silences it at once.
-TEST(FluidOutputTest, WavHoldsSoundWhereNotesWereSentAndSilenceElsewhere) {
-    if (!std::filesystem::exists(kTestSoundFont)) GTEST_SKIP() << "no test SoundFont";
-    const std::string path = TempPath("notes.wav");
+// Opens a WAV device, lets play send messages, each at the time it chooses
+// (at(ms) waits until ms after the opening), closes the device and reads the
+// file back; nothing if the device failed.
+using At = std::function<void(int ms)>;
+std::optional<testing::WavFile> RenderThroughWavDevice(
+    const std::string& name, const std::function<void(MidiOutPort&, const At&)>& play) {
+    const std::string path = TempPath(name);
     auto output = MakeWavOutput(path, kTestSoundFont);
     MidiOpenResult opened = output->Open(kMidiMapper);
-    ASSERT_EQ(opened.code, midi_out::kOk);
-    MidiOutPort& port = *opened.port;
+    if (opened.code != midi_out::kOk) return std::nullopt;
     const auto start = std::chrono::steady_clock::now();
-    auto at = [&](int ms) { std::this_thread::sleep_until(start + std::chrono::milliseconds(ms)); };
-    const std::uint8_t gmOn[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
-    port.LongMessage(gmOn);
-    port.ShortMessage(PackShortMessage(0xC0, 77, 0));
-    port.ShortMessage(PackShortMessage(0xC1, 15, 0));
-    at(100);
-    port.ShortMessage(PackShortMessage(0x90, 67, 100));
-    at(400);
-    port.ShortMessage(PackShortMessage(0x80, 67, 0));
-    at(700);
-    port.ShortMessage(PackShortMessage(0x91, 72, 100));
-    at(900);
-    port.Reset();
-    at(1000);
-    ASSERT_EQ(port.Close(), midi_out::kOk);
+    play(*opened.port,
+         [&](int ms) { std::this_thread::sleep_until(start + std::chrono::milliseconds(ms)); });
+    const bool closed = opened.port->Close() == midi_out::kOk;
+    std::optional<testing::WavFile> wav = testing::ReadWav(path);
+    std::filesystem::remove(path);
+    return closed ? wav : std::nullopt;
+}
 
-    const auto wav = testing::ReadWav(path);
+// A shakuhachi note (program 77) sounds from 0.1 s to 0.4 s and a dulcimer
+// note (program 15) from 0.8 s; a reset at 1.0 s silences it at once.
+TEST(FluidOutputTest, WavHoldsSoundWhereNotesWereSentAndSilenceElsewhere) {
+    if (!std::filesystem::exists(kTestSoundFont)) GTEST_SKIP() << "no test SoundFont";
+    const auto wav = RenderThroughWavDevice("notes.wav", [](MidiOutPort& port, const At& at) {
+        const std::uint8_t gmOn[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+        port.LongMessage(gmOn);
+        port.ShortMessage(PackShortMessage(0xC0, 77, 0));
+        port.ShortMessage(PackShortMessage(0xC1, 15, 0));
+        at(100);
+        port.ShortMessage(PackShortMessage(0x90, 67, 100));
+        at(400);
+        port.ShortMessage(PackShortMessage(0x80, 67, 0));
+        at(800);
+        port.ShortMessage(PackShortMessage(0x91, 72, 100));
+        at(1000);
+        port.Reset();
+        at(1100);
+    });
     ASSERT_TRUE(wav.has_value());
     EXPECT_EQ(wav->sampleRate, 44100);
     EXPECT_EQ(wav->channels, 2);
     EXPECT_EQ(wav->bitsPerSample, 16);
-    EXPECT_GE(wav->Frames(), 44100);  // up to the close, and a little more
-    constexpr double kSilent = 30;
-    constexpr double kSounding = 300;
-    EXPECT_LT(wav->RmsBetweenMs(0, 90), kSilent);
-    EXPECT_GT(wav->RmsBetweenMs(150, 400), kSounding);
-    EXPECT_LT(wav->RmsBetweenMs(600, 690), kSilent);  // after the release
-    EXPECT_GT(wav->RmsBetweenMs(720, 880), kSounding);
-    EXPECT_LT(wav->RmsBetweenMs(930, 1000), kSilent);
-    std::filesystem::remove(path);
+    EXPECT_GE(wav->Frames(), 44100 * 11 / 10);  // up to the close, and a little more
+    // Silence is measured against the quieter of the two notes, so that a
+    // missing note fails as surely as a note left sounding. What remains
+    // after a release or a reset is the reverberation's tail, a few percent
+    // of a note; a note still sounding is well over half of one.
+    const double notes = std::min(wav->RmsBetweenMs(150, 400), wav->RmsBetweenMs(820, 980));
+    const double silence = 0.1 * notes;
+    EXPECT_LT(wav->RmsBetweenMs(0, 90), silence);
+    EXPECT_LT(wav->RmsBetweenMs(700, 790), silence);  // after the release
+    EXPECT_LT(wav->RmsBetweenMs(1030, 1100), silence);
+}
+
+// A melody note at a moderate velocity is clearly audible, and a loud chord
+// is held below full scale instead of being clipped.
+TEST(FluidOutputTest, WavLevelSuitsAMelodyAndNeverClipsAChord) {
+    if (!std::filesystem::exists(kTestSoundFont)) GTEST_SKIP() << "no test SoundFont";
+    const auto wav = RenderThroughWavDevice("level.wav", [](MidiOutPort& port, const At& at) {
+        port.ShortMessage(PackShortMessage(0xC0, 77, 0));
+        port.ShortMessage(PackShortMessage(0x90, 67, 64));
+        at(300);
+        port.ShortMessage(PackShortMessage(0x80, 67, 0));
+        at(600);
+        for (std::uint8_t note : {48, 55, 60, 64, 67, 72, 76, 79})
+            port.ShortMessage(PackShortMessage(0x90, note, 127));
+        at(900);
+    });
+    ASSERT_TRUE(wav.has_value());
+    const double melodyDb = testing::Dbfs(wav->PeakBetweenMs(0, 300));
+    EXPECT_GT(melodyDb, -18.0);
+    EXPECT_LT(melodyDb, -6.0);
+    const double chordDb = testing::Dbfs(wav->PeakBetweenMs(600, 900));
+    EXPECT_GT(chordDb, -6.0);
+    EXPECT_LT(chordDb, -0.5);  // a clipped chord reaches 0 dBFS
 }
 
 }  // namespace

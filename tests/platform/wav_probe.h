@@ -1,8 +1,10 @@
 #pragma once
 // Reads a 16-bit PCM WAV file and measures its loudness over time windows.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -35,7 +37,22 @@ struct WavFile {
         }
         return n ? std::sqrt(sum / n) : 0;
     }
+
+    // The largest magnitude of any sample between the two times, 0..32768.
+    int PeakBetweenMs(int fromMs, int toMs) const {
+        const std::int64_t from = std::int64_t{fromMs} * sampleRate / 1000 * channels;
+        const std::int64_t to = std::min<std::int64_t>(
+            samples.size(), std::int64_t{toMs} * sampleRate / 1000 * channels);
+        int peak = 0;
+        for (std::int64_t i = from; i < to; ++i) peak = std::max(peak, std::abs(int{samples[i]}));
+        return peak;
+    }
 };
+
+// A sample magnitude in decibels relative to full scale (32767).
+inline double Dbfs(int magnitude) {
+    return magnitude > 0 ? 20 * std::log10(magnitude / 32767.0) : -1000.0;
+}
 
 inline std::optional<WavFile> ReadWav(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
