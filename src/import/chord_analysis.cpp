@@ -183,12 +183,24 @@ UnitChord NameUnit(const ChordAccumulator& unit, std::string_view scalePattern,
     // The accompaniment shows the harmony best; melody notes are often passing
     // tones, and a bass note may be the third or fifth of an inverted chord.
     std::array<std::int64_t, kPitchClasses> w{};
+    std::array<std::int64_t, kPitchClasses> harmony{};  // the accompaniment and the bass
     std::int64_t strongest = 0;
+    std::int64_t strongestHarmony = 0;
     for (int pc = 0; pc < kPitchClasses; ++pc) {
-        w[pc] = 2 * unit.accompaniment[pc] + unit.bass[pc] + unit.melody[pc];
+        harmony[pc] = 2 * unit.accompaniment[pc] + unit.bass[pc];
+        w[pc] = harmony[pc] + unit.melody[pc];
         strongest = std::max(strongest, w[pc]);
+        strongestHarmony = std::max(strongestHarmony, harmony[pc]);
     }
     if (strongest == 0) return previous;
+    // A seventh, sixth or added ninth must sound in the harmony when there is one:
+    // a passing note of the melody (a D over C E G) does not colour the chord.
+    auto sounds = [&](int pc, const Tone& tone) {
+        if (tone.weight == kColour && strongestHarmony > 0) {
+            return Sounds(harmony[pc], strongestHarmony);
+        }
+        return Sounds(w[pc], strongest);
+    };
 
     UnitChord best;
     std::int64_t bestScore = std::numeric_limits<std::int64_t>::min();
@@ -202,7 +214,7 @@ UnitChord NameUnit(const ChordAccumulator& unit, std::string_view scalePattern,
             bool complete = true;
             for (int t = 0; t < s.toneCount; ++t) {
                 const int pc = (root + s.tones[t].interval) % kPitchClasses;
-                if (s.tones[t].required && !Sounds(w[pc], strongest)) complete = false;
+                if (s.tones[t].required && !sounds(pc, s.tones[t])) complete = false;
                 inShape[pc] = true;
                 score += s.tones[t].weight * w[pc];
             }

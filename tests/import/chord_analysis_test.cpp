@@ -61,6 +61,17 @@ ChordAccumulator Unit(std::initializer_list<int> accompaniment, int bass = -1) {
     return unit;
 }
 
+// unit with a melody sounding pitch class pc for ticks.
+ChordAccumulator WithMelody(ChordAccumulator unit,
+                            std::initializer_list<std::pair<int, int>> notes) {
+    for (auto [pc, ticks] : notes) {
+        unit.melody[pc] += ticks;
+        if (unit.firstMelody < 0) unit.firstMelody = pc;
+        unit.lastMelody = pc;
+    }
+    return unit;
+}
+
 TEST(ChordAnalysisTest, NamesUnits) {
     struct Case {
         const char* name;
@@ -84,6 +95,18 @@ TEST(ChordAnalysisTest, NamesUnits) {
         {"no third, minor scale", Unit({C, G}), kCMinorScale, "Cm"},
         {"a triad over its third", Unit({C, E, G}, E), kCMajorScale, "ConE"},
         {"a seventh keeps its mark over another bass", Unit({G, B, D, F}, B), kCMajorScale, "G7"},
+        {"a passing ninth in the melody", WithMelody(Unit({C, E, G}, C), {{C, 96}, {D, 96}}),
+         kCMajorScale, "C"},
+        {"a passing major seventh in the melody", WithMelody(Unit({F, A, C}, F), {{E, 96}}),
+         kCMajorScale, "F"},
+        {"a passing seventh in the melody", WithMelody(Unit({C, E, G}), {{B, 96}, {C, 96}}),
+         kCMajorScale, "C"},
+        {"the accompaniment's seventh under the melody", WithMelody(Unit({G, B, D, F}), {{G, 96}}),
+         kCMajorScale, "G7"},
+        {"the melody's third over an open fifth", WithMelody(Unit({C, G}), {{E, 96}}), kCMinorScale,
+         "C"},
+        {"a melody alone", WithMelody(ChordAccumulator{}, {{A, 96}, {C, 48}, {E, 48}}),
+         kCMajorScale, "Am"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
