@@ -34,9 +34,9 @@ MusicEvent& MusicEvent::operator=(const MusicEvent& other) {
     if (this == &other) return *this;
     CopyFields(other);
     if (other.dataCapacity_ <= kInlineBytes) {
-        heap_.reset();
+        Release();
         dataCapacity_ = other.dataCapacity_;
-        std::memcpy(inline_, other.inline_, sizeof inline_);
+        std::memcpy(storage_, other.storage_, sizeof storage_);
     } else {
         Allocate(other.dataCapacity_);
         std::memcpy(MutableData(), other.Data(), static_cast<std::size_t>(other.dataCapacity_));
@@ -44,15 +44,17 @@ MusicEvent& MusicEvent::operator=(const MusicEvent& other) {
     return *this;
 }
 
-MusicEvent::MusicEvent(MusicEvent&& other) noexcept { *this = std::move(other); }
+MusicEvent::MusicEvent(MusicEvent&& other) noexcept {
+    CopyFields(other);
+    TakeData(other);
+    other.length = 0;
+}
 
 MusicEvent& MusicEvent::operator=(MusicEvent&& other) noexcept {
     if (this == &other) return *this;
     CopyFields(other);
-    dataCapacity_ = other.dataCapacity_;
-    if (dataCapacity_ <= kInlineBytes) std::memcpy(inline_, other.inline_, sizeof inline_);
-    heap_ = std::move(other.heap_);
-    other.dataCapacity_ = 0;
+    Release();
+    TakeData(other);
     other.length = 0;
     return *this;
 }
@@ -67,18 +69,17 @@ void swap(MusicEvent& a, MusicEvent& b) noexcept {
     std::swap(a.value, b.value);
     std::swap(a.length, b.length);
     std::swap(a.dataCapacity_, b.dataCapacity_);
-    std::swap(a.inline_, b.inline_);
-    std::swap(a.heap_, b.heap_);
+    std::swap(a.storage_, b.storage_);
 }
 
 void MusicEvent::Allocate(std::int32_t capacity) {
-    dataCapacity_ = capacity;
+    Release();
     if (capacity <= kInlineBytes) {
-        heap_.reset();
-        std::memset(inline_, 0, sizeof inline_);
+        std::memset(storage_, 0, sizeof storage_);
     } else {
-        heap_ = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(capacity));
+        SetHeap(new std::uint8_t[static_cast<std::size_t>(capacity)]());
     }
+    dataCapacity_ = capacity;
 }
 
 void MusicEvent::SetData(const std::uint8_t* bytes, std::int32_t n) {
@@ -92,21 +93,13 @@ void MusicEvent::SetData(const std::uint8_t* bytes, std::int32_t n) {
 void MusicEvent::Reserve(std::int32_t n) {
     if (n < 0) n = 0;
     const std::int32_t keep = HasData() ? std::min(length, dataCapacity_) : 0;
-    std::unique_ptr<std::uint8_t[]> old;
-    std::uint8_t oldInline[kInlineBytes];
-    const std::uint8_t* source = nullptr;
-    if (keep > 0) {
-        if (dataCapacity_ <= kInlineBytes) {
-            std::memcpy(oldInline, inline_, sizeof inline_);
-            source = oldInline;
-        } else {
-            old = std::move(heap_);
-            source = old.get();
-        }
-    }
+    // The old buffer is taken out first, so that the new one can be allocated in its place.
+    MusicEvent old;
+    old.TakeData(*this);
     Allocate(n + kSlack);
     if (keep > 0) {
-        std::memcpy(MutableData(), source, static_cast<std::size_t>(std::min(keep, n + kSlack)));
+        std::memcpy(MutableData(), old.Data(),
+                    static_cast<std::size_t>(std::min(keep, n + kSlack)));
     }
 }
 

@@ -3,7 +3,7 @@
 // MusicEvent fields plus a channel.
 
 #include <cstdint>
-#include <memory>
+#include <cstring>
 #include <utility>
 
 namespace kotoriba {
@@ -77,7 +77,7 @@ struct MusicEvent {
     MusicEvent& operator=(const MusicEvent& other);
     MusicEvent(MusicEvent&& other) noexcept;
     MusicEvent& operator=(MusicEvent&& other) noexcept;
-    ~MusicEvent() = default;
+    ~MusicEvent() { Release(); }
     // Exchanges two events field by field, buffers included.
     friend void swap(MusicEvent& a, MusicEvent& b) noexcept;
 
@@ -95,7 +95,7 @@ struct MusicEvent {
     // The buffer (length + 8 bytes, zero beyond the valid ones), or nullptr without data.
     const std::uint8_t* Data() const {
         if (dataCapacity_ == 0) return nullptr;
-        return dataCapacity_ <= kInlineBytes ? inline_ : heap_.get();
+        return dataCapacity_ <= kInlineBytes ? storage_ : Heap();
     }
     bool HasData() const { return dataCapacity_ != 0; }
     // Bytes in the buffer (0 without data).
@@ -103,17 +103,36 @@ struct MusicEvent {
 
   private:
     // Buffers of channel messages and short metas live inside the event, so that a
-    // full track of them needs no allocation per event.
+    // full track of them needs no allocation per event. A larger buffer is owned
+    // through a pointer kept in the same bytes: a full track of events is then
+    // 52 bytes an event, and moving one is a plain copy of its bytes.
     static constexpr std::int32_t kInlineBytes = 12;  // a 4-byte time signature and its slack
+    static_assert(sizeof(std::uint8_t*) <= kInlineBytes);
     std::uint8_t* MutableData() {
         return const_cast<std::uint8_t*>(static_cast<const MusicEvent*>(this)->Data());
+    }
+    std::uint8_t* Heap() const {
+        std::uint8_t* p;
+        std::memcpy(&p, storage_, sizeof p);
+        return p;
+    }
+    void SetHeap(std::uint8_t* p) { std::memcpy(storage_, &p, sizeof p); }
+    // Frees a heap buffer; the event is left without data.
+    void Release() noexcept {
+        if (dataCapacity_ > kInlineBytes) delete[] Heap();
+        dataCapacity_ = 0;
+    }
+    // Takes other's buffer (its bytes as they stand), leaving other without data.
+    void TakeData(MusicEvent& other) noexcept {
+        dataCapacity_ = other.dataCapacity_;
+        std::memcpy(storage_, other.storage_, sizeof storage_);
+        other.dataCapacity_ = 0;
     }
     void Allocate(std::int32_t capacity);      // capacity zero bytes
     void CopyFields(const MusicEvent& other);  // every field but the data
 
     std::int32_t dataCapacity_ = 0;
-    std::uint8_t inline_[kInlineBytes] = {};
-    std::unique_ptr<std::uint8_t[]> heap_;
+    std::uint8_t storage_[kInlineBytes] = {};  // the bytes, or the heap buffer's address
 };
 
 struct MidiEvent : MusicEvent {

@@ -99,15 +99,6 @@ std::vector<std::int64_t> AbsoluteTicks(const std::vector<MidiEvent>& events) {
     return ticks;
 }
 
-// Sets every delta from absolute ticks (which never decrease).
-void SetDeltasFrom(std::vector<MidiEvent>& events, const std::vector<std::int64_t>& ticks) {
-    std::int64_t previous = 0;
-    for (std::size_t i = 0; i < events.size(); ++i) {
-        events[i].delta = Saturate(ticks[i] - previous);
-        previous = ticks[i];
-    }
-}
-
 // First-in first-out queues of event indices, one per (channel, note), kept as
 // linked lists through one array so that a track of any size needs three allocations.
 class NoteQueues {
@@ -496,38 +487,32 @@ void MidiTrack::ToOnOff() {
         return a.order > b.order;
     });
 
-    // Merged in place from the back: an event keeps its place behind the
-    // note-offs at or before its tick.
-    const std::size_t n = events_.size();
-    // Room for a full list, so that the chunk this list is written to parses back into it.
-    if (n + offs.size() > events_.capacity()) {
-        events_.reserve(
-            std::max<std::size_t>(n + offs.size(), static_cast<std::size_t>(MaxEvents())));
-    }
-    events_.resize(n + offs.size());
-    std::vector<std::int64_t> mergedTicks(events_.size());
-    std::size_t w = events_.size();
-    std::size_t i = n;
-    std::size_t j = offs.size();
-    while (j > 0) {
-        --w;
-        if (i > 0 && offs[j - 1].tick <= ticks[i - 1]) {
-            --i;
-            events_[w] = std::move(events_[i]);
-            mergedTicks[w] = ticks[i];
-        } else {
-            const Off& off = offs[--j];
-            MidiEvent e;
-            e.kind = EventKind::NoteOff;
-            e.channel = off.channel;
-            e.note = off.note;
-            e.velocity = kNoteOffVelocity;
-            events_[w] = std::move(e);
-            mergedTicks[w] = off.tick;
+    // Merged in one pass into a new list: an event keeps its place behind the
+    // note-offs at or before its tick. The list has room for a full track, so
+    // that the chunk it is written to parses back into the same storage.
+    std::vector<MidiEvent> merged;
+    merged.reserve(
+        std::max<std::size_t>(events_.size() + offs.size(), static_cast<std::size_t>(MaxEvents())));
+    std::int64_t previous = 0;
+    std::size_t j = 0;
+    auto placeOffsUpTo = [&](std::int64_t tick) {
+        for (; j < offs.size() && offs[j].tick <= tick; ++j) {
+            MidiEvent& off = merged.emplace_back(Saturate(offs[j].tick - previous));
+            off.kind = EventKind::NoteOff;
+            off.channel = offs[j].channel;
+            off.note = offs[j].note;
+            off.velocity = kNoteOffVelocity;
+            previous = offs[j].tick;
         }
+    };
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        placeOffsUpTo(ticks[i]);
+        MidiEvent& e = merged.emplace_back(std::move(events_[i]));
+        e.delta = Saturate(ticks[i] - previous);
+        previous = ticks[i];
     }
-    for (std::size_t k = 0; k < i; ++k) mergedTicks[k] = ticks[k];
-    SetDeltasFrom(events_, mergedTicks);
+    placeOffsUpTo(std::numeric_limits<std::int64_t>::max());
+    events_ = std::move(merged);
     if (keep < notes) Compact();  // the notes that found no room
 
     // The End of Track moves behind the last note-off.
