@@ -192,8 +192,12 @@ FileRead ReadSongFile(const std::filesystem::path& path) {
     namespace fs = std::filesystem;
     std::error_code error;
     FileRead result{FileRead::Status::CannotOpen, {}, 0};
+    // A pipe, socket or device is no song file; opening a pipe would also wait
+    // for a writer and freeze the window.
+    const fs::file_type type = fs::status(path, error).type();
+    if (type != fs::file_type::regular && type != fs::file_type::directory) return result;
     if (!std::ifstream(path, std::ios::binary).is_open()) return result;
-    if (fs::is_directory(path, error)) {
+    if (type == fs::file_type::directory) {
         result.status = FileRead::Status::Read;
         return result;
     }

@@ -1,6 +1,7 @@
 #include "song/song_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <vector>
 
@@ -247,6 +248,15 @@ TEST(SongFile, TruncatedAndMissingFiles) {
     auto folder = LoadFromFile(test::SongTestFolder(), 32, 4, 0);
     EXPECT_EQ(recorder.Lines(), (std::vector<std::string>{"[0]", "time sign 0"}));
     EXPECT_EQ(folder->measureCount, 4);
+    recorder.Clear();
+
+    // A pipe is not a song file: it gives the empty song at once instead of
+    // waiting for a writer.
+    const auto pipe = test::SongTestFolder() / "pipe.ksd";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    auto fromPipe = LoadFromFile(pipe, 32, 4, 0);
+    EXPECT_TRUE(recorder.Lines().empty());
+    EXPECT_EQ(fromPipe->measureCount, 32);
 }
 
 TEST(SongFile, LyricsOfNonNotesMoveIntoTextBuffers) {
