@@ -99,9 +99,36 @@ QComboBox* MakeCombo(QWidget* parent, QRect rect) {
     return combo;
 }
 
+// An edit with its up-down. A typed number outside the range is taken while
+// it is typed and brought to the nearest end of the range when the edit is
+// left (400 becomes the highest tempo, not the 40 typed before the last
+// digit); text that is no number is refused as it is typed.
+class RangeSpinBox : public QSpinBox {
+  public:
+    using QSpinBox::QSpinBox;
+
+    QValidator::State validate(QString& input, int& pos) const override {
+        const QValidator::State state = QSpinBox::validate(input, pos);
+        if (state != QValidator::Invalid) return state;
+        bool number = false;
+        input.trimmed().toLongLong(&number);
+        return number ? QValidator::Intermediate : QValidator::Invalid;
+    }
+
+    void fixup(QString& input) const override {
+        bool number = false;
+        const qlonglong value = input.trimmed().toLongLong(&number);
+        if (!number) {
+            QSpinBox::fixup(input);
+            return;
+        }
+        input = QString::number(std::clamp<qlonglong>(value, minimum(), maximum()));
+    }
+};
+
 // Ranges and positions are set by the initialisation.
 QSpinBox* MakeSpin(QWidget* parent, QRect rect) {
-    auto* spin = new QSpinBox(parent);
+    auto* spin = new RangeSpinBox(parent);
     spin->setGeometry(rect);
     spin->setGroupSeparatorShown(false);
     return spin;

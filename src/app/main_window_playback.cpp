@@ -43,6 +43,8 @@ ChartPicture& CKotoribaDlg::CurrentChart() {
 bool CKotoribaDlg::RenderPlayFile(const std::filesystem::path& path) {
     const int program =
         CurrentNotation() == Notation::TaishogotoStandard ? kTaishogotoProgram : kDefaultProgram;
+    // A tempo still being typed counts as if the edit had been left.
+    tempoSpin_->interpretText();
     return RenderSong(path, program, kRenderChannel, tempoSpin_->value(), *song_);
 }
 

@@ -489,9 +489,14 @@ TEST_F(MainWindowTest, TypedTempoAndKeyStayInTheirRanges) {
         int value;
     };
     const Case cases[] = {
-        {"tempo below the range", false, "5", 30}, {"tempo in range", false, "200", 200},
-        {"tempo not a number", false, "abc", 120}, {"key in range", true, "-7", -7},
-        {"key below the range", true, "-99", -9},  {"key not a number", true, "x", 0},
+        {"tempo below the range", false, "5", 30},
+        {"tempo in range", false, "200", 200},
+        {"tempo above the range", false, "400", 340},
+        {"tempo not a number", false, "abc", 120},
+        {"key in range", true, "-7", -7},
+        {"key below the range", true, "-99", -12},
+        {"key above the range", true, "99", 12},
+        {"key not a number", true, "x", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -512,6 +517,15 @@ TEST_F(MainWindowTest, TypedTempoAndKeyStayInTheirRanges) {
             EXPECT_EQ(NotesOfCell(w.View(), 0), std::vector<int>{ShiftedNote(60, c.value)});
         }
     }
+
+    // A tempo still being typed when play is pressed is taken as typed.
+    w.TempoSpin().setValue(120);
+    QLineEdit* tempoEdit = w.TempoSpin().findChild<QLineEdit*>();
+    ASSERT_NE(tempoEdit, nullptr);
+    tempoEdit->selectAll();
+    QTest::keyClicks(tempoEdit, "400");
+    ASSERT_TRUE(w.RenderPlayFile(PlayFilePath(w.DataFolder())));
+    EXPECT_EQ(w.TempoSpin().value(), 340);
 }
 
 TEST_F(MainWindowTest, StartOptionsApplyAsTheControlsWould) {
