@@ -1,5 +1,6 @@
 #include "platform/timer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <map>
@@ -9,6 +10,10 @@
 namespace kotoriba {
 
 using Clock = std::chrono::steady_clock;
+
+namespace {
+constexpr auto kMaxCatchUp = std::chrono::milliseconds(50);
+}  // namespace
 
 struct ThreadTimer::Impl {
     struct Event {
@@ -78,7 +83,12 @@ TimerId ThreadTimer::SetOneShot(int delayMs, std::function<void()> callback) {
     if (impl_->quit) return 0;
     const bool fromCallback =
         impl_->running != 0 && std::this_thread::get_id() == impl_->thread.get_id();
-    const Clock::time_point base = fromCallback ? impl_->runningDeadline : Clock::now();
+    const Clock::time_point now = Clock::now();
+    // A callback that ran far behind its deadline (a message box held this
+    // thread) does not make the events after it catch up in a burst: the
+    // grid is kept only within kMaxCatchUp of the present.
+    const Clock::time_point base =
+        fromCallback ? std::max(impl_->runningDeadline, now - kMaxCatchUp) : now;
     const TimerId id = impl_->nextId;
     impl_->nextId = impl_->nextId == UINT32_MAX ? 1 : impl_->nextId + 1;
     const Clock::time_point deadline = base + std::chrono::milliseconds(std::max(delayMs, 0));

@@ -3,7 +3,9 @@
 // when its deadline comes. Deadlines are absolute points on steady_clock; an
 // event armed from inside a callback counts its delay from the deadline of the
 // event that is running, so the lateness of one callback does not carry into
-// the next and a chain of events keeps to its grid.
+// the next and a chain of events keeps to its grid. A callback more than 50 ms
+// late (its thread was held up) moves the grid on instead, so that the events
+// after it do not all run at once to catch up.
 
 #include <chrono>
 #include <cstdint>

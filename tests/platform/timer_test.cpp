@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -64,28 +65,47 @@ TEST(TimerTest, KillWaitsForARunningCallback) {
     EXPECT_TRUE(finished);
 }
 
+// Runs a chain of steps events of stepMs each, every callback arming the next
+// one; work(step) runs in each callback, before arming when beforeArming is
+// set, else after. Returns the time from the start to the last step.
+Clock::duration RunChain(int steps, int stepMs, bool beforeArming,
+                         const std::function<void(int step)>& work) {
+    ThreadTimer timer;
+    std::promise<Clock::time_point> done;
+    int step = 0;
+    std::function<void()> tick = [&] {
+        if (++step == steps) {
+            done.set_value(Clock::now());
+            return;
+        }
+        if (beforeArming) work(step);
+        ASSERT_NE(timer.SetOneShot(stepMs, tick), 0u);
+        if (!beforeArming) work(step);
+    };
+    const auto start = Clock::now();
+    timer.SetOneShot(stepMs, tick);
+    return done.get_future().get() - start;
+}
+
 // Each callback arms the next event and then works for 3 ms. With deadlines
 // counted from the previous deadline the chain of 20 steps of 5 ms ends near
 // 100 ms; counted from the moment of arming it would take 160 ms or more.
 TEST(TimerTest, ChainedEventsKeepToTheirGridDespiteSlowCallbacks) {
-    ThreadTimer timer;
-    constexpr int kSteps = 20;
-    constexpr int kStepMs = 5;
-    std::promise<Clock::time_point> done;
-    int step = 0;
-    std::function<void()> tick = [&] {
-        if (++step == kSteps) {
-            done.set_value(Clock::now());
-            return;
-        }
-        ASSERT_NE(timer.SetOneShot(kStepMs, tick), 0u);
-        std::this_thread::sleep_for(milliseconds(3));
-    };
-    const auto start = Clock::now();
-    timer.SetOneShot(kStepMs, tick);
-    const auto elapsed = done.get_future().get() - start;
-    EXPECT_GE(elapsed, milliseconds(kSteps * kStepMs));
-    EXPECT_LT(elapsed, milliseconds(kSteps * kStepMs + 40));
+    const auto elapsed =
+        RunChain(20, 5, false, [](int) { std::this_thread::sleep_for(milliseconds(3)); });
+    EXPECT_GE(elapsed, milliseconds(100));
+    EXPECT_LT(elapsed, milliseconds(140));
+}
+
+// The first of 10 steps of 20 ms is held up for 300 ms, as a message box holds
+// the timer's thread. The steps after it keep their spacing instead of all
+// running at once; only those due within the last 50 ms of the hold-up do.
+// So the chain ends near 450 ms, not near 320 ms.
+TEST(TimerTest, AStepHeldUpLongDoesNotMakeTheNextOnesCatchUpAtOnce) {
+    const auto elapsed = RunChain(10, 20, true, [](int step) {
+        if (step == 1) std::this_thread::sleep_for(milliseconds(300));
+    });
+    EXPECT_GE(elapsed, milliseconds(400));
 }
 
 }  // namespace
