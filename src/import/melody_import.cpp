@@ -78,7 +78,47 @@ SongCell HoldCell() {
     return cell;
 }
 
-void AttachLyrics(KaraokeMidiFile& file, CSongData& song) {
+// Where the grid moved a melody note: its start before and after the snapping.
+struct SnappedStart {
+    std::uint64_t unsnapped;
+    std::uint64_t snapped;
+};
+
+std::vector<std::uint64_t> SoundingNoteStarts(const MidiTrack& track) {
+    std::vector<std::uint64_t> starts;
+    std::uint64_t t = 0;
+    for (const MidiEvent& e : track.Events()) {
+        t += static_cast<std::uint64_t>(std::max<std::int32_t>(e.delta, 0));
+        if (e.kind == EventKind::Note && e.velocity > 0) starts.push_back(t);
+    }
+    return starts;
+}
+
+// Pairs the note starts of a track before and after its snapping, ordered by the
+// start before; empty when the snapping changed the number of notes.
+std::vector<SnappedStart> PairStarts(const std::vector<std::uint64_t>& before,
+                                     const std::vector<std::uint64_t>& after) {
+    std::vector<SnappedStart> pairs;
+    if (before.size() != after.size()) return pairs;
+    pairs.reserve(before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) pairs.push_back({before[i], after[i]});
+    std::stable_sort(pairs.begin(), pairs.end(), [](const SnappedStart& a, const SnappedStart& b) {
+        return a.unsnapped < b.unsnapped;
+    });
+    return pairs;
+}
+
+// A syllable that starts together with a melody note goes where that note was
+// written: a note played a little early is snapped forward to its beat, and its
+// syllable must not stay behind in the cell before, which holds no note start.
+std::uint64_t LyricTime(std::uint64_t t, const std::vector<SnappedStart>& starts) {
+    const auto it = std::lower_bound(
+        starts.begin(), starts.end(), t,
+        [](const SnappedStart& s, std::uint64_t time) { return s.unsnapped < time; });
+    return it != starts.end() && it->unsnapped == t ? it->snapped : t;
+}
+
+void AttachLyrics(KaraokeMidiFile& file, CSongData& song, const std::vector<SnappedStart>& starts) {
     if (file.LyricsTrack() == nullptr) {
         // A plain file: the lyric events of the main track, with their times.
         MidiTrack lyrics(kFileCapacity);
@@ -101,7 +141,7 @@ void AttachLyrics(KaraokeMidiFile& file, CSongData& song) {
     for (const MidiEvent& e : file.LyricsTrack()->Events()) {
         t += static_cast<std::uint64_t>(std::max<std::int32_t>(e.delta, 0));
         if (e.kind != EventKind::Meta || e.type != meta::kLyric) continue;
-        const std::uint64_t eighths = t / kEighth;
+        const std::uint64_t eighths = LyricTime(t, starts) / kEighth;
         const std::uint64_t measure = eighths / 2 / static_cast<std::uint64_t>(beats);
         if (measure >= static_cast<std::uint64_t>(song.measureCount)) continue;
         const int cell = static_cast<int>(eighths % cellsPerMeasure);
@@ -265,17 +305,20 @@ MelodyImport ImportMelody(KaraokeMidiFile& file, const ChannelAnalysis& analysis
     result.melodyChannel = m;
 
     MidiFormat1 working = MidiFormat1::FromFormat0(file.Sequence(), kFileCapacity);
+    std::vector<SnappedStart> starts;
     if (working.TrackCount() > m + 1) {
         MidiTrack& melody = working.Tracks()[m + 1];
         melody.ToOnOff();
         melody.ToNotes();
+        const std::vector<std::uint64_t> unsnapped = SoundingNoteStarts(melody);
         if (res >= 6) melody.Quantize(4, 6, res, 0, 0);  // sixteenths and sixteenth triplets
+        starts = PairStarts(unsnapped, SoundingNoteStarts(melody));
         melody.MakeMonophonic(kNoChannel);
         WriteCells(BuildNoteList(melody, res), song);
     }
 
     song.AbsorbShortRests();
-    AttachLyrics(file, song);
+    AttachLyrics(file, song, starts);
     song.NormaliseCells();
     song.info.tempo = 120;  // the file's tempo is not taken over
 

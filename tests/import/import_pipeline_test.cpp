@@ -150,6 +150,28 @@ TEST_F(ImportPipelineTest, AttachesTheLyricsOfAPlainFile) {
     EXPECT_EQ(FieldText(song_->songText), "");
 }
 
+TEST_F(ImportPipelineTest, ASyllableGoesWithItsNoteWhenTheNoteIsSnapped) {
+    // Played a little early or late (at 480 per quarter), each syllable on its note.
+    const int kOffsets[] = {-10, 0, 12, -20, 8, -5};
+    const char* kSyllables[] = {"ka", "ze", "no", "na", "ka", "ni"};
+    MidiWriter writer(0, 480);
+    TimedChunk chunk;
+    for (int i = 0; i < 6; ++i) {
+        const int tick = 480 + i * 480 + kOffsets[i];
+        chunk.Note(0, tick, 72 + i, 400).Lyric(tick, kSyllables[i]);
+    }
+    chunk.Lyric(4 * 480 - 10, "xx");  // on no note start: dropped
+    chunk.End(8 * 480).WriteInto(writer.AddTrack());
+    Import(writer);
+    for (int i = 0; i < 6; ++i) {
+        const int cell = 2 + 2 * i;
+        SCOPED_TRACE(i);
+        EXPECT_EQ(CellAt(*song_, cell / 8, cell % 8).a, 72 + i);
+        EXPECT_EQ(LyricOf(*song_, cell / 8, cell % 8), kSyllables[i]);
+        EXPECT_EQ(LyricOf(*song_, (cell - 1) / 8, (cell - 1) % 8), "");
+    }
+}
+
 TEST_F(ImportPipelineTest, AKaraokeFileGivesSyllablesSongTextAndChords) {
     MidiWriter writer(0, 480);
     TimedChunk main;
