@@ -241,6 +241,54 @@ TEST_F(ScoreViewTest, GlyphsAreAndedAndScaled) {
     EXPECT_FALSE(InkIn(reduced, QRect(0, y + 20, 30, 10)));
 }
 
+TEST_F(ScoreViewTest, LengthMarkSitsBesideTheNote) {
+    // A table whose note 60 is blank and whose quarter length mark is the grey
+    // square, so that the mark's square shows exactly where it is drawn.
+    NotationTable table;
+    table.fill(kGreySquareGlyph);
+    table[60] = 229;  // blank
+    const QRgb grey = qRgb(196 & 223, 196 & 223, 196 & 127);
+    struct Case {
+        const char* name;
+        LayoutDirection layout;
+        double scale;
+        int position;
+        QRect square;  // where the mark lands in the cell
+    };
+    // Columns: x = 60 / 2 - 15, y = 4 x 9 - 7 (- 4 when reduced); rows: x = 0,
+    // y = 76 / 2 - 15. The mark goes 15 and 7 pixels (10 and 5 when reduced)
+    // right of and below them.
+    const Case cases[] = {
+        {"rows", LayoutDirection::Horizontal, kStandardScale, 0, QRect(15, 30, 30, 30)},
+        {"rows, reduced", LayoutDirection::Horizontal, kReducedScale, 0, QRect(10, 28, 20, 20)},
+        {"columns", LayoutDirection::Vertical, kStandardScale, 4, QRect(30, 36, 30, 30)},
+        {"columns, reduced", LayoutDirection::Vertical, kReducedScale, 4, QRect(25, 37, 20, 20)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScoreView view;
+        view.AddNotationTable(table);
+        ASSERT_TRUE(view.LoadNotation(0));
+        view.SetLayoutDirection(c.layout);
+        view.SetRhythmLineStyle(RhythmLineStyle::Underline);  // columns: the line at x = 0
+        view.SetScale(c.scale);
+        COffScreenControl control(&parent_);
+        view.AddCell(control, CellRectFor(c.layout, 0));
+        view.AddItem(0, 60, "", c.position, 4);
+        view.PaintCell(0);
+        const QImage& image = view.CellSurface(0);
+        const QRect square = c.square.intersected(image.rect());
+        EXPECT_EQ(image.pixel(square.topLeft()), grey);
+        EXPECT_EQ(image.pixel(square.bottomRight()), grey);
+        EXPECT_EQ(image.pixel(square.left() - 1, square.top()), kCellNormalColour);
+        EXPECT_EQ(image.pixel(square.left(), square.top() - 1), kCellNormalColour);
+        if (square.right() + 1 < image.width()) {
+            EXPECT_EQ(image.pixel(square.right() + 1, square.bottom()), kCellNormalColour);
+        }
+        EXPECT_EQ(image.pixel(square.right(), square.bottom() + 1), kCellNormalColour);
+    }
+}
+
 TEST_F(ScoreViewTest, GreySquareForNotesOutOfRange) {
     Build(Notation::KinkoShakuhachi);
     view_.AddItem(0, 59, "", 0, 16);
