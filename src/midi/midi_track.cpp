@@ -995,6 +995,9 @@ void MidiTrack::Serialise(std::string_view chunkId) {
     const std::int64_t limit = static_cast<std::int64_t>(capacity_) - kWriterMargin;
     std::vector<std::uint8_t> message;
     bool largeMetaReported = false;
+    // Ticks of events that cannot be written: the next written event takes them, so
+    // that nothing after them moves in time.
+    std::int64_t skipped = 0;
     for (const MidiEvent& e : events_) {
         message.clear();
         auto data7 = [](std::int32_t v) { return static_cast<std::uint8_t>(v & 0x7F); };
@@ -1073,10 +1076,13 @@ void MidiTrack::Serialise(std::string_view chunkId) {
                 break;
             default:
                 ReportMdtk(kUndefinedEvent);
+                skipped += e.delta;
                 continue;
         }
         // Deltas of 2^21 ticks or more take the fourth byte of the variable-length form.
-        const std::uint32_t delta = static_cast<std::uint32_t>(std::max(e.delta, 0));
+        const auto delta = static_cast<std::uint32_t>(
+            std::clamp<std::int64_t>(skipped + e.delta, 0, std::int64_t{kMaxVlq}));
+        skipped = 0;
         if (static_cast<std::int64_t>(out.size()) + VlqSize(delta) +
                 static_cast<std::int64_t>(message.size()) >
             limit) {

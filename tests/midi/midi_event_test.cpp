@@ -91,6 +91,39 @@ TEST(MidiEvent, CopiesAreDeep) {
               std::vector<std::string>{"MDEV00000000 MidiEventでエラーが発生しました。"});
 }
 
+TEST(MidiEvent, MovesAndSwapsHandOverTheirBuffers) {
+    const Bytes big(40, 7);
+    const std::uint8_t small[] = {0x90, 60, 100};
+    MidiEvent large;
+    large.SetData(big.data(), 40);
+    MidiEvent other;
+    other.SetData(Bytes(30, 9).data(), 30);
+    MidiEvent inlined(3);
+    inlined.SetData(small, 3);
+
+    other = std::move(large);  // a heap buffer replaces another one
+    EXPECT_FALSE(large.HasData());
+    EXPECT_EQ(BufferOf(other), [&] {
+        Bytes b = big;
+        b.resize(48, 0);
+        return b;
+    }());
+
+    swap(other, inlined);  // the buffers and every field change places
+    EXPECT_EQ(other.delta, 3);
+    EXPECT_EQ(BufferOf(other), (Bytes{0x90, 60, 100, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(inlined.length, 40);
+    EXPECT_EQ(inlined.ByteAt(39), 7);
+
+    other = inlined;  // a heap copy over a buffer held inside the event
+    inlined = other;  // and over a heap buffer
+    inlined.SetByteAt(0, 1);
+    EXPECT_EQ(other.ByteAt(0), 7);
+    inlined = MidiEvent(4);  // an event without data frees the buffer it replaces
+    EXPECT_FALSE(inlined.HasData());
+    EXPECT_EQ(inlined.delta, 4);
+}
+
 TEST(MidiEvent, SpecialEventsCarryTheirBytes) {
     const MidiEvent tempo = TempoEvent(500000);
     EXPECT_EQ(tempo.kind, EventKind::Meta);

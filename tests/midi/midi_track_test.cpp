@@ -716,6 +716,20 @@ TEST(MidiTrack, SerialiseWritesEveryStatusAndLongDeltas) {
     EXPECT_EQ(Bytes(track.Raw().begin(), track.Raw().end()), expected);
 }
 
+TEST(MidiTrack, SerialiseSkipsAnEventItCannotWriteWithoutMovingTheRest) {
+    ScopedErrorRecorder recorder;
+    MidiTrack track = Track(TrackState::OnOff, {On(0, 60), Ev(EventKind::Void, 10),
+                                                Ev(EventKind::Note, 5, 0, 62), Off(3, 60), Eot(0)});
+    track.Serialise("MTrk");
+    ASSERT_EQ(track.State(), TrackState::Raw);
+    // The note-off keeps its tick 18: it takes the 15 ticks of the two events left out.
+    const Bytes expected = {'M', 'T', 'r', 'k',  0,  0,  0, 12,   0x00, 0x90,
+                            60,  100, 18,  0x80, 60, 64, 0, 0xFF, 0x2F, 0x00};
+    EXPECT_EQ(Bytes(track.Raw().begin(), track.Raw().end()), expected);
+    const std::string undefined = "MDTK0D000002 未定義のMIDIイベントが含まれていました。";
+    EXPECT_EQ(recorder.Lines(), (std::vector<std::string>{undefined, undefined}));
+}
+
 TEST(MidiTrack, ChunkParsingDecodesRunningStatusAndMetas) {
     SetRunningStatus(0);
     MidiChunk chunk;
