@@ -101,7 +101,8 @@ MidiFormat0 MidiFormat0::Read(const std::filesystem::path& path, std::int32_t ca
         sequence.state_ = TrackState::Notes;
         return sequence;
     }
-    MidiFormat1 tracks = MidiFormat1::Read(path, capacity);
+    // Not a one-track format 0 file: read as format 1, from the image already loaded.
+    MidiFormat1 tracks = MidiFormat1::ReadLoaded(path, sequence.fileBuffer_, capacity);
     emptyTrack();
     if (tracks.TrackCount() > 0) std::move(tracks).MergeInto(sequence);
     sequence.state_ = TrackState::Notes;

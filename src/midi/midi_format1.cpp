@@ -42,21 +42,32 @@ MidiFormat1 MidiFormat1::Read(const std::filesystem::path& path, std::int32_t ca
     MidiFormat1 result(capacity);
     ReportWarningOnce(ErrorModule::M1dt, 0);
     result.state_ = TrackState::Notes;
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (!error && size > static_cast<std::uintmax_t>(std::max(capacity, 0))) {
-        ReportM1dt(kTooLarge);
-        return result;
-    }
+    if (result.FileTooLarge(path)) return result;  // before a byte of it is read
     const std::optional<std::vector<std::uint8_t>> image = smf::LoadFile(path, capacity);
     if (!image) return result;
+    return ReadLoaded(path, *image, capacity);
+}
+
+MidiFormat1 MidiFormat1::ReadLoaded(const std::filesystem::path& path,
+                                    std::span<const std::uint8_t> image, std::int32_t capacity) {
+    MidiFormat1 result(capacity);
+    ReportWarningOnce(ErrorModule::M1dt, 0);
+    result.state_ = TrackState::Notes;
+    if (result.FileTooLarge(path)) return result;
     bool headerFailed = false;
-    result.ParseImage(image->data(), static_cast<std::int32_t>(image->size()), false,
-                      &headerFailed);
-    if (headerFailed && IsOneTrackFormat0(*image)) {
+    result.ParseImage(image.data(), static_cast<std::int32_t>(image.size()), false, &headerFailed);
+    if (headerFailed && IsOneTrackFormat0(image)) {
         return FromFormat0(MidiFormat0::Read(path, kFileCapacity), capacity);
     }
     return result;
+}
+
+bool MidiFormat1::FileTooLarge(const std::filesystem::path& path) const {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size <= static_cast<std::uintmax_t>(std::max(capacity_, 0))) return false;
+    ReportM1dt(kTooLarge);
+    return true;
 }
 
 MidiFormat1 MidiFormat1::FromImage(const std::uint8_t* bytes, std::int32_t n,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <vector>
 
 #include "midi/midi_format0.h"
@@ -21,6 +22,10 @@ class MidiFormat1 {
     // Reads a format 1 file (a one-track format 0 file is split by channel); state Notes.
     static MidiFormat1 Read(const std::filesystem::path& path,
                             std::int32_t capacity = kFileCapacity);
+    // The same Read of a file whose image (at most capacity bytes of it) is loaded already.
+    static MidiFormat1 ReadLoaded(const std::filesystem::path& path,
+                                  std::span<const std::uint8_t> image,
+                                  std::int32_t capacity = kFileCapacity);
     // Reads an SMF image held in memory (no format 0 fallback); announceMasterVolume reports
     // the master volume it adds.
     static MidiFormat1 FromImage(const std::uint8_t* bytes, std::int32_t n,
@@ -42,6 +47,8 @@ class MidiFormat1 {
     std::vector<MidiTrack>& Tracks() { return tracks_; }
 
   private:
+    // A file larger than the capacity is reported (M1DT 0x03000019).
+    bool FileTooLarge(const std::filesystem::path& path) const;
     void ParseImage(const std::uint8_t* bytes, std::int32_t n, bool announceMasterVolume,
                     bool* headerFailed);
     void AddMasterVolumeIfMissing(bool announce);
