@@ -40,6 +40,9 @@ int CKotoribaApp::Run(const CommandLine& options) {
             }
         });
     }
+    // The window is on screen before the start file is opened, so that the
+    // import dialog or a report about the file has the window behind it.
+    window.show();
     window.ApplyStartOptions();
     if (!options.screenshot.empty()) {
         return SaveScreenshot(window, QString::fromStdString(options.screenshot)) ? 0 : 1;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -429,7 +430,11 @@ bool CKotoribaDlg::ImportMidiFile(const QString& path) {
 }
 
 void CKotoribaDlg::ChooseAndOpenFile() {
-    QFileDialog dialog(this, QString(), ArchiveFolder(), QString::fromUtf8(kOpenFilter));
+    // Without an Archive folder the dialog starts in the start folder (given a
+    // missing folder, the dialog would offer its name as the file to open).
+    QString folder = ArchiveFolder();
+    if (!QFileInfo(folder).isDir()) folder = startFolder_;
+    QFileDialog dialog(this, QString(), folder, QString::fromUtf8(kOpenFilter));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setDefaultSuffix(QStringLiteral("mid"));

@@ -4,11 +4,13 @@
 
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "app/main_buttons.h"
 #include "app/main_window.h"
 #include "controls/button_picture.h"
 #include "controls/gui_test_app.h"
+#include "import_dialog/midi_import_dialog.h"
 #include "platform/error_box.h"
 #include "support/midi_writer.h"
 
@@ -78,7 +80,14 @@ TEST(ScreenshotOfAFileTest, ImportsAMidiFileAndAppliesTheOptions) {
     options.screenshot = temp.filePath("shot.png").toStdString();
     options.midiOut = "none";
     options.notation = 2;  // rows
+    // The window is on screen behind the import dialog.
+    bool shownBehindTheDialog = false;
+    QTimer::singleShot(0, [&] {
+        const CKotoribaDlg* window = CKotoribaDlg::Instance();
+        shownBehindTheDialog = CMidiImportDlg::Instance() && window && window->isVisible();
+    });
     ASSERT_EQ(CKotoribaApp::Run(options), 0);
+    EXPECT_TRUE(shownBehindTheDialog);
     const QImage shot = QImage(temp.filePath("shot.png")).convertToFormat(QImage::Format_RGB32);
     const PixelRect r = CellRectFor(LayoutDirection::Horizontal, 0);
     EXPECT_TRUE(testing::HasInk(shot.copy(r.left, r.top, r.Width(), r.Height()), Qt::black));

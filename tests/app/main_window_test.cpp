@@ -4,6 +4,8 @@
 
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -283,6 +285,45 @@ TEST_F(MainWindowTest, OpeningASongFillsTheViewCaptionScrollRangeAndTempo) {
     EXPECT_EQ(w.TempoSpin().value(), 240);
     EXPECT_EQ(NotesOfCell(w.View(), 0), std::vector<int>{60});
     EXPECT_TRUE(errors_.Lines().empty());
+}
+
+// The open button's dialog starts in the Archive folder under the start
+// folder, or in the start folder itself when there is none; the chosen file
+// is opened.
+TEST_F(MainWindowTest, TheOpenButtonStartsInTheArchiveFolder) {
+    for (const bool withArchive : {true, false}) {
+        SCOPED_TRACE(withArchive ? "with Archive" : "without Archive");
+        QTemporaryDir start;
+        ASSERT_TRUE(start.isValid());
+        const QString archive = QDir(start.path()).filePath(QStringLiteral("Archive"));
+        if (withArchive) ASSERT_TRUE(QDir().mkpath(archive));
+        const QString song = QDir(withArchive ? archive : start.path()).filePath("tune.ksd");
+        std::filesystem::copy_file(WriteSong("chosen.ksd", 2, {62}), song.toStdString());
+        const QString previous = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(start.path()));
+        window_ = std::make_unique<CKotoribaDlg>();
+        QDir::setCurrent(previous);
+
+        QString shownFolder, fileName;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                shownFolder = dialog->directory().absolutePath();
+                if (auto* edit = dialog->findChild<QLineEdit*>()) fileName = edit->text();
+                dialog->selectFile(song);
+                QMetaObject::invokeMethod(dialog, "accept");
+                user.stop();
+            }
+        });
+        user.start(5);
+        window_->OnButtonPressed(static_cast<int>(MainButton::Open));
+        EXPECT_EQ(QDir(shownFolder), QDir(withArchive ? archive : start.path()));
+        EXPECT_TRUE(fileName.isEmpty()) << fileName.toStdString();
+        ASSERT_NE(window_->Song(), nullptr);
+        EXPECT_EQ(NotesOfCell(window_->View(), 0), std::vector<int>{62});
+        window_.reset();
+    }
+    window_ = std::make_unique<CKotoribaDlg>();
 }
 
 // Only "mid" in any case imports; every other name is read as a song file.
