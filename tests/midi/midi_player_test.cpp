@@ -309,6 +309,20 @@ TEST_F(MidiPlayerTest, WithoutDeviceOnlyTheFirstPlaybackReports) {
               std::vector<std::string>{FormatErrorLine(ErrorModule::Mdct, 0x07000001)});
 }
 
+// A sequence that holds nothing playable (a file that could not be read) is
+// reported and its playback ends at once with the end callback: nothing waits
+// for a Stop.
+TEST_F(MidiPlayerTest, UnplayableSequenceReportsAndEnds) {
+    MidiFormat0 empty;
+    empty.SetState(TrackState::Empty);
+    Listener listener;
+    Play(empty, listener.End(), listener.Events(), LeadingSilence::Trim);
+    EXPECT_TRUE(listener.WaitForEnd(milliseconds(1000)));
+    WaitUntilIdle();
+    EXPECT_FALSE(PlaybackControl::Instance().HasPlayer());
+    EXPECT_FALSE(errors_.Lines().empty());
+}
+
 // A timer that can set no event.
 class RefusingTimer : public Timer {
   public:
