@@ -36,7 +36,11 @@ bool IsNatural(int note) {
 
 }  // namespace
 
-ChartPicture::~ChartPicture() { COffScreenPicture::Release(slot_); }
+ChartPicture::~ChartPicture() {
+    // The control may outlive the chart: a later release must not reach it.
+    if (slot_.control) slot_.control->SetPointerHandlers({}, {}, {}, {});
+    COffScreenPicture::Release(slot_);
+}
 
 void ChartPicture::AttachControl(COffScreenControl& control, const PixelRect& rect,
                                  std::function<void()> redraw) {

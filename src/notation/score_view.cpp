@@ -124,7 +124,11 @@ int MeasureOfTick(long long tick, int beatsPerMeasure) {
 ScoreView::ScoreView() { cells_.reserve(kScoreCellCount); }
 
 ScoreView::~ScoreView() {
-    for (Cell& cell : cells_) COffScreenPicture::Release(cell.slot);
+    for (Cell& cell : cells_) {
+        // The controls may outlive the view: a later release must not reach it.
+        if (cell.slot.control) cell.slot.control->SetPointerHandlers({}, {}, {}, {});
+        COffScreenPicture::Release(cell.slot);
+    }
     if (loaded_ >= 0) UnloadNotation();
 }
 

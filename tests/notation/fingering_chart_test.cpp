@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -136,6 +138,23 @@ TEST_F(FingeringChartTest, TaishogotoKeyInRed) {
     chart.MoveChart(kColumnCell);
     EXPECT_EQ(keys[1].x, 6);
     EXPECT_EQ(keys[1].y, 103);
+}
+
+TEST_F(FingeringChartTest, ControlsThatOutliveTheirChartsIgnoreClicks) {
+    auto holes = std::make_unique<HoleChart>(holeControl_, kColumnCell);
+    auto keys = std::make_unique<KeyboardChart>(keyControl_, kRowCell);
+    holes.reset();
+    keys.reset();
+    // A release redrew the chart of the living module.
+    for (COffScreenControl* control : {&holeControl_, &keyControl_}) {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(control, &press);
+        QCoreApplication::sendEvent(control, &release);
+        EXPECT_FALSE(control->IsDown());
+    }
 }
 
 TEST(ChartCellForTest, OneColumnOrOneRowOn) {

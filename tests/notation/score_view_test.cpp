@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QWidget>
 #include <memory>
 
@@ -287,6 +289,21 @@ TEST_F(ScoreViewTest, LengthMarkSitsBesideTheNote) {
         }
         EXPECT_EQ(image.pixel(square.right(), square.bottom() + 1), kCellNormalColour);
     }
+}
+
+TEST_F(ScoreViewTest, ControlsThatOutliveTheViewIgnoreClicks) {
+    COffScreenControl control(&parent_);
+    auto view = std::make_unique<ScoreView>();
+    view->AddCell(control, CellRectFor(LayoutDirection::Vertical, 0));
+    view.reset();
+    // A click ends with a release, which repainted the cells of the living view.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&control, &press);
+    QCoreApplication::sendEvent(&control, &release);
+    EXPECT_FALSE(control.IsDown());
 }
 
 TEST_F(ScoreViewTest, GreySquareForNotesOutOfRange) {
