@@ -253,9 +253,11 @@ bool WriteCells(const NoteList& list, CSongData& song) {
             return false;
         }
         p += entry.length;
-        // A value that crosses bar lines goes on at the start of every measure it
+        // A note that crosses bar lines goes on at the start of every measure it
         // reaches, instead of the empty score's rest there; an entry starting at
-        // such a position overwrites the hold.
+        // such a position overwrites the hold. A rest keeps the empty score's rest
+        // there, so that a silent measure starts with its rest as every measure does.
+        if (v == slot::Rest) continue;
         const std::int64_t reached = p / measureTicks;
         for (std::int64_t m = measure + 1; m <= reached; ++m) {
             if (!song.SetCell(static_cast<int>(std::min<std::int64_t>(m, kMaxCells)), 0,

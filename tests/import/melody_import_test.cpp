@@ -128,6 +128,15 @@ TEST(MelodyImportTest, ANoteCrossingBarLinesHoldsIntoEveryMeasureItReaches) {
     EXPECT_EQ(CellAt(*song, 1, 0), (Slots{-2, -2, -3}));
     EXPECT_EQ(CellAt(*song, 2, 0), (Slots{-2, -2, -3}));
     EXPECT_EQ(CellAt(*song, 2, 1), (Slots{-1, -2, -3}));
+
+    // Rests of a whole 4/4 measure in 3/4 and a rest from the middle of a measure:
+    // every measure they reach starts with its rest.
+    song->Reset(4, 3, 0, 1);
+    WriteCells({{384, 0}, {384, 0}, {96, 60}, {384, 0}}, *song);
+    EXPECT_EQ(CellAt(*song, 1, 0), (Slots{-1, -2, -3}));
+    EXPECT_EQ(CellAt(*song, 2, 0), (Slots{-1, -2, -3}));
+    EXPECT_EQ(CellAt(*song, 2, 4), (Slots{60, -2, -3}));
+    EXPECT_EQ(CellAt(*song, 3, 0), (Slots{-1, -2, -3}));
 }
 
 TEST(MelodyImportTest, StopsWritingAtThe2049thCell) {
