@@ -151,24 +151,44 @@ TEST_F(ImportPipelineTest, AttachesTheLyricsOfAPlainFile) {
 }
 
 TEST_F(ImportPipelineTest, ASyllableGoesWithItsNoteWhenTheNoteIsSnapped) {
-    // Played a little early or late (at 480 per quarter), each syllable on its note.
+    // Played a little early or late (at 480 per quarter), each syllable on its note:
+    // in the melody's track, in a track of a format 1 file beside the drums, and in
+    // the karaoke lyrics chunk.
     const int kOffsets[] = {-10, 0, 12, -20, 8, -5};
     const char* kSyllables[] = {"ka", "ze", "no", "na", "ka", "ni"};
-    MidiWriter writer(0, 480);
-    TimedChunk chunk;
-    for (int i = 0; i < 6; ++i) {
-        const int tick = 480 + i * 480 + kOffsets[i];
-        chunk.Note(0, tick, 72 + i, 400).Lyric(tick, kSyllables[i]);
-    }
-    chunk.Lyric(4 * 480 - 10, "xx");  // on no note start: dropped
-    chunk.End(8 * 480).WriteInto(writer.AddTrack());
-    Import(writer);
-    for (int i = 0; i < 6; ++i) {
-        const int cell = 2 + 2 * i;
-        SCOPED_TRACE(i);
-        EXPECT_EQ(CellAt(*song_, cell / 8, cell % 8).a, 72 + i);
-        EXPECT_EQ(LyricOf(*song_, cell / 8, cell % 8), kSyllables[i]);
-        EXPECT_EQ(LyricOf(*song_, (cell - 1) / 8, (cell - 1) % 8), "");
+    enum class Layout { Format0, Format1, XfLyrics };
+    for (Layout layout : {Layout::Format0, Layout::Format1, Layout::XfLyrics}) {
+        SCOPED_TRACE(static_cast<int>(layout));
+        MidiWriter writer(layout == Layout::Format1 ? 1 : 0, 480);
+        TimedChunk melody;
+        TimedChunk lyrics;
+        TimedChunk& syllables = layout == Layout::XfLyrics ? lyrics : melody;
+        for (int i = 0; i < 6; ++i) {
+            const int tick = 480 + i * 480 + kOffsets[i];
+            melody.Note(0, tick, 72 + i, 400);
+            syllables.Lyric(tick, kSyllables[i]);
+        }
+        syllables.Lyric(4 * 480 - 10, "xx");  // on no note start: dropped
+        melody.End(8 * 480).WriteInto(writer.AddTrack());
+        if (layout == Layout::Format1) {
+            TimedChunk drums;
+            for (int i = 0; i < 16; ++i) drums.Note(9, i * 240 + 7, 42, 100);
+            drums.End(8 * 480).WriteInto(writer.AddTrack());
+        }
+        if (layout == Layout::XfLyrics) {
+            writer.AddTrack("XFIH").Text(0, "XFhd").EndOfTrack();
+            lyrics.End(8 * 480).WriteInto(writer.AddTrack("XFKM"));
+            writer.ClaimTracks(1);
+        }
+        song_ = CSongData::CreateEmpty();
+        Import(writer);
+        for (int i = 0; i < 6; ++i) {
+            const int cell = 2 + 2 * i;
+            SCOPED_TRACE(i);
+            EXPECT_EQ(CellAt(*song_, cell / 8, cell % 8).a, 72 + i);
+            EXPECT_EQ(LyricOf(*song_, cell / 8, cell % 8), kSyllables[i]);
+            EXPECT_EQ(LyricOf(*song_, (cell - 1) / 8, (cell - 1) % 8), "");
+        }
     }
 }
 
