@@ -14,6 +14,8 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStringDecoder>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <algorithm>
 
@@ -57,6 +59,9 @@ constexpr int kInitialNotation = 1;  // 尺八(都山流)
 
 // Combos show one line; their drop-down height comes from their items.
 constexpr int kComboHeight = 20;
+// Room kept beside a combo's text, and between a widened combo and its label.
+constexpr int kComboTextMargin = 2;
+constexpr int kComboLabelGap = 4;
 
 // A song file that cannot be read opens as 32 empty measures of 4/4 in C.
 constexpr int kOpenMeasures = 32;
@@ -126,6 +131,30 @@ class RangeSpinBox : public QSpinBox {
         input = QString::number(std::clamp<qlonglong>(value, minimum(), maximum()));
     }
 };
+
+// Widens combo, if need be, until its longest item shows whole ("大正琴(新形式)"
+// is wider than the notation combo's field); the label to its right then
+// starts a few pixels after it and keeps its right edge.
+void FitComboToItems(QComboBox& combo, QLabel& labelRight) {
+    const QFontMetrics metrics(combo.font());
+    int widest = 0;
+    for (int i = 0; i < combo.count(); ++i) {
+        widest = std::max(widest, metrics.horizontalAdvance(combo.itemText(i)));
+    }
+    QStyleOptionComboBox option;
+    option.initFrom(&combo);
+    option.rect = QRect(QPoint(0, 0), combo.size());
+    const QRect field = combo.style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                      QStyle::SC_ComboBoxEditField, &combo);
+    const int missing = widest + kComboTextMargin - field.width();
+    if (missing <= 0) return;
+    combo.resize(combo.width() + missing, combo.height());
+    const int labelLeft = combo.geometry().right() + 1 + kComboLabelGap;
+    if (labelRight.x() < labelLeft) {
+        const QRect old = labelRight.geometry();
+        labelRight.setGeometry(QRect(QPoint(labelLeft, old.top()), old.bottomRight()));
+    }
+}
 
 // Ranges and positions are set by the initialisation.
 QSpinBox* MakeSpin(QWidget* parent, QRect rect) {
@@ -276,6 +305,9 @@ void CKotoribaDlg::FillCombos() {
     for (const char* item : kNotationItems) notationCombo_->addItem(QString::fromUtf8(item));
     for (const char* item : kDisplaySizeItems) displaySizeCombo_->addItem(QString::fromUtf8(item));
     for (const char* item : kLyricsItems) lyricsCombo_->addItem(QString::fromUtf8(item));
+    FitComboToItems(*notationCombo_, *labels_[0]);
+    FitComboToItems(*displaySizeCombo_, *labels_[1]);
+    FitComboToItems(*lyricsCombo_, *labels_[2]);
     notationCombo_->setCurrentIndex(kInitialNotation);
     displaySizeCombo_->setCurrentIndex(0);
     lyricsCombo_->setCurrentIndex(0);

@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QStringEncoder>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -174,6 +175,28 @@ TEST_F(MainWindowTest, EveryTextIsInTheDialogFont) {
         for (char32_t c : text.toUcs4()) {
             EXPECT_TRUE(metrics.inFontUcs4(c))
                 << text.toStdString() << " U+" << std::hex << static_cast<unsigned>(c);
+        }
+    }
+}
+
+// Every item of a combo shows whole in its field, and no combo runs into the
+// label beside it.
+TEST_F(MainWindowTest, CombosShowTheirItemsWhole) {
+    CKotoribaDlg& w = *window_;
+    QList<QLabel*> labels = w.findChildren<QLabel*>();
+    for (QComboBox* combo : {&w.NotationCombo(), &w.DisplaySizeCombo(), &w.LyricsCombo()}) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.rect = QRect(QPoint(0, 0), combo->size());
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                           QStyle::SC_ComboBoxEditField, combo);
+        const QFontMetrics metrics(combo->font());
+        for (const QString& item : Items(*combo)) {
+            EXPECT_LE(metrics.horizontalAdvance(item), field.width()) << item.toStdString();
+        }
+        for (QLabel* label : labels) {
+            EXPECT_FALSE(combo->geometry().intersects(label->geometry()))
+                << label->text().toStdString();
         }
     }
 }
