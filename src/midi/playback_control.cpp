@@ -158,6 +158,14 @@ std::shared_ptr<MidiPlayer> PlaybackControl::Start(std::shared_ptr<MidiFormat0> 
     return player;
 }
 
+void PlaybackControl::WaitForPlayThread() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return threadDone_.load(); });
+    std::thread ended = std::move(playThread_);
+    lock.unlock();
+    if (ended.joinable()) ended.join();
+}
+
 int PlaybackControl::Stop() {
     std::unique_lock lock(mutex_);
     // Only a playback on its way to its player is waited for: with none at

@@ -28,6 +28,9 @@ class PlaybackControl {
                      PlayerEventCallback eventCallback, std::int32_t startTick);
     // See Stop() of the player.
     int Stop();
+    // Blocks until no play thread runs: the last playback has closed its device
+    // (a record or WAV file is complete).
+    void WaitForPlayThread();
     // Keeps the play copy until the next Play or Stop.
     void SetPlayCopy(std::shared_ptr<MidiFormat0> playCopy);
 

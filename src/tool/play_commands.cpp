@@ -17,6 +17,7 @@
 
 #include "midi/midi_format0.h"
 #include "midi/midi_player.h"
+#include "midi/playback_control.h"
 #include "platform/midi_output.h"
 #include "song/song_file.h"
 #include "song/song_render.h"
@@ -129,8 +130,10 @@ int RunPlayCommand(int argc, char** argv) {
         std::unique_lock lock(mutex);
         endCame.wait(lock, [&] { return ended; });
     }
-    // The end callback comes just before the device closes; a stop after it
-    // waits for the play thread, so the output (a record or WAV file) is complete.
+    // The end callback comes just before the device closes: the play thread
+    // is waited for, however long a WAV file takes to render, so that the
+    // output is complete; the stop then releases the play copy.
+    PlaybackControl::Instance().WaitForPlayThread();
     kotoriba::Stop();
 
     QJsonObject object;

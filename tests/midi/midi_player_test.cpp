@@ -323,6 +323,29 @@ TEST_F(MidiPlayerTest, UnplayableSequenceReportsAndEnds) {
     EXPECT_FALSE(errors_.Lines().empty());
 }
 
+// After the end callback the device is still to be closed; waiting for the
+// play thread waits for that too, and returns at once when a start failed.
+TEST_F(MidiPlayerTest, WaitingForThePlayThreadWaitsForTheClosedDevice) {
+    Listener listener;
+    Play(Song(kFastTempo, 77, {{0, 60, kQuarter / 4}}), listener.End(), listener.Events(),
+         LeadingSilence::Trim);
+    ASSERT_TRUE(listener.WaitForEnd());
+    PlaybackControl::Instance().WaitForPlayThread();
+    EXPECT_FALSE(PlaybackControl::Instance().HasPlayer());
+    const std::vector<RecordedMessage> lines = ReadMidiRecord(record_);
+    ASSERT_GE(lines.size(), 16u);
+    EXPECT_EQ(lines.back().bytes, "bf 78 00");  // the closing reset's last channel
+
+    ASSERT_TRUE(SetMidiOutputSetting({"none", ""}));
+    Listener failed;
+    Play(Song(kFastTempo, 77, {{0, 60, kQuarter}}), failed.End(), failed.Events(),
+         LeadingSilence::Trim);
+    const auto before = Clock::now();
+    PlaybackControl::Instance().WaitForPlayThread();
+    EXPECT_LT(Clock::now() - before, milliseconds(500));
+    EXPECT_EQ(failed.Ended(), 1);
+}
+
 // A timer that can set no event.
 class RefusingTimer : public Timer {
   public:
