@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "app/gui_error_sink.h"
 #include "app/main_window.h"
 #include "import_dialog/midi_import_dialog.h"
 #include "platform/midi_output.h"
@@ -20,6 +21,11 @@ bool CKotoribaApp::SaveScreenshot(CKotoribaDlg& window, const QString& path) {
         return false;
     }
     return true;
+}
+
+std::unique_ptr<ErrorSink> CKotoribaApp::MakeErrorSink(const CommandLine& options) {
+    if (!options.screenshot.empty()) return std::make_unique<ConsoleErrorSink>();
+    return std::make_unique<GuiErrorSink>();
 }
 
 int CKotoribaApp::Run(const CommandLine& options) {

@@ -2,8 +2,10 @@
 // CKotoribaApp: runs the main window modally; the program ends when it closes.
 
 #include <QString>
+#include <memory>
 
 #include "app/command_line.h"
+#include "platform/error_box.h"
 
 namespace kotoriba {
 
@@ -16,6 +18,10 @@ class CKotoribaApp {
 
     // Saves the window's client area, pixel (0, 0) at client (0, 0), as a PNG.
     static bool SaveScreenshot(CKotoribaDlg& window, const QString& path);
+
+    // Where the program's reports go: a message box for the user, or stderr
+    // for a screenshot run, which nobody is there to answer.
+    static std::unique_ptr<ErrorSink> MakeErrorSink(const CommandLine& options);
 };
 
 }  // namespace kotoriba

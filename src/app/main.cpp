@@ -1,12 +1,12 @@
 #include <QApplication>
 #include <QFont>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/dialog_units.h"
-#include "app/gui_error_sink.h"
 #include "app/kotoriba_app.h"
 
 int main(int argc, char** argv) {
@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
     font.setPixelSize(kDialogFontPixels);
     QApplication::setFont(font);
 
-    GuiErrorSink errorBox;
-    InstallErrorSink(&errorBox);
+    const std::unique_ptr<ErrorSink> errorSink = CKotoribaApp::MakeErrorSink(parsed.options);
+    InstallErrorSink(errorSink.get());
     const int status = CKotoribaApp::Run(parsed.options);
     InstallErrorSink(nullptr);
     return status;

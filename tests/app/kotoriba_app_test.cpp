@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -91,6 +92,26 @@ TEST(ScreenshotOfAFileTest, ImportsAMidiFileAndAppliesTheOptions) {
     const QImage shot = QImage(temp.filePath("shot.png")).convertToFormat(QImage::Format_RGB32);
     const PixelRect r = CellRectFor(LayoutDirection::Horizontal, 0);
     EXPECT_TRUE(testing::HasInk(shot.copy(r.left, r.top, r.Width(), r.Height()), Qt::black));
+    qunsetenv("XDG_DATA_HOME");
+}
+
+// A screenshot run has nobody to close a message box: a report about the
+// start file goes to stderr and the run still ends with its picture.
+TEST(ScreenshotOfAFileTest, AReportGoesToStderrAndTheRunEnds) {
+    QTemporaryDir temp;
+    qputenv("XDG_DATA_HOME", temp.filePath("data").toLocal8Bit());
+    CommandLine options;
+    options.file = temp.filePath("missing.ksd").toStdString();
+    options.screenshot = temp.filePath("shot.png").toStdString();
+    const std::unique_ptr<ErrorSink> sink = CKotoribaApp::MakeErrorSink(options);
+    ErrorSink* previous = InstallErrorSink(sink.get());
+    ::testing::internal::CaptureStderr();
+    const int status = CKotoribaApp::Run(options);
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    InstallErrorSink(previous);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(printed.find(options.file), std::string::npos) << printed;
+    EXPECT_TRUE(QFileInfo::exists(temp.filePath("shot.png")));
     qunsetenv("XDG_DATA_HOME");
 }
 
