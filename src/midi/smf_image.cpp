@@ -1,5 +1,6 @@
 #include "midi/smf_image.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -27,8 +28,22 @@ std::optional<std::vector<std::uint8_t>> LoadFile(const std::filesystem::path& p
         ReportGeneError(gene::kCannotOpenFile, path.string());
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max(capacity, 0)));
-    const std::size_t n = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file.get());
+    // The buffer takes the file's size (at most capacity bytes), so that a small file
+    // does not cost a buffer of the whole capacity; a file that turns out longer than
+    // its size said (it grew, or it is no regular file) is read on up to the capacity.
+    const auto limit = static_cast<std::size_t>(std::max(capacity, 0));
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    std::vector<std::uint8_t> bytes(
+        error ? limit : static_cast<std::size_t>(std::min<std::uintmax_t>(size, limit)));
+    std::size_t n = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file.get());
+    if (n == bytes.size() && n < limit) {
+        const int next = std::fgetc(file.get());
+        if (next != EOF) {
+            bytes.resize(limit);
+            bytes[n++] = static_cast<std::uint8_t>(next);
+            n += std::fread(bytes.data() + n, 1, limit - n, file.get());
+        }
+    }
     bytes.resize(n);
     return bytes;
 }
