@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -198,6 +199,20 @@ TEST_F(MidiFormat0Test, TheWriterStopsAtItsCapacity) {
               std::vector<std::string>{"MDTK0D00001A データの追加に失敗しました。"});
     EXPECT_LE(ReadAll(dir.Path("full.mid")).size(), 14u + 600u - 256u);
     EXPECT_GT(Notes(sequence).size(), 30u);
+}
+
+TEST_F(MidiFormat0Test, LoadReadsAtMostTheCapacity) {
+    const Bytes image = Tune().Image();
+    const std::filesystem::path path = testing::WriteBytes(dir.Path("tune.mid"), image);
+    for (const std::int32_t capacity : {0, 20, static_cast<std::int32_t>(image.size()), 4096}) {
+        SCOPED_TRACE(capacity);
+        MidiFormat0 sequence(capacity);
+        ASSERT_TRUE(sequence.Load(path));
+        const std::size_t n = std::min<std::size_t>(image.size(), capacity);
+        EXPECT_EQ(Bytes(sequence.Image().begin(), sequence.Image().end()),
+                  Bytes(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(n)));
+    }
+    EXPECT_TRUE(recorder.Lines().empty());
 }
 
 TEST_F(MidiFormat0Test, PiecesOfReadAnnounceWhatFails) {
