@@ -1,5 +1,8 @@
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -35,6 +38,13 @@ int main(int argc, char** argv) {
     QFont font(QString::fromLatin1(kDialogFontFamily));
     font.setPixelSize(kDialogFontPixels);
     QApplication::setFont(font);
+    // Qt's own texts (the file dialog, an edit's menu) in Japanese like the
+    // program's; without the translation files they stay in English.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&qtTexts);
+    }
 
     const std::unique_ptr<ErrorSink> errorSink = CKotoribaApp::MakeErrorSink(parsed.options);
     InstallErrorSink(errorSink.get());
