@@ -133,6 +133,31 @@ TEST_F(MainWindowPlaybackTest, PlayTintsTheMeasuresInOrderAndTheChartFollows) {
     }
 }
 
+// A song that starts with two empty measures sounds at once: the silence
+// before the measure of the first note is skipped, and the tint starts at
+// that measure.
+TEST_F(MainWindowPlaybackTest, LeadingEmptyMeasuresAreSkipped) {
+    Open({slot::Rest, slot::Rest, 69});
+    CKotoribaDlg& w = *window_;
+    w.PlayOrStop();
+    std::vector<int> tinted;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const int cell = TintedCell(w);
+            if (cell >= 0 && (tinted.empty() || tinted.back() != cell)) tinted.push_back(cell);
+            return !w.Playing();
+        },
+        5000));
+    EXPECT_EQ(tinted, std::vector<int>{2});
+    Stop();
+    const std::vector<RecordedMessage> sent = ReadMidiRecord(record_);
+    const auto on = std::find_if(sent.begin(), sent.end(),
+                                 [](const RecordedMessage& m) { return m.bytes == "90 45 40"; });
+    ASSERT_NE(on, sent.end());
+    // Two measures at 340 beats a minute would be 1.4 s of silence.
+    EXPECT_LT(on->micros - sent.front().micros, 700000);
+}
+
 // In a row layout the chart stands one row (eight cells) further down; the
 // keyboard chart serves the taishogoto, with its own program.
 TEST_F(MainWindowPlaybackTest, RowLayoutsAndTheTaishogoto) {
