@@ -549,6 +549,7 @@ void CKotoribaDlg::contextMenuEvent(QContextMenuEvent* event) {
 void CKotoribaDlg::OnDestroy() {
     // No callback of the player may reach a window that is going.
     if (playing_) StopPlayback();
+    playbackWorker_->Stop();  // also a play thread that is just ending
     ++playback_;
     playbackWorker_.reset();
     scoreView_.reset();

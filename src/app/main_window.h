@@ -16,11 +16,11 @@
 #include <memory>
 
 #include "app/command_line.h"
-#include "app/playback_worker.h"
 #include "controls/button_picture.h"
 #include "controls/offscreen_control.h"
 #include "controls/picture_slot.h"
 #include "midi/midi_format0.h"
+#include "midi/player_worker.h"
 #include "notation/fingering_chart.h"
 #include "notation/score_view.h"
 #include "song/song_data.h"

@@ -174,18 +174,18 @@ void CMidiImportDlg::StartPreview() {
     if (channel < 0) return;  // an empty list: nothing to listen to
     // One playback at a time: one still running (the main window's) ends now
     // rather than after the player's wait for it.
-    if (PlaybackControl::Instance().HasPlayer()) Stop();
+    if (PlaybackControl::Instance().HasPlayer()) worker_->Stop();
 
     playing_ = true;
     SetPlayLabel(kPreviewStopLabel);
-    previewCopy_.reset();
-    previewCopy_ = std::make_unique<MidiFormat0>(MidiFormat0::Copy(*previewSequence_));
-    previewCopy_->KeepChannel(channel);
+    auto copy = std::make_shared<MidiFormat0>(MidiFormat0::Copy(*previewSequence_));
+    copy->KeepChannel(channel);
+    previewCopy_ = copy;
     const std::uint64_t preview = ++g_previewCount;
     preview_ = preview;
     // The end notice comes on the play thread; the dialog hears of it on the
     // UI thread, if it is still the dialog in use.
-    PlayPreview(*previewCopy_, [preview] {
+    worker_->Preview(previewCopy_, [preview] {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [preview] {
@@ -196,7 +196,7 @@ void CMidiImportDlg::StartPreview() {
 }
 
 void CMidiImportDlg::StopPreview() {
-    Stop();
+    worker_->Stop();
     SetPlayLabel(kPreviewPlayLabel);
     playing_ = false;
 }

@@ -27,6 +27,7 @@
 #include "controls/button_picture.h"
 #include "controls/offscreen_control.h"
 #include "midi/midi_format0.h"
+#include "midi/player_worker.h"
 #include "song/song_data.h"
 
 class QComboBox;
@@ -107,7 +108,10 @@ class CMidiImportDlg : public QDialog {
     std::unique_ptr<CSongData> song_;
     std::unique_ptr<CButtonPicture> buttons_;
     std::unique_ptr<MidiFormat0> previewSequence_;  // the file as read, for the preview
-    std::unique_ptr<MidiFormat0> previewCopy_;      // the one channel being played
+    std::shared_ptr<const MidiFormat0> previewCopy_;  // the one channel being played
+    // Starts and stops the previews: the player may wait for this (UI) thread
+    // to show a report while it starts, so this thread never waits for it.
+    std::unique_ptr<PlaybackWorker> worker_ = std::make_unique<PlaybackWorker>();
     bool playing_ = false;
     std::uint64_t preview_ = 0;  // number of the preview that playing_ belongs to
 

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <chrono>
 #include <functional>
@@ -283,11 +285,11 @@ TEST_F(MidiImportDialogTest, SecondPressStopsThePreview) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     Click(dialog, ImportButton::PlayStop);
     ASSERT_TRUE(dialog.Previewing());
-    ASSERT_TRUE(PlaybackControl::Instance().HasPlayer());
+    ASSERT_TRUE(WaitFor([] { return PlaybackControl::Instance().HasPlayer(); }));
     QTest::qWait(100);  // the note starts
     Click(dialog, ImportButton::PlayStop);
     EXPECT_FALSE(dialog.Previewing());
-    EXPECT_FALSE(PlaybackControl::Instance().HasPlayer());
+    EXPECT_TRUE(WaitFor([] { return !PlaybackControl::Instance().HasPlayer(); }));
     EXPECT_EQ(dialog.Buttons().Label(2), QString::fromUtf8(kPreviewPlayLabel));
     // The device was reset and closed long before the note's end, which never came.
     const std::vector<RecordedMessage> lines = ReadMidiRecord(record_);
@@ -297,7 +299,7 @@ TEST_F(MidiImportDialogTest, SecondPressStopsThePreview) {
     // Pressed again, it plays again.
     Click(dialog, ImportButton::PlayStop);
     EXPECT_TRUE(dialog.Previewing());
-    EXPECT_TRUE(PlaybackControl::Instance().HasPlayer());
+    EXPECT_TRUE(WaitFor([] { return PlaybackControl::Instance().HasPlayer(); }));
 }
 
 TEST_F(MidiImportDialogTest, ClosingWhilePreviewingStopsThePreview) {
@@ -367,6 +369,41 @@ TEST_F(MidiImportDialogTest, AnUnreadableFileGivesAnEmptyListAndAnEmptySong) {
         EXPECT_FALSE(errors_.Lines().empty());
         errors_.Clear();
     }
+}
+
+// Shows reports from other threads on the UI thread and holds the reporting
+// thread until then, as the real message box does.
+class UiThreadSink : public ErrorSink {
+  public:
+    void Show(const std::string& line) override {
+        if (QThread::currentThread() == qApp->thread()) {
+            lines.push_back(line);
+            return;
+        }
+        QMetaObject::invokeMethod(
+            qApp, [this, line] { lines.push_back(line); }, Qt::BlockingQueuedConnection);
+    }
+    std::vector<std::string> lines;  // UI thread only
+};
+
+// Without an output device the play thread reports while the preview starts
+// and waits for the UI thread to show it: the dialog must not be waiting too.
+// (Last in this file: a player without a device stays until the next playback.)
+TEST_F(MidiImportDialogTest, AFailingDeviceNeverFreezesTheDialog) {
+    ASSERT_TRUE(SetMidiOutputSetting({"none", ""}));
+    UiThreadSink sink;
+    ErrorSink* previous = InstallErrorSink(&sink);
+    {
+        CMidiImportDlg dialog(CSongData::CreateEmpty(), TwoVoices());
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        const auto start = std::chrono::steady_clock::now();
+        Click(dialog, ImportButton::PlayStop);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+        EXPECT_TRUE(WaitFor([&] { return !dialog.Previewing(); }));
+        EXPECT_TRUE(WaitFor([&] { return !sink.lines.empty(); }));
+    }
+    InstallErrorSink(previous);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/playback_worker.h"
+#include "midi/player_worker.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -51,7 +51,6 @@ PlaybackWorker::PlaybackWorker() : queue_(std::make_shared<Queue>()) {
 }
 
 PlaybackWorker::~PlaybackWorker() {
-    Stop();
     std::unique_lock lock(queue_->mutex);
     queue_->closing = true;
     queue_->changed.notify_all();
@@ -63,6 +62,13 @@ void PlaybackWorker::Play(std::shared_ptr<const MidiFormat0> sequence,
     queue_->Push([sequence = std::move(sequence), endCallback = std::move(endCallback),
                   eventCallback = std::move(eventCallback)] {
         kotoriba::Play(*sequence, endCallback, eventCallback, LeadingSilence::Trim);
+    });
+}
+
+void PlaybackWorker::Preview(std::shared_ptr<const MidiFormat0> sequence,
+                             PlayerEndCallback endCallback) {
+    queue_->Push([sequence = std::move(sequence), endCallback = std::move(endCallback)] {
+        kotoriba::PlayPreview(*sequence, endCallback);
     });
 }
 
