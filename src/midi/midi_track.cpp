@@ -406,35 +406,52 @@ void MidiTrack::ToNotes() {
     if (!RequireState(TrackState::OnOff)) return;
     // Each note-off ends the oldest open note-on of its channel and note (the
     // first note-on takes the first note-off after it, and so on), so one pass
-    // with a queue per key pairs them.
+    // with a queue per key pairs them. The same pass closes the list over every
+    // note-off (and void event), each removed delta going to the next kept event.
     NoteQueues open(events_.size());
+    std::vector<std::int64_t> startTick(events_.size());  // by position in the kept list
     std::int64_t t = 0;
-    std::vector<std::int64_t> startTick(events_.size());
+    std::int64_t carry = 0;
+    std::size_t kept = 0;
+    std::size_t withoutLength = 0;  // notes whose length is still or became 0
     bool negative = false;
     for (std::size_t i = 0; i < events_.size(); ++i) {
         MidiEvent& e = events_[i];
         t += e.delta;
         if (e.kind == EventKind::NoteOn && e.velocity == 0) e.kind = EventKind::NoteOff;
+        if (e.kind == EventKind::NoteOff || e.kind == EventKind::Void) {
+            if (e.kind == EventKind::NoteOff) {
+                const std::int32_t on = open.Pop(e.channel, e.note);
+                if (on >= 0) {
+                    const std::int64_t d = t - startTick[on];
+                    events_[on].duration = Saturate(d);
+                    negative = negative || d < 0;
+                    if (d != 0) --withoutLength;
+                }
+            }
+            carry += e.delta;  // every note-off leaves the list
+            continue;
+        }
         if (e.kind == EventKind::NoteOn) {
             e.kind = EventKind::Note;
             e.duration = 0;
-            startTick[i] = t;
-            open.Push(e.channel, e.note, static_cast<std::int32_t>(i));
-        } else if (e.kind == EventKind::NoteOff) {
-            const std::int32_t on = open.Pop(e.channel, e.note);
-            if (on >= 0) {
-                const std::int64_t d = t - startTick[on];
-                events_[on].duration = Saturate(d);
-                negative = negative || d < 0;
-            }
-            e.kind = EventKind::Void;  // every note-off leaves the list
+            startTick[kept] = t;
+            open.Push(e.channel, e.note, static_cast<std::int32_t>(kept));
+            ++withoutLength;
         }
+        e.delta = Saturate(e.delta + carry);
+        carry = 0;
+        if (kept != i) events_[kept] = std::move(e);
+        ++kept;
     }
+    events_.resize(kept);  // the deltas of note-offs at the very end are lost
     if (negative) ReportMdtk(kInternal);
-    for (MidiEvent& e : events_) {
-        if (e.kind == EventKind::Note && e.duration == 0) e.kind = EventKind::Void;
+    if (withoutLength > 0) {
+        for (MidiEvent& e : events_) {
+            if (e.kind == EventKind::Note && e.duration == 0) e.kind = EventKind::Void;
+        }
+        Compact();
     }
-    Compact();
     state_ = TrackState::Notes;
 }
 

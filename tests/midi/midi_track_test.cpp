@@ -420,6 +420,7 @@ std::vector<MidiEvent> RandomOnOff(std::mt19937& random, int n) {
             if (k == 7) v.back().kind = EventKind::NoteOn, v.back().velocity = 0;
         } else {
             v.push_back(Control(d, k));
+            if (k == 9) v.back().kind = EventKind::Void;  // left by an edit, dropped on the way
         }
     }
     v.push_back(Eot(delta(random)));
