@@ -242,27 +242,12 @@ TEST_F(MainWindowPlaybackTest, OpeningAndNotationChangesWhilePlaying) {
     ExpectIdle(w);
 }
 
-// An error sink that, like the message box, holds a reporting thread until the
-// UI thread has taken the line.
-class UiThreadSink : public ErrorSink {
-  public:
-    void Show(const std::string& line) override {
-        if (QThread::currentThread() == qApp->thread()) {
-            lines.push_back(line);
-            return;
-        }
-        QMetaObject::invokeMethod(
-            qApp, [this, line] { lines.push_back(line); }, Qt::BlockingQueuedConnection);
-    }
-    std::vector<std::string> lines;  // UI thread only
-};
-
 // Without an output device the player's thread reports while the playback
 // starts; the window goes on, takes the report and returns to idle.
 TEST_F(MainWindowPlaybackTest, AFailingDeviceNeverFreezesTheWindow) {
     Open({69});
     ASSERT_TRUE(SetMidiOutputSetting({"none", ""}));
-    UiThreadSink sink;
+    testing::UiThreadSink sink;
     ErrorSink* previous = InstallErrorSink(&sink);
     CKotoribaDlg& w = *window_;
     w.PlayOrStop();

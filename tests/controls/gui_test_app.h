@@ -5,9 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMetaObject>
+#include <QThread>
 #include <QColor>
 #include <QImage>
 #include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/error_box.h"
 
 namespace kotoriba::testing {
 
@@ -47,5 +53,20 @@ inline bool HasInk(const QImage& image, const QColor& colour) {
     }
     return false;
 }
+
+// An error sink that shows reports from other threads on the UI thread and
+// holds the reporting thread until then, as the real message box does.
+class UiThreadSink : public ErrorSink {
+  public:
+    void Show(const std::string& line) override {
+        if (QThread::currentThread() == qApp->thread()) {
+            lines.push_back(line);
+            return;
+        }
+        QMetaObject::invokeMethod(
+            qApp, [this, line] { lines.push_back(line); }, Qt::BlockingQueuedConnection);
+    }
+    std::vector<std::string> lines;  // UI thread only
+};
 
 }  // namespace kotoriba::testing

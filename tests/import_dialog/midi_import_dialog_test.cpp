@@ -371,27 +371,12 @@ TEST_F(MidiImportDialogTest, AnUnreadableFileGivesAnEmptyListAndAnEmptySong) {
     }
 }
 
-// Shows reports from other threads on the UI thread and holds the reporting
-// thread until then, as the real message box does.
-class UiThreadSink : public ErrorSink {
-  public:
-    void Show(const std::string& line) override {
-        if (QThread::currentThread() == qApp->thread()) {
-            lines.push_back(line);
-            return;
-        }
-        QMetaObject::invokeMethod(
-            qApp, [this, line] { lines.push_back(line); }, Qt::BlockingQueuedConnection);
-    }
-    std::vector<std::string> lines;  // UI thread only
-};
-
 // Without an output device the play thread reports while the preview starts
 // and waits for the UI thread to show it: the dialog must not be waiting too.
 // (Last in this file: a player without a device stays until the next playback.)
 TEST_F(MidiImportDialogTest, AFailingDeviceNeverFreezesTheDialog) {
     ASSERT_TRUE(SetMidiOutputSetting({"none", ""}));
-    UiThreadSink sink;
+    testing::UiThreadSink sink;
     ErrorSink* previous = InstallErrorSink(&sink);
     {
         CMidiImportDlg dialog(CSongData::CreateEmpty(), TwoVoices());
