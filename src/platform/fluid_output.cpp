@@ -67,6 +67,10 @@ class FluidInstance {
         if (!instance->settings_) return nullptr;
         fluid_settings_setnum(instance->settings_, "synth.sample-rate", kWavSampleRate);
         fluid_settings_setnum(instance->settings_, "synth.gain", kSynthGain);
+        // Only the samples of the programs in use are loaded, when a program
+        // change selects them: a full GM SoundFont (FluidR3 is 140 MB) would
+        // otherwise sit in memory for the two sounds the program plays.
+        fluid_settings_setint(instance->settings_, "synth.dynamic-sample-loading", 1);
         instance->synth_ = new_fluid_synth(instance->settings_);
         if (!instance->synth_) return nullptr;
         if (fluid_synth_sfload(instance->synth_, soundFont.c_str(), 1) == FLUID_FAILED)
