@@ -1149,17 +1149,21 @@ std::int32_t MidiTrack::FromChunk(std::int32_t fileLength, std::int32_t position
     // The shortest event is two bytes (a delta and one data byte under running status).
     events_.reserve(
         static_cast<std::size_t>(std::min<std::int64_t>(MaxEvents(), (size - 8) / 2 + 1)));
+    // The running status carries on from the last event read, in this file or before.
+    std::uint8_t status = runningStatus.load(std::memory_order_relaxed);
     std::int64_t pos = 8;
     while (pos < size) {
-        if (!ReadEvent(pos, size)) break;
+        if (!ReadEvent(pos, size, status)) break;
     }
+    runningStatus.store(status, std::memory_order_relaxed);
     state_ = TrackState::OnOff;
     return static_cast<std::int32_t>(size);
 }
 
-// Reads one event of the chunk in buffer_ at pos (end = the chunk's size).
-// Returns false when the reading of the track stops.
-bool MidiTrack::ReadEvent(std::int64_t& pos, std::int64_t end) {
+// Reads one event of the chunk in buffer_ at pos (end = the chunk's size), under
+// the running status `status`, which it updates. Returns false when the reading
+// of the track stops.
+bool MidiTrack::ReadEvent(std::int64_t& pos, std::int64_t end, std::uint8_t& status) {
     const std::uint8_t* bytes = buffer_.data();
     auto at = [&](std::int64_t p) -> std::uint8_t { return p < end ? bytes[p] : 0; };
 
@@ -1177,7 +1181,7 @@ bool MidiTrack::ReadEvent(std::int64_t& pos, std::int64_t end) {
     if (!IsAcceptedStatus(s)) {
         // Running status: the data bytes start right after the delta.
         statusPos = pos - 1;
-        s = RunningStatus();
+        s = status;
         if (!IsAcceptedStatus(s) || s == 0xFF) {
             ReportMdtk(kUndefinedEvent);
             return false;
@@ -1343,7 +1347,7 @@ bool MidiTrack::ReadEvent(std::int64_t& pos, std::int64_t end) {
             ReportWarningOnce(ErrorModule::Mdtk, kLargeEvent);
         }
         e.SetData(bytes + statusPos, n);
-        runningStatus.store(s);
+        status = s;
     }
     pos = std::min(statusPos + size, end);
     return true;

@@ -129,7 +129,7 @@ class MidiTrack {
   private:
     bool RequireState(TrackState a, TrackState b) const;
     bool RequireState(TrackState a) const { return RequireState(a, a); }
-    bool ReadEvent(std::int64_t& position, std::int64_t end);
+    bool ReadEvent(std::int64_t& position, std::int64_t end, std::uint8_t& status);
     template <class Source>
     void MergeFrom(std::span<Source> tracks);
 
