@@ -160,6 +160,10 @@ class CKotoribaDlg : public QDialog {
         // that its note-off silences it even when the key changed in between.
         // Only the thread sending the events touches it.
         std::array<std::int16_t, 16 * 128> soundingAs{};
+        // The tick the playback starts at (the silence before it trimmed).
+        // The player reports its pre-roll at tick 0; those events are sent
+        // at the start, so they count there, not in a measure never played.
+        std::atomic<std::int32_t> startTick{0};
     };
 
     CommandLine options_;

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QSpinBox>
+#include <algorithm>
 
 #include "app/main_buttons.h"
 #include "app/main_window.h"
@@ -81,8 +82,12 @@ void CKotoribaDlg::PlayOrStop() {
             if (CKotoribaDlg* window = Instance()) window->OnPlaybackEnded(playback);
         });
     };
-    auto onEvent = [playback, shared](std::int32_t, std::int32_t tick, MidiEvent* event) {
-        if (!event) return;
+    auto onEvent = [playback, shared](std::int32_t, std::int32_t reportedTick, MidiEvent* event) {
+        if (!event) {
+            shared->startTick = reportedTick;  // the first notification
+            return;
+        }
+        const std::int32_t tick = std::max(reportedTick, shared->startTick.load());
         int note = kNoNote;
         if (IsNoteEvent(*event)) {
             const int channel = event->channel & 0x0F;
