@@ -76,6 +76,7 @@ class RecordPort : public MidiOutPort {
         std::fprintf(file_, "%lld", static_cast<long long>(micros));
         for (std::uint8_t byte : bytes) std::fprintf(file_, " %02x", byte);
         std::fputc('\n', file_);
+        std::fflush(file_);  // each message readable at once, while the port is open
         return midi_out::kOk;
     }
 

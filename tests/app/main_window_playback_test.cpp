@@ -205,7 +205,14 @@ TEST_F(MainWindowPlaybackTest, AKeyChangeWhilePlayingSilencesFirst) {
     Open({69, 69, 69});
     CKotoribaDlg& w = *window_;
     w.PlayOrStop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return TintedCell(w) == 0; }, 3000));
+    // The first note has gone out (the tint of its measure may come before it).
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const RecordedMessage& m : ReadMidiRecord(record_))
+                if (m.bytes == "90 45 40") return true;
+            return false;
+        },
+        3000));
     w.KeySpin().setValue(-1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Playing(); }, 5000));
     const std::vector<std::string> sent = Recorded();
