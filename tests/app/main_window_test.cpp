@@ -319,7 +319,9 @@ TEST_F(MainWindowTest, TheOpenButtonStartsInTheArchiveFolder) {
         QTemporaryDir start;
         ASSERT_TRUE(start.isValid());
         const QString archive = QDir(start.path()).filePath(QStringLiteral("Archive"));
-        if (withArchive) ASSERT_TRUE(QDir().mkpath(archive));
+        if (withArchive) {
+            ASSERT_TRUE(QDir().mkpath(archive));
+        }
         const QString song = QDir(withArchive ? archive : start.path()).filePath("tune.ksd");
         std::filesystem::copy_file(WriteSong("chosen.ksd", 2, {62}), song.toStdString());
         const QString previous = QDir::currentPath();

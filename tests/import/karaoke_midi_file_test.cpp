@@ -210,7 +210,9 @@ TEST(KaraokeMidiFileTest, RescalesTheLyricsWithTheTrack) {
     t = 0;
     for (const MidiEvent& e : file.MainTrack().Events()) {
         t += e.delta;
-        if (e.kind == EventKind::Note && e.note == 62) EXPECT_EQ(t, 96);
+        if (e.kind == EventKind::Note && e.note == 62) {
+            EXPECT_EQ(t, 96);
+        }
     }
 }
 

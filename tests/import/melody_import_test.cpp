@@ -22,10 +22,6 @@ std::ostream& operator<<(std::ostream& os, const Slots& s) {
     return os << "{" << s.a << ", " << s.b << ", " << s.c << "}";
 }
 
-std::ostream& operator<<(std::ostream& os, const NoteListEntry& e) {
-    return os << "(" << e.length << ", " << e.note << ")";
-}
-
 Slots CellAt(const CSongData& song, int measure, int cell) {
     const SongCell c = song.GetCell(measure, cell);
     return {c.slot[0], c.slot[1], c.slot[2]};
