@@ -12,7 +12,7 @@ namespace kotoriba {
 enum class MainButton { Quit = 0, Open, PlayStop, Library, Help, Output, Download };
 inline constexpr int kMainButtonCount = 7;
 
-struct MainButtonSpec {
+struct MainButtonRow {
     MainButton button;
     int controlId;
     const char* label;  // UTF-8
@@ -25,7 +25,7 @@ inline constexpr int kMainButtonTop = 686;
 inline constexpr int kMainButtonBottom = 713;
 
 // In index order: the index is the control id the press handler receives.
-inline constexpr std::array<MainButtonSpec, kMainButtonCount> kMainButtons = {{
+inline constexpr std::array<MainButtonRow, kMainButtonCount> kMainButtons = {{
     {MainButton::Quit, 1001, "   終  了", 960, 1048},
     {MainButton::Open, 1002, "   読　込", 20, 108},
     {MainButton::PlayStop, 1067, "   再　生", 340, 428},
@@ -39,8 +39,8 @@ inline constexpr std::array<MainButtonSpec, kMainButtonCount> kMainButtons = {{
 inline constexpr const char* kStopLabel = "   停　止";
 
 inline PixelRect MainButtonRect(int index) {
-    const MainButtonSpec& spec = kMainButtons[index];
-    return {spec.left, kMainButtonTop, spec.right, kMainButtonBottom};
+    const MainButtonRow& button = kMainButtons[index];
+    return {button.left, kMainButtonTop, button.right, kMainButtonBottom};
 }
 
 inline QString MainButtonLabel(int index) { return QString::fromUtf8(kMainButtons[index].label); }

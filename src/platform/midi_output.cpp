@@ -16,10 +16,10 @@ namespace {
 constexpr std::string_view kRecordPrefix = "record:";
 constexpr std::string_view kWavPrefix = "wav:";
 
-std::optional<int> PortNumber(std::string_view spec) {
-    if (spec.empty() || spec.size() > 4) return std::nullopt;
+std::optional<int> PortNumber(std::string_view device) {
+    if (device.empty() || device.size() > 4) return std::nullopt;
     int number = 0;
-    for (char c : spec) {
+    for (char c : device) {
         if (c < '0' || c > '9') return std::nullopt;
         number = number * 10 + (c - '0');
     }
@@ -143,24 +143,24 @@ MidiOutputSetting MidiOutputSettingFromEnvironment() {
     return setting;
 }
 
-bool IsMidiOutputSpec(std::string_view spec) {
-    if (spec == "synth" || spec == "none" || PortNumber(spec)) return true;
+bool IsMidiOutputDevice(std::string_view device) {
+    if (device == "synth" || device == "none" || PortNumber(device)) return true;
     for (std::string_view prefix : {kRecordPrefix, kWavPrefix}) {
-        if (spec.starts_with(prefix) && spec.size() > prefix.size()) return true;
+        if (device.starts_with(prefix) && device.size() > prefix.size()) return true;
     }
     return false;
 }
 
 std::unique_ptr<MidiOutput> SelectMidiOutput(const MidiOutputSetting& setting) {
-    const std::string_view spec = setting.device;
-    if (!IsMidiOutputSpec(spec)) return nullptr;
+    const std::string_view device = setting.device;
+    if (!IsMidiOutputDevice(device)) return nullptr;
     const std::string soundFont = setting.soundFont.empty() ? kDefaultSoundFont : setting.soundFont;
-    if (spec == "synth") return MakeSynthOutput(soundFont, MakeRtMidiOutput());
-    if (spec == "none") return std::make_unique<NoOutput>();
-    if (auto port = PortNumber(spec)) return MakeRtMidiOutput(*port);
-    if (spec.starts_with(kRecordPrefix))
-        return std::make_unique<RecordOutput>(std::string(spec.substr(kRecordPrefix.size())));
-    return MakeWavOutput(std::string(spec.substr(kWavPrefix.size())), soundFont);
+    if (device == "synth") return MakeSynthOutput(soundFont, MakeRtMidiOutput());
+    if (device == "none") return std::make_unique<NoOutput>();
+    if (auto port = PortNumber(device)) return MakeRtMidiOutput(*port);
+    if (device.starts_with(kRecordPrefix))
+        return std::make_unique<RecordOutput>(std::string(device.substr(kRecordPrefix.size())));
+    return MakeWavOutput(std::string(device.substr(kWavPrefix.size())), soundFont);
 }
 
 bool SetMidiOutputSetting(const MidiOutputSetting& setting) {
@@ -181,7 +181,7 @@ std::shared_ptr<MidiOutput> ActiveMidiOutput() {
         const MidiOutputSetting setting = MidiOutputSettingFromEnvironment();
         Active() = SelectMidiOutput(setting);
         if (!Active()) {
-            // A spec the program does not know counts as no device at all.
+            // A device the program does not know counts as no device at all.
             std::fprintf(stderr, "kotoriba: unknown MIDI output \"%s\"; no MIDI output is used\n",
                          setting.device.c_str());
             Active() = std::make_shared<NoOutput>();

@@ -3,7 +3,7 @@
 // mapper (the default output), opened ports taking short and long messages.
 // Results are the multimedia result codes (0 = success).
 //
-// Which devices exist comes from one setting, a device spec:
+// Which devices exist comes from one setting, a device name:
 //   "synth"        the mapper is the built-in FluidSynth synthesizer (through
 //                  FluidSynth's default audio driver); devices 0..n-1 are the
 //                  MIDI output ports RtMidi finds, and the synthesizer counts
@@ -80,7 +80,7 @@ class MidiOutput {
 };
 
 struct MidiOutputSetting {
-    std::string device = "synth";  // a device spec, see above
+    std::string device = "synth";  // a device name, see above
     std::string soundFont;         // empty: the system's default GM SoundFont
 };
 
@@ -90,14 +90,14 @@ inline constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/default-
 // The setting from KOTORIBA_MIDI_OUT and KOTORIBA_SOUNDFONT (unset: the defaults).
 MidiOutputSetting MidiOutputSettingFromEnvironment();
 
-// True if spec is one of the device specs above.
-bool IsMidiOutputSpec(std::string_view spec);
+// True if device is one of the device names above.
+bool IsMidiOutputDevice(std::string_view device);
 
-// Makes the output service a setting names; nullptr for a spec that is not one.
+// Makes the output service a setting names; nullptr for a device that is not one.
 std::unique_ptr<MidiOutput> SelectMidiOutput(const MidiOutputSetting& setting);
 
 // Replaces the program's output service by the one the setting names. Returns
-// false (and changes nothing) when the device spec is not one. Ports already
+// false (and changes nothing) when the device name is not one. Ports already
 // open stay usable until they are closed.
 bool SetMidiOutputSetting(const MidiOutputSetting& setting);
 

@@ -68,20 +68,15 @@ int RunPlayCommand(int argc, char** argv) {
         const bool hasValue = i + 1 < argc;
         if (arg == "--midi-out" && hasValue) {
             setting.device = argv[++i];
-            if (!IsMidiOutputSpec(setting.device)) {
+            if (!IsMidiOutputDevice(setting.device)) {
                 std::fprintf(stderr, "kotoriba-tool: unknown MIDI output: %s\n", argv[i]);
                 return 2;
             }
         } else if (arg == "--soundfont" && hasValue) {
             setting.soundFont = argv[++i];
         } else if ((arg == "--program" || arg == "--tempo") && hasValue) {
-            const std::optional<int> value = ParseInt(argv[++i]);
-            const bool valid =
-                arg == "--program" ? value && *value >= 0 && *value <= 127 : value && *value >= 1;
-            if (!valid) {
-                std::fprintf(stderr, "kotoriba-tool: bad value for %s: %s\n", argv[i - 1], argv[i]);
-                return 2;
-            }
+            const std::optional<int> value = ParseProgramOrTempo(arg, argv[++i]);
+            if (!value) return 2;
             if (arg == "--program") {
                 program = *value;
             } else {

@@ -120,13 +120,8 @@ int RunRender(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if ((arg == "--program" || arg == "--tempo") && i + 1 < argc) {
-            const std::optional<int> value = ParseInt(argv[++i]);
-            const bool valid =
-                arg == "--program" ? value && *value >= 0 && *value <= 127 : value && *value >= 1;
-            if (!valid) {
-                std::fprintf(stderr, "kotoriba-tool: bad value for %s: %s\n", argv[i - 1], argv[i]);
-                return 2;
-            }
+            const std::optional<int> value = ParseProgramOrTempo(arg, argv[++i]);
+            if (!value) return 2;
             (arg == "--program" ? program : tempo) = value;
         } else if (!arg.starts_with("--") && paths.size() < 2) {
             paths.push_back(argv[i]);

@@ -34,7 +34,7 @@ TEST(MidiOutputTest, ShortMessageLengthFollowsTheStatusByte) {
 
 TEST(MidiOutputTest, RecognisesDeviceSpecs) {
     const struct {
-        const char* spec;
+        const char* device;
         bool valid;
     } kCases[] = {{"synth", true},    {"none", true},         {"0", true},
                   {"12", true},       {"record:a.txt", true}, {"wav:/tmp/x.wav", true},
@@ -42,10 +42,10 @@ TEST(MidiOutputTest, RecognisesDeviceSpecs) {
                   {"-1", false},      {"synth2", false},      {"12345", false},
                   {"Record:x", false}};
     for (const auto& c : kCases) {
-        SCOPED_TRACE(c.spec);
-        EXPECT_EQ(IsMidiOutputSpec(c.spec), c.valid);
+        SCOPED_TRACE(c.device);
+        EXPECT_EQ(IsMidiOutputDevice(c.device), c.valid);
         // (A missing SoundFont spares loading the real one.)
-        EXPECT_EQ(SelectMidiOutput({c.spec, "/nonexistent/none.sf2"}) != nullptr, c.valid);
+        EXPECT_EQ(SelectMidiOutput({c.device, "/nonexistent/none.sf2"}) != nullptr, c.valid);
     }
     EXPECT_FALSE(SetMidiOutputSetting({"bogus", ""}));
 }
@@ -103,7 +103,7 @@ TEST(MidiOutputTest, RecordWritesEachMessageAsOneTimedLine) {
 TEST(MidiOutputTest, OpenFailuresGiveTheirResultCodes) {
     const struct {
         const char* name;
-        std::string spec;
+        std::string device;
         int deviceId;
         int code;
     } kCases[] = {
@@ -117,7 +117,7 @@ TEST(MidiOutputTest, OpenFailuresGiveTheirResultCodes) {
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        auto output = SelectMidiOutput({c.spec, ""});
+        auto output = SelectMidiOutput({c.device, ""});
         ASSERT_NE(output, nullptr);
         MidiOpenResult opened = output->Open(c.deviceId);
         EXPECT_EQ(opened.code, c.code);
