@@ -9,23 +9,11 @@
 namespace kotoriba {
 namespace {
 
+using testing::CellAt;
+using testing::Slots;
 using testing::TrackBuilder;
 
 constexpr int kRes = 96;
-
-struct Slots {
-    int a, b, c;
-    bool operator==(const Slots&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Slots& s) {
-    return os << "{" << s.a << ", " << s.b << ", " << s.c << "}";
-}
-
-Slots CellAt(const CSongData& song, int measure, int cell) {
-    const SongCell c = song.GetCell(measure, cell);
-    return {c.slot[0], c.slot[1], c.slot[2]};
-}
 
 TEST(MelodyImportTest, BuildsTheNoteList) {
     struct Case {

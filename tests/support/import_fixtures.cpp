@@ -4,6 +4,15 @@
 
 namespace kotoriba::testing {
 
+std::ostream& operator<<(std::ostream& os, const Slots& s) {
+    return os << "{" << s.a << ", " << s.b << ", " << s.c << "}";
+}
+
+Slots CellAt(const CSongData& song, int measure, int cell) {
+    const SongCell c = song.GetCell(measure, cell);
+    return {c.slot[0], c.slot[1], c.slot[2]};
+}
+
 TrackBuilder& TrackBuilder::Add(std::int64_t tick, MidiEvent event) {
     events_.push_back({tick, std::move(event)});
     return *this;

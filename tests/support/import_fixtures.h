@@ -3,13 +3,25 @@
 // lines, and the GS SysEx that turns a part into a rhythm part.
 
 #include <cstdint>
+#include <ostream>
 #include <string_view>
 #include <vector>
 
 #include "midi/midi_track.h"
+#include "song/song_data.h"
 #include "support/midi_writer.h"
 
 namespace kotoriba::testing {
+
+// The three slot values of one cell, comparable and printable in test output.
+struct Slots {
+    int a, b, c;
+    bool operator==(const Slots&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Slots& s);
+
+// The slots of cell (measure, cell) of song.
+Slots CellAt(const CSongData& song, int measure, int cell);
 
 class TrackBuilder {
   public:
