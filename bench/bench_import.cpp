@@ -124,7 +124,7 @@ void BM_ImportDenseKaraokeFile(benchmark::State& state) {
     RecordingErrorSink sink;
     ErrorSink* previous = InstallErrorSink(&sink);
     const std::filesystem::path path = WriteDenseKaraokeFile();
-    auto song = CSongData::CreateEmpty();
+    auto song = SongData::CreateEmpty();
     ImportResult result;
     for (auto _ : state) {
         result = ImportMidiFile(path, *song);

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "notation/score_view.h"
+#include "notation/ui/score_view.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ struct FullPage {
         view.SetLayoutDirection(style.layout);
         view.SetRhythmLineStyle(style.rhythmLine);
         for (int i = 0; i < kScoreCellCount; ++i) {
-            controls.push_back(std::make_unique<COffScreenControl>(&parent));
+            controls.push_back(std::make_unique<OffscreenControl>(&parent));
             view.AddCell(*controls.back(), CellRectFor(style.layout, i));
             for (int p = 0; p < kMaxCellItems; ++p) {
                 view.AddItem(i, 60 + (i + p) % 24, p % 4 == 0 ? "\x82\xA0" : "", p, 1);
@@ -33,7 +33,7 @@ struct FullPage {
         }
     }
     QWidget parent;
-    std::vector<std::unique_ptr<COffScreenControl>> controls;
+    std::vector<std::unique_ptr<OffscreenControl>> controls;
     ScoreView view;
 };
 

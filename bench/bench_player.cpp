@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "midi/midi_player.h"
-#include "midi/playback_control.h"
 #include "platform/error_box.h"
+#include "playback/midi_player.h"
+#include "playback/playback_control.h"
 #include "song/song_render.h"
 
 namespace {
@@ -42,7 +42,7 @@ std::string RecordPath() {
 // 32 measures of 4/4 whose cells cycle through an eighth, two sixteenths,
 // three triplet sixteenths and an eighth rest.
 MidiFormat0 RenderedSong() {
-    CSongData song;
+    SongData song;
     song.Reset(kMeasures, 4, 0, 0);
     for (int measure = 0; measure < kMeasures; ++measure) {
         for (int cell = 0; cell < 8; ++cell) {

@@ -28,10 +28,12 @@ function(kotoriba_add_test name)
 endfunction()
 
 # kotoriba_add_tests_in_folder(LIBS ... [GUI]): one test program per *_test.cpp
-# of the calling folder, named <folder>_<file>.
+# of the calling folder, named after its path below tests/ (import/ui/x_test.cpp
+# is import_ui_x_test).
 function(kotoriba_add_tests_in_folder)
   cmake_parse_arguments(T "GUI" "" "LIBS" ${ARGN})
-  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" folder "${folder}")
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   foreach(src ${sources})
     get_filename_component(stem ${src} NAME_WE)

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "import/import_pipeline.h"
-#include "midi/error_codes.h"
 #include "platform/error_box.h"
+#include "report/error_codes.h"
 #include "song/song_data.h"
 
 namespace {
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (size > 0) std::fwrite(data, 1, size, file);
         std::fclose(file);
     }
-    auto song = CSongData::CreateEmpty();
+    auto song = SongData::CreateEmpty();
     const ImportResult result = ImportMidiFile(path, *song);
     (void)result;
 

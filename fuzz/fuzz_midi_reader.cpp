@@ -16,13 +16,14 @@
 namespace {
 
 class DiscardingSink : public kotoriba::ErrorSink {
-public:
+  public:
     void Show(const std::string&) override {}
 };
 
 const std::filesystem::path& ScratchFile() {
     static const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("fuzz_midi_reader." + std::to_string(getpid()) + ".mid");
+        std::filesystem::temp_directory_path() /
+        ("fuzz_midi_reader." + std::to_string(getpid()) + ".mid");
     return path;
 }
 

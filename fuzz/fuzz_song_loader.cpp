@@ -28,7 +28,7 @@ constexpr std::size_t kRegions[] = {
     0, 8192, 16384, 32768, 81920, 90112, 90432, 90444, 92492, 93516,
 };
 
-void Exercise(CSongData& song) {
+void Exercise(SongData& song) {
     const int cells = song.CellsInSong();
     const int beatsPerMeasure = song.beatsPerMeasure > 0 ? song.beatsPerMeasure : 1;
     for (int index = 0; index < cells; index += 7) {
@@ -43,7 +43,7 @@ void Exercise(CSongData& song) {
     song.NormaliseCells();
     song.Transpose(5, true);
     song.SetChord(0, 0, 3, 4, 9, 1, false);
-    auto copy = CSongData::CopyMeasures(song, 0, 8);
+    auto copy = SongData::CopyMeasures(song, 0, 8);
     (void)RenderSongNotes(*copy);
 }
 

@@ -172,7 +172,7 @@ std::vector<std::uint8_t> SongFile(const Sample& sample) {
                     kTwoPart, {lyrics[cell * 2], lyrics[cell * 2 + 1], ""});
     }
     writer.Trailer(measures, static_cast<std::int16_t>(sample.beatsPerMeasure), 0,
-                   kotoriba::CSongData::KeyIndexOf(sample.key));
+                   kotoriba::SongData::KeyIndexOf(sample.key));
     writer.Title(Cp932(sample.title));
     writer.Composer(Cp932(sample.composer));
     writer.Lyricist(Cp932(sample.lyricist));

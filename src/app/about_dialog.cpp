@@ -4,12 +4,12 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#include "app/dialog_units.h"
 #include "controls/button_picture.h"
+#include "controls/dialog_units.h"
 
 namespace kotoriba {
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Kotoribaのﾊﾞｰｼﾞｮﾝ情報"));
     QFont dialogFont(QString::fromLatin1(kDialogFontFamily));
     dialogFont.setPixelSize(kDialogFontPixels);
@@ -32,8 +32,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void CAboutDlg::Run(QWidget* parent) {
-    CAboutDlg box(parent);
+void AboutDialog::Run(QWidget* parent) {
+    AboutDialog box(parent);
     box.exec();
 }
 

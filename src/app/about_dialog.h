@@ -5,11 +5,11 @@
 
 namespace kotoriba {
 
-class CAboutDlg : public QDialog {
+class AboutDialog : public QDialog {
     Q_OBJECT
 
   public:
-    explicit CAboutDlg(QWidget* parent = nullptr);
+    explicit AboutDialog(QWidget* parent = nullptr);
 
     // Shows the box modally over parent.
     static void Run(QWidget* parent);

@@ -7,12 +7,12 @@
 
 #include "app/gui_error_sink.h"
 #include "app/main_window.h"
-#include "import_dialog/midi_import_dialog.h"
+#include "import/ui/import_dialog.h"
 #include "platform/midi_output.h"
 
 namespace kotoriba {
 
-bool CKotoribaApp::SaveScreenshot(CKotoribaDlg& window, const QString& path) {
+bool KotoribaApp::SaveScreenshot(MainWindow& window, const QString& path) {
     window.show();
     QCoreApplication::processEvents();
     const QImage picture = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -23,24 +23,24 @@ bool CKotoribaApp::SaveScreenshot(CKotoribaDlg& window, const QString& path) {
     return true;
 }
 
-std::unique_ptr<ErrorSink> CKotoribaApp::MakeErrorSink(const CommandLine& options) {
+std::unique_ptr<ErrorSink> KotoribaApp::MakeErrorSink(const CommandLine& options) {
     if (!options.screenshot.empty()) return std::make_unique<ConsoleErrorSink>();
     return std::make_unique<GuiErrorSink>();
 }
 
-int CKotoribaApp::Run(const CommandLine& options) {
+int KotoribaApp::Run(const CommandLine& options) {
     // The synthesizer starts loading its SoundFont now, in the background.
     MidiOutputSetting setting = MidiOutputSettingFromEnvironment();
     if (!options.midiOut.empty()) setting.device = options.midiOut;
     if (!options.soundfont.empty()) setting.soundFont = options.soundfont;
     SetMidiOutputSetting(setting);
 
-    CKotoribaDlg window(options);
+    MainWindow window(options);
     if (!options.screenshot.empty()) {
         // Nobody is there to answer the import dialog of a MIDI file: the
         // screenshot shows the melody as its import button would bring it.
         QTimer::singleShot(0, [] {
-            if (CMidiImportDlg* dialog = CMidiImportDlg::Instance()) {
+            if (ImportDialog* dialog = ImportDialog::Instance()) {
                 dialog->OnButtonPressed(static_cast<int>(ImportButton::Import));
                 dialog->OnButtonReleased(static_cast<int>(ImportButton::Import));
             }

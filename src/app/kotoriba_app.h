@@ -1,5 +1,5 @@
 #pragma once
-// CKotoribaApp: runs the main window modally; the program ends when it closes.
+// KotoribaApp: runs the main window modally; the program ends when it closes.
 
 #include <QString>
 #include <memory>
@@ -9,15 +9,15 @@
 
 namespace kotoriba {
 
-class CKotoribaDlg;
+class MainWindow;
 
-class CKotoribaApp {
+class KotoribaApp {
   public:
     // Needs a QApplication. Returns the program's exit status.
     static int Run(const CommandLine& options);
 
     // Saves the window's client area, pixel (0, 0) at client (0, 0), as a PNG.
-    static bool SaveScreenshot(CKotoribaDlg& window, const QString& path);
+    static bool SaveScreenshot(MainWindow& window, const QString& path);
 
     // Where the program's reports go: a message box for the user, or stderr
     // for a screenshot run, which nobody is there to answer.

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/dialog_units.h"
 #include "app/kotoriba_app.h"
+#include "controls/dialog_units.h"
 
 int main(int argc, char** argv) {
     using namespace kotoriba;
@@ -46,9 +46,9 @@ int main(int argc, char** argv) {
         QApplication::installTranslator(&qtTexts);
     }
 
-    const std::unique_ptr<ErrorSink> errorSink = CKotoribaApp::MakeErrorSink(parsed.options);
+    const std::unique_ptr<ErrorSink> errorSink = KotoribaApp::MakeErrorSink(parsed.options);
     InstallErrorSink(errorSink.get());
-    const int status = CKotoribaApp::Run(parsed.options);
+    const int status = KotoribaApp::Run(parsed.options);
     InstallErrorSink(nullptr);
     return status;
 }

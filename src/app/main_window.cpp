@@ -21,23 +21,23 @@
 
 #include "app/about_dialog.h"
 #include "app/data_folder.h"
-#include "app/dialog_units.h"
 #include "app/help_file.h"
 #include "app/main_buttons.h"
-#include "import_dialog/midi_import_dialog.h"
-#include "midi/midi_player.h"
-#include "midi/playback_control.h"
-#include "notation/fill_view.h"
-#include "notation/notation_setup.h"
+#include "controls/dialog_units.h"
+#include "import/ui/import_dialog.h"
+#include "notation/ui/fill_view.h"
+#include "notation/ui/notation_setup.h"
 #include "platform/error_box.h"
 #include "platform/ui_post.h"
+#include "playback/midi_player.h"
+#include "playback/playback_control.h"
 #include "song/song_file.h"
 
 namespace kotoriba {
 
 namespace {
 
-CKotoribaDlg* g_mainWindow = nullptr;
+MainWindow* g_mainWindow = nullptr;
 bool g_initialisationComplete = false;
 
 // The window menu's about item; desktops rarely let a program add to that
@@ -168,22 +168,22 @@ QSpinBox* MakeSpin(QWidget* parent, QRect rect) {
 
 bool InitialisationComplete() { return g_initialisationComplete; }
 
-QString SongCaption(const CSongData& song) {
+QString SongCaption(const SongData& song) {
     return QStringLiteral("%1 作曲：%2 作詞：%3")
         .arg(DecodeCp932(FieldText(song.info.title)), DecodeCp932(FieldText(song.info.composer)),
              DecodeCp932(FieldText(song.info.lyricist)));
 }
 
-CKotoribaDlg* CKotoribaDlg::Instance() { return g_mainWindow; }
+MainWindow* MainWindow::Instance() { return g_mainWindow; }
 
-CKotoribaDlg::CKotoribaDlg(CommandLine options, QWidget* parent)
+MainWindow::MainWindow(CommandLine options, QWidget* parent)
     : QDialog(parent), options_(std::move(options)) {
     OnInitDialog();
 }
 
-CKotoribaDlg::~CKotoribaDlg() { OnDestroy(); }
+MainWindow::~MainWindow() { OnDestroy(); }
 
-void CKotoribaDlg::OnInitDialog() {
+void MainWindow::OnInitDialog() {
     g_initialisationComplete = false;
     setWindowTitle(QString::fromUtf8(kMainCaption));
     QFont dialogFont(QString::fromLatin1(kDialogFontFamily));
@@ -234,7 +234,7 @@ void CKotoribaDlg::OnInitDialog() {
 
 // The controls that stay where the window's layout puts them (dialog units),
 // in tab order.
-void CKotoribaDlg::CreateTemplateControls() {
+void MainWindow::CreateTemplateControls() {
     notationCombo_ = MakeCombo(this, DialogUnitRect(10, 443, 54, 80));
     labels_[0] = MakeLabel(this, "音符", DialogUnitRect(67, 444, 26, 12));
     displaySizeCombo_ = MakeCombo(this, DialogUnitRect(95, 443, 43, 80));
@@ -259,36 +259,35 @@ void CKotoribaDlg::CreateTemplateControls() {
     for (QSpinBox* spin : {tempoSpin_, keySpin_}) {
         spin->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     }
-    connect(keySpin_, &QSpinBox::valueChanged, this, &CKotoribaDlg::OnKeyEditChanged);
+    connect(keySpin_, &QSpinBox::valueChanged, this, &MainWindow::OnKeyEditChanged);
 }
 
 // After the combos are filled, so that filling them changes nothing.
-void CKotoribaDlg::ConnectControls() {
-    connect(notationCombo_, &QComboBox::currentIndexChanged, this,
-            &CKotoribaDlg::OnNotationChanged);
+void MainWindow::ConnectControls() {
+    connect(notationCombo_, &QComboBox::currentIndexChanged, this, &MainWindow::OnNotationChanged);
     connect(displaySizeCombo_, &QComboBox::currentIndexChanged, this,
-            &CKotoribaDlg::OnDisplaySizeChanged);
-    connect(lyricsCombo_, &QComboBox::currentIndexChanged, this, &CKotoribaDlg::OnLyricsChanged);
+            &MainWindow::OnDisplaySizeChanged);
+    connect(lyricsCombo_, &QComboBox::currentIndexChanged, this, &MainWindow::OnLyricsChanged);
     // Mouse and keys give the scroll bar's own steps: one page a line, two a
     // page, the thumb's place when released, Home and End.
-    connect(pageScrollBar_, &QScrollBar::valueChanged, this, &CKotoribaDlg::ShowPage);
+    connect(pageScrollBar_, &QScrollBar::valueChanged, this, &MainWindow::ShowPage);
 }
 
 // The cells in columns (cell 0 first, which creates the score view), the
 // five notation tables and the Tozan glyphs loaded.
-void CKotoribaDlg::CreateCells() {
-    for (int i = 0; i < kCellCount; ++i) cellControls_[i] = new COffScreenControl(this);
+void MainWindow::CreateCells() {
+    for (int i = 0; i < kCellCount; ++i) cellControls_[i] = new OffscreenControl(this);
     scoreView_ = std::make_unique<ScoreView>();
     SetUpScoreView(*scoreView_, cellControls_);
 }
 
-void CKotoribaDlg::CreateButtons() {
-    buttons_ = std::make_unique<CButtonPicture>(ButtonLevel::MainWindow);
+void MainWindow::CreateButtons() {
+    buttons_ = std::make_unique<ButtonPicture>(ButtonLevel::MainWindow);
     auto press = [](int index) {
-        if (CKotoribaDlg* window = Instance()) window->OnButtonPressed(index);
+        if (MainWindow* window = Instance()) window->OnButtonPressed(index);
     };
     for (int i = 0; i < kMainButtonCount; ++i) {
-        buttonControls_[i] = new COffScreenControl(this);
+        buttonControls_[i] = new OffscreenControl(this);
         if (i == 0) {
             buttons_->Create(press, {}, *buttonControls_[i], MainButtonRect(i), MainButtonLabel(i),
                              kNormalFaceId, kPressedFaceId, -1);
@@ -301,7 +300,7 @@ void CKotoribaDlg::CreateButtons() {
     buttons_->ShowAll();
 }
 
-void CKotoribaDlg::FillCombos() {
+void MainWindow::FillCombos() {
     for (const char* item : kNotationItems) notationCombo_->addItem(QString::fromUtf8(item));
     for (const char* item : kDisplaySizeItems) displaySizeCombo_->addItem(QString::fromUtf8(item));
     for (const char* item : kLyricsItems) lyricsCombo_->addItem(QString::fromUtf8(item));
@@ -315,29 +314,29 @@ void CKotoribaDlg::FillCombos() {
 
 // The fingering charts sit on the rectangle of cell 0 and are not shown until
 // playback moves them: the five-hole column of the shakuhachi, and the keyboard.
-void CKotoribaDlg::CreateCharts() {
-    holeChartControl_ = new COffScreenControl(this);
+void MainWindow::CreateCharts() {
+    holeChartControl_ = new OffscreenControl(this);
     holeChart_ = std::make_unique<HoleChart>(*holeChartControl_, scoreView_->CellRect(0));
     holeChart_->SetHoleCount(5);
     holeChart_->DrawChart();
     holeChart_->SetChartShown(false);
-    keyboardChartControl_ = new COffScreenControl(this);
+    keyboardChartControl_ = new OffscreenControl(this);
     keyboardChart_ =
         std::make_unique<KeyboardChart>(*keyboardChartControl_, scoreView_->CellRect(0));
     keyboardChart_->DrawChart();
     keyboardChart_->SetChartShown(false);
 }
 
-Notation CKotoribaDlg::CurrentNotation() const {
+Notation MainWindow::CurrentNotation() const {
     const int selection = notationCombo_->currentIndex();
     return static_cast<Notation>(std::clamp(selection, 0, kNotationCount - 1));
 }
 
-QString CKotoribaDlg::ArchiveFolder() const {
+QString MainWindow::ArchiveFolder() const {
     return QDir(startFolder_).filePath(QStringLiteral("Archive"));
 }
 
-void CKotoribaDlg::OnKeyEditChanged(int value) {
+void MainWindow::OnKeyEditChanged(int value) {
     // The spin reports its range and value while it is being set up.
     if (!g_initialisationComplete) return;
     // Notes sounding with the old shift would never get their note-off.
@@ -347,7 +346,7 @@ void CKotoribaDlg::OnKeyEditChanged(int value) {
     RefillView();
 }
 
-void CKotoribaDlg::OnNotationChanged(int selection) {
+void MainWindow::OnNotationChanged(int selection) {
     if (selection < 0 || selection >= kNotationCount) return;
     if (playing_) {
         // The chart of the new notation takes over at the next played note.
@@ -361,33 +360,33 @@ void CKotoribaDlg::OnNotationChanged(int selection) {
     update();
 }
 
-void CKotoribaDlg::OnDisplaySizeChanged(int selection) {
+void MainWindow::OnDisplaySizeChanged(int selection) {
     scoreView_->SetScale(selection == 1 ? kReducedScale : kStandardScale);
     scoreView_->PaintAllCells();
     update();
 }
 
-void CKotoribaDlg::OnLyricsChanged(int) { RefillView(); }
+void MainWindow::OnLyricsChanged(int) { RefillView(); }
 
-void CKotoribaDlg::RefillView() {
+void MainWindow::RefillView() {
     ClearView(*scoreView_);
     if (!song_) return;
     FillView(*scoreView_, *song_, {firstMeasure_, keyShift_, lyricsCombo_->currentIndex() == 0});
 }
 
-int CKotoribaDlg::LastPage() const {
+int MainWindow::LastPage() const {
     if (!song_) return 0;
     const int measures = std::max(0, static_cast<int>(song_->measureCount));
     return std::max(0, (measures + kMeasuresPerPage - 1) / kMeasuresPerPage - 1);
 }
 
-void CKotoribaDlg::ShowPage(int page) {
+void MainWindow::ShowPage(int page) {
     if (!song_) return;
     firstMeasure_ = kMeasuresPerPage * std::clamp(page, 0, LastPage());
     RefillView();
 }
 
-void CKotoribaDlg::OnHScroll(ScrollCode code, int position) {
+void MainWindow::OnHScroll(ScrollCode code, int position) {
     if (!song_) return;
     const int last = LastPage();
     int page = pageScrollBar_->value();
@@ -425,7 +424,7 @@ void CKotoribaDlg::OnHScroll(ScrollCode code, int position) {
     ShowPage(page);
 }
 
-void CKotoribaDlg::OpenSongPath(const QString& path) {
+void MainWindow::OpenSongPath(const QString& path) {
     if (ExtensionOf(path) == QStringLiteral("mid")) {
         if (!ImportMidiFile(path)) return;
     } else {
@@ -444,9 +443,9 @@ void CKotoribaDlg::OpenSongPath(const QString& path) {
     tempoSpin_->setValue(static_cast<std::int16_t>(song_->info.tempo & 0xFFFF));
 }
 
-bool CKotoribaDlg::ImportMidiFile(const QString& path) {
-    if (!song_) song_ = CSongData::CreateEmpty();
-    song_ = CMidiImportDlg::Run(this, std::move(song_), std::filesystem::path(path.toStdString()));
+bool MainWindow::ImportMidiFile(const QString& path) {
+    if (!song_) song_ = SongData::CreateEmpty();
+    song_ = ImportDialog::Run(this, std::move(song_), std::filesystem::path(path.toStdString()));
     // A preview in the dialog ends the window's own playback: one plays at a time.
     if (playing_ && !PlaybackControl::Instance().HasPlayer()) StopPlayback();
     if (!song_) {
@@ -461,7 +460,7 @@ bool CKotoribaDlg::ImportMidiFile(const QString& path) {
     return song_ != nullptr;
 }
 
-void CKotoribaDlg::ChooseAndOpenFile() {
+void MainWindow::ChooseAndOpenFile() {
     // Without an Archive folder the dialog starts in the start folder (given a
     // missing folder, the dialog would offer its name as the file to open).
     QString folder = ArchiveFolder();
@@ -475,7 +474,7 @@ void CKotoribaDlg::ChooseAndOpenFile() {
     if (!chosen.isEmpty()) OpenSongPath(chosen.front());
 }
 
-void CKotoribaDlg::ApplyStartOptions() {
+void MainWindow::ApplyStartOptions() {
     if (!options_.file.empty()) {
         // The song loader would give an empty song without a word; a name
         // typed on the command line may simply be wrong.
@@ -492,7 +491,7 @@ void CKotoribaDlg::ApplyStartOptions() {
     if (options_.page) OnHScroll(ScrollCode::ThumbPosition, *options_.page);
 }
 
-void CKotoribaDlg::OnButtonPressed(int index) {
+void MainWindow::OnButtonPressed(int index) {
     switch (static_cast<MainButton>(index)) {
         case MainButton::Quit:
             QTimer::singleShot(kQuitDelayMs, this, [this] { done(QDialog::Accepted); });
@@ -513,9 +512,9 @@ void CKotoribaDlg::OnButtonPressed(int index) {
     }
 }
 
-void CKotoribaDlg::ShowAboutBox() { CAboutDlg::Run(this); }
+void MainWindow::ShowAboutBox() { AboutDialog::Run(this); }
 
-void CKotoribaDlg::paintEvent(QPaintEvent* event) {
+void MainWindow::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(event->rect(), backgroundBrush_);
     // Surfaces painted since they were last shown reach the screen. A chart
@@ -524,7 +523,7 @@ void CKotoribaDlg::paintEvent(QPaintEvent* event) {
     if (buttons_) buttons_->ShowAll();
 }
 
-void CKotoribaDlg::keyPressEvent(QKeyEvent* event) {
+void MainWindow::keyPressEvent(QKeyEvent* event) {
     // Enter closes the window as Esc does, from any control that passes it on.
     if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -535,7 +534,7 @@ void CKotoribaDlg::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void CKotoribaDlg::contextMenuEvent(QContextMenuEvent* event) {
+void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     QAction* about = menu.addAction(QString::fromUtf8(kAboutItemText));
     about->setData(kAboutCommand);
@@ -546,7 +545,7 @@ void CKotoribaDlg::contextMenuEvent(QContextMenuEvent* event) {
 // Stops what runs, then frees in this order: the score view (cell surfaces
 // and glyphs), the buttons, the hole chart, the song, the playback
 // sequence, the keyboard chart.
-void CKotoribaDlg::OnDestroy() {
+void MainWindow::OnDestroy() {
     // No callback of the player may reach a window that is going.
     if (playing_) StopPlayback();
     playbackWorker_->Stop();  // also a play thread that is just ending

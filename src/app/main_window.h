@@ -1,5 +1,5 @@
 #pragma once
-// CKotoribaDlg: the main window. It holds the 64 score cells, the seven
+// MainWindow: the main window. It holds the 64 score cells, the seven
 // buttons, the notation, display-size and lyrics combos, the tempo and key
 // spins, the page scroll bar and the two (hidden) fingering-chart controls,
 // and owns the current song and the playback sequence. Its commands open
@@ -20,9 +20,9 @@
 #include "controls/offscreen_control.h"
 #include "controls/picture_slot.h"
 #include "midi/midi_format0.h"
-#include "midi/player_worker.h"
-#include "notation/fingering_chart.h"
-#include "notation/score_view.h"
+#include "notation/ui/fingering_chart.h"
+#include "notation/ui/score_view.h"
+#include "playback/playback_worker.h"
 #include "song/song_data.h"
 
 class QComboBox;
@@ -57,7 +57,7 @@ enum class ScrollCode {
 };
 
 // The caption of a window holding a song, from its CP932 texts.
-QString SongCaption(const CSongData& song);
+QString SongCaption(const SongData& song);
 // The file the play button renders the song into.
 std::filesystem::path PlayFilePath(const QString& dataFolder);
 
@@ -65,15 +65,15 @@ std::filesystem::path PlayFilePath(const QString& dataFolder);
 // notifications do nothing until then.
 bool InitialisationComplete();
 
-class CKotoribaDlg : public QDialog {
+class MainWindow : public QDialog {
     Q_OBJECT
 
   public:
-    explicit CKotoribaDlg(CommandLine options = {}, QWidget* parent = nullptr);
-    ~CKotoribaDlg() override;
+    explicit MainWindow(CommandLine options = {}, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The running main window, for handlers that reach it from elsewhere; null when none.
-    static CKotoribaDlg* Instance();
+    static MainWindow* Instance();
 
     // The seven buttons' press handler: index is the button's row (MainButton).
     void OnButtonPressed(int index);
@@ -101,7 +101,7 @@ class CKotoribaDlg : public QDialog {
     int KeyShift() const { return keyShift_; }
     int FirstMeasure() const { return firstMeasure_; }
     bool Playing() const { return playing_; }
-    CSongData* Song() const { return song_.get(); }
+    SongData* Song() const { return song_.get(); }
     const MidiFormat0* Player() const { return player_.get(); }
     int ChartCell() const { return chartPlace_.chartCell; }
     Notation CurrentNotation() const;
@@ -109,11 +109,11 @@ class CKotoribaDlg : public QDialog {
     HoleChart& Holes() { return *holeChart_; }
     KeyboardChart& Keyboard() { return *keyboardChart_; }
 
-    COffScreenControl& CellControl(int i) { return *cellControls_[i]; }
-    COffScreenControl& ButtonControl(int index) { return *buttonControls_[index]; }
-    COffScreenControl& HoleChartControl() { return *holeChartControl_; }
-    COffScreenControl& KeyboardChartControl() { return *keyboardChartControl_; }
-    CButtonPicture& Buttons() { return *buttons_; }
+    OffscreenControl& CellControl(int i) { return *cellControls_[i]; }
+    OffscreenControl& ButtonControl(int index) { return *buttonControls_[index]; }
+    OffscreenControl& HoleChartControl() { return *holeChartControl_; }
+    OffscreenControl& KeyboardChartControl() { return *keyboardChartControl_; }
+    ButtonPicture& Buttons() { return *buttons_; }
     QComboBox& NotationCombo() { return *notationCombo_; }
     QComboBox& DisplaySizeCombo() { return *displaySizeCombo_; }
     QComboBox& LyricsCombo() { return *lyricsCombo_; }
@@ -175,18 +175,18 @@ class CKotoribaDlg : public QDialog {
     ChartPlace chartPlace_;
     std::uint64_t playback_ = 0;  // numbers the playbacks; stale callbacks are dropped
     std::shared_ptr<PlaybackShared> playbackShared_ = std::make_shared<PlaybackShared>();
-    std::unique_ptr<CSongData> song_;
+    std::unique_ptr<SongData> song_;
     std::shared_ptr<MidiFormat0> player_;  // shared with the worker until it is copied
     std::unique_ptr<PlaybackWorker> playbackWorker_;
     std::unique_ptr<ScoreView> scoreView_;
     std::unique_ptr<HoleChart> holeChart_;
     std::unique_ptr<KeyboardChart> keyboardChart_;
 
-    std::array<COffScreenControl*, kCellCount> cellControls_{};
-    std::array<COffScreenControl*, 7> buttonControls_{};
-    std::unique_ptr<CButtonPicture> buttons_;
-    COffScreenControl* holeChartControl_ = nullptr;
-    COffScreenControl* keyboardChartControl_ = nullptr;
+    std::array<OffscreenControl*, kCellCount> cellControls_{};
+    std::array<OffscreenControl*, 7> buttonControls_{};
+    std::unique_ptr<ButtonPicture> buttons_;
+    OffscreenControl* holeChartControl_ = nullptr;
+    OffscreenControl* keyboardChartControl_ = nullptr;
 
     std::array<QLabel*, 4> labels_{};
     QComboBox* notationCombo_ = nullptr;

@@ -12,9 +12,9 @@
 
 #include "app/main_buttons.h"
 #include "app/main_window.h"
-#include "midi/playback_control.h"
-#include "notation/fill_view.h"
+#include "notation/ui/fill_view.h"
 #include "platform/ui_post.h"
+#include "playback/playback_control.h"
 #include "song/song_render.h"
 
 namespace kotoriba {
@@ -34,14 +34,14 @@ std::filesystem::path PlayFilePath(const QString& dataFolder) {
     return std::filesystem::path(dataFolder.toStdString()) / "play.mid";
 }
 
-ChartPicture& CKotoribaDlg::CurrentChart() {
+ChartPicture& MainWindow::CurrentChart() {
     if (StyleOf(CurrentNotation()).chart == FingeringChartKind::KeyboardChart) {
         return *keyboardChart_;
     }
     return *holeChart_;
 }
 
-bool CKotoribaDlg::RenderPlayFile(const std::filesystem::path& path) {
+bool MainWindow::RenderPlayFile(const std::filesystem::path& path) {
     const int program =
         CurrentNotation() == Notation::TaishogotoStandard ? kTaishogotoProgram : kDefaultProgram;
     // A tempo still being typed counts as if the edit had been left.
@@ -49,7 +49,7 @@ bool CKotoribaDlg::RenderPlayFile(const std::filesystem::path& path) {
     return RenderSong(path, program, kRenderChannel, tempoSpin_->value(), *song_);
 }
 
-void CKotoribaDlg::PlayOrStop() {
+void MainWindow::PlayOrStop() {
     if (playing_) {
         StopPlayback();
         return;
@@ -79,7 +79,7 @@ void CKotoribaDlg::PlayOrStop() {
     playbackShared_ = shared;
     auto onEnd = [playback] {
         PostToUi([playback] {
-            if (CKotoribaDlg* window = Instance()) window->OnPlaybackEnded(playback);
+            if (MainWindow* window = Instance()) window->OnPlaybackEnded(playback);
         });
     };
     auto onEvent = [playback, shared](std::int32_t, std::int32_t reportedTick, MidiEvent* event) {
@@ -105,13 +105,13 @@ void CKotoribaDlg::PlayOrStop() {
             note = event->note;
         }
         PostToUi([playback, tick, note] {
-            if (CKotoribaDlg* window = Instance()) window->OnPlayedEvent(playback, tick, note);
+            if (MainWindow* window = Instance()) window->OnPlayedEvent(playback, tick, note);
         });
     };
     playbackWorker_->Play(player_, onEnd, onEvent);
 }
 
-void CKotoribaDlg::OnPlayedEvent(std::uint64_t playback, std::int32_t tick, int note) {
+void MainWindow::OnPlayedEvent(std::uint64_t playback, std::int32_t tick, int note) {
     // The song may have been replaced or removed since the event was sent.
     if (playback != playback_ || !playing_ || !song_) return;
     const int measure = MeasureOfTick(tick, song_->beatsPerMeasure);
@@ -122,19 +122,19 @@ void CKotoribaDlg::OnPlayedEvent(std::uint64_t playback, std::int32_t tick, int 
     scoreView_->TintPlayingMeasure(measure, firstMeasure_);
 }
 
-void CKotoribaDlg::OnPlaybackEnded(std::uint64_t playback) {
+void MainWindow::OnPlaybackEnded(std::uint64_t playback) {
     if (playback != playback_ || !playing_) return;
     EndPlaybackState();
 }
 
-void CKotoribaDlg::StopPlayback() {
+void MainWindow::StopPlayback() {
     playbackWorker_->Stop();
     // Calls posted before the stop belong to a playback that is over.
     ++playback_;
     EndPlaybackState();
 }
 
-void CKotoribaDlg::EndPlaybackState() {
+void MainWindow::EndPlaybackState() {
     playing_ = false;
     scoreView_->ClearAllTints();
     buttons_->SetLabel(static_cast<int>(MainButton::PlayStop),

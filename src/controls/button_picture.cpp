@@ -70,7 +70,7 @@ void PointerRoutine(ButtonLevel level, int id, bool press) {
     ButtonRow& row = set.rows[id];
     row.pressed = press;
     Draw(set, row);
-    COffScreenPicture::Show(row.slot);
+    OffscreenPicture::Show(row.slot);
     // A copy: the handler may create the set anew.
     ButtonHandler handler = press ? set.pressHandler : set.releaseHandler;
     if (handler) handler(id);
@@ -84,9 +84,9 @@ QImage LoadBitmapResource(int id) {
     return picture.convertToFormat(QImage::Format_RGB32);
 }
 
-void CButtonPicture::Create(ButtonHandler pressHandler, ButtonHandler releaseHandler,
-                            COffScreenControl& control, const PixelRect& rect, const QString& label,
-                            int normalFaceId, int pressedFaceId, int idValue) {
+void ButtonPicture::Create(ButtonHandler pressHandler, ButtonHandler releaseHandler,
+                           OffscreenControl& control, const PixelRect& rect, const QString& label,
+                           int normalFaceId, int pressedFaceId, int idValue) {
     ButtonSet& set = SetOf(level_);
     for (ButtonRow& row : set.rows) row = ButtonRow{};
     set.count = 0;
@@ -97,13 +97,13 @@ void CButtonPicture::Create(ButtonHandler pressHandler, ButtonHandler releaseHan
     Add(control, rect, label, normalFaceId, pressedFaceId, idValue);
 }
 
-void CButtonPicture::Add(COffScreenControl& control, const PixelRect& rect, const QString& label,
-                         int normalFaceId, int pressedFaceId, int idValue) {
+void ButtonPicture::Add(OffscreenControl& control, const PixelRect& rect, const QString& label,
+                        int normalFaceId, int pressedFaceId, int idValue) {
     ButtonSet& set = SetOf(level_);
     if (set.count >= kMaxButtons) return;
     ButtonRow& row = set.rows[set.count];
     const ButtonLevel level = level_;
-    COffScreenPicture::Attach(
+    OffscreenPicture::Attach(
         control, rect, [level](int, int, int id) { PointerRoutine(level, id, true); },
         [level](int, int, int id) { PointerRoutine(level, id, false); }, row.slot);
     row.normalFace = LoadBitmapResource(normalFaceId);
@@ -116,7 +116,7 @@ void CButtonPicture::Add(COffScreenControl& control, const PixelRect& rect, cons
     Draw(set, row);
 }
 
-void CButtonPicture::SetLabel(int idValue, const QString& label) {
+void ButtonPicture::SetLabel(int idValue, const QString& label) {
     ButtonSet& set = SetOf(level_);
     for (int i = 0; i < set.count; ++i) {
         ButtonRow& row = set.rows[i];
@@ -128,59 +128,59 @@ void CButtonPicture::SetLabel(int idValue, const QString& label) {
     }
 }
 
-void CButtonPicture::DrawAll() {
+void ButtonPicture::DrawAll() {
     ButtonSet& set = SetOf(level_);
     for (int i = 0; i < set.count; ++i) Draw(set, set.rows[i]);
 }
 
-void CButtonPicture::ShowAll() {
+void ButtonPicture::ShowAll() {
     ButtonSet& set = SetOf(level_);
-    for (int i = 0; i < set.count; ++i) COffScreenPicture::Show(set.rows[i].slot);
+    for (int i = 0; i < set.count; ++i) OffscreenPicture::Show(set.rows[i].slot);
 }
 
-void CButtonPicture::SetEnabledTextColour(const QColor& colour) {
+void ButtonPicture::SetEnabledTextColour(const QColor& colour) {
     SetOf(level_).enabledTextColour = colour;
     DrawAll();
 }
 
-void CButtonPicture::SetHighlight(int index, bool highlight) {
+void ButtonPicture::SetHighlight(int index, bool highlight) {
     ButtonSet& set = SetOf(level_);
     if (index >= 0 && index < set.count) set.rows[index].highlight = highlight;
 }
 
-void CButtonPicture::Remove(int index) {
+void ButtonPicture::Remove(int index) {
     ButtonSet& set = SetOf(level_);
     // Buttons are to be removed last first; another order is a caller's slip,
     // shown but carried out.
-    if (index + 1 != set.count) ShowErrorBox("CButtonPicture::ErrorMsg");
+    if (index + 1 != set.count) ShowErrorBox("ButtonPicture::ErrorMsg");
     if (index < 0 || index >= kMaxButtons) return;
     set.rows[index] = ButtonRow{};
     if (set.count > 0) --set.count;
 }
 
-void CButtonPicture::RemoveAll() {
+void ButtonPicture::RemoveAll() {
     for (int i = SetOf(level_).count - 1; i >= 0; --i) Remove(i);
 }
 
-void CButtonPicture::DestroyAll() {
+void ButtonPicture::DestroyAll() {
     ButtonSet& set = SetOf(level_);
     for (int i = 0; i < set.count; ++i) set.rows[i] = ButtonRow{};
 }
 
-int CButtonPicture::Count() const { return SetOf(level_).count; }
+int ButtonPicture::Count() const { return SetOf(level_).count; }
 
-bool CButtonPicture::IsPressed(int index) const {
+bool ButtonPicture::IsPressed(int index) const {
     const ButtonSet& set = SetOf(level_);
     return index >= 0 && index < kMaxButtons && set.rows[index].pressed;
 }
 
-QString CButtonPicture::Label(int index) const {
+QString ButtonPicture::Label(int index) const {
     const ButtonSet& set = SetOf(level_);
     if (index < 0 || index >= kMaxButtons) return {};
     return set.rows[index].label;
 }
 
-const PictureSlot& CButtonPicture::Slot(int index) const {
+const PictureSlot& ButtonPicture::Slot(int index) const {
     static const PictureSlot kNoSlot;
     const ButtonSet& set = SetOf(level_);
     if (index < 0 || index >= kMaxButtons) return kNoSlot;

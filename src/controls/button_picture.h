@@ -1,5 +1,5 @@
 #pragma once
-// Bitmap push buttons: each is a COffScreenControl showing a face picture with
+// Bitmap push buttons: each is a OffscreenControl showing a face picture with
 // a left-aligned label, raised while up and sunken while held. Buttons live in
 // three independent sets, one per level of window nesting, so that a dialog
 // opened from another one keeps both windows' buttons.
@@ -37,19 +37,19 @@ QImage LoadBitmapResource(int id);
 
 // The object an owner creates and keeps while its window has buttons; the
 // buttons themselves belong to the static set of its level.
-class CButtonPicture {
+class ButtonPicture {
   public:
-    explicit CButtonPicture(ButtonLevel level) : level_(level) {}
+    explicit ButtonPicture(ButtonLevel level) : level_(level) {}
 
     // Empties the set (text colours back to their defaults), keeps the two handlers
     // and adds the first button as Add does.
-    void Create(ButtonHandler pressHandler, ButtonHandler releaseHandler,
-                COffScreenControl& control, const PixelRect& rect, const QString& label,
-                int normalFaceId, int pressedFaceId, int idValue);
+    void Create(ButtonHandler pressHandler, ButtonHandler releaseHandler, OffscreenControl& control,
+                const PixelRect& rect, const QString& label, int normalFaceId, int pressedFaceId,
+                int idValue);
     // Adds a button as the next row: places the control, loads both faces, stores
     // idValue as the control's id and draws the button. The owner then gives the
     // control its row index with SetControlId.
-    void Add(COffScreenControl& control, const PixelRect& rect, const QString& label,
+    void Add(OffscreenControl& control, const PixelRect& rect, const QString& label,
              int normalFaceId, int pressedFaceId, int idValue);
     // Replaces the label of the first button whose control id is idValue and draws it
     // (shown at the next ShowAll).
@@ -62,7 +62,7 @@ class CButtonPicture {
     void SetEnabledTextColour(const QColor& colour);
     // Marks a button for the highlight text colour (nested-dialog level); the owner redraws.
     void SetHighlight(int index, bool highlight);
-    // Frees one button; any but the last shows "CButtonPicture::ErrorMsg" first.
+    // Frees one button; any but the last shows "ButtonPicture::ErrorMsg" first.
     void Remove(int index);
     // Removes from the last button down to the first.
     void RemoveAll();

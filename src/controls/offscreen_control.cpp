@@ -43,7 +43,7 @@ class PointerRouter : public QObject {
             if (mouse->button() == Qt::LeftButton) pressTarget_ = under;
             return false;
         }
-        auto* control = qobject_cast<COffScreenControl*>(under);
+        auto* control = qobject_cast<OffscreenControl*>(under);
         const bool released = type == QEvent::MouseButtonRelease;
         if (released && mouse->button() != Qt::LeftButton) return false;
         if (!released && !(mouse->buttons() & Qt::LeftButton)) return false;
@@ -70,28 +70,28 @@ class PointerRouter : public QObject {
     QPointer<QWidget> pressTarget_;
 };
 
-COffScreenControl::COffScreenControl(QWidget* parent) : QWidget(parent) {
+OffscreenControl::OffscreenControl(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     PointerRouter::EnsureInstalled();
 }
 
-COffScreenControl::~COffScreenControl() = default;
+OffscreenControl::~OffscreenControl() = default;
 
-int COffScreenControl::SetControlId(int id) {
+int OffscreenControl::SetControlId(int id) {
     id_ = id;
     return id_;
 }
 
-void COffScreenControl::SetPointerHandlers(PointerHandler onDown, PointerHandler onUp,
-                                           PointerHandler onMove, PointerHandler onDoubleClick) {
+void OffscreenControl::SetPointerHandlers(PointerHandler onDown, PointerHandler onUp,
+                                          PointerHandler onMove, PointerHandler onDoubleClick) {
     onDown_ = std::move(onDown);
     onUp_ = std::move(onUp);
     onMove_ = std::move(onMove);
     onDoubleClick_ = std::move(onDoubleClick);
 }
 
-void COffScreenControl::SetShownPicture(const QImage& picture) {
+void OffscreenControl::SetShownPicture(const QImage& picture) {
     // Owners show their pictures from their own paint handler: showing the
     // same picture again must not ask for another paint.
     if (picture.cacheKey() == shown_.cacheKey() && !picture.isNull()) return;
@@ -99,7 +99,7 @@ void COffScreenControl::SetShownPicture(const QImage& picture) {
     update();
 }
 
-void COffScreenControl::mousePressEvent(QMouseEvent* event) {
+void OffscreenControl::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
         return;
@@ -114,7 +114,7 @@ void COffScreenControl::mousePressEvent(QMouseEvent* event) {
     }
 }
 
-void COffScreenControl::mouseReleaseEvent(QMouseEvent* event) {
+void OffscreenControl::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         QWidget::mouseReleaseEvent(event);
         return;
@@ -132,7 +132,7 @@ void COffScreenControl::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
-void COffScreenControl::mouseMoveEvent(QMouseEvent* event) {
+void OffscreenControl::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     if (!rect().contains(pos)) {
         PointerLeft();
@@ -144,7 +144,7 @@ void COffScreenControl::mouseMoveEvent(QMouseEvent* event) {
     }
 }
 
-void COffScreenControl::mouseDoubleClickEvent(QMouseEvent* event) {
+void OffscreenControl::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         QWidget::mouseDoubleClickEvent(event);
         return;
@@ -156,18 +156,18 @@ void COffScreenControl::mouseDoubleClickEvent(QMouseEvent* event) {
     }
 }
 
-void COffScreenControl::leaveEvent(QEvent* event) {
+void OffscreenControl::leaveEvent(QEvent* event) {
     PointerLeft();
     QWidget::leaveEvent(event);
 }
 
-void COffScreenControl::paintEvent(QPaintEvent*) {
+void OffscreenControl::paintEvent(QPaintEvent*) {
     if (shown_.isNull()) return;
     QPainter painter(this);
     painter.drawImage(0, 0, shown_);
 }
 
-void COffScreenControl::PointerLeft() {
+void OffscreenControl::PointerLeft() {
     if (!down_ || !leaveRequested_) return;
     down_ = false;
     leaveRequested_ = false;
@@ -177,7 +177,7 @@ void COffScreenControl::PointerLeft() {
     }
 }
 
-void COffScreenControl::ForeignRelease(int x, int y) {
+void OffscreenControl::ForeignRelease(int x, int y) {
     down_ = false;
     if (onUp_) {
         PointerHandler handler = onUp_;
@@ -185,7 +185,7 @@ void COffScreenControl::ForeignRelease(int x, int y) {
     }
 }
 
-void COffScreenControl::ForeignMove(int x, int y) {
+void OffscreenControl::ForeignMove(int x, int y) {
     if (onMove_) {
         PointerHandler handler = onMove_;
         handler(x, y, id_);

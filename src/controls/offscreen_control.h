@@ -13,12 +13,12 @@ namespace kotoriba {
 // release that follows when the pointer leaves a held control.
 using PointerHandler = std::function<void(int x, int y, int id)>;
 
-class COffScreenControl : public QWidget {
+class OffscreenControl : public QWidget {
     Q_OBJECT
 
   public:
-    explicit COffScreenControl(QWidget* parent = nullptr);
-    ~COffScreenControl() override;
+    explicit OffscreenControl(QWidget* parent = nullptr);
+    ~OffscreenControl() override;
 
     // Sets the value passed to every handler (-1 until the owner sets it); returns it.
     int SetControlId(int id);

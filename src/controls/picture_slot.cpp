@@ -13,14 +13,14 @@ QImage MakeSurface(int width, int height) {
     return surface;
 }
 
-void Place(COffScreenControl& control, const PixelRect& rect) {
+void Place(OffscreenControl& control, const PixelRect& rect) {
     control.setGeometry(rect.left, rect.top, std::max(0, rect.Width()), std::max(0, rect.Height()));
 }
 
 }  // namespace
 
-void COffScreenPicture::Attach(COffScreenControl& control, const PixelRect& rect,
-                               PointerHandler onDown, PointerHandler onUp, PictureSlot& slot) {
+void OffscreenPicture::Attach(OffscreenControl& control, const PixelRect& rect,
+                              PointerHandler onDown, PointerHandler onUp, PictureSlot& slot) {
     slot.width = rect.Width();
     slot.height = rect.Height();
     slot.control = &control;
@@ -30,18 +30,18 @@ void COffScreenPicture::Attach(COffScreenControl& control, const PixelRect& rect
     slot.image = MakeSurface(slot.width, slot.height);
 }
 
-void COffScreenPicture::Show(PictureSlot& slot) {
+void OffscreenPicture::Show(PictureSlot& slot) {
     if (!slot.control || slot.image.isNull()) return;
     slot.control->SetShownPicture(slot.image);
 }
 
-void COffScreenPicture::Resize(PictureSlot& slot, const PixelRect& rect) {
+void OffscreenPicture::Resize(PictureSlot& slot, const PixelRect& rect) {
     slot.width = rect.Width();
     slot.height = rect.Height();
     if (slot.control) Place(*slot.control, rect);
     slot.image = MakeSurface(slot.width, slot.height);
 }
 
-void COffScreenPicture::Release(PictureSlot& slot) { slot.image = QImage(); }
+void OffscreenPicture::Release(PictureSlot& slot) { slot.image = QImage(); }
 
 }  // namespace kotoriba

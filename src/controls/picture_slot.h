@@ -22,18 +22,18 @@ struct PixelRect {
 };
 
 struct PictureSlot {
-    QPointer<COffScreenControl> control;  // not owned; empties itself if the control dies
+    QPointer<OffscreenControl> control;  // not owned; empties itself if the control dies
     int width = 0;
     int height = 0;
     QImage image;  // the surface, Format_RGB32, width x height; null once released
 };
 
 // The operations on a slot; UI thread only.
-class COffScreenPicture {
+class OffscreenPicture {
   public:
     // Places control at rect on top of its siblings, gives it onDown and onUp (move and
     // double click empty) and creates a white surface of the rect's size.
-    static void Attach(COffScreenControl& control, const PixelRect& rect, PointerHandler onDown,
+    static void Attach(OffscreenControl& control, const PixelRect& rect, PointerHandler onDown,
                        PointerHandler onUp, PictureSlot& slot);
     // Makes the control show the surface as it is now.
     static void Show(PictureSlot& slot);

@@ -327,7 +327,7 @@ std::string_view NormaliseQuality(std::string_view suffix) {
 }
 
 void ChordsFromAnalysis(const std::vector<std::string>& unitNames, int measures, int beats,
-                        int unitBeats, CSongData& song) {
+                        int unitBeats, SongData& song) {
     if (beats <= 0 || unitBeats <= 0) return;
     // Never beyond the beats the song holds.
     measures = std::min(measures, kMaxBeats / beats);
@@ -362,7 +362,7 @@ bool HasXfChords(const MidiTrack& track) {
     return std::any_of(track.Events().begin(), track.Events().end(), IsXfChordEvent);
 }
 
-void ChordsFromXf(const MidiTrack& track, std::int32_t res, CSongData& song) {
+void ChordsFromXf(const MidiTrack& track, std::int32_t res, SongData& song) {
     const int beats = song.beatsPerMeasure;
     const int songBeats = song.BeatsInSong();
     if (beats <= 0 || songBeats <= 0) return;

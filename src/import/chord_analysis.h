@@ -15,7 +15,7 @@
 
 namespace kotoriba {
 
-class CSongData;
+class SongData;
 
 // Unit names kept: 8192 units of a half note are 4096 measures of 4/4, far beyond
 // what a song holds. Units past it are still counted but not named.
@@ -77,13 +77,13 @@ std::string_view NormaliseQuality(std::string_view suffix);
 // Beat chords of the song from the unit names, unitBeats beats per unit; units
 // without a name take the song's key.
 void ChordsFromAnalysis(const std::vector<std::string>& unitNames, int measures, int beats,
-                        int unitBeats, CSongData& song);
+                        int unitBeats, SongData& song);
 
 // The XF chord table: the quality of an XF chord type byte (types above 34 are major).
 std::string_view XfChordQuality(int type);
 // True when the track holds an XF chord event (meta 127 beginning 43 7B 01).
 bool HasXfChords(const MidiTrack& track);
 // Beat chords of the song from the XF chord events of a track at res ticks per quarter.
-void ChordsFromXf(const MidiTrack& track, std::int32_t res, CSongData& song);
+void ChordsFromXf(const MidiTrack& track, std::int32_t res, SongData& song);
 
 }  // namespace kotoriba

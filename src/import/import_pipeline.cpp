@@ -4,7 +4,7 @@
 
 namespace kotoriba {
 
-ImportResult ImportMidiFile(const std::filesystem::path& path, CSongData& song,
+ImportResult ImportMidiFile(const std::filesystem::path& path, SongData& song,
                             const ChannelOverride& channelOverride) {
     KaraokeMidiFile file(path);
     file.RescaleTo(kImportResolution);

@@ -13,7 +13,7 @@
 
 namespace kotoriba {
 
-class CSongData;
+class SongData;
 
 struct ImportResult {
     std::array<ChannelRole, kChannelCount> roles{};
@@ -24,7 +24,7 @@ struct ImportResult {
 };
 
 // Imports the MIDI file at path into song (which is Reset first).
-ImportResult ImportMidiFile(const std::filesystem::path& path, CSongData& song,
+ImportResult ImportMidiFile(const std::filesystem::path& path, SongData& song,
                             const ChannelOverride& channelOverride = {});
 
 }  // namespace kotoriba

@@ -4,9 +4,9 @@
 
 #include "import/chord_analysis.h"
 #include "import/karaoke_midi_file.h"
-#include "midi/error_codes.h"
 #include "midi/midi_format1.h"
 #include "platform/error_box.h"
+#include "report/error_codes.h"
 #include "song/cp932.h"
 #include "song/song_data.h"
 
@@ -118,7 +118,7 @@ std::uint64_t LyricTime(std::uint64_t t, const std::vector<SnappedStart>& starts
     return it != starts.end() && it->unsnapped == t ? it->snapped : t;
 }
 
-void AttachLyrics(KaraokeMidiFile& file, CSongData& song, const std::vector<SnappedStart>& starts) {
+void AttachLyrics(KaraokeMidiFile& file, SongData& song, const std::vector<SnappedStart>& starts) {
     if (file.LyricsTrack() == nullptr) {
         // A plain file: the lyric events of the main track, with their times.
         MidiTrack lyrics(kFileCapacity);
@@ -223,7 +223,7 @@ NoteList BuildNoteList(const MidiTrack& track, std::int32_t res) {
     return list.Take();
 }
 
-bool WriteCells(const NoteList& list, CSongData& song) {
+bool WriteCells(const NoteList& list, SongData& song) {
     const int beats = song.beatsPerMeasure;
     if (beats <= 0) return true;
     const std::int64_t measureTicks = std::int64_t{kImportResolution} * beats;
@@ -269,7 +269,7 @@ bool WriteCells(const NoteList& list, CSongData& song) {
     return true;
 }
 
-MelodyImport ImportMelody(KaraokeMidiFile& file, const ChannelAnalysis& analysis, CSongData& song,
+MelodyImport ImportMelody(KaraokeMidiFile& file, const ChannelAnalysis& analysis, SongData& song,
                           const ChannelOverride& channelOverride) {
     MelodyImport result;
     const std::int32_t res = std::max<std::int32_t>(file.Resolution(), 1);
@@ -290,7 +290,7 @@ MelodyImport ImportMelody(KaraokeMidiFile& file, const ChannelAnalysis& analysis
     const std::uint64_t wanted = q / beats + (q % beats != 0 ? 1 : 0);
     result.measures = static_cast<int>(std::min<std::uint64_t>(wanted, kMaxBeats / beats));
 
-    song.Reset(result.measures, beats, CSongData::KeyIndexOf(chords.key.keyName), 1);
+    song.Reset(result.measures, beats, SongData::KeyIndexOf(chords.key.keyName), 1);
 
     const std::string text = file.BuildLyricsText();
     SetFieldText(song.songText, CollapseBlankLines(Cp932Prefix(text, kSongTextBytes - 1)));

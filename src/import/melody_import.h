@@ -16,7 +16,7 @@
 
 namespace kotoriba {
 
-class CSongData;
+class SongData;
 class KaraokeMidiFile;
 
 // Ticks per quarter note of the note list and of the score.
@@ -44,7 +44,7 @@ NoteList BuildNoteList(const MidiTrack& track, std::int32_t res);
 
 // Writes a note list into the cells of a song that has been Reset; returns false
 // when the song's last cell was reached (the limit message has then been shown).
-bool WriteCells(const NoteList& list, CSongData& song);
+bool WriteCells(const NoteList& list, SongData& song);
 
 // Called with the melody channel chosen by the analysis; may change it.
 using ChannelOverride = std::function<void(int& channel, const KaraokeMidiFile& file)>;
@@ -57,7 +57,7 @@ struct MelodyImport {
 };
 
 // Fills song (Reset first) from file, already rescaled to 96 ticks per quarter.
-MelodyImport ImportMelody(KaraokeMidiFile& file, const ChannelAnalysis& analysis, CSongData& song,
+MelodyImport ImportMelody(KaraokeMidiFile& file, const ChannelAnalysis& analysis, SongData& song,
                           const ChannelOverride& channelOverride = {});
 
 }  // namespace kotoriba

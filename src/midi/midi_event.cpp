@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "midi/error_codes.h"
+#include "report/error_codes.h"
 
 namespace kotoriba {
 namespace {

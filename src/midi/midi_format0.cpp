@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "midi/error_codes.h"
 #include "midi/midi_format1.h"
 #include "midi/smf_image.h"
+#include "report/error_codes.h"
 
 namespace kotoriba {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "midi/error_codes.h"
 #include "midi/smf_image.h"
+#include "report/error_codes.h"
 
 namespace kotoriba {
 namespace {

@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <unordered_map>
 
-#include "midi/error_codes.h"
+#include "report/error_codes.h"
 
 namespace kotoriba {
 namespace {

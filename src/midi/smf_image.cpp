@@ -5,8 +5,8 @@
 #include <cstring>
 #include <memory>
 
-#include "midi/error_codes.h"
 #include "platform/error_box.h"
+#include "report/error_codes.h"
 
 namespace kotoriba::smf {
 namespace {

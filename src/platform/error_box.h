@@ -12,7 +12,7 @@
 namespace kotoriba {
 
 class ErrorSink {
-public:
+  public:
     virtual ~ErrorSink() = default;
     // Shows one line and returns when the user has dismissed it.
     virtual void Show(const std::string& line) = 0;
@@ -32,30 +32,30 @@ ProgramEndAction InstallProgramEnd(ProgramEndAction action);
 
 // Prints every line to stderr and keeps it (the tool's JSON "reports").
 class ConsoleErrorSink : public ErrorSink {
-public:
+  public:
     void Show(const std::string& line) override;
     std::vector<std::string> Lines() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::string> lines_;
 };
 
 // Keeps every line without showing it; thread-safe.
 class RecordingErrorSink : public ErrorSink {
-public:
+  public:
     void Show(const std::string& line) override;
     std::vector<std::string> Lines() const;
     void Clear();
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::string> lines_;
 };
 
 // Installs a RecordingErrorSink for the lifetime of the object (tests).
 class ScopedErrorRecorder {
-public:
+  public:
     ScopedErrorRecorder();
     ~ScopedErrorRecorder();
     ScopedErrorRecorder(const ScopedErrorRecorder&) = delete;
@@ -63,7 +63,7 @@ public:
     std::vector<std::string> Lines() const { return sink_.Lines(); }
     void Clear() { sink_.Clear(); }
 
-private:
+  private:
     RecordingErrorSink sink_;
     ErrorSink* previous_;
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "midi/error_codes.h"
+#include "report/error_codes.h"
 #include "song/cp932.h"
 #include "song/song_tables.h"
 
@@ -54,17 +54,17 @@ bool IsInKeyScale(int key, int note) {
     return kMajorScale[degree];
 }
 
-CSongData::CSongData() {
+SongData::SongData() {
     ClearContent();
     SetKeyName(0);
 }
 
-CSongData::~CSongData() = default;
+SongData::~SongData() = default;
 
-std::unique_ptr<CSongData> CSongData::CreateEmpty() { return std::make_unique<CSongData>(); }
+std::unique_ptr<SongData> SongData::CreateEmpty() { return std::make_unique<SongData>(); }
 
-std::unique_ptr<CSongData> CSongData::CopyMeasures(const CSongData& source, int firstMeasure,
-                                                   int endMeasure) {
+std::unique_ptr<SongData> SongData::CopyMeasures(const SongData& source, int firstMeasure,
+                                                 int endMeasure) {
     auto copy = CreateEmpty();
     const int beats = source.beatsPerMeasure;
     copy->info = source.info;
@@ -90,7 +90,7 @@ std::unique_ptr<CSongData> CSongData::CopyMeasures(const CSongData& source, int 
     return copy;
 }
 
-void CSongData::ClearContent() {
+void SongData::ClearContent() {
     Zero(info);
     info.valueB = 1;
     info.tempo = 120;
@@ -105,7 +105,7 @@ void CSongData::ClearContent() {
     for (auto& buffer : textBuffers) buffer.fill(0);
 }
 
-void CSongData::Reset(int measures, int beats, int key, int newFormatWord) {
+void SongData::Reset(int measures, int beats, int key, int newFormatWord) {
     ClearContent();
     measureCount = measures;
     beatsPerMeasure = static_cast<std::int16_t>(beats);
@@ -115,7 +115,7 @@ void CSongData::Reset(int measures, int beats, int key, int newFormatWord) {
     ClearScore();
 }
 
-void CSongData::ClearScore() {
+void SongData::ClearScore() {
     if (beatsPerMeasure <= 0) {
         ReportError(ErrorModule::Sgdt, kSongInfoError);
         return;
@@ -133,7 +133,7 @@ void CSongData::ClearScore() {
     Zero(songText);
 }
 
-void CSongData::MakeEmptyCell(int beat, int half) {
+void SongData::MakeEmptyCell(int beat, int half) {
     if (beat < 0 || beat >= kMaxBeats || beatsPerMeasure <= 0) return;
     half = half == 0 ? 0 : 1;
     SongCell& cell = cells[2 * beat + half];
@@ -144,22 +144,22 @@ void CSongData::MakeEmptyCell(int beat, int half) {
     Zero(cell.lyric);
 }
 
-int CSongData::BeatsInSong() const {
+int SongData::BeatsInSong() const {
     if (measureCount <= 0 || beatsPerMeasure <= 0) return 0;
     const std::int64_t beats = std::int64_t{measureCount} * beatsPerMeasure;
     return static_cast<int>(std::min<std::int64_t>(beats, kMaxBeats));
 }
 
-int CSongData::CellsInSong() const { return 2 * BeatsInSong(); }
+int SongData::CellsInSong() const { return 2 * BeatsInSong(); }
 
-int CSongData::CellIndex(int measure, int cellInMeasure) const {
+int SongData::CellIndex(int measure, int cellInMeasure) const {
     const std::int64_t index =
         std::int64_t{measure} * 2 * beatsPerMeasure + std::int64_t{cellInMeasure};
     if (index < 0 || index >= kMaxCells) return -1;
     return static_cast<int>(index);
 }
 
-SongCell CSongData::GetCell(int measure, int cellInMeasure) const {
+SongCell SongData::GetCell(int measure, int cellInMeasure) const {
     const int index = CellIndex(measure, cellInMeasure);
     if (index < 0) {
         SongCell held{};
@@ -171,14 +171,14 @@ SongCell CSongData::GetCell(int measure, int cellInMeasure) const {
     return cells[index];
 }
 
-bool CSongData::SetCell(int measure, int cellInMeasure, const SongCell& cell) {
+bool SongData::SetCell(int measure, int cellInMeasure, const SongCell& cell) {
     const int index = CellIndex(measure, cellInMeasure);
     if (index < 0) return false;
     cells[index] = cell;
     return true;
 }
 
-NoteSpan CSongData::NoteAt(int measure, int cellInMeasure, int half) const {
+NoteSpan SongData::NoteAt(int measure, int cellInMeasure, int half) const {
     const int index = CellIndex(measure, cellInMeasure);
     if (index < 0) return {slot::Hold, 0.0};
     const int end = CellsInSong();
@@ -210,14 +210,14 @@ NoteSpan CSongData::NoteAt(int measure, int cellInMeasure, int half) const {
     return {cell.slot[0], length};
 }
 
-std::string CSongData::LyricAt(int measure, int cellInMeasure, int half) const {
+std::string SongData::LyricAt(int measure, int cellInMeasure, int half) const {
     const int index = CellIndex(measure, cellInMeasure);
     if (index < 0) return {};
     const char(&lyric)[kLyricBytes] = cells[index].lyric[half == 0 ? 0 : 1];
     return std::string(FieldText(lyric).substr(0, kLyricBytes - 1));
 }
 
-void CSongData::SetLyric(int measure, int cellInMeasure, std::string_view text, int half) {
+void SongData::SetLyric(int measure, int cellInMeasure, std::string_view text, int half) {
     const int index = CellIndex(measure, cellInMeasure);
     if (index < 0) return;
     if (text.size() >= kLyricBytes) {
@@ -228,7 +228,7 @@ void CSongData::SetLyric(int measure, int cellInMeasure, std::string_view text, 
     SetFieldText(cells[index].lyric[half == 0 ? 0 : 1], text);
 }
 
-void CSongData::MergeRests(int firstBeat, int endMeasure) {
+void SongData::MergeRests(int firstBeat, int endMeasure) {
     if (beatsPerMeasure <= 0) return;
     if (endMeasure == -1) endMeasure = measureCount;
     const std::int64_t endBeat =
@@ -248,7 +248,7 @@ void CSongData::MergeRests(int firstBeat, int endMeasure) {
     }
 }
 
-void CSongData::AbsorbShortRests() {
+void SongData::AbsorbShortRests() {
     const int positions = CellsInSong() * kSlotsPerCell;
     auto at = [this](int position) -> std::int32_t& {
         return cells[position / kSlotsPerCell].slot[position % kSlotsPerCell];
@@ -266,7 +266,7 @@ void CSongData::AbsorbShortRests() {
     }
 }
 
-void CSongData::NormaliseCells() {
+void SongData::NormaliseCells() {
     const int end = CellsInSong();
     std::int32_t remembered = slot::Rest;
     bool previousThreePart = false;
@@ -296,7 +296,7 @@ void CSongData::NormaliseCells() {
     MergeRests(0, -1);
 }
 
-NoteBounds CSongData::NoteRange(int firstMeasure, int endMeasure) const {
+NoteBounds SongData::NoteRange(int firstMeasure, int endMeasure) const {
     NoteBounds bounds{128, -1};
     if (beatsPerMeasure <= 0) return bounds;
     if (firstMeasure < 0) firstMeasure = 0;
@@ -315,7 +315,7 @@ NoteBounds CSongData::NoteRange(int firstMeasure, int endMeasure) const {
     return bounds;
 }
 
-void CSongData::Transpose(int semitones, bool lyricSlotsOnly) {
+void SongData::Transpose(int semitones, bool lyricSlotsOnly) {
     const int end = CellsInSong();
     for (int index = 0; index < end; ++index) {
         SongCell& cell = cells[index];
@@ -327,8 +327,8 @@ void CSongData::Transpose(int semitones, bool lyricSlotsOnly) {
     }
 }
 
-void CSongData::SetChord(int measure, int beat, int rootIndex, int qualityIndex, int count,
-                         int mark, bool toB) {
+void SongData::SetChord(int measure, int beat, int rootIndex, int qualityIndex, int count, int mark,
+                        bool toB) {
     if (toB) count = 1;
     if (beatsPerMeasure <= 0) return;
     const std::int64_t first = std::int64_t{measure} * beatsPerMeasure + beat;
@@ -366,14 +366,14 @@ void CSongData::SetChord(int measure, int beat, int rootIndex, int qualityIndex,
     }
 }
 
-int CSongData::KeyIndexOf(std::string_view name) {
+int SongData::KeyIndexOf(std::string_view name) {
     for (int i = 0; i < kKeyCount; ++i) {
         if (KeyTable[i].name == name) return i;
     }
     return 0;
 }
 
-void CSongData::SetKeyName(int key) {
+void SongData::SetKeyName(int key) {
     if (key < 0 || key >= kKeyCount) key = 0;
     std::string name(KeyTable[key].name);
     if (name.back() != 'm') name += ' ';

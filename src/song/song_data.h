@@ -1,5 +1,5 @@
 #pragma once
-// CSongData: one song as a score of measures, beats and eighth-note cells, with
+// SongData: one song as a score of measures, beats and eighth-note cells, with
 // a chord pair per beat, the song information, the key and a free text. Texts
 // are CP932 bytes. The object is large and always lives on the heap.
 
@@ -101,18 +101,18 @@ struct NoteBounds {
     int high;
 };
 
-class CSongData {
+class SongData {
   public:
     // The CreateEmpty state: 0 measures of 4/4, key C, every array zeroed.
-    CSongData();
-    virtual ~CSongData();
-    CSongData(const CSongData&) = delete;
-    CSongData& operator=(const CSongData&) = delete;
+    SongData();
+    virtual ~SongData();
+    SongData(const SongData&) = delete;
+    SongData& operator=(const SongData&) = delete;
 
-    static std::unique_ptr<CSongData> CreateEmpty();
+    static std::unique_ptr<SongData> CreateEmpty();
     // A song made of source's measures firstMeasure .. endMeasure - 1.
-    static std::unique_ptr<CSongData> CopyMeasures(const CSongData& source, int firstMeasure,
-                                                   int endMeasure);
+    static std::unique_ptr<SongData> CopyMeasures(const SongData& source, int firstMeasure,
+                                                  int endMeasure);
 
     // Clears everything and gives measures empty measures of beats beats in key.
     void Reset(int measures, int beats, int key, int formatWord);

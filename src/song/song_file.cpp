@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "midi/error_codes.h"
 #include "platform/error_box.h"
+#include "report/error_codes.h"
 #include "song/cp932.h"
 #include "song/song_tables.h"
 
@@ -75,14 +75,14 @@ Trailer ReadTrailer(const FileBytes& file, std::size_t offset) {
     return {file.I32(offset), file.I16(offset + 4), file.I16(offset + 6), file.I32(offset + 8)};
 }
 
-void ReadFullChords(const FileBytes& file, CSongData& song) {
+void ReadFullChords(const FileBytes& file, SongData& song) {
     for (int beat = 0; beat < kMaxBeats; ++beat) {
         file.Copy(kChordsOffset + beat * kChordRecordBytes, &song.beatChords[beat],
                   kChordRecordBytes);
     }
 }
 
-void ReadFullCells(const FileBytes& file, std::size_t offset, CSongData& song) {
+void ReadFullCells(const FileBytes& file, std::size_t offset, SongData& song) {
     for (int index = 0; index < kMaxCells; ++index) {
         const std::size_t at = offset + index * kCellBytes;
         SongCell& cell = song.cells[index];
@@ -93,7 +93,7 @@ void ReadFullCells(const FileBytes& file, std::size_t offset, CSongData& song) {
 
 // SongInfo is held byte for byte; its numbers are decoded explicitly so that
 // the reading does not depend on the machine's byte order.
-void ReadInfo(const FileBytes& file, CSongData& song) {
+void ReadInfo(const FileBytes& file, SongData& song) {
     SongInfo& info = song.info;
     file.Copy(kInfoOffset, &info, sizeof info);
     std::int32_t* numbers[] = {&info.valueA, &info.valueB, &info.tempo,
@@ -116,7 +116,7 @@ bool ValidBeats(int beats) { return beats >= kMinBeatsPerMeasure && beats <= kMa
 // Takes the trailer's values into song. A key outside the table becomes C; a
 // negative measure count 0; a song longer than the arrays keeps the whole
 // measures that fit.
-void ApplyTrailer(const Trailer& trailer, CSongData& song) {
+void ApplyTrailer(const Trailer& trailer, SongData& song) {
     song.measureCount = std::max<std::int32_t>(trailer.measureCount, 0);
     song.beatsPerMeasure = trailer.beatsPerMeasure;
     song.formatWord = trailer.formatWord;
@@ -126,11 +126,11 @@ void ApplyTrailer(const Trailer& trailer, CSongData& song) {
     }
 }
 
-void TerminateSongText(CSongData& song) { song.songText[kSongTextBytes - 1] = 0; }
+void TerminateSongText(SongData& song) { song.songText[kSongTextBytes - 1] = 0; }
 
 // Moves the lyric bytes of non-note slots into the text buffers: every zero
 // byte ends the current buffer, and the walk stops when the last one has ended.
-void MoveLyricsOfNonNotes(CSongData& song) {
+void MoveLyricsOfNonNotes(SongData& song) {
     int buffer = 0;
     std::size_t length = 0;
     for (SongCell& cell : song.cells) {
@@ -162,7 +162,7 @@ done:
 }
 
 // Old files write an added ninth as "9": C9 becomes Cadd9, F#9 F#add9, Cm9 Cmadd9.
-void SpellAddedNinths(CSongData& song) {
+void SpellAddedNinths(SongData& song) {
     const int beats = song.BeatsInSong();
     for (int beat = 0; beat < beats; ++beat) {
         char(&chord)[kChordBytes] = song.beatChords[beat].chordA;
@@ -227,7 +227,7 @@ FileRead ReadSongFile(const std::filesystem::path& path) {
 }
 
 // The steps that every loaded file ends with, read or not.
-void FinishLoad(CSongData& song) {
+void FinishLoad(SongData& song) {
     song.SetKeyName(song.keyIndex);
     TerminateSongText(song);
     const std::string text = NormaliseTextBlanks(FieldText(song.songText));
@@ -241,7 +241,7 @@ void FinishLoad(CSongData& song) {
     }
 }
 
-void ReadLayout(const FileBytes& file, std::uint64_t fileSize, CSongData& song) {
+void ReadLayout(const FileBytes& file, std::uint64_t fileSize, SongData& song) {
     const SongFileLayout layout = LayoutOfSize(fileSize);
     if (layout == SongFileLayout::Full) {
         ReadFullChords(file, song);
@@ -304,9 +304,9 @@ SongFileLayout LayoutOfSize(std::uint64_t fileSize) {
     return SongFileLayout::Full;
 }
 
-std::unique_ptr<CSongData> LoadFromFileBytes(std::span<const std::uint8_t> bytes,
-                                             std::uint64_t fileSize) {
-    auto song = CSongData::CreateEmpty();
+std::unique_ptr<SongData> LoadFromFileBytes(std::span<const std::uint8_t> bytes,
+                                            std::uint64_t fileSize) {
+    auto song = SongData::CreateEmpty();
     ReadLayout(FileBytes(bytes), fileSize, *song);
     MoveLyricsOfNonNotes(*song);
     SpellAddedNinths(*song);
@@ -314,14 +314,14 @@ std::unique_ptr<CSongData> LoadFromFileBytes(std::span<const std::uint8_t> bytes
     return song;
 }
 
-std::unique_ptr<CSongData> LoadFromFile(const std::filesystem::path& path, int defaultMeasures,
-                                        int defaultBeats, int defaultKey) {
+std::unique_ptr<SongData> LoadFromFile(const std::filesystem::path& path, int defaultMeasures,
+                                       int defaultBeats, int defaultKey) {
     FileRead read = ReadSongFile(path);
-    std::unique_ptr<CSongData> song;
+    std::unique_ptr<SongData> song;
     if (read.status == FileRead::Status::Read) {
         song = LoadFromFileBytes(read.bytes, read.fileSize);
     } else {
-        song = CSongData::CreateEmpty();
+        song = SongData::CreateEmpty();
         song->Reset(defaultMeasures, defaultBeats, defaultKey, 1);
         FinishLoad(*song);
     }
@@ -329,8 +329,8 @@ std::unique_ptr<CSongData> LoadFromFile(const std::filesystem::path& path, int d
     return song;
 }
 
-std::unique_ptr<CSongData> FromDownload(std::span<const std::uint8_t> data) {
-    auto song = CSongData::CreateEmpty();
+std::unique_ptr<SongData> FromDownload(std::span<const std::uint8_t> data) {
+    auto song = SongData::CreateEmpty();
     if (data.size() != kOldDownloadSize && data.size() < kDownloadWithMarks) {
         ReportError(ErrorModule::Sgdt, kOldData);
         return song;

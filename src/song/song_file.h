@@ -51,17 +51,17 @@ SongFileLayout LayoutOfSize(std::uint64_t fileSize);
 // Reads the song file at path. A file that cannot be opened gives an empty song
 // of defaultMeasures measures of defaultBeats beats in defaultKey, without a
 // message. Damaged values are repaired; the result always stays inside its arrays.
-std::unique_ptr<CSongData> LoadFromFile(const std::filesystem::path& path, int defaultMeasures,
-                                        int defaultBeats, int defaultKey);
+std::unique_ptr<SongData> LoadFromFile(const std::filesystem::path& path, int defaultMeasures,
+                                       int defaultBeats, int defaultKey);
 
 // The reading of LoadFromFile on bytes in memory: bytes is the start of a file of
 // fileSize bytes (bytes missing beyond bytes.size() read as 0).
-std::unique_ptr<CSongData> LoadFromFileBytes(std::span<const std::uint8_t> bytes,
-                                             std::uint64_t fileSize);
+std::unique_ptr<SongData> LoadFromFileBytes(std::span<const std::uint8_t> bytes,
+                                            std::uint64_t fileSize);
 
 // A song from a downloaded image; an old, truncated or unusable image gives the
 // empty song and SGDT code 4.
-std::unique_ptr<CSongData> FromDownload(std::span<const std::uint8_t> data);
+std::unique_ptr<SongData> FromDownload(std::span<const std::uint8_t> data);
 
 // The blank clean-up of a song text: a run of blanks (ASCII or full-width)
 // between characters becomes one ASCII space, blanks before a line break or at

@@ -1,6 +1,6 @@
 #include "song/song_render.h"
 
-#include "midi/error_codes.h"
+#include "report/error_codes.h"
 
 namespace kotoriba {
 namespace {
@@ -18,7 +18,7 @@ void RepairCell(SongCell& cell) {
 
 }  // namespace
 
-std::vector<RenderedNote> RenderSongNotes(CSongData& song) {
+std::vector<RenderedNote> RenderSongNotes(SongData& song) {
     std::vector<RenderedNote> notes;
     const int end = song.CellsInSong();
     notes.reserve(static_cast<std::size_t>(end) * kSlotsPerCell);

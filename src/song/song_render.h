@@ -30,7 +30,7 @@ struct RenderedNote {
 
 // The notes of the song in score order. Slot values below -3 are repaired in
 // place (Rest in slots 0 and 1, TwoPart in slot 2).
-std::vector<RenderedNote> RenderSongNotes(CSongData& song);
+std::vector<RenderedNote> RenderSongNotes(SongData& song);
 
 // Microseconds per quarter note: (60000 / tempoBpm) x 1000, so 70 gives 857000.
 // A tempo below 1 reports GENE 0x01000013 and gives nothing.
@@ -39,6 +39,6 @@ std::optional<std::int32_t> TempoMicroseconds(int tempoBpm);
 // Writes the song to path as a format 0 file: tempo, program change, the notes,
 // End of Track. False when the file cannot be written.
 bool RenderSong(const std::filesystem::path& path, int program, int channel, int tempoBpm,
-                CSongData& song);
+                SongData& song);
 
 }  // namespace kotoriba

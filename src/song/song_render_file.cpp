@@ -10,7 +10,7 @@ constexpr std::int32_t kFallbackTempo = 500000;
 }  // namespace
 
 bool RenderSong(const std::filesystem::path& path, int program, int channel, int tempoBpm,
-                CSongData& song) {
+                SongData& song) {
     MidiFormat0 sequence(kFileCapacity);
     MidiTrack& track = *sequence.Track();
     track.AddTempo(TempoMicroseconds(tempoBpm).value_or(kFallbackTempo));

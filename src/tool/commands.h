@@ -8,7 +8,7 @@ namespace kotoriba::tool {
 
 struct Command {
     const char* name;
-    const char* usage;              // the arguments, for the usage text
+    const char* usage;                  // the arguments, for the usage text
     int (*run)(int argc, char** argv);  // argv holds the arguments after the name
 };
 

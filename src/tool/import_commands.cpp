@@ -33,7 +33,7 @@ int RunImport(int argc, char** argv) {
     }
 
     ReportCollector reports;
-    auto song = CSongData::CreateEmpty();
+    auto song = SongData::CreateEmpty();
     const ImportResult result = ImportMidiFile(path, *song);
 
     QJsonObject object = SongJson(*song);

@@ -19,7 +19,8 @@ const kotoriba::tool::Command kBuiltIn[] = {
 
 void PrintUsage() {
     std::fprintf(stderr, "usage: kotoriba-tool COMMAND [ARGS]\ncommands:\n");
-    for (const auto& command : kBuiltIn) std::fprintf(stderr, "  %s %s\n", command.name, command.usage);
+    for (const auto& command : kBuiltIn)
+        std::fprintf(stderr, "  %s %s\n", command.name, command.usage);
     for (const auto& command : kotoriba::tool::Commands())
         std::fprintf(stderr, "  %s %s\n", command.name, command.usage);
 }

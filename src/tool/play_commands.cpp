@@ -16,9 +16,9 @@
 #include <string_view>
 
 #include "midi/midi_format0.h"
-#include "midi/midi_player.h"
-#include "midi/playback_control.h"
 #include "platform/midi_output.h"
+#include "playback/midi_player.h"
+#include "playback/playback_control.h"
 #include "song/song_file.h"
 #include "song/song_render.h"
 #include "tool/tool_output.h"

@@ -38,7 +38,7 @@ std::optional<std::vector<std::uint8_t>> ReadBytes(const char* path) {
 
 }  // namespace
 
-QJsonObject SongJson(const CSongData& song) {
+QJsonObject SongJson(const SongData& song) {
     QJsonObject info;
     info["title"] = FromCp932(FieldText(song.info.title));
     info["composer"] = FromCp932(FieldText(song.info.composer));
@@ -93,7 +93,7 @@ int RunSongDump(int argc, char** argv) {
         return 2;
     }
 
-    std::unique_ptr<CSongData> song;
+    std::unique_ptr<SongData> song;
     ReportCollector reports;
     if (download) {
         const auto bytes = ReadBytes(path);

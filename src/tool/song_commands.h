@@ -11,6 +11,6 @@ namespace kotoriba::tool {
 
 // measureCount, beatsPerMeasure, formatWord, keyIndex, keyName, info, one
 // cells row per cell of the song, one chords pair per beat, songText.
-QJsonObject SongJson(const CSongData& song);
+QJsonObject SongJson(const SongData& song);
 
 }  // namespace kotoriba::tool

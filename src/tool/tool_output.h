@@ -15,14 +15,14 @@ namespace kotoriba::tool {
 // Installs a console sink for its lifetime (lines also go to stderr) and
 // gives the collected lines as the JSON "reports".
 class ReportCollector {
-public:
+  public:
     ReportCollector();
     ~ReportCollector();
     ReportCollector(const ReportCollector&) = delete;
     ReportCollector& operator=(const ReportCollector&) = delete;
     QJsonArray Lines() const;
 
-private:
+  private:
     ConsoleErrorSink sink_;
     ErrorSink* previous_;
 };

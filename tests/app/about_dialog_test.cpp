@@ -11,7 +11,7 @@ namespace kotoriba {
 namespace {
 
 TEST(AboutDialogTest, CaptionTextsAndDefaultButton) {
-    CAboutDlg box;
+    AboutDialog box;
     EXPECT_EQ(box.windowTitle(), QStringLiteral("Kotoribaのﾊﾞｰｼﾞｮﾝ情報"));
     QStringList texts;
     bool hasIcon = false;

@@ -11,7 +11,7 @@
 #include "app/main_window.h"
 #include "controls/button_picture.h"
 #include "controls/gui_test_app.h"
-#include "import_dialog/midi_import_dialog.h"
+#include "import/ui/import_dialog.h"
 #include "platform/error_box.h"
 #include "support/midi_writer.h"
 
@@ -25,7 +25,7 @@ class ScreenshotTest : public ::testing::Test {
         qputenv("XDG_DATA_HOME", temp_.filePath("data").toLocal8Bit());
         CommandLine options;
         options.screenshot = temp_.filePath("shot.png").toStdString();
-        ASSERT_EQ(CKotoribaApp::Run(options), 0);
+        ASSERT_EQ(KotoribaApp::Run(options), 0);
         shot_ = QImage(temp_.filePath("shot.png")).convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(shot_.isNull());
     }
@@ -84,10 +84,10 @@ TEST(ScreenshotOfAFileTest, ImportsAMidiFileAndAppliesTheOptions) {
     // The window is on screen behind the import dialog.
     bool shownBehindTheDialog = false;
     QTimer::singleShot(0, [&] {
-        const CKotoribaDlg* window = CKotoribaDlg::Instance();
-        shownBehindTheDialog = CMidiImportDlg::Instance() && window && window->isVisible();
+        const MainWindow* window = MainWindow::Instance();
+        shownBehindTheDialog = ImportDialog::Instance() && window && window->isVisible();
     });
-    ASSERT_EQ(CKotoribaApp::Run(options), 0);
+    ASSERT_EQ(KotoribaApp::Run(options), 0);
     EXPECT_TRUE(shownBehindTheDialog);
     const QImage shot = QImage(temp.filePath("shot.png")).convertToFormat(QImage::Format_RGB32);
     const PixelRect r = CellRectFor(LayoutDirection::Horizontal, 0);
@@ -103,10 +103,10 @@ TEST(ScreenshotOfAFileTest, AReportGoesToStderrAndTheRunEnds) {
     CommandLine options;
     options.file = temp.filePath("missing.ksd").toStdString();
     options.screenshot = temp.filePath("shot.png").toStdString();
-    const std::unique_ptr<ErrorSink> sink = CKotoribaApp::MakeErrorSink(options);
+    const std::unique_ptr<ErrorSink> sink = KotoribaApp::MakeErrorSink(options);
     ErrorSink* previous = InstallErrorSink(sink.get());
     ::testing::internal::CaptureStderr();
-    const int status = CKotoribaApp::Run(options);
+    const int status = KotoribaApp::Run(options);
     const std::string printed = ::testing::internal::GetCapturedStderr();
     InstallErrorSink(previous);
     EXPECT_EQ(status, 0);
@@ -121,7 +121,7 @@ TEST(ScreenshotFailureTest, UnwritablePathGivesStatusOne) {
     qputenv("XDG_DATA_HOME", temp.filePath("data").toLocal8Bit());
     CommandLine options;
     options.screenshot = temp.filePath("no/such/folder/shot.png").toStdString();
-    EXPECT_EQ(CKotoribaApp::Run(options), 1);
+    EXPECT_EQ(KotoribaApp::Run(options), 1);
     qunsetenv("XDG_DATA_HOME");
 }
 

@@ -12,10 +12,10 @@
 #include "app/main_buttons.h"
 #include "app/main_window.h"
 #include "controls/gui_test_app.h"
-#include "midi/midi_player.h"
-#include "midi/playback_control.h"
 #include "platform/error_box.h"
 #include "platform/midi_output.h"
+#include "playback/midi_player.h"
+#include "playback/playback_control.h"
 #include "support/song_writer.h"
 
 namespace kotoriba {
@@ -33,7 +33,7 @@ std::filesystem::path WriteSong(std::string_view name, const std::vector<int>& n
     return writer.WriteFile(name);
 }
 
-int TintedCell(CKotoribaDlg& w) {
+int TintedCell(MainWindow& w) {
     for (int i = 0; i < kCellCount; ++i) {
         if (w.View().CellColour(i) == kCellPlayingColour) return i;
     }
@@ -41,7 +41,7 @@ int TintedCell(CKotoribaDlg& w) {
 }
 
 // Every cell in the normal colour, shown; both charts hidden; the play label.
-void ExpectIdle(CKotoribaDlg& w) {
+void ExpectIdle(MainWindow& w) {
     EXPECT_FALSE(w.Playing());
     for (int i = 0; i < kCellCount; ++i) {
         EXPECT_EQ(w.View().CellColour(i), kCellNormalColour) << i;
@@ -61,7 +61,7 @@ class MainWindowPlaybackTest : public ::testing::Test {
         qputenv("XDG_DATA_HOME", dataHome_.path().toLocal8Bit());
         record_ = dataHome_.filePath("record.txt").toStdString();
         ASSERT_TRUE(SetMidiOutputSetting({"record:" + record_, ""}));
-        window_ = std::make_unique<CKotoribaDlg>();
+        window_ = std::make_unique<MainWindow>();
         window_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
         window_->TempoSpin().setValue(kTempoMax);
@@ -88,7 +88,7 @@ class MainWindowPlaybackTest : public ::testing::Test {
     ScopedErrorRecorder errors_;
     QTemporaryDir dataHome_;
     std::string record_;
-    std::unique_ptr<CKotoribaDlg> window_;
+    std::unique_ptr<MainWindow> window_;
 };
 
 TEST_F(MainWindowPlaybackTest, PlayWithoutASongDoesNothing) {
@@ -102,7 +102,7 @@ TEST_F(MainWindowPlaybackTest, PlayWithoutASongDoesNothing) {
 // of the song brings everything back.
 TEST_F(MainWindowPlaybackTest, PlayTintsTheMeasuresInOrderAndTheChartFollows) {
     Open({69, 71, 72});
-    CKotoribaDlg& w = *window_;
+    MainWindow& w = *window_;
     w.PlayOrStop();
     EXPECT_TRUE(w.Playing());
     EXPECT_EQ(w.Buttons().Label(static_cast<int>(MainButton::PlayStop)),
@@ -138,7 +138,7 @@ TEST_F(MainWindowPlaybackTest, PlayTintsTheMeasuresInOrderAndTheChartFollows) {
 // that measure.
 TEST_F(MainWindowPlaybackTest, LeadingEmptyMeasuresAreSkipped) {
     Open({slot::Rest, slot::Rest, 69});
-    CKotoribaDlg& w = *window_;
+    MainWindow& w = *window_;
     w.PlayOrStop();
     std::vector<int> tinted;
     ASSERT_TRUE(QTest::qWaitFor(
@@ -170,7 +170,7 @@ TEST_F(MainWindowPlaybackTest, RowLayoutsAndTheTaishogoto) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.notation);
         Open({69});
-        CKotoribaDlg& w = *window_;
+        MainWindow& w = *window_;
         w.NotationCombo().setCurrentIndex(c.notation);
         w.PlayOrStop();
         const ChartPicture& chart =
@@ -187,7 +187,7 @@ TEST_F(MainWindowPlaybackTest, RowLayoutsAndTheTaishogoto) {
 
 TEST_F(MainWindowPlaybackTest, StopRestoresEveryCellAndTheLabel) {
     Open({69, 71, 72, 74});
-    CKotoribaDlg& w = *window_;
+    MainWindow& w = *window_;
     w.OnButtonPressed(static_cast<int>(MainButton::PlayStop));
     ASSERT_TRUE(QTest::qWaitFor([&] { return TintedCell(w) == 1; }, 3000));
     w.OnButtonPressed(static_cast<int>(MainButton::PlayStop));
@@ -203,7 +203,7 @@ TEST_F(MainWindowPlaybackTest, StopRestoresEveryCellAndTheLabel) {
 // still gets its own note-off.
 TEST_F(MainWindowPlaybackTest, AKeyChangeWhilePlayingSilencesFirst) {
     Open({69, 69, 69});
-    CKotoribaDlg& w = *window_;
+    MainWindow& w = *window_;
     w.PlayOrStop();
     // The first note has gone out (the tint of its measure may come before it).
     ASSERT_TRUE(QTest::qWaitFor(
@@ -234,7 +234,7 @@ TEST_F(MainWindowPlaybackTest, AKeyChangeWhilePlayingSilencesFirst) {
 // the tint follows on the new song's page.
 TEST_F(MainWindowPlaybackTest, OpeningAndNotationChangesWhilePlaying) {
     Open({69, 71, 72});
-    CKotoribaDlg& w = *window_;
+    MainWindow& w = *window_;
     w.PlayOrStop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return TintedCell(w) == 0; }, 3000));
     w.NotationCombo().setCurrentIndex(4);
@@ -256,7 +256,7 @@ TEST_F(MainWindowPlaybackTest, AFailingDeviceNeverFreezesTheWindow) {
     ASSERT_TRUE(SetMidiOutputSetting({"none", ""}));
     testing::UiThreadSink sink;
     ErrorSink* previous = InstallErrorSink(&sink);
-    CKotoribaDlg& w = *window_;
+    MainWindow& w = *window_;
     w.PlayOrStop();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Playing(); }, 5000));
     ExpectIdle(w);

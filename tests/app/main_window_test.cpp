@@ -24,8 +24,8 @@
 
 #include "app/main_buttons.h"
 #include "controls/gui_test_app.h"
-#include "import_dialog/midi_import_dialog.h"
-#include "notation/fill_view.h"
+#include "import/ui/import_dialog.h"
+#include "notation/ui/fill_view.h"
 #include "platform/error_box.h"
 #include "support/midi_writer.h"
 #include "support/song_writer.h"
@@ -73,7 +73,7 @@ class MainWindowTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(dataHome_.isValid());
         qputenv("XDG_DATA_HOME", dataHome_.path().toLocal8Bit());
-        window_ = std::make_unique<CKotoribaDlg>();
+        window_ = std::make_unique<MainWindow>();
     }
     void TearDown() override {
         window_.reset();
@@ -82,12 +82,12 @@ class MainWindowTest : public ::testing::Test {
 
     ScopedErrorRecorder errors_;
     QTemporaryDir dataHome_;
-    std::unique_ptr<CKotoribaDlg> window_;
+    std::unique_ptr<MainWindow> window_;
 };
 
 TEST_F(MainWindowTest, InitialState) {
-    CKotoribaDlg& w = *window_;
-    EXPECT_EQ(CKotoribaDlg::Instance(), &w);
+    MainWindow& w = *window_;
+    EXPECT_EQ(MainWindow::Instance(), &w);
     EXPECT_TRUE(InitialisationComplete());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("尺八・篠笛楽譜ソフト"));
     // Room for the cells of both layouts and the buttons.
@@ -128,7 +128,7 @@ TEST_F(MainWindowTest, InitialState) {
 }
 
 TEST_F(MainWindowTest, CellsChartsAndButtonsAtTheirPlaces) {
-    CKotoribaDlg& w = *window_;
+    MainWindow& w = *window_;
     EXPECT_EQ(CellRectFor(LayoutDirection::Vertical, 0), (PixelRect{1000, 5, 1060, 165}));
     EXPECT_EQ(CellRectFor(LayoutDirection::Vertical, 5), (PixelRect{935, 170, 995, 330}));
     EXPECT_EQ(CellRectFor(LayoutDirection::Vertical, 63), (PixelRect{25, 500, 85, 660}));
@@ -162,7 +162,7 @@ TEST_F(MainWindowTest, CellsChartsAndButtonsAtTheirPlaces) {
 // Every text of the window has its glyphs in the dialog font, so none shows
 // as an empty box.
 TEST_F(MainWindowTest, EveryTextIsInTheDialogFont) {
-    CKotoribaDlg& w = *window_;
+    MainWindow& w = *window_;
     EXPECT_EQ(QFontInfo(w.font()).family(), QStringLiteral("IPAPGothic"));
     QStringList texts{w.windowTitle()};
     for (QComboBox* combo : {&w.NotationCombo(), &w.DisplaySizeCombo(), &w.LyricsCombo()}) {
@@ -182,7 +182,7 @@ TEST_F(MainWindowTest, EveryTextIsInTheDialogFont) {
 // Every item of a combo shows whole in its field, and no combo runs into the
 // label beside it.
 TEST_F(MainWindowTest, CombosShowTheirItemsWhole) {
-    CKotoribaDlg& w = *window_;
+    MainWindow& w = *window_;
     QList<QLabel*> labels = w.findChildren<QLabel*>();
     for (QComboBox* combo : {&w.NotationCombo(), &w.DisplaySizeCombo(), &w.LyricsCombo()}) {
         QStyleOptionComboBox option;
@@ -215,7 +215,7 @@ TEST_F(MainWindowTest, EnterAndEscCloseTheWindow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window_ = std::make_unique<CKotoribaDlg>();
+        window_ = std::make_unique<MainWindow>();
         window_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
         QWidget* target =
@@ -291,7 +291,7 @@ TEST_F(MainWindowTest, ContextMenuOpensTheAboutBox) {
 }
 
 TEST_F(MainWindowTest, OpeningASongFillsTheViewCaptionScrollRangeAndTempo) {
-    CKotoribaDlg& w = *window_;
+    MainWindow& w = *window_;
     w.OpenSongPath(QString::fromStdString(WriteSong("open.ksd", 3, {69, 71, 72}, 96).string()));
     ASSERT_NE(w.Song(), nullptr);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("荒城の月 作曲：滝廉太郎 作詞：土井晩翠"));
@@ -326,7 +326,7 @@ TEST_F(MainWindowTest, TheOpenButtonStartsInTheArchiveFolder) {
         std::filesystem::copy_file(WriteSong("chosen.ksd", 2, {62}), song.toStdString());
         const QString previous = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(start.path()));
-        window_ = std::make_unique<CKotoribaDlg>();
+        window_ = std::make_unique<MainWindow>();
         QDir::setCurrent(previous);
 
         QString shownFolder, fileName;
@@ -348,7 +348,7 @@ TEST_F(MainWindowTest, TheOpenButtonStartsInTheArchiveFolder) {
         EXPECT_EQ(NotesOfCell(window_->View(), 0), std::vector<int>{62});
         window_.reset();
     }
-    window_ = std::make_unique<CKotoribaDlg>();
+    window_ = std::make_unique<MainWindow>();
 }
 
 // Only "mid" in any case imports; every other name is read as a song file.
@@ -366,7 +366,7 @@ TEST_F(MainWindowTest, TheExtensionChoosesImportOrSongFile) {
                           {"a.mid.ksd", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window_ = std::make_unique<CKotoribaDlg>();
+        window_ = std::make_unique<MainWindow>();
         const std::filesystem::path path = dir.Path(c.name);
         if (c.imports) {
             midi.WriteTo(path);
@@ -377,7 +377,7 @@ TEST_F(MainWindowTest, TheExtensionChoosesImportOrSongFile) {
         // The dialog's import button, pressed and released as the user would.
         bool dialogSeen = false;
         QTimer::singleShot(0, [&] {
-            if (CMidiImportDlg* dialog = CMidiImportDlg::Instance()) {
+            if (ImportDialog* dialog = ImportDialog::Instance()) {
                 dialogSeen = true;
                 dialog->OnButtonPressed(static_cast<int>(ImportButton::Import));
                 dialog->OnButtonReleased(static_cast<int>(ImportButton::Import));
@@ -393,14 +393,14 @@ TEST_F(MainWindowTest, TheExtensionChoosesImportOrSongFile) {
 
 // The import dialog's cancel button deletes the song: the window then shows none.
 TEST_F(MainWindowTest, ACancelledImportLeavesNoSongOnScreen) {
-    CKotoribaDlg& w = *window_;
+    MainWindow& w = *window_;
     w.OpenSongPath(QString::fromStdString(WriteSong("before.ksd", 70, {67}).string()));
     testing::TempDir dir;
     testing::MidiWriter midi;
     midi.AddTrack().NoteOn(0, 0, 69, 100).NoteOff(384, 0, 69).EndOfTrack();
     const std::filesystem::path path = midi.WriteTo(dir.Path("cancel.mid"));
     QTimer::singleShot(0, [] {
-        if (CMidiImportDlg* dialog = CMidiImportDlg::Instance()) {
+        if (ImportDialog* dialog = ImportDialog::Instance()) {
             dialog->OnButtonPressed(static_cast<int>(ImportButton::Cancel));
             dialog->OnButtonReleased(static_cast<int>(ImportButton::Cancel));
         }
@@ -415,7 +415,7 @@ TEST_F(MainWindowTest, ACancelledImportLeavesNoSongOnScreen) {
 }
 
 TEST_F(MainWindowTest, ScrollCodesMoveThroughThePages) {
-    CKotoribaDlg& w = *window_;
+    MainWindow& w = *window_;
     std::vector<int> notes(130);
     for (int m = 0; m < 130; ++m) notes[m] = 40 + m % 40;
     w.OpenSongPath(QString::fromStdString(WriteSong("long.ksd", 130, notes).string()));
@@ -454,7 +454,7 @@ TEST_F(MainWindowTest, ScrollCodesMoveThroughThePages) {
 // The mouse on the scroll bar: an arrow moves one page, the area beside the
 // thumb two.
 TEST_F(MainWindowTest, TheScrollBarsAreasMoveOneOrTwoPages) {
-    CKotoribaDlg& w = *window_;
+    MainWindow& w = *window_;
     w.OpenSongPath(QString::fromStdString(WriteSong("long.ksd", 130, {50, 60}).string()));
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -482,7 +482,7 @@ TEST_F(MainWindowTest, TheScrollBarsAreasMoveOneOrTwoPages) {
 }
 
 TEST_F(MainWindowTest, NotationChangesMoveTheCellsAndReloadTheGlyphs) {
-    CKotoribaDlg& w = *window_;
+    MainWindow& w = *window_;
     w.OpenSongPath(QString::fromStdString(WriteSong("notation.ksd", 2, {69}).string()));
     // Each step also changes the cell size, so the picture must change.
     for (int n : {2, 0, 3, 1, 4}) {
@@ -504,7 +504,7 @@ TEST_F(MainWindowTest, NotationChangesMoveTheCellsAndReloadTheGlyphs) {
 }
 
 TEST_F(MainWindowTest, DisplaySizeAndLyricsCombos) {
-    CKotoribaDlg& w = *window_;
+    MainWindow& w = *window_;
     w.OpenSongPath(QString::fromStdString(WriteSong("size.ksd", 1, {69}).string()));
     w.DisplaySizeCombo().setCurrentIndex(1);
     EXPECT_DOUBLE_EQ(w.View().Scale(), kReducedScale);
@@ -521,7 +521,7 @@ TEST_F(MainWindowTest, DisplaySizeAndLyricsCombos) {
 // Key -1 lowers every note a semitone; with -12 the notes below 12 fold back
 // up and so stay where they are.
 TEST_F(MainWindowTest, TheKeyShiftsTheShownNotes) {
-    CKotoribaDlg& w = *window_;
+    MainWindow& w = *window_;
     w.OpenSongPath(QString::fromStdString(WriteSong("key.ksd", 4, {60, 12, 11, 0}).string()));
     struct Case {
         int key;
@@ -544,7 +544,7 @@ TEST_F(MainWindowTest, TheKeyShiftsTheShownNotes) {
 // Typed text: only values in range reach the window; text that is not one
 // is brought into the range when the edit is left.
 TEST_F(MainWindowTest, TypedTempoAndKeyStayInTheirRanges) {
-    CKotoribaDlg& w = *window_;
+    MainWindow& w = *window_;
     w.OpenSongPath(QString::fromStdString(WriteSong("typed.ksd", 1, {60}).string()));
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -601,9 +601,9 @@ TEST_F(MainWindowTest, StartOptionsApplyAsTheControlsWould) {
     options.reducedDisplay = true;
     options.key = -12;
     options.page = 1;
-    window_ = std::make_unique<CKotoribaDlg>(options);
+    window_ = std::make_unique<MainWindow>(options);
     window_->ApplyStartOptions();
-    CKotoribaDlg& w = *window_;
+    MainWindow& w = *window_;
     ASSERT_NE(w.Song(), nullptr);
     EXPECT_EQ(w.View().LoadedNotation(), 3);
     EXPECT_EQ(w.View().Layout(), LayoutDirection::Horizontal);
@@ -617,7 +617,7 @@ TEST_F(MainWindowTest, StartOptionsApplyAsTheControlsWould) {
 TEST_F(MainWindowTest, AStartFileThatDoesNotExistIsReported) {
     CommandLine options;
     options.file = (test::SongTestFolder() / "missing.ksd").string();
-    window_ = std::make_unique<CKotoribaDlg>(options);
+    window_ = std::make_unique<MainWindow>(options);
     window_->ApplyStartOptions();
     EXPECT_EQ(window_->Song(), nullptr);
     ASSERT_EQ(errors_.Lines().size(), 1u);
@@ -627,8 +627,8 @@ TEST_F(MainWindowTest, AStartFileThatDoesNotExistIsReported) {
 
 TEST_F(MainWindowTest, DestroyFreesTheButtonsInOrder) {
     window_.reset();
-    EXPECT_EQ(CKotoribaDlg::Instance(), nullptr);
-    EXPECT_EQ(CButtonPicture(ButtonLevel::MainWindow).Count(), 0);
+    EXPECT_EQ(MainWindow::Instance(), nullptr);
+    EXPECT_EQ(ButtonPicture(ButtonLevel::MainWindow).Count(), 0);
     EXPECT_TRUE(errors_.Lines().empty());
 }
 

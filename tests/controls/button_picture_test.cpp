@@ -20,7 +20,7 @@ class ButtonPictureTest : public ::testing::Test {
     void SetUp() override {
         window_.resize(400, 100);
         for (int i = 0; i < 3; ++i)
-            controls_.push_back(std::make_unique<COffScreenControl>(&window_));
+            controls_.push_back(std::make_unique<OffscreenControl>(&window_));
         auto press = [this](int i) { presses_.push_back(i); };
         auto release = [this](int i) { releases_.push_back(i); };
         buttons_.Create(press, release, *controls_[0], Rect(0), QStringLiteral("   終  了"),
@@ -49,8 +49,8 @@ class ButtonPictureTest : public ::testing::Test {
 
     ScopedErrorRecorder errors_;
     QWidget window_;
-    std::vector<std::unique_ptr<COffScreenControl>> controls_;
-    CButtonPicture buttons_{ButtonLevel::MainWindow};
+    std::vector<std::unique_ptr<OffscreenControl>> controls_;
+    ButtonPicture buttons_{ButtonLevel::MainWindow};
     std::vector<int> presses_;
     std::vector<int> releases_;
 };
@@ -135,7 +135,7 @@ TEST_F(ButtonPictureTest, SetLabel) {
 
 TEST_F(ButtonPictureTest, RemoveOutOfOrderShowsTheErrorLine) {
     buttons_.Remove(0);
-    EXPECT_EQ(errors_.Lines(), std::vector<std::string>{"CButtonPicture::ErrorMsg"});
+    EXPECT_EQ(errors_.Lines(), std::vector<std::string>{"ButtonPicture::ErrorMsg"});
     EXPECT_EQ(buttons_.Count(), 2);
     EXPECT_TRUE(buttons_.Slot(0).image.isNull());
     errors_.Clear();
@@ -146,8 +146,8 @@ TEST_F(ButtonPictureTest, RemoveOutOfOrderShowsTheErrorLine) {
 
 TEST_F(ButtonPictureTest, RemoveAllIsSilentAndTheLevelsAreIndependent) {
     QWidget dialog;
-    COffScreenControl control(&dialog);
-    CButtonPicture dialogButtons(ButtonLevel::Dialog);
+    OffscreenControl control(&dialog);
+    ButtonPicture dialogButtons(ButtonLevel::Dialog);
     dialogButtons.Create({}, {}, control, {0, 0, 88, 27}, QStringLiteral("   書　庫"),
                          kNormalFaceId, kPressedFaceId, -1);
     EXPECT_EQ(dialogButtons.Count(), 1);

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QMetaObject>
-#include <QThread>
 #include <QColor>
 #include <QImage>
+#include <QMetaObject>
+#include <QThread>
 #include <cstdlib>
 #include <string>
 #include <vector>

@@ -26,7 +26,7 @@ class OffScreenControlTest : public ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
     }
 
-    void Wire(COffScreenControl& control, const std::string& name) {
+    void Wire(OffscreenControl& control, const std::string& name) {
         auto record = [this, name](const char* kind) {
             return [this, name, kind](int x, int y, int id) {
                 events_.push_back(name + " " + kind + " " + std::to_string(x) + "," +
@@ -41,8 +41,8 @@ class OffScreenControlTest : public ::testing::Test {
     void Release(QPoint p) { QTest::mouseRelease(window_.windowHandle(), Qt::LeftButton, {}, p); }
 
     QWidget window_;
-    COffScreenControl a_{&window_};
-    COffScreenControl b_{&window_};
+    OffscreenControl a_{&window_};
+    OffscreenControl b_{&window_};
     std::vector<std::string> events_;
 };
 

@@ -15,9 +15,9 @@ QRgb ShownPixel(QWidget& control, int x, int y) {
 
 TEST(PictureSlotTest, AttachPlacesTheControlAndSizesTheSurface) {
     QWidget parent;
-    COffScreenControl below(&parent), control(&parent);
+    OffscreenControl below(&parent), control(&parent);
     PictureSlot slot;
-    COffScreenPicture::Attach(control, {10, 390, 98, 417}, {}, {}, slot);
+    OffscreenPicture::Attach(control, {10, 390, 98, 417}, {}, {}, slot);
     EXPECT_EQ(control.geometry(), QRect(10, 390, 88, 27));
     EXPECT_EQ(slot.width, 88);
     EXPECT_EQ(slot.height, 27);
@@ -26,15 +26,15 @@ TEST(PictureSlotTest, AttachPlacesTheControlAndSizesTheSurface) {
 
     // Attaching the lower sibling puts it on top.
     PictureSlot lowerSlot;
-    COffScreenPicture::Attach(below, {10, 390, 98, 417}, {}, {}, lowerSlot);
+    OffscreenPicture::Attach(below, {10, 390, 98, 417}, {}, {}, lowerSlot);
     EXPECT_EQ(parent.childAt(20, 400), &below);
 }
 
 TEST(PictureSlotTest, ShowResizeRelease) {
     QWidget parent;
-    COffScreenControl control(&parent);
+    OffscreenControl control(&parent);
     PictureSlot slot;
-    COffScreenPicture::Attach(control, {0, 0, 60, 160}, {}, {}, slot);
+    OffscreenPicture::Attach(control, {0, 0, 60, 160}, {}, {}, slot);
     slot.image.fill(QColor(223, 223, 127));
     {
         QPainter painter(&slot.image);
@@ -42,7 +42,7 @@ TEST(PictureSlotTest, ShowResizeRelease) {
     }
     // Nothing reaches the control before Show.
     EXPECT_TRUE(control.ShownPicture().isNull());
-    COffScreenPicture::Show(slot);
+    OffscreenPicture::Show(slot);
     EXPECT_EQ(ShownPixel(control, 5, 6), qRgb(255, 0, 0));
     EXPECT_EQ(ShownPixel(control, 59, 159), qRgb(223, 223, 127));
 
@@ -50,14 +50,14 @@ TEST(PictureSlotTest, ShowResizeRelease) {
     slot.image.fill(Qt::black);
     EXPECT_EQ(ShownPixel(control, 5, 6), qRgb(255, 0, 0));
 
-    COffScreenPicture::Resize(slot, {10, 5, 138, 81});
+    OffscreenPicture::Resize(slot, {10, 5, 138, 81});
     EXPECT_EQ(control.geometry(), QRect(10, 5, 128, 76));
     EXPECT_EQ(slot.image.size(), QSize(128, 76));
     EXPECT_EQ(slot.width, 128);
 
-    COffScreenPicture::Release(slot);
+    OffscreenPicture::Release(slot);
     EXPECT_TRUE(slot.image.isNull());
-    COffScreenPicture::Show(slot);  // nothing to show: the control keeps its last picture
+    OffscreenPicture::Show(slot);  // nothing to show: the control keeps its last picture
     EXPECT_EQ(control.ShownPicture().size(), QSize(60, 160));
 }
 
@@ -65,12 +65,12 @@ TEST(PictureSlotTest, SlotForgetsAControlThatIsGone) {
     PictureSlot slot;
     {
         QWidget parent;
-        COffScreenControl control(&parent);
-        COffScreenPicture::Attach(control, {0, 0, 10, 10}, {}, {}, slot);
+        OffscreenControl control(&parent);
+        OffscreenPicture::Attach(control, {0, 0, 10, 10}, {}, {}, slot);
     }
     EXPECT_TRUE(slot.control.isNull());
-    COffScreenPicture::Show(slot);
-    COffScreenPicture::Resize(slot, {0, 0, 20, 20});
+    OffscreenPicture::Show(slot);
+    OffscreenPicture::Resize(slot, {0, 0, 20, 20});
     EXPECT_EQ(slot.image.size(), QSize(20, 20));
 }
 

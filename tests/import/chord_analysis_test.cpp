@@ -16,7 +16,7 @@ constexpr int C = 0, D = 2, E = 4, F = 5, G = 7, Ab = 8, A = 9, B = 11;
 constexpr std::string_view kCMajorScale = "xxxx909099090909";  // C D E F G A B
 constexpr std::string_view kCMinorScale = "xxxx909900990090";  // C D Eb F G Ab Bb
 
-std::string ChordA(const CSongData& song, int beat) {
+std::string ChordA(const SongData& song, int beat) {
     return std::string(FieldText(song.beatChords[beat].chordA));
 }
 
@@ -172,8 +172,8 @@ TEST(ChordAnalysisTest, NormalisesQualities) {
 }
 
 TEST(ChordAnalysisTest, BeatChordsFromUnitNames) {
-    auto song = CSongData::CreateEmpty();
-    song->Reset(3, 4, CSongData::KeyIndexOf("G"), 1);
+    auto song = SongData::CreateEmpty();
+    song->Reset(3, 4, SongData::KeyIndexOf("G"), 1);
     const std::vector<std::string> names = {"Dm7(9", "UnKnown", "G#7(b9", "CM7onE", "Bb", "C(9)"};
     ChordsFromAnalysis(names, 3, 4, 2, *song);
     const char* kExpected[] = {"Dm7", "Dm7", "G ",  "G ",  "G#7",   "G#7",
@@ -183,7 +183,7 @@ TEST(ChordAnalysisTest, BeatChordsFromUnitNames) {
 }
 
 TEST(ChordAnalysisTest, BeatChordsFromXfChordEvents) {
-    auto song = CSongData::CreateEmpty();
+    auto song = SongData::CreateEmpty();
     song->Reset(4, 4, 0, 1);
     TrackBuilder b;
     b.XfChord(0, 0x31, 0)          // C major at beat 0
@@ -212,7 +212,7 @@ TEST(ChordAnalysisTest, XfRootsAndTypes) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.chord);
-        auto song = CSongData::CreateEmpty();
+        auto song = SongData::CreateEmpty();
         song->Reset(1, 4, 0, 1);
         TrackBuilder b;
         b.XfChord(0, c.root, c.type).XfChord(96, c.root, c.type).End(384);
@@ -222,7 +222,7 @@ TEST(ChordAnalysisTest, XfRootsAndTypes) {
 }
 
 TEST(ChordAnalysisTest, XfChordsFarBeyondTheSongStayInside) {
-    auto song = CSongData::CreateEmpty();
+    auto song = SongData::CreateEmpty();
     song->Reset(2, 4, 0, 1);
     TrackBuilder b;
     b.XfChord(96, 0x35, 0).XfChord(0x7FFFFFF, 0x36, 8).End(0x7FFFFFF);

@@ -20,11 +20,11 @@ using testing::Slots;
 using testing::TempDir;
 using testing::TimedChunk;
 
-std::string LyricOf(const CSongData& song, int measure, int cell) {
+std::string LyricOf(const SongData& song, int measure, int cell) {
     return song.LyricAt(measure, cell, 0);
 }
 
-std::string ChordA(const CSongData& song, int beat) {
+std::string ChordA(const SongData& song, int beat) {
     return std::string(FieldText(song.beatChords[beat].chordA));
 }
 
@@ -42,7 +42,7 @@ class ImportPipelineTest : public ::testing::Test {
 
     ScopedErrorRecorder recorder_;
     TempDir dir_;
-    std::unique_ptr<CSongData> song_ = CSongData::CreateEmpty();
+    std::unique_ptr<SongData> song_ = SongData::CreateEmpty();
 };
 
 TEST_F(ImportPipelineTest, AQuarterNoteAtTheStart) {
@@ -168,7 +168,7 @@ TEST_F(ImportPipelineTest, ASyllableGoesWithItsNoteWhenTheNoteIsSnapped) {
             lyrics.End(8 * 480).WriteInto(writer.AddTrack("XFKM"));
             writer.ClaimTracks(1);
         }
-        song_ = CSongData::CreateEmpty();
+        song_ = SongData::CreateEmpty();
         Import(writer);
         for (int i = 0; i < 6; ++i) {
             const int cell = 2 + 2 * i;

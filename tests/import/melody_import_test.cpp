@@ -87,7 +87,7 @@ TEST(MelodyImportTest, WritesCellsAtQuantisedPositions) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        auto song = CSongData::CreateEmpty();
+        auto song = SongData::CreateEmpty();
         song->Reset(1, 4, 0, 1);
         EXPECT_TRUE(WriteCells(c.list, *song));
         for (std::size_t i = 0; i < c.cells.size(); ++i) {
@@ -97,7 +97,7 @@ TEST(MelodyImportTest, WritesCellsAtQuantisedPositions) {
 }
 
 TEST(MelodyImportTest, ANoteCrossingBarLinesHoldsIntoEveryMeasureItReaches) {
-    auto song = CSongData::CreateEmpty();
+    auto song = SongData::CreateEmpty();
     song->Reset(4, 3, 0, 1);
     // A note from measure 2, beat 2 into measure 3; then one from the last cell of
     // measure 0 over all of measure 1 into measure 2.
@@ -125,7 +125,7 @@ TEST(MelodyImportTest, ANoteCrossingBarLinesHoldsIntoEveryMeasureItReaches) {
 
 TEST(MelodyImportTest, StopsWritingAtThe2049thCell) {
     ScopedErrorRecorder recorder;
-    auto song = CSongData::CreateEmpty();
+    auto song = SongData::CreateEmpty();
     song->Reset(256, 4, 0, 1);
     NoteList list;
     for (int i = 0; i < kMaxCells + 10; ++i) list.push_back({48, 60 + i % 2});

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "midi/error_codes.h"
 #include "platform/error_box.h"
+#include "report/error_codes.h"
 #include "support/midi_writer.h"
 
 namespace kotoriba {

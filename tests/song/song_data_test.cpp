@@ -23,7 +23,7 @@ SongCell Cell(std::int32_t a, std::int32_t b, std::int32_t c) {
     return cell;
 }
 
-std::vector<std::int32_t> Slots(const CSongData& song, int firstCell, int count) {
+std::vector<std::int32_t> Slots(const SongData& song, int firstCell, int count) {
     std::vector<std::int32_t> out;
     for (int i = firstCell; i < firstCell + count; ++i) {
         out.insert(out.end(), std::begin(song.cells[i].slot), std::end(song.cells[i].slot));
@@ -32,15 +32,15 @@ std::vector<std::int32_t> Slots(const CSongData& song, int firstCell, int count)
 }
 
 // A song of one measure of beats beats whose cells are given.
-std::unique_ptr<CSongData> SongOf(int measures, int beats, const std::vector<SongCell>& cells) {
-    auto song = CSongData::CreateEmpty();
+std::unique_ptr<SongData> SongOf(int measures, int beats, const std::vector<SongCell>& cells) {
+    auto song = SongData::CreateEmpty();
     song->Reset(measures, beats, 0, 0);
     for (std::size_t i = 0; i < cells.size(); ++i) song->cells[i] = cells[i];
     return song;
 }
 
 TEST(SongData, CreateEmptyIsZeroMeasuresOfFourFourInC) {
-    auto song = CSongData::CreateEmpty();
+    auto song = SongData::CreateEmpty();
     EXPECT_EQ(song->measureCount, 0);
     EXPECT_EQ(song->beatsPerMeasure, 4);
     EXPECT_EQ(FieldText(song->keyName), "C ");
@@ -51,7 +51,7 @@ TEST(SongData, CreateEmptyIsZeroMeasuresOfFourFourInC) {
 }
 
 TEST(SongData, ResetMakesEmptyMeasuresAndTonicChords) {
-    auto song = CSongData::CreateEmpty();
+    auto song = SongData::CreateEmpty();
     song->Reset(2, 4, 0, 0);
     for (int i = 0; i < kMaxCells; ++i) {
         SCOPED_TRACE(i);
@@ -74,7 +74,7 @@ TEST(SongData, ResetMakesEmptyMeasuresAndTonicChords) {
 }
 
 TEST(SongData, ResetClearsTextsAndInformation) {
-    auto song = CSongData::CreateEmpty();
+    auto song = SongData::CreateEmpty();
     SetFieldText(song->songText, "abc");
     SetFieldText(song->info.title, "t");
     song->info.tempo = 77;
@@ -305,10 +305,10 @@ TEST(SongData, SetChordWritesSymbolsAndMarks) {
 }
 
 TEST(SongData, KeysByNameAndIndex) {
-    EXPECT_EQ(CSongData::KeyIndexOf("Bbm"), 27);
-    EXPECT_EQ(CSongData::KeyIndexOf("H"), 0);
-    EXPECT_EQ(CSongData::KeyIndexOf("am"), 0);
-    auto song = CSongData::CreateEmpty();
+    EXPECT_EQ(SongData::KeyIndexOf("Bbm"), 27);
+    EXPECT_EQ(SongData::KeyIndexOf("H"), 0);
+    EXPECT_EQ(SongData::KeyIndexOf("am"), 0);
+    auto song = SongData::CreateEmpty();
     song->SetKeyName(6);
     EXPECT_EQ(FieldText(song->keyName), "F# ");
     song->SetKeyName(29);
@@ -333,7 +333,7 @@ TEST(SongData, CopyMeasuresTakesARangeOfBeats) {
     source->keyIndex = 24;
     SetFieldText(source->songText, "text");
 
-    auto copy = CSongData::CopyMeasures(*source, 1, 3);
+    auto copy = SongData::CopyMeasures(*source, 1, 3);
     EXPECT_EQ(copy->measureCount, 2);
     EXPECT_EQ(copy->beatsPerMeasure, 2);
     EXPECT_EQ(copy->keyIndex, 24);
@@ -346,7 +346,7 @@ TEST(SongData, CopyMeasuresTakesARangeOfBeats) {
     EXPECT_EQ(copy->songText[0], 0);
     EXPECT_EQ(copy->cells[8].slot[0], 0);  // beyond the copy: as created
 
-    auto clipped = CSongData::CopyMeasures(*source, 0, 100000);
+    auto clipped = SongData::CopyMeasures(*source, 0, 100000);
     EXPECT_EQ(clipped->measureCount, kMaxBeats / 2);
 }
 

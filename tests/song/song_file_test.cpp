@@ -20,7 +20,7 @@ std::vector<std::int32_t> SlotsOf(const SongCell& cell) {
     return {cell.slot[0], cell.slot[1], cell.slot[2]};
 }
 
-std::unique_ptr<CSongData> Load(const SongImageWriter& writer, std::string_view name) {
+std::unique_ptr<SongData> Load(const SongImageWriter& writer, std::string_view name) {
     return LoadFromFile(writer.WriteFile(name), 32, 4, 0);
 }
 

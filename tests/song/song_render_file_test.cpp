@@ -37,7 +37,7 @@ std::vector<Heard> NotesOf(const MidiTrack& track) {
 
 TEST(SongRenderFile, WritesTempoProgramAndNotesWithRestsKeepingTime) {
     ScopedErrorRecorder recorder;
-    auto song = CSongData::CreateEmpty();
+    auto song = SongData::CreateEmpty();
     song->Reset(1, 2, 0, 0);
     const std::int32_t cells[4][3] = {
         {Rest, Hold, TwoPart}, {60, Hold, TwoPart}, {62, 64, 65}, {-7, Hold, TwoPart}};
@@ -69,7 +69,7 @@ TEST(SongRenderFile, WritesTempoProgramAndNotesWithRestsKeepingTime) {
 }
 
 TEST(SongRenderFile, SongWithoutMeasuresGivesAFileWithoutNotes) {
-    auto song = CSongData::CreateEmpty();
+    auto song = SongData::CreateEmpty();
     const auto path = test::SongTestFolder() / "empty.mid";
     ASSERT_TRUE(RenderSong(path, kDefaultProgram, 0, 120, *song));
     MidiFormat0 sequence = MidiFormat0::Read(path);

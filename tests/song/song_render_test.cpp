@@ -18,8 +18,8 @@ struct Slots {
 };
 
 // One measure of beats beats: the given cells, then held cells to its end.
-std::unique_ptr<CSongData> MeasureOf(int beats, const std::vector<Slots>& cells) {
-    auto song = CSongData::CreateEmpty();
+std::unique_ptr<SongData> MeasureOf(int beats, const std::vector<Slots>& cells) {
+    auto song = SongData::CreateEmpty();
     song->Reset(1, beats, 0, 0);
     for (int i = 0; i < 2 * beats; ++i) {
         const Slots s = i < static_cast<int>(cells.size()) ? cells[i] : Slots{Hold, Hold, TwoPart};
@@ -87,10 +87,10 @@ TEST(SongRender, InvalidSlotValuesAreRepairedInTheSong) {
 }
 
 TEST(SongRender, TheWalkCoversTheSongAndStaysInsideTheArrays) {
-    auto empty = CSongData::CreateEmpty();
+    auto empty = SongData::CreateEmpty();
     EXPECT_TRUE(RenderSongNotes(*empty).empty());
 
-    auto full = CSongData::CreateEmpty();
+    auto full = SongData::CreateEmpty();
     full->Reset(256, 4, 0, 0);
     for (SongCell& cell : full->cells) {
         cell.slot[0] = 60;

@@ -8,7 +8,7 @@ std::ostream& operator<<(std::ostream& os, const Slots& s) {
     return os << "{" << s.a << ", " << s.b << ", " << s.c << "}";
 }
 
-Slots CellAt(const CSongData& song, int measure, int cell) {
+Slots CellAt(const SongData& song, int measure, int cell) {
     const SongCell c = song.GetCell(measure, cell);
     return {c.slot[0], c.slot[1], c.slot[2]};
 }

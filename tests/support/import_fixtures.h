@@ -21,7 +21,7 @@ struct Slots {
 std::ostream& operator<<(std::ostream& os, const Slots& s);
 
 // The slots of cell (measure, cell) of song.
-Slots CellAt(const CSongData& song, int measure, int cell);
+Slots CellAt(const SongData& song, int measure, int cell);
 
 class TrackBuilder {
   public:

@@ -1,0 +1,122 @@
+#pragma once
+// ImportDialog: the dialog that imports a MIDI file into the song. It lists
+// the file's channels (drum channels left out) so that the user can listen to
+// them one at a time, and offers "　 読　込" (import the melody into the song)
+// and "　 取　消" (cancel: the song is deleted). The import finds the melody
+// channel by itself; the list serves the preview only.
+//
+// How the main window opens a ".mid" path (any case of the extension):
+//
+//     if (!song_) song_ = SongData::CreateEmpty();
+//     song_ = ImportDialog::Run(this, std::move(song_), path);
+//     if (!song_) return;  // the cancel button: no song until another file is opened
+//     ...set the scroll range, fill the view, caption and tempo from *song_
+//
+// Run blocks in the dialog's modal loop. A preview still playing when the
+// dialog closes is stopped before Run returns, so the main window may start its
+// own playback at once. A playback that runs when the preview starts (the main
+// window's) is stopped first: there is one playback at a time.
+
+#include <QColor>
+#include <QDialog>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include "controls/button_picture.h"
+#include "controls/offscreen_control.h"
+#include "midi/midi_format0.h"
+#include "playback/playback_worker.h"
+#include "song/song_data.h"
+
+class QComboBox;
+
+namespace kotoriba {
+
+// The dialog's buttons, by their index in the button set.
+enum class ImportButton { Import = 0, Cancel = 1, PlayStop = 2 };
+inline constexpr int kImportButtonCount = 3;
+
+inline const QColor kImportDialogBackground{172, 205, 172};
+inline const QColor kImportDialogTextColour{64, 127, 64};
+inline const QColor kImportButtonTextColour{127, 127, 0};
+
+// Labels (UTF-8): an ideographic space and a space place the text on the face.
+inline constexpr const char* kImportLabel = "　 読　込";
+inline constexpr const char* kCancelLabel = "　 取　消";
+inline constexpr const char* kPreviewPlayLabel = "　 再　生";
+inline constexpr const char* kPreviewStopLabel = "　 停　止";
+
+class ImportDialog : public QDialog {
+    Q_OBJECT
+
+  public:
+    // Runs the dialog modally over parent for the MIDI file at path and gives
+    // the song back: filled by the import button, null after the cancel button,
+    // as it was when the dialog is closed otherwise (Esc, the close box). A null
+    // song on entry is replaced by an empty one.
+    static std::unique_ptr<SongData> Run(QWidget* parent, std::unique_ptr<SongData> song,
+                                         const std::filesystem::path& path);
+
+    ImportDialog(std::unique_ptr<SongData> song, std::filesystem::path path,
+                 QWidget* parent = nullptr);
+    ~ImportDialog() override;
+
+    // The import dialog in use (the button handlers reach it here); null when none.
+    static ImportDialog* Instance();
+
+    // The button set's handlers: index is the button's row (ImportButton).
+    // Import runs on press, the play button toggles the preview on press, and
+    // the import and cancel buttons close the dialog on release.
+    void OnButtonPressed(int index);
+    void OnButtonReleased(int index);
+
+    // The song as it stands; null after the cancel button.
+    SongData* Song() const { return song_.get(); }
+    std::unique_ptr<SongData> TakeSong() { return std::move(song_); }
+    // True from the play button's press until the preview stops or ends.
+    bool Previewing() const { return playing_; }
+    // The channel on row of the list (item data), or -1 for no such row.
+    int ChannelOfRow(int row) const;
+
+    QComboBox& ChannelList() { return *channelList_; }
+    OffscreenControl& ButtonControl(ImportButton button) {
+        return *buttonControls_[static_cast<int>(button)];
+    }
+    ButtonPicture& Buttons() { return *buttons_; }
+
+  public slots:
+    // Stops a running preview first: no preview outlives the dialog's loop.
+    void done(int result) override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    void OnInitDialog();
+    void CreateButtons();
+    void FillChannelList();
+    void RunImport();
+    void StartPreview();
+    void StopPreview();
+    void OnPreviewEnded(std::uint64_t preview);
+    void SetPlayLabel(const char* label);
+    void OnDestroy();
+
+    std::filesystem::path path_;
+    std::unique_ptr<SongData> song_;
+    std::unique_ptr<ButtonPicture> buttons_;
+    std::unique_ptr<MidiFormat0> previewSequence_;    // the file as read, for the preview
+    std::shared_ptr<const MidiFormat0> previewCopy_;  // the one channel being played
+    // Starts and stops the previews: the player may wait for this (UI) thread
+    // to show a report while it starts, so this thread never waits for it.
+    std::unique_ptr<PlaybackWorker> worker_ = std::make_unique<PlaybackWorker>();
+    bool playing_ = false;
+    std::uint64_t preview_ = 0;  // number of the preview that playing_ belongs to
+
+    QComboBox* channelList_ = nullptr;
+    std::array<OffscreenControl*, kImportButtonCount> buttonControls_{};
+};
+
+}  // namespace kotoriba

@@ -1,0 +1,144 @@
+#include "playback/midi_control.h"
+
+#include <atomic>
+#include <string_view>
+#include <vector>
+
+#include "platform/error_box.h"
+#include "report/error_codes.h"
+
+namespace kotoriba {
+namespace {
+
+constexpr ErrorCode kOpenFailed = 0x07000001;
+constexpr ErrorCode kCloseFailed = 0x07000002;
+constexpr ErrorCode kProgramChangeFailed = 0x07000003;
+
+// Set at program start: the first playback without any MIDI output says so once.
+std::atomic<bool> missingDeviceReportArmed{true};
+
+// The service's words for a refused open.
+std::string_view OpenErrorText(int code) {
+    switch (code) {
+        case midi_out::kBadDeviceId:
+            return "指定されたデバイス識別子は範囲外です。";
+        case midi_out::kAllocated:
+            return "指定されたリソースは既に割り当てられています。";
+        case midi_out::kNoMemory:
+            return "システムはメモリを割り当てられないか、またはロックできません。";
+        case midi_out::kInvalidParameter:
+            return "指定されたポインタまたは構造体は無効です。";
+        case midi_out::kNoMidiPort:
+            return "MIDI "
+                   "ポートが見つかりませんでした。このエラーは、マッパーがオープンされているときに"
+                   "だけ発生します。";
+        default:
+            return "";
+    }
+}
+
+std::uint8_t Byte(int value) { return static_cast<std::uint8_t>(value & 0xFF); }
+
+// Bytes of a variable-length quantity at bytes[at..end): continuation bytes
+// have the top bit set.
+int VarLengthSize(const std::uint8_t* bytes, int at, int end) {
+    int size = 0;
+    while (at + size < end && (bytes[at + size] & 0x80) != 0 && size < 4) ++size;
+    return size + 1;
+}
+
+}  // namespace
+
+MidiControl::~MidiControl() {
+    if (port_) Close();
+}
+
+void MidiControl::RearmMissingDeviceReport() { missingDeviceReportArmed = true; }
+
+void MidiControl::Open(int deviceId) {
+    if (port_) Close();
+    output_ = ActiveMidiOutput();
+    if (output_->DeviceCount() <= 0) {
+        if (missingDeviceReportArmed.exchange(false)) ReportError(ErrorModule::Mdct, kOpenFailed);
+        return;
+    }
+    MidiOpenResult opened = output_->Open(deviceId);
+    if (opened.code == midi_out::kOk) {
+        port_ = std::move(opened.port);
+        return;
+    }
+    ShowErrorBox(OpenErrorText(opened.code));
+    if (deviceId == kMidiMapper) {
+        opened = output_->Open(0);
+        if (opened.code == midi_out::kOk) {
+            port_ = std::move(opened.port);
+            return;
+        }
+    }
+    ReportError(ErrorModule::Mdct, kOpenFailed);
+}
+
+void MidiControl::Close() {
+    if (!port_) return;
+    if (port_->Reset() != midi_out::kOk) ReportError(ErrorModule::Mdct, kCloseFailed);
+    if (port_->Close() != midi_out::kOk) ReportError(ErrorModule::Mdct, kCloseFailed);
+    port_.reset();
+}
+
+void MidiControl::SendShort(std::uint32_t packed) {
+    if (port_) port_->ShortMessage(packed);
+}
+
+void MidiControl::NoteOn(int note, int velocity, int channel) {
+    SendShort(PackShortMessage(Byte(0x90 | (channel & 0x0F)), Byte(note),
+                               Byte(velocity > 127 ? 127 : velocity)));
+}
+
+void MidiControl::NoteOff(int note, int channel) {
+    SendShort(PackShortMessage(Byte(0x80 | (channel & 0x0F)), Byte(note), 0));
+}
+
+void MidiControl::Send3(int data2, int data1, int status) {
+    SendShort(PackShortMessage(Byte(status), Byte(data1), Byte(data2)));
+}
+
+void MidiControl::ControlChange(int value, int controller, int channel) {
+    Send3(value, controller, 0xB0 | (channel & 0x0F));
+}
+
+void MidiControl::ProgramChange(int program, int channel) {
+    if (!port_) return;
+    if (port_->ShortMessage(PackShortMessage(Byte(0xC0 | (channel & 0x0F)), Byte(program), 0)) !=
+        midi_out::kOk)
+        ReportError(ErrorModule::Mdct, kProgramChangeFailed);
+}
+
+void MidiControl::SendSysEx(int length, const std::uint8_t* bytes) {
+    if (!port_ || !bytes || length <= 0) return;
+    std::vector<std::uint8_t> block;
+    block.reserve(length);
+    if (bytes[0] == 0xF0) {
+        // The stored event keeps the file's length field after F0; the device
+        // gets the message without it.
+        block.push_back(0xF0);
+        const int payload = 1 + (length > 1 ? VarLengthSize(bytes, 1, length) : 0);
+        block.insert(block.end(), bytes + std::min(payload, length), bytes + length);
+    } else {
+        block.assign(bytes, bytes + length);
+    }
+    // A refused transfer is skipped without a report. The service takes the
+    // bytes as they are, so there is no header to unprepare and MDCT 0x07000004
+    // cannot arise.
+    port_->LongMessage(block);
+}
+
+void MidiControl::AllNotesOff() {
+    for (int channel = 0; channel < 16; ++channel) ControlChange(0, 123, channel);
+}
+
+void MidiControl::GmSystemOn() {
+    static constexpr std::uint8_t kStored[] = {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+    SendSysEx(7, kStored);
+}
+
+}  // namespace kotoriba

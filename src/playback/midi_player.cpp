@@ -1,0 +1,309 @@
+#include "playback/midi_player.h"
+
+#include <algorithm>
+
+#include "playback/playback_control.h"
+#include "report/error_codes.h"
+
+namespace kotoriba {
+namespace {
+
+constexpr ErrorCode kTimerUnavailable = 0x08000002;
+constexpr ErrorCode kTempoTooSlow = 0x08000003;
+constexpr ErrorCode kNotOnOff = 0x08000004;
+constexpr ErrorCode kBadPosition = 0x08000005;
+constexpr ErrorCode kBadTempo = 0x08000006;
+constexpr ErrorCode kBadDelta = 0x08000007;
+
+constexpr std::int32_t kSlowestTempo = 10;  // beats per minute
+
+MidiEvent GmSystemOnEvent() {
+    static constexpr std::uint8_t kStored[] = {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+    MidiEvent event;
+    event.kind = EventKind::SysEx;
+    event.type = sysex::kGmSystemOn;
+    event.channel = kNoChannel;
+    event.SetData(kStored, sizeof kStored);
+    return event;
+}
+
+std::shared_ptr<MidiFormat0> MakePlayCopy(const MidiFormat0& sequence) {
+    auto copy = std::make_shared<MidiFormat0>(MidiFormat0::Copy(sequence));
+    copy->RescaleTo(kPlayResolution);
+    copy->ToOnOff();
+    return copy;
+}
+
+}  // namespace
+
+// --- the calls of the program -----------------------------------------------
+
+std::int32_t Play(const MidiFormat0& sequence, PlayerEndCallback endCallback,
+                  PlayerEventCallback eventCallback, LeadingSilence leadingSilence) {
+    PlaybackControl& control = PlaybackControl::Instance();
+    std::shared_ptr<MidiFormat0> playCopy = MakePlayCopy(sequence);
+    control.SetPlayCopy(playCopy);
+    const std::int32_t startTick =
+        leadingSilence == LeadingSilence::Trim ? playCopy->TrimToFirstNote() : 0;
+    if (eventCallback) eventCallback(0, startTick, nullptr);
+    control.StartThread(std::move(playCopy), std::move(endCallback), std::move(eventCallback),
+                        startTick);
+    return startTick;
+}
+
+void PlayPreview(const MidiFormat0& sequence, PlayerEndCallback endCallback) {
+    PlaybackControl& control = PlaybackControl::Instance();
+    std::shared_ptr<MidiFormat0> playCopy = MakePlayCopy(sequence);
+    control.SetPlayCopy(playCopy);
+    playCopy->TrimToFirstNote();
+    control.StartThread(std::move(playCopy), std::move(endCallback), nullptr, 0);
+}
+
+int Stop() { return PlaybackControl::Instance().Stop(); }
+
+// --- MidiPlayer ---------------------------------------------------------------
+
+MidiPlayer::~MidiPlayer() = default;
+
+std::shared_ptr<MidiPlayer> MidiPlayer::StartWithCallbacks(std::shared_ptr<MidiFormat0> sequence,
+                                                           int deviceId,
+                                                           PlayerEventCallback eventCallback,
+                                                           std::int32_t startTick) {
+    auto player = std::make_shared<MidiPlayer>(Key{});
+    player->sequence_ = std::move(sequence);
+    player->eventCallback_ = std::move(eventCallback);
+    player->tick_ = startTick;
+    if (!player->Setup(deviceId)) return player;
+    if (player->index_ < player->sequence_->Track()->Count()) {
+        player->Arm(player->periodMs_, &MidiPlayer::CallBackPlayer);
+    } else {
+        player->EndChain();  // the pre-roll sent every event
+    }
+    return player;
+}
+
+std::shared_ptr<MidiPlayer> MidiPlayer::StartSilent(std::shared_ptr<MidiFormat0> sequence) {
+    auto player = std::make_shared<MidiPlayer>(Key{});
+    player->sequence_ = std::move(sequence);
+    player->silent_ = true;
+    if (!player->Setup(kMidiMapper)) return player;
+    // As with callbacks, a sequence that the pre-roll sent completely ends at
+    // once rather than waiting for a Stop that nothing would prompt.
+    if (player->index_ < player->sequence_->Track()->Count()) {
+        player->Arm(player->periodMs_, &MidiPlayer::SilentCallback);
+    } else {
+        player->EndChain();
+    }
+    return player;
+}
+
+bool MidiPlayer::Setup(int deviceId) {
+    if (sequence_->State() != TrackState::OnOff || !sequence_->Track()) {
+        ReportError(ErrorModule::Mdpl, kNotOnOff);
+        return false;
+    }
+    MidiTrack& track = *sequence_->Track();
+    {
+        std::lock_guard lock(deviceMutex_);
+        device_.Open(deviceId);
+        if (!device_.IsOpen()) {
+            playing_ = false;
+            return false;
+        }
+        // The playback begins from a clean GM state; a GM System On of the
+        // sequence itself would only repeat it.
+        track.RemoveFirstSysEx(sysex::kGmSystemOn);
+        device_.GmSystemOn();
+    }
+    if (eventCallback_) {
+        MidiEvent gmOn = GmSystemOnEvent();
+        eventCallback_(0, 0, &gmOn);
+    }
+    playing_ = true;
+    stopRequested_ = false;
+    tempo_ = 240;
+    speed_ = 100;
+    index_ = 0;
+    // Pre-roll: what comes before the first note (tempo, programs,
+    // controllers) goes out at once.
+    while (index_ < track.Count() && track.At(index_).kind != EventKind::NoteOn) {
+        SendEvent(track.At(index_));
+        ++index_;
+        if (index_ < track.Count() && eventCallback_) {
+            MidiEvent next = track.At(index_);
+            eventCallback_(index_, 0, &next);
+        }
+    }
+    const std::int32_t ticksPerMinute = TicksPerMinute();
+    periodMs_ = ticksPerMinute > 0 ? 60000 / ticksPerMinute : 0;
+    periodMs_ = std::max(periodMs_, timer_.MinimumPeriodMs());
+    return true;
+}
+
+std::int32_t MidiPlayer::TicksPerMinute() const {
+    return static_cast<std::int32_t>(static_cast<double>(sequence_->Resolution()) * tempo_ *
+                                     speed_ / 100.0);
+}
+
+std::optional<std::int32_t> MidiPlayer::DelayBefore(std::int32_t index) {
+    const std::int32_t delta = sequence_->Track()->At(index).delta;
+    if (delta < 0) ReportError(ErrorModule::Mdpl, kBadDelta);
+    const std::int32_t ticksPerMinute = TicksPerMinute();
+    if (ticksPerMinute == 0) {
+        ReportError(ErrorModule::Mdpl, kBadTempo);
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(std::int64_t{delta} * 60000 / ticksPerMinute);
+}
+
+void MidiPlayer::Arm(int delayMs, Callback callback) {
+    std::lock_guard lock(timerMutex_);
+    // A stop requested meanwhile is carried out by the very next step.
+    if (stopRequested_) delayMs = 0;
+    timerId_ = timer_.SetOneShot(
+        delayMs, [self = shared_from_this(), callback] { (self.get()->*callback)(); });
+    if (timerId_ == 0) ReportError(ErrorModule::Mdpl, kTimerUnavailable);
+}
+
+void MidiPlayer::EndChain() {
+    playing_ = false;
+    playing_.notify_all();
+}
+
+template <typename EachEvent>
+std::optional<std::int32_t> MidiPlayer::Advance(EachEvent each) {
+    const MidiTrack& track = *sequence_->Track();
+    std::int32_t delay = 0;
+    do {
+        each(track.At(index_));
+        ++index_;
+        if (index_ >= track.Count()) return std::nullopt;
+        const std::optional<std::int32_t> next = DelayBefore(index_);
+        if (!next) return std::nullopt;
+        delay = *next;
+    } while (delay <= 0);
+    return delay;
+}
+
+void MidiPlayer::CallBackPlayer() {
+    if (stopRequested_) {
+        AllNotesOff();
+        EndChain();
+        return;
+    }
+    const std::int32_t first = index_;
+    // When the list ends here, the events from first on are not sent: closing
+    // the device silences them.
+    const std::optional<std::int32_t> delay =
+        Advance([this](const MidiEvent& event) { tick_ += event.delta; });
+    if (!delay) return EndChain();
+    Arm(*delay, &MidiPlayer::CallBackPlayer);
+    const MidiTrack& track = *sequence_->Track();
+    for (std::int32_t i = first; i < index_; ++i) {
+        MidiEvent copy = track.At(i);
+        eventCallback_(i, tick_, &copy);
+        SendEvent(copy);
+    }
+}
+
+void MidiPlayer::SilentCallback() {
+    if (stopRequested_) return EndChain();
+    if (index_ >= sequence_->Track()->Count()) {
+        ReportError(ErrorModule::Mdpl, kBadPosition);
+        return;
+    }
+    const std::optional<std::int32_t> delay =
+        Advance([this](const MidiEvent& event) { SendEvent(event); });
+    if (!delay) return EndChain();
+    Arm(*delay, &MidiPlayer::SilentCallback);
+}
+
+void MidiPlayer::SendEvent(const MidiEvent& event) {
+    if (event.kind == EventKind::Meta) {
+        if (event.type != meta::kTempo) return;
+        const std::int32_t millis = event.value / 1000;  // ms per quarter note
+        if (millis == 0) {
+            ReportError(ErrorModule::Mdpl, kBadTempo);
+            tempo_ = 60;
+            return;
+        }
+        tempo_ = 60000 / millis;
+        if (tempo_ < kSlowestTempo) {
+            ReportError(ErrorModule::Mdpl, kTempoTooSlow);
+            tempo_ = kSlowestTempo;
+        }
+        return;
+    }
+    std::lock_guard lock(deviceMutex_);
+    switch (event.kind) {
+        case EventKind::NoteOff:
+            device_.NoteOff(event.note, event.channel);
+            break;
+        case EventKind::NoteOn:
+            device_.NoteOn(event.note, event.velocity, event.channel);
+            break;
+        case EventKind::ControlChange:
+            device_.Send3(event.value, event.type, 0xB0 | (event.channel & 0x0F));
+            break;
+        case EventKind::ProgramChange:
+            device_.ProgramChange(event.value, event.channel);
+            break;
+        case EventKind::PitchBend:
+            device_.Send3(event.value, event.note, 0xE0 | (event.channel & 0x0F));
+            break;
+        case EventKind::SysEx:
+        case EventKind::SysExEscape:
+            device_.SendSysEx(event.length, event.Data());
+            break;
+        default:
+            break;  // key and channel pressure, notes with a duration, void events
+    }
+}
+
+bool MidiPlayer::HasDevice() const {
+    std::lock_guard lock(deviceMutex_);
+    return device_.IsOpen();
+}
+
+void MidiPlayer::WaitWhilePlaying() const {
+    while (playing_.load()) playing_.wait(true);
+}
+
+void MidiPlayer::RequestStop() {
+    TimerId pending;
+    {
+        std::lock_guard lock(timerMutex_);
+        stopRequested_ = true;
+        pending = timerId_;
+    }
+    // Without a pending step (the timer could not be set) nothing else would
+    // end the chain.
+    if (pending == 0) return EndChain();
+    // Bring the pending step forward, so that a long note or a slow tempo does
+    // not keep the sound (and the caller) waiting for it.
+    if (timer_.Kill(pending)) {
+        Arm(0, silent_ ? &MidiPlayer::SilentCallback : &MidiPlayer::CallBackPlayer);
+    }
+}
+
+void MidiPlayer::ForceEnd() {
+    TimerId pending;
+    {
+        std::lock_guard lock(timerMutex_);
+        pending = timerId_;
+    }
+    if (pending != 0) timer_.Kill(pending);
+    EndChain();
+}
+
+void MidiPlayer::AllNotesOff() {
+    std::lock_guard lock(deviceMutex_);
+    if (playing_) device_.AllNotesOff();
+}
+
+void MidiPlayer::Finish() {
+    std::lock_guard lock(deviceMutex_);
+    device_.Close();
+}
+
+}  // namespace kotoriba

@@ -1,0 +1,117 @@
+#pragma once
+// The player: sounds a MidiFormat0 in real time through the MIDI output. Play
+// and PlayPreview start a playback of a copy of the sequence, Stop ends it;
+// only one playback exists in the program at a time. A MidiPlayer is the
+// timer chain of one playback: one-shot timers that re-arm themselves event by
+// event and send each event through its MidiControl.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "midi/midi_format0.h"
+#include "platform/timer.h"
+#include "playback/midi_control.h"
+
+namespace kotoriba {
+
+// Ticks per quarter note of the played copy and of every tick the player reports.
+inline constexpr std::int32_t kPlayResolution = 96;
+
+// Called once on the play thread when a playback ends by itself (not after Stop).
+using PlayerEndCallback = std::function<void()>;
+// Called with (event index, tick, copy of the event) just before the copy is
+// sent, so the callback may change it (not keep it); index 0 and no event for
+// the first notification. Runs on the caller's, the play or the timer thread.
+using PlayerEventCallback =
+    std::function<void(std::int32_t index, std::int32_t tick, MidiEvent* event)>;
+
+enum class LeadingSilence { Keep, Trim };
+
+// Plays a copy of sequence (state Notes) rescaled to 96 ticks per quarter
+// note; with Trim, the whole measures before the first note are left out and
+// their ticks are counted in as startTick. The event callback first gets
+// (0, startTick, no event). Returns startTick once the playback has its player.
+std::int32_t Play(const MidiFormat0& sequence, PlayerEndCallback endCallback,
+                  PlayerEventCallback eventCallback, LeadingSilence leadingSilence);
+// Plays a trimmed copy of sequence without event callback (the import preview).
+void PlayPreview(const MidiFormat0& sequence, PlayerEndCallback endCallback);
+// Ends the running playback (its end callback does not run) and releases the
+// play copy. Returns 1.
+int Stop();
+
+// The timer chain of one playback.
+class MidiPlayer : public std::enable_shared_from_this<MidiPlayer> {
+    struct Key {};
+
+  public:
+    explicit MidiPlayer(Key) {}
+    ~MidiPlayer();
+
+    // A playback with event callback from tick startTick on deviceId.
+    static std::shared_ptr<MidiPlayer> StartWithCallbacks(std::shared_ptr<MidiFormat0> sequence,
+                                                          int deviceId,
+                                                          PlayerEventCallback eventCallback,
+                                                          std::int32_t startTick);
+    // A playback without event callback on the MIDI mapper.
+    static std::shared_ptr<MidiPlayer> StartSilent(std::shared_ptr<MidiFormat0> sequence);
+
+    bool HasDevice() const;
+    bool Playing() const { return playing_.load(); }
+    bool StopRequested() const { return stopRequested_.load(); }
+    // Blocks until the timer chain has ended.
+    void WaitWhilePlaying() const;
+    // The next timer step ends the playback; it is brought forward to now.
+    void RequestStop();
+    // Cancels the pending timer and ends the chain without its last step.
+    void ForceEnd();
+    // All Notes Off on the device while the chain runs.
+    void AllNotesOff();
+    // Closes the device (reset, then close).
+    void Finish();
+
+  private:
+    using Callback = void (MidiPlayer::*)();
+
+    bool Setup(int deviceId);
+    void Arm(int delayMs, Callback callback);
+    void CallBackPlayer();
+    void SilentCallback();
+    void SendEvent(const MidiEvent& event);
+    void EndChain();
+    std::int32_t TicksPerMinute() const;
+    // Delay in ms before the event at index, or nullopt (playing ends) for a tempo error.
+    std::optional<std::int32_t> DelayBefore(std::int32_t index);
+    // Calls each for the event at index and moves on, over every event that is
+    // due at once; returns the delay before the next one, or nullopt when the
+    // chain ends.
+    template <typename EachEvent>
+    std::optional<std::int32_t> Advance(EachEvent each);
+
+    std::shared_ptr<MidiFormat0> sequence_;
+    PlayerEventCallback eventCallback_;
+    Timer& timer_ = ActiveTimer();
+
+    // Touched by the play thread until the first timer is armed, then by the
+    // timer thread only.
+    std::int32_t index_ = 0;
+    std::int32_t tick_ = 0;
+    std::int32_t tempo_ = 240;   // beats per minute
+    std::int32_t speed_ = 100;   // percent
+    std::int32_t periodMs_ = 0;  // delay of the first step
+    bool silent_ = false;
+
+    std::atomic<bool> playing_{false};
+    std::atomic<bool> stopRequested_{false};
+
+    std::mutex timerMutex_;  // guards timerId_ against Stop
+    TimerId timerId_ = 0;
+
+    mutable std::mutex deviceMutex_;  // the device is reached from three threads
+    MidiControl device_;
+};
+
+}  // namespace kotoriba

@@ -1,0 +1,395 @@
+#include "import/ui/import_dialog.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "controls/gui_test_app.h"
+#include "import/import_pipeline.h"
+#include "platform/error_box.h"
+#include "platform/midi_output.h"
+#include "playback/midi_player.h"
+#include "playback/playback_control.h"
+#include "support/import_fixtures.h"
+#include "support/midi_writer.h"
+
+namespace kotoriba {
+namespace {
+
+using ::testing::Each;
+using testing::GsRhythmPartSysEx;
+using testing::HasInk;
+using testing::MidiWriter;
+using ::testing::StartsWith;
+using testing::TempDir;
+using testing::TimedChunk;
+
+constexpr int kQuarter = 96;
+
+// A point on each button, in the dialog's client pixels.
+QPoint On(ImportButton button) {
+    switch (button) {
+        case ImportButton::Import:
+            return {64, 53};
+        case ImportButton::Cancel:
+            return {184, 53};
+        case ImportButton::PlayStop:
+            break;
+    }
+    return {184, 18};
+}
+
+void Click(QDialog& dialog, ImportButton button) {
+    QTest::mousePress(dialog.windowHandle(), Qt::LeftButton, {}, On(button));
+    QTest::mouseRelease(dialog.windowHandle(), Qt::LeftButton, {}, On(button));
+}
+
+// Runs the event loop until done() holds, for at most five seconds.
+bool WaitFor(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+// The note messages of a record file: note-ons and note-offs, as "90 3c 64".
+std::vector<std::string> NoteMessages(const std::string& record) {
+    std::vector<std::string> notes;
+    for (const RecordedMessage& m : ReadMidiRecord(record)) {
+        if (m.bytes.starts_with('8') || m.bytes.starts_with('9')) notes.push_back(m.bytes);
+    }
+    return notes;
+}
+
+class MidiImportDialogTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(SetMidiOutputSetting({"record:" + record_, ""})); }
+    void TearDown() override {
+        Stop();
+        InstallMidiOutput(nullptr);
+    }
+
+    std::filesystem::path Write(const TimedChunk& chunk) {
+        MidiWriter writer(0, kQuarter);
+        chunk.WriteInto(writer.AddTrack());
+        return writer.WriteTo(dir_.Path("song.mid"));
+    }
+
+    // Two voices of two quarters each: channel 0 high, channel 1 low.
+    std::filesystem::path TwoVoices() {
+        return Write(TimedChunk()
+                         .Program(0, 0, 73)
+                         .Program(1, 0, 33)
+                         .Note(0, 0, 72, kQuarter)
+                         .Note(0, kQuarter, 74, kQuarter)
+                         .Note(1, 0, 48, kQuarter)
+                         .Note(1, kQuarter, 50, kQuarter)
+                         .End(2 * kQuarter));
+    }
+
+    // One note of eight quarters (two seconds in the preview) on channel 0.
+    std::filesystem::path LongNote() {
+        return Write(TimedChunk().Note(0, 0, 67, 8 * kQuarter).End(8 * kQuarter));
+    }
+
+    ScopedErrorRecorder errors_;
+    TempDir dir_;
+    std::string record_ = dir_.Path("record.txt").string();
+};
+
+TEST_F(MidiImportDialogTest, ListsTheChannelsThatAreNotDrums) {
+    struct Case {
+        const char* name;
+        TimedChunk chunk;
+        std::vector<int> channels;
+    };
+    const Case cases[] = {
+        {"notes on 0, 1 and the drum channel 9",
+         TimedChunk().Note(0, 0, 60, 96).Note(1, 0, 48, 96).Note(9, 0, 36, 96).End(384),
+         {0, 1}},
+        {"a GS rhythm part on channel 3, channel 9 made a normal part, a program change alone",
+         TimedChunk()
+             .SysEx(0, GsRhythmPartSysEx(0x14))
+             .SysEx(0, GsRhythmPartSysEx(0x10, 0))
+             .Program(5, 0, 10)
+             .Note(3, 0, 36, 96)
+             .Note(9, 0, 60, 96)
+             .Note(15, 0, 62, 96)
+             .End(384),
+         {5, 9, 15}},
+        {"no channel event at all", TimedChunk().End(384), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportDialog dialog(SongData::CreateEmpty(), Write(c.chunk));
+        QComboBox& list = dialog.ChannelList();
+        ASSERT_EQ(list.count(), static_cast<int>(c.channels.size()));
+        for (int row = 0; row < list.count(); ++row) {
+            EXPECT_EQ(list.itemText(row), QStringLiteral("Channel %1").arg(c.channels[row] + 1));
+            EXPECT_EQ(dialog.ChannelOfRow(row), c.channels[row]);
+        }
+        EXPECT_EQ(list.currentIndex(), c.channels.empty() ? -1 : 0);
+    }
+    EXPECT_TRUE(errors_.Lines().empty());
+}
+
+TEST_F(MidiImportDialogTest, LooksAsTheProgramsDialogsDo) {
+    ImportDialog dialog(SongData::CreateEmpty(), TwoVoices());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("MIDI インポート"));
+    EXPECT_EQ(dialog.size(), QSize(250, 81));
+    const QImage shown = dialog.grab().toImage();
+    EXPECT_EQ(QColor(shown.pixel(5, 75)), kImportDialogBackground);
+
+    struct Case {
+        ImportButton button;
+        const char* label;
+        QRect rect;
+    };
+    const Case cases[] = {
+        {ImportButton::Import, "　 読　込", QRect(20, 40, 88, 27)},
+        {ImportButton::Cancel, "　 取　消", QRect(140, 40, 88, 27)},
+        {ImportButton::PlayStop, "　 再　生", QRect(140, 5, 88, 27)},
+    };
+    for (const Case& c : cases) {
+        const int index = static_cast<int>(c.button);
+        SCOPED_TRACE(index);
+        EXPECT_EQ(dialog.Buttons().Label(index), QString::fromUtf8(c.label));
+        EXPECT_EQ(dialog.ButtonControl(c.button).geometry(), c.rect);
+        EXPECT_EQ(dialog.ButtonControl(c.button).ControlId(), index);
+        // Every label of the set is drawn in the dialog's text colour, the first too.
+        EXPECT_TRUE(HasInk(dialog.Buttons().Slot(index).image, kImportButtonTextColour));
+        EXPECT_FALSE(HasInk(dialog.Buttons().Slot(index).image, kDefaultEnabledTextColour));
+    }
+    // The channel list keeps the default colours.
+    EXPECT_NE(dialog.ChannelList().palette().color(QPalette::Window), kImportDialogBackground);
+}
+
+TEST_F(MidiImportDialogTest, ImportFillsTheSongWithTheMelodyAndItsLyrics) {
+    // A flute melody with lyrics over a bass line and drums.
+    const std::filesystem::path path = Write(TimedChunk()
+                                                 .Program(0, 0, 73)
+                                                 .Program(1, 0, 33)
+                                                 .Note(0, 0, 72, 96)
+                                                 .Lyric(0, "ka")
+                                                 .Note(0, 96, 74, 96)
+                                                 .Lyric(96, "ra")
+                                                 .Note(0, 192, 76, 192)
+                                                 .Lyric(192, "su")
+                                                 .Note(1, 0, 36, 384)
+                                                 .Note(9, 0, 35, 96)
+                                                 .Note(9, 192, 38, 96)
+                                                 .End(384));
+    std::unique_ptr<SongData> song = SongData::CreateEmpty();
+    SongData* given = song.get();
+    QTimer::singleShot(0, [] { Click(*ImportDialog::Instance(), ImportButton::Import); });
+    song = ImportDialog::Run(nullptr, std::move(song), path);
+    ASSERT_EQ(song.get(), given);  // the same object, filled
+    EXPECT_EQ(ImportDialog::Instance(), nullptr);
+
+    EXPECT_EQ(song->measureCount, 1);
+    EXPECT_EQ(song->GetCell(0, 0).slot[0], 72);
+    EXPECT_EQ(song->GetCell(0, 2).slot[0], 74);
+    EXPECT_EQ(song->GetCell(0, 4).slot[0], 76);
+    EXPECT_EQ(song->LyricAt(0, 0, 0), "ka");
+    EXPECT_EQ(song->LyricAt(0, 2, 0), "ra");
+    EXPECT_EQ(song->LyricAt(0, 4, 0), "su");
+    // Exactly what the import gives without the dialog.
+    std::unique_ptr<SongData> expected = SongData::CreateEmpty();
+    ImportMidiFile(path, *expected);
+    for (int cell = 0; cell < 8; ++cell) {
+        for (int slot = 0; slot < kSlotsPerCell; ++slot) {
+            EXPECT_EQ(song->GetCell(0, cell).slot[slot], expected->GetCell(0, cell).slot[slot]);
+        }
+    }
+    EXPECT_TRUE(errors_.Lines().empty());
+}
+
+TEST_F(MidiImportDialogTest, CancelDeletesTheSongAndOtherClosesKeepIt) {
+    struct Case {
+        const char* name;
+        std::function<void(ImportDialog&)> close;
+        bool songKept;
+        int result;
+    };
+    const Case cases[] = {
+        {"the cancel button", [](ImportDialog& d) { Click(d, ImportButton::Cancel); }, false,
+         QDialog::Rejected},
+        {"Esc", [](ImportDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }, true,
+         QDialog::Rejected},
+        // Pressed on the background, let go on the import button: it closes
+        // without importing.
+        {"a release alone on the import button",
+         [](ImportDialog& d) {
+             QTest::mousePress(d.windowHandle(), Qt::LeftButton, {}, {5, 75});
+             QTest::mouseRelease(d.windowHandle(), Qt::LeftButton, {}, On(ImportButton::Import));
+         },
+         true, QDialog::Accepted},
+    };
+    const std::filesystem::path path = TwoVoices();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<SongData> song = SongData::CreateEmpty();
+        song->Reset(3, 4, 0, 0);
+        SongData* given = song.get();
+        int result = -1;
+        QTimer::singleShot(0, [&] {
+            ImportDialog& dialog = *ImportDialog::Instance();
+            QObject::connect(&dialog, &QDialog::finished, [&](int r) { result = r; });
+            c.close(dialog);
+        });
+        song = ImportDialog::Run(nullptr, std::move(song), path);
+        EXPECT_EQ(result, c.result);
+        if (c.songKept) {
+            EXPECT_EQ(song.get(), given);
+            EXPECT_EQ(song->measureCount, 3);  // not imported
+        } else {
+            EXPECT_EQ(song, nullptr);
+        }
+    }
+}
+
+TEST_F(MidiImportDialogTest, PreviewPlaysTheSelectedChannelAndItsLabelComesBack) {
+    ImportDialog dialog(SongData::CreateEmpty(), TwoVoices());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.ChannelList().setCurrentIndex(1);  // Channel 2
+    Click(dialog, ImportButton::PlayStop);
+    EXPECT_TRUE(dialog.Previewing());
+    EXPECT_EQ(dialog.Buttons().Label(2), QString::fromUtf8(kPreviewStopLabel));
+    // The end of the preview brings the label back by itself.
+    ASSERT_TRUE(WaitFor([&] { return !dialog.Previewing(); }));
+    EXPECT_EQ(dialog.Buttons().Label(2), QString::fromUtf8(kPreviewPlayLabel));
+    Stop();  // the play thread closes the record file
+    // Channel 2 alone: no note of channel 1 sounds.
+    const std::vector<std::string> expected = {"91 30 64", "81 30 00", "91 32 64", "81 32 00"};
+    EXPECT_EQ(NoteMessages(record_), expected);
+    EXPECT_TRUE(errors_.Lines().empty());
+}
+
+TEST_F(MidiImportDialogTest, SecondPressStopsThePreview) {
+    ImportDialog dialog(SongData::CreateEmpty(), LongNote());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    Click(dialog, ImportButton::PlayStop);
+    ASSERT_TRUE(dialog.Previewing());
+    ASSERT_TRUE(WaitFor([] { return PlaybackControl::Instance().HasPlayer(); }));
+    QTest::qWait(100);  // the note starts
+    Click(dialog, ImportButton::PlayStop);
+    EXPECT_FALSE(dialog.Previewing());
+    EXPECT_TRUE(WaitFor([] { return !PlaybackControl::Instance().HasPlayer(); }));
+    EXPECT_EQ(dialog.Buttons().Label(2), QString::fromUtf8(kPreviewPlayLabel));
+    // The device was reset and closed long before the note's end, which never came.
+    const std::vector<RecordedMessage> lines = ReadMidiRecord(record_);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_LT(lines.back().micros, 1'500'000);
+    EXPECT_THAT(NoteMessages(record_), Each(StartsWith("90 43 64")));
+    // Pressed again, it plays again.
+    Click(dialog, ImportButton::PlayStop);
+    EXPECT_TRUE(dialog.Previewing());
+    EXPECT_TRUE(WaitFor([] { return PlaybackControl::Instance().HasPlayer(); }));
+}
+
+TEST_F(MidiImportDialogTest, ClosingWhilePreviewingStopsThePreview) {
+    const std::filesystem::path path = LongNote();
+    QTimer::singleShot(0, [] {
+        ImportDialog& dialog = *ImportDialog::Instance();
+        Click(dialog, ImportButton::PlayStop);
+        EXPECT_TRUE(dialog.Previewing());
+        QTest::qWait(100);  // the note starts
+        Click(dialog, ImportButton::Cancel);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ImportDialog::Run(nullptr, SongData::CreateEmpty(), path), nullptr);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+    EXPECT_FALSE(PlaybackControl::Instance().HasPlayer());
+    EXPECT_THAT(NoteMessages(record_), Each(StartsWith("90 43 64")));
+    EXPECT_TRUE(errors_.Lines().empty());
+}
+
+TEST_F(MidiImportDialogTest, APreviewStopsAPlaybackThatRuns) {
+    // The main window's playback of another sequence.
+    MidiFormat0 song;
+    song.Track()->AddNote(0, 0, 60, 100, 16 * 960);
+    song.Track()->AddEndOfTrack(0);
+    Play(song, nullptr, nullptr, LeadingSilence::Keep);
+    ASSERT_TRUE(PlaybackControl::Instance().HasPlayer());
+
+    ImportDialog dialog(SongData::CreateEmpty(), TwoVoices());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const auto start = std::chrono::steady_clock::now();
+    Click(dialog, ImportButton::PlayStop);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_TRUE(dialog.Previewing());
+    ASSERT_TRUE(WaitFor([&] { return !dialog.Previewing(); }));
+}
+
+TEST_F(MidiImportDialogTest, WithAnEmptyListThePlayButtonDoesNothing) {
+    ImportDialog dialog(SongData::CreateEmpty(), Write(TimedChunk().End(384)));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    Click(dialog, ImportButton::PlayStop);
+    EXPECT_FALSE(dialog.Previewing());
+    EXPECT_EQ(dialog.Buttons().Label(2), QString::fromUtf8(kPreviewPlayLabel));
+    EXPECT_FALSE(PlaybackControl::Instance().HasPlayer());
+}
+
+TEST_F(MidiImportDialogTest, AnUnreadableFileGivesAnEmptyListAndAnEmptySong) {
+    testing::WriteBytes(dir_.Path("not-midi.mid"), {'R', 'I', 'F', 'F', 0, 0, 0, 0});
+    for (const char* name : {"missing.mid", "not-midi.mid"}) {
+        SCOPED_TRACE(name);
+        int rows = -1;
+        QTimer::singleShot(0, [&] {
+            ImportDialog& dialog = *ImportDialog::Instance();
+            rows = dialog.ChannelList().count();
+            Click(dialog, ImportButton::PlayStop);
+            EXPECT_FALSE(dialog.Previewing());
+            Click(dialog, ImportButton::Import);
+        });
+        std::unique_ptr<SongData> song = SongData::CreateEmpty();
+        song->Reset(3, 4, 0, 0);
+        song = ImportDialog::Run(nullptr, std::move(song), dir_.Path(name));
+        EXPECT_EQ(rows, 0);
+        ASSERT_NE(song, nullptr);
+        EXPECT_EQ(song->measureCount, 0);
+        // The reader's own reports, shown and gone past.
+        EXPECT_FALSE(errors_.Lines().empty());
+        errors_.Clear();
+    }
+}
+
+// Without an output device the play thread reports while the preview starts
+// and waits for the UI thread to show it: the dialog must not be waiting too.
+// (Last in this file: a player without a device stays until the next playback.)
+TEST_F(MidiImportDialogTest, AFailingDeviceNeverFreezesTheDialog) {
+    ASSERT_TRUE(SetMidiOutputSetting({"none", ""}));
+    testing::UiThreadSink sink;
+    ErrorSink* previous = InstallErrorSink(&sink);
+    {
+        ImportDialog dialog(SongData::CreateEmpty(), TwoVoices());
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        const auto start = std::chrono::steady_clock::now();
+        Click(dialog, ImportButton::PlayStop);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+        EXPECT_TRUE(WaitFor([&] { return !dialog.Previewing(); }));
+        EXPECT_TRUE(WaitFor([&] { return !sink.lines.empty(); }));
+    }
+    InstallErrorSink(previous);
+}
+
+}  // namespace
+}  // namespace kotoriba

@@ -1,0 +1,406 @@
+#include "notation/ui/score_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWidget>
+#include <memory>
+
+#include "controls/gui_test_app.h"
+
+namespace kotoriba {
+namespace {
+
+// A view with the five tables, the given notation loaded and its style set,
+// and `cells` cells in that notation's layout.
+class ScoreViewTest : public ::testing::Test {
+  protected:
+    void Build(Notation notation, int cells = 2) {
+        for (int n = 0; n < kNotationCount; ++n) {
+            view_.AddNotationTable(NotationTableOf(static_cast<Notation>(n)));
+        }
+        view_.SetBeatRepeatFlag(static_cast<int>(Notation::TaishogotoNew), true);
+        ASSERT_TRUE(view_.LoadNotation(static_cast<int>(notation)));
+        const NotationStyle style = StyleOf(notation);
+        view_.SetLayoutDirection(style.layout);
+        view_.SetRhythmLineStyle(style.rhythmLine);
+        for (int i = 0; i < cells; ++i) {
+            controls_.push_back(std::make_unique<OffscreenControl>(&parent_));
+            ASSERT_EQ(view_.AddCell(*controls_.back(), CellRectFor(style.layout, i)), i);
+        }
+    }
+
+    const QImage& Paint(int cell = 0) {
+        view_.PaintCell(cell);
+        return view_.CellSurface(cell);
+    }
+
+    // True when some pixel of the box differs from the cell's background.
+    static bool InkIn(const QImage& image, QRect box, QRgb background = kCellNormalColour) {
+        box = box.intersected(image.rect());
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                if ((image.pixel(x, y) & 0xFFFFFF) != (background & 0xFFFFFF)) return true;
+            }
+        }
+        return false;
+    }
+
+    static bool IsBlack(const QImage& image, int x, int y) {
+        return (image.pixel(x, y) & 0xFFFFFF) == 0;
+    }
+
+    // The first row from the top that holds ink within columns [left, right).
+    static int TopInkRow(const QImage& image, int left, int right) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (InkIn(image, QRect(left, y, right - left, 1))) return y;
+        }
+        return -1;
+    }
+
+    QWidget parent_;
+    std::vector<std::unique_ptr<OffscreenControl>> controls_;
+    ScoreView view_;
+};
+
+TEST(CellRectForTest, BothLayouts) {
+    struct Case {
+        LayoutDirection layout;
+        int index;
+        PixelRect rect;
+    };
+    const Case cases[] = {
+        {LayoutDirection::Vertical, 0, {1000, 5, 1060, 165}},
+        {LayoutDirection::Vertical, 3, {1000, 500, 1060, 660}},
+        {LayoutDirection::Vertical, 4, {935, 5, 995, 165}},
+        {LayoutDirection::Vertical, 63, {25, 500, 85, 660}},
+        {LayoutDirection::Horizontal, 0, {10, 5, 138, 81}},
+        {LayoutDirection::Horizontal, 7, {941, 5, 1069, 81}},
+        {LayoutDirection::Horizontal, 8, {10, 86, 138, 162}},
+        {LayoutDirection::Horizontal, 63, {941, 572, 1069, 648}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CellRectFor(c.layout, c.index), c.rect) << c.index;
+    }
+}
+
+TEST_F(ScoreViewTest, CellsTakeTheirRectanglesAndSurfaces) {
+    Build(Notation::TozanShakuhachi);
+    EXPECT_EQ(view_.CellRect(1), CellRectFor(LayoutDirection::Vertical, 1));
+    EXPECT_EQ(controls_[1]->geometry(), QRect(1000, 170, 60, 160));
+    EXPECT_EQ(view_.CellSurface(1).size(), QSize(60, 160));
+    EXPECT_EQ(view_.CellSurface(1).pixel(30, 80), kCellNormalColour);
+
+    const PixelRect wide = CellRectFor(LayoutDirection::Horizontal, 1);
+    view_.MoveCell(1, wide);
+    EXPECT_EQ(view_.CellRect(1), wide);
+    EXPECT_EQ(controls_[1]->geometry(), QRect(143, 5, 128, 76));
+    EXPECT_EQ(Paint(1).size(), QSize(128, 76));
+}
+
+TEST_F(ScoreViewTest, UnderlinesOfShortNotesInRows) {
+    Build(Notation::Shinobue);
+    struct Case {
+        const char* name;
+        int note, length;
+        bool upper, lower;  // lines at H - 10 and H - 5
+    };
+    const Case cases[] = {
+        {"quarter", 62, 4, false, false},
+        {"eighth", 62, 2, true, false},
+        {"dotted eighth", 62, 3, false, false},
+        {"sixteenth", 62, 1, true, true},
+        {"eighth rest", kRestNote, 2, false, false},
+        {"sixteenth rest", kRestNote, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view_.ClearCell(0);
+        view_.AddItem(0, c.note, "", 4, c.length);  // x = 4 * 7 = 28
+        const QImage& image = Paint();
+        const int h = image.height();
+        for (int x = 28 + 6; x < 28 + 24; ++x) {
+            EXPECT_EQ(IsBlack(image, x, h - 10), c.upper) << x;
+            EXPECT_EQ(IsBlack(image, x, h - 5), c.lower) << x;
+        }
+        EXPECT_FALSE(IsBlack(image, 28 + 24, h - 10));
+    }
+}
+
+TEST_F(ScoreViewTest, RhythmLineStartsLowerOffTheBeat) {
+    Build(Notation::TozanShakuhachi);  // lines at the right edge, x = 50
+    struct Case {
+        int position;
+        bool onBeat;
+    };
+    for (const Case c : {Case{0, true}, Case{2, false}, Case{4, true}, Case{7, false}}) {
+        SCOPED_TRACE(c.position);
+        view_.ClearCell(0);
+        view_.AddItem(0, 62, "", c.position, 4);
+        const QImage& image = Paint();
+        const int y = c.position * 9 - 7;
+        const int start = c.onBeat ? y + 10 : y + 6;
+        for (int row = std::max(0, y); row < y + 30; ++row) {
+            EXPECT_EQ(IsBlack(image, 50, row), row >= start && row < y + 24) << row;
+        }
+        EXPECT_FALSE(InkIn(image, QRect(55, 0, 5, 160)));  // no second line
+    }
+}
+
+TEST_F(ScoreViewTest, SixteenthGetsASecondShorterRhythmLine) {
+    Build(Notation::TozanShakuhachi);
+    view_.AddItem(0, 62, "", 4, 1);
+    const QImage& image = Paint();
+    const int y = 4 * 9 - 7;
+    for (int row = y; row < y + 30; ++row) {
+        EXPECT_EQ(IsBlack(image, 55, row), row >= y + 10 && row < y + 18) << row;
+    }
+    // Rests and notes longer than a quarter have none.
+    view_.ClearCell(0);
+    view_.AddItem(0, kRestNote, "", 4, 1);
+    view_.AddItem(0, 62, "", 8, 6);
+    EXPECT_FALSE(InkIn(Paint(), QRect(45, 0, 15, 160)));
+}
+
+TEST_F(ScoreViewTest, HalfAndWholeNotesDropThirtyPixelsInColumns) {
+    Build(Notation::KinkoShakuhachi, 3);
+    view_.SetRhythmLineStyle(RhythmLineStyle::RightEdge);  // keep the glyph column clear
+    // On the second beat, so that no glyph is cut by the cell's top edge.
+    view_.AddItem(0, 62, "", 4, 4);
+    view_.AddItem(1, 62, "", 4, 8);
+    view_.AddItem(2, 62, "", 4, 16);
+    const int quarter = TopInkRow(Paint(0), 15, 45);
+    ASSERT_GE(quarter, 0);
+    EXPECT_EQ(TopInkRow(Paint(1), 15, 45), quarter + 30);
+    EXPECT_EQ(TopInkRow(Paint(2), 15, 45), quarter + 30);
+    // The whole note's four length strokes beside the glyph cover more rows
+    // than the quarter's single one.
+    const auto markRows = [&](int cell) {
+        int rows = 0;
+        for (int y = 0; y < 160; ++y) rows += InkIn(Paint(cell), QRect(46, y, 14, 1));
+        return rows;
+    };
+    EXPECT_GT(markRows(2), markRows(0));
+}
+
+TEST_F(ScoreViewTest, BeatRepeatsOnlyInTheNewTaishogotoFormat) {
+    struct Case {
+        const char* name;
+        Notation notation;
+        int note, length;
+        int repeats;
+    };
+    const Case cases[] = {
+        {"half", Notation::TaishogotoNew, 60, 8, 1},
+        {"whole", Notation::TaishogotoNew, 60, 16, 3},
+        {"dotted quarter", Notation::TaishogotoNew, 60, 6, 1},
+        {"quarter", Notation::TaishogotoNew, 60, 4, 0},
+        {"half rest", Notation::TaishogotoNew, kRestNote, 8, 1},
+        {"whole, standard", Notation::TaishogotoStandard, 60, 16, 0},
+        {"whole, shinobue", Notation::Shinobue, 60, 16, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScoreView view;
+        for (int n = 0; n < kNotationCount; ++n) {
+            view.AddNotationTable(NotationTableOf(static_cast<Notation>(n)));
+        }
+        view.SetBeatRepeatFlag(4, true);
+        view.LoadNotation(static_cast<int>(c.notation));
+        view.SetLayoutDirection(LayoutDirection::Horizontal);
+        OffscreenControl control(&parent_);
+        view.AddCell(control, CellRectFor(LayoutDirection::Horizontal, 0));
+        view.AddItem(0, c.note, "", 0, c.length);
+        view.PaintCell(0);
+        const QImage& image = view.CellSurface(0);
+        const int y = 76 / 2 - 15;
+        EXPECT_TRUE(InkIn(image, QRect(0, y, 28, 30)));
+        for (int beat = 1; beat <= 3; ++beat) {
+            // Each repeat lands one beat (4 x 7 pixels) further along.
+            EXPECT_EQ(InkIn(image, QRect(28 * beat + 2, y, 26, 30)), beat <= c.repeats) << beat;
+        }
+        if (c.repeats > 0 && c.note != kRestNote) {
+            // The barred zero: a bar above the digit that a plain note lacks.
+            EXPECT_TRUE(InkIn(image, QRect(28 + 11, y + 3, 8, 2)));
+            EXPECT_FALSE(InkIn(image, QRect(11, y + 3, 8, 2)));
+        }
+    }
+}
+
+TEST_F(ScoreViewTest, GlyphsAreAndedAndScaled) {
+    Build(Notation::Shinobue);
+    view_.AddItem(0, 62, "", 0, 4);  // the digit 2, centred in its 30 x 30 picture
+    const QImage& standard = Paint();
+    const int y = 76 / 2 - 15;
+    // The white ground of the picture leaves the cell colour.
+    EXPECT_EQ(standard.pixel(1, y + 1), kCellNormalColour);
+    EXPECT_TRUE(InkIn(standard, QRect(20, y, 10, 30)));
+    view_.SetScale(kReducedScale);
+    const QImage& reduced = Paint();
+    EXPECT_TRUE(InkIn(reduced, QRect(0, y, 20, 20)));
+    EXPECT_FALSE(InkIn(reduced, QRect(20, y, 10, 30)));
+    EXPECT_FALSE(InkIn(reduced, QRect(0, y + 20, 30, 10)));
+}
+
+TEST_F(ScoreViewTest, LengthMarkSitsBesideTheNote) {
+    // A table whose note 60 is blank and whose quarter length mark is the grey
+    // square, so that the mark's square shows exactly where it is drawn.
+    NotationTable table;
+    table.fill(kGreySquareGlyph);
+    table[60] = 229;  // blank
+    const QRgb grey = qRgb(196 & 223, 196 & 223, 196 & 127);
+    struct Case {
+        const char* name;
+        LayoutDirection layout;
+        double scale;
+        int position;
+        QRect square;  // where the mark lands in the cell
+    };
+    // Columns: x = 60 / 2 - 15, y = 4 x 9 - 7 (- 4 when reduced); rows: x = 0,
+    // y = 76 / 2 - 15. The mark goes 15 and 7 pixels (10 and 5 when reduced)
+    // right of and below them.
+    const Case cases[] = {
+        {"rows", LayoutDirection::Horizontal, kStandardScale, 0, QRect(15, 30, 30, 30)},
+        {"rows, reduced", LayoutDirection::Horizontal, kReducedScale, 0, QRect(10, 28, 20, 20)},
+        {"columns", LayoutDirection::Vertical, kStandardScale, 4, QRect(30, 36, 30, 30)},
+        {"columns, reduced", LayoutDirection::Vertical, kReducedScale, 4, QRect(25, 37, 20, 20)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScoreView view;
+        view.AddNotationTable(table);
+        ASSERT_TRUE(view.LoadNotation(0));
+        view.SetLayoutDirection(c.layout);
+        view.SetRhythmLineStyle(RhythmLineStyle::Underline);  // columns: the line at x = 0
+        view.SetScale(c.scale);
+        OffscreenControl control(&parent_);
+        view.AddCell(control, CellRectFor(c.layout, 0));
+        view.AddItem(0, 60, "", c.position, 4);
+        view.PaintCell(0);
+        const QImage& image = view.CellSurface(0);
+        const QRect square = c.square.intersected(image.rect());
+        EXPECT_EQ(image.pixel(square.topLeft()), grey);
+        EXPECT_EQ(image.pixel(square.bottomRight()), grey);
+        EXPECT_EQ(image.pixel(square.left() - 1, square.top()), kCellNormalColour);
+        EXPECT_EQ(image.pixel(square.left(), square.top() - 1), kCellNormalColour);
+        if (square.right() + 1 < image.width()) {
+            EXPECT_EQ(image.pixel(square.right() + 1, square.bottom()), kCellNormalColour);
+        }
+        EXPECT_EQ(image.pixel(square.right(), square.bottom() + 1), kCellNormalColour);
+    }
+}
+
+TEST_F(ScoreViewTest, ControlsThatOutliveTheViewIgnoreClicks) {
+    OffscreenControl control(&parent_);
+    auto view = std::make_unique<ScoreView>();
+    view->AddCell(control, CellRectFor(LayoutDirection::Vertical, 0));
+    view.reset();
+    // A click ends with a release, which repainted the cells of the living view.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&control, &press);
+    QCoreApplication::sendEvent(&control, &release);
+    EXPECT_FALSE(control.IsDown());
+}
+
+TEST_F(ScoreViewTest, GreySquareForNotesOutOfRange) {
+    Build(Notation::KinkoShakuhachi);
+    view_.AddItem(0, 59, "", 0, 16);
+    const QImage& image = Paint();
+    // AND of mid-grey 196 with the cell colour.
+    EXPECT_EQ(image.pixel(20, 0 - 7 + 30 + 15), qRgb(196 & 223, 196 & 223, 196 & 127));
+}
+
+TEST_F(ScoreViewTest, LyricsInTheirBoxes) {
+    Build(Notation::Shinobue);
+    view_.AddItem(0, 62, "\x82\xA0", 0, 4);  // あ
+    const QImage& image = Paint();
+    bool green = false;
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 30; ++x) {
+            const QRgb p = image.pixel(x, y);
+            green |= qGreen(p) > qRed(p) + 40 && qGreen(p) > qBlue(p);
+        }
+    }
+    EXPECT_TRUE(green);
+    EXPECT_FALSE(InkIn(image, QRect(30, 0, 98, 20)));
+}
+
+TEST_F(ScoreViewTest, FrameAndMidLine) {
+    Build(Notation::TozanShakuhachi);
+    view_.SetCellColour(0, kCellPrintColour);
+    view_.SetFrameFlag(0, true);
+    view_.SetMidLineFlag(0, true);
+    const QImage& image = Paint();
+    EXPECT_EQ(image.pixel(0, 40), qRgb(127, 127, 127));
+    EXPECT_EQ(image.pixel(59, 40), qRgb(127, 127, 127));
+    EXPECT_EQ(image.pixel(30, 153), qRgb(127, 127, 127));
+    EXPECT_EQ(image.pixel(30, 0), qRgb(127, 127, 127));
+    EXPECT_EQ(image.pixel(30, 158), kCellPrintColour);  // below the frame
+    EXPECT_EQ(image.pixel(30, 74), qRgb(191, 191, 191));
+}
+
+TEST_F(ScoreViewTest, ItemsAreCappedAndLyricsCut) {
+    Build(Notation::Shinobue);
+    for (int i = 0; i < 20; ++i) view_.AddItem(0, 60 + i, "abcdefghijklmnop", i, 1);
+    const std::vector<CellItem> items = view_.Items(0);
+    ASSERT_EQ(items.size(), 16u);
+    EXPECT_EQ(items[15].note, 75);
+    EXPECT_STREQ(items[0].lyric.data(), "abcdefghijk");
+    // A double-byte character that would not fit whole is left out.
+    view_.ClearCell(0);
+    view_.AddItem(0, 60, "abcdefghij\x82\xA0", 0, 1);  // ...あ
+    EXPECT_STREQ(view_.Items(0)[0].lyric.data(), "abcdefghij");
+    view_.ClearCell(0);
+    EXPECT_TRUE(view_.Items(0).empty());
+}
+
+TEST_F(ScoreViewTest, NotationLoadsOnlyIntoAnEmptySet) {
+    Build(Notation::TozanShakuhachi);
+    EXPECT_EQ(view_.LoadedNotation(), 1);
+    EXPECT_FALSE(view_.LoadNotation(2));
+    view_.UnloadNotation();
+    EXPECT_EQ(view_.LoadedNotation(), -1);
+    EXPECT_FALSE(view_.LoadNotation(5));
+    EXPECT_TRUE(view_.LoadNotation(2));
+    // Without a set a cell shows its background only.
+    view_.UnloadNotation();
+    view_.AddItem(0, 62, "", 0, 4);
+    EXPECT_FALSE(InkIn(Paint(), QRect(0, 0, 60, 160)));
+}
+
+TEST_F(ScoreViewTest, PlaybackTintFollowsTheMeasureOnTheShownPage) {
+    Build(Notation::TozanShakuhachi, 4);
+    view_.ResetPlaybackTint();
+    view_.TintPlayingMeasure(1, 0);
+    EXPECT_EQ(view_.CellColour(1), kCellPlayingColour);
+    EXPECT_EQ(view_.CellSurface(1).pixel(30, 80), kCellPlayingColour);
+    EXPECT_EQ(controls_[1]->ShownPicture().pixel(30, 80), kCellPlayingColour);
+    view_.TintPlayingMeasure(2, 0);
+    EXPECT_EQ(view_.CellColour(1), kCellNormalColour);
+    EXPECT_EQ(controls_[1]->ShownPicture().pixel(30, 80), kCellNormalColour);
+    EXPECT_EQ(view_.CellColour(2), kCellPlayingColour);
+    // The user pages on: the tinted cell keeps its colour, the new measure is off the page.
+    view_.TintPlayingMeasure(3, 64);
+    EXPECT_EQ(view_.CellColour(2), kCellPlayingColour);
+    EXPECT_EQ(view_.CellColour(3), kCellNormalColour);
+    EXPECT_EQ(view_.LastTintedMeasure(), 3);
+    view_.TintPlayingMeasure(66, 64);
+    EXPECT_EQ(view_.CellColour(2), kCellPlayingColour);
+    view_.ClearAllTints();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(view_.CellColour(i), kCellNormalColour);
+}
+
+TEST(MeasureOfTickTest, CountsWholeMeasures) {
+    EXPECT_EQ(MeasureOfTick(0, 4), 0);
+    EXPECT_EQ(MeasureOfTick(383, 4), 0);
+    EXPECT_EQ(MeasureOfTick(384, 4), 1);
+    EXPECT_EQ(MeasureOfTick(288, 3), 1);
+    EXPECT_EQ(MeasureOfTick(1000, 0), 0);
+}
+
+}  // namespace
+}  // namespace kotoriba

@@ -1,0 +1,418 @@
+#include "playback/midi_player.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/error_box.h"
+#include "platform/wav_probe.h"
+#include "playback/playback_control.h"
+#include "report/error_codes.h"
+
+namespace kotoriba {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr std::int32_t kQuarter = 960;  // ticks per quarter of a created sequence
+
+std::string TempPath(const std::string& name) {
+    return (std::filesystem::temp_directory_path() /
+            ("kotoriba_player_" + std::to_string(::getpid()) + "_" + name))
+        .string();
+}
+
+// The record lines without the reset that closing the port sends (All Sound Off).
+std::vector<RecordedMessage> WithoutReset(std::vector<RecordedMessage> lines) {
+    std::erase_if(lines, [](const RecordedMessage& l) { return l.bytes.ends_with(" 78 00"); });
+    return lines;
+}
+
+struct Note {
+    std::int32_t delta;  // ticks at 960 per quarter since the previous note's start
+    std::int32_t note;
+    std::int32_t duration;
+    std::int32_t velocity = 100;
+};
+
+// A sequence as the song renderer builds it: tempo, program, notes, End of Track.
+MidiFormat0 Song(std::int32_t tempoUs, std::int32_t program, const std::vector<Note>& notes) {
+    MidiFormat0 sequence;
+    MidiTrack& track = *sequence.Track();
+    if (tempoUs > 0) track.AddTempo(tempoUs);
+    track.AddProgramChange(0, program);
+    for (const Note& n : notes) track.AddNote(0, n.delta, n.note, n.velocity, n.duration);
+    track.AddEndOfTrack(0);
+    return sequence;
+}
+
+struct Callback {
+    std::int32_t index;
+    std::int32_t tick;
+    int kind;  // -1 without an event
+    std::int32_t note;
+};
+
+// Collects the callbacks of one playback and lets a test wait for its end.
+class Listener {
+  public:
+    PlayerEndCallback End() {
+        return [this] {
+            std::lock_guard lock(mutex_);
+            ++ended_;
+            changed_.notify_all();
+        };
+    }
+    PlayerEventCallback Events(std::function<void(MidiEvent&)> edit = nullptr) {
+        return [this, edit](std::int32_t index, std::int32_t tick, MidiEvent* event) {
+            if (event && edit) edit(*event);
+            std::lock_guard lock(mutex_);
+            calls_.push_back(
+                {index, tick, event ? static_cast<int>(event->kind) : -1, event ? event->note : 0});
+        };
+    }
+    bool WaitForEnd(milliseconds limit = milliseconds(5000)) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, limit, [this] { return ended_ > 0; });
+    }
+    int Ended() {
+        std::lock_guard lock(mutex_);
+        return ended_;
+    }
+    std::vector<Callback> Calls() {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int ended_ = 0;
+    std::vector<Callback> calls_;
+};
+
+class MidiPlayerTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(SetMidiOutputSetting({"record:" + record_, ""})); }
+    void TearDown() override {
+        Stop();
+        InstallMidiOutput(nullptr);
+        std::filesystem::remove(record_);
+    }
+    // Waits until the play thread has closed the device.
+    void WaitUntilIdle() {
+        const auto deadline = Clock::now() + milliseconds(3000);
+        while (PlaybackControl::Instance().HasPlayer() && Clock::now() < deadline)
+            std::this_thread::sleep_for(milliseconds(2));
+    }
+    std::string record_ = TempPath("record.txt");
+    ScopedErrorRecorder errors_;
+};
+
+// 600 beats per minute: a quarter note (96 ticks at the played resolution) is 100 ms.
+constexpr std::int32_t kFastTempo = 100000;
+
+TEST_F(MidiPlayerTest, GmSystemOnThenPreRollThenNotesAtTheirTimes) {
+    Listener listener;
+    const MidiFormat0 song =
+        Song(kFastTempo, 77, {{0, 60, kQuarter}, {2 * kQuarter, 64, kQuarter}});
+    EXPECT_EQ(Play(song, listener.End(), listener.Events(), LeadingSilence::Trim), 0);
+    ASSERT_TRUE(listener.WaitForEnd());
+    WaitUntilIdle();
+
+    const std::vector<RecordedMessage> lines = WithoutReset(ReadMidiRecord(record_));
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0].bytes, "f0 7e 7f 09 01 f7");
+    EXPECT_EQ(lines[1].bytes, "c0 4d");
+    EXPECT_EQ(lines[2].bytes, "90 3c 64");
+    EXPECT_EQ(lines[3].bytes, "80 3c 00");
+    EXPECT_EQ(lines[4].bytes, "90 40 64");
+    // The last note-off shares its time with End of Track, the last event: it
+    // is not sent, the reset of the closing port ends the note.
+    const long long start = lines[2].micros;
+    EXPECT_LT(start - lines[0].micros, 20'000);
+    EXPECT_NEAR(lines[3].micros - start, 100'000, 15'000);
+    EXPECT_NEAR(lines[4].micros - start, 200'000, 15'000);
+    EXPECT_EQ(ReadMidiRecord(record_).size(), lines.size() + 16);
+
+    const int kSysEx = static_cast<int>(EventKind::SysEx);
+    const int kProgram = static_cast<int>(EventKind::ProgramChange);
+    const int kOn = static_cast<int>(EventKind::NoteOn);
+    const int kOff = static_cast<int>(EventKind::NoteOff);
+    const std::vector<Callback> calls = listener.Calls();
+    const std::vector<std::tuple<int, int, int>> expected = {
+        {0, 0, -1},        // the first notification: start tick, no event
+        {0, 0, kSysEx},    // GM System On
+        {1, 0, kProgram},  // pre-roll: the event after the tempo just sent
+        {2, 0, kOn},       // ... and after the program: the first note, once with tick 0
+        {2, 0, kOn},      {3, 96, kOff}, {4, 192, kOn},
+    };
+    ASSERT_EQ(calls.size(), expected.size());
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(std::make_tuple(calls[i].index, calls[i].tick, calls[i].kind), expected[i]);
+    }
+    EXPECT_EQ(listener.Ended(), 1);
+    EXPECT_TRUE(errors_.Lines().empty());
+}
+
+TEST_F(MidiPlayerTest, EventCallbackChangesWhatIsSentAndVelocityIsCapped) {
+    Listener listener;
+    const MidiFormat0 song = Song(kFastTempo, 15, {{0, 60, kQuarter / 2}});
+    auto transpose = [](MidiEvent& event) {
+        if (event.kind == EventKind::NoteOn || event.kind == EventKind::NoteOff) event.note += 2;
+        if (event.kind == EventKind::NoteOn) event.velocity = 200;
+    };
+    Play(song, listener.End(), listener.Events(transpose), LeadingSilence::Trim);
+    ASSERT_TRUE(listener.WaitForEnd());
+    WaitUntilIdle();
+    const std::vector<RecordedMessage> lines = WithoutReset(ReadMidiRecord(record_));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1].bytes, "c0 0f");
+    EXPECT_EQ(lines[2].bytes, "90 3e 7f");
+}
+
+TEST_F(MidiPlayerTest, TrimmedSilenceCountsInTheTicks) {
+    Listener listener;
+    // 4/4 without a time signature: 384 ticks a measure; the first note in measure 3.
+    const MidiFormat0 song =
+        Song(kFastTempo, 77,
+             {{8 * kQuarter + kQuarter, 62, kQuarter / 4}, {kQuarter / 4, 64, kQuarter / 4}});
+    EXPECT_EQ(Play(song, listener.End(), listener.Events(), LeadingSilence::Trim), 768);
+    ASSERT_TRUE(listener.WaitForEnd());
+    const std::vector<Callback> calls = listener.Calls();
+    ASSERT_GE(calls.size(), 5u);
+    EXPECT_EQ(calls[0].tick, 768);
+    EXPECT_EQ(calls[0].kind, -1);
+    const Callback& firstNote = calls[4];  // after start, GM System On and two of the pre-roll
+    EXPECT_EQ(firstNote.kind, static_cast<int>(EventKind::NoteOn));
+    EXPECT_EQ(firstNote.tick, 768 + 96);
+    EXPECT_EQ(calls.back().tick, 768 + 96 + 24);
+}
+
+TEST_F(MidiPlayerTest, StopDuringALongNoteEndsItAtOnce) {
+    Listener listener;
+    // A whole note at 60 beats per minute lasts 4 s.
+    const MidiFormat0 song =
+        Song(1'000'000, 77, {{0, 60, 4 * kQuarter}, {4 * kQuarter, 62, kQuarter}});
+    Play(song, listener.End(), listener.Events(), LeadingSilence::Trim);
+    std::this_thread::sleep_for(milliseconds(50));
+    PlaybackControl::Instance().AllNotesOff();  // as a key change during playback does
+    const auto before = Clock::now();
+    EXPECT_EQ(Stop(), 1);
+    EXPECT_LT(Clock::now() - before, milliseconds(1000));
+    EXPECT_FALSE(PlaybackControl::Instance().HasPlayer());
+
+    const std::vector<RecordedMessage> lines = ReadMidiRecord(record_);
+    ASSERT_EQ(lines.size(), 3u + 16 + 16 + 16);
+    EXPECT_EQ(lines[2].bytes, "90 3c 64");
+    EXPECT_EQ(lines[3].bytes, "b0 7b 00");   // AllNotesOff of the key change
+    EXPECT_EQ(lines[19].bytes, "b0 7b 00");  // the stop's step
+    EXPECT_EQ(lines[35].bytes, "b0 78 00");  // the reset of the closing port
+    EXPECT_LT(lines.back().micros - lines[2].micros, 1'000'000);
+    EXPECT_EQ(listener.Ended(), 0);  // no end callback after Stop
+    EXPECT_TRUE(errors_.Lines().empty());
+}
+
+TEST_F(MidiPlayerTest, SecondPlayRightAfterStopPlays) {
+    const MidiFormat0 long_song = Song(1'000'000, 77, {{0, 60, 8 * kQuarter}});
+    Listener first;
+    Play(long_song, first.End(), first.Events(), LeadingSilence::Trim);
+    Stop();
+    Listener second;
+    Play(Song(kFastTempo, 77, {{0, 67, kQuarter / 2}, {kQuarter / 2, 69, kQuarter / 2}}),
+         second.End(), second.Events(), LeadingSilence::Trim);
+    ASSERT_TRUE(second.WaitForEnd());
+    WaitUntilIdle();
+    const std::vector<RecordedMessage> lines = WithoutReset(ReadMidiRecord(record_));
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0].bytes, "f0 7e 7f 09 01 f7");
+    EXPECT_EQ(lines[2].bytes, "90 43 64");
+    EXPECT_EQ(lines[4].bytes, "90 45 64");
+    EXPECT_EQ(first.Ended(), 0);
+    EXPECT_TRUE(errors_.Lines().empty());
+}
+
+TEST_F(MidiPlayerTest, PreviewSendsEveryEventWithoutCallbacks) {
+    Listener listener;
+    PlayPreview(Song(kFastTempo, 77, {{kQuarter, 60, kQuarter / 2}}), listener.End());
+    ASSERT_TRUE(listener.WaitForEnd());
+    WaitUntilIdle();
+    const std::vector<RecordedMessage> lines = WithoutReset(ReadMidiRecord(record_));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2].bytes, "90 3c 64");
+    EXPECT_EQ(lines[3].bytes, "80 3c 00");
+    EXPECT_NEAR(lines[3].micros - lines[2].micros, 50'000, 15'000);
+}
+
+TEST_F(MidiPlayerTest, TempoRules) {
+    const struct {
+        const char* name;
+        std::int32_t tempoUs;  // 0: no tempo event
+        long long eighthMicros;
+        std::vector<std::string> reports;
+    } kCases[] = {
+        {"no tempo event: 240 beats per minute", 0, 125'000, {}},
+        {"500000 us: 120 beats per minute", 500'000, 250'000, {}},
+        {"below 1000 us: 60 beats per minute",
+         999,
+         500'000,
+         {FormatErrorLine(ErrorModule::Mdpl, 0x08000006)}},
+        {"below 10 beats per minute: 10",
+         7'000'000,
+         3'000'000,
+         {FormatErrorLine(ErrorModule::Mdpl, 0x08000003)}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        errors_.Clear();
+        MidiFormat0 song = Song(0, 77, {{0, 60, kQuarter / 2}, {kQuarter / 2, 62, kQuarter / 2}});
+        if (c.tempoUs) {
+            MidiEvent tempo = TempoEvent(c.tempoUs);
+            song.Track()->InsertAt(0, std::move(tempo), InsertMode::Before);
+        }
+        Listener listener;
+        Play(song, listener.End(), listener.Events(), LeadingSilence::Trim);
+        if (c.eighthMicros <= 250'000) {
+            ASSERT_TRUE(listener.WaitForEnd());
+            WaitUntilIdle();
+            const std::vector<RecordedMessage> lines = WithoutReset(ReadMidiRecord(record_));
+            ASSERT_EQ(lines.size(), 5u);
+            EXPECT_NEAR(lines[3].micros - lines[2].micros, c.eighthMicros, 15'000);
+        }
+        Stop();
+        EXPECT_EQ(errors_.Lines(), c.reports);
+    }
+}
+
+TEST_F(MidiPlayerTest, WithoutDeviceOnlyTheFirstPlaybackReports) {
+    MidiControl::RearmMissingDeviceReport();
+    ASSERT_TRUE(SetMidiOutputSetting({"none", ""}));
+    const MidiFormat0 song = Song(kFastTempo, 77, {{0, 60, kQuarter}});
+    for (int i = 0; i < 2; ++i) {
+        Listener listener;
+        Play(song, listener.End(), listener.Events(), LeadingSilence::Trim);
+        ASSERT_TRUE(listener.WaitForEnd());  // a failed start ends the playback
+        EXPECT_TRUE(PlaybackControl::Instance().HasPlayer());
+        Stop();
+    }
+    EXPECT_EQ(errors_.Lines(),
+              std::vector<std::string>{FormatErrorLine(ErrorModule::Mdct, 0x07000001)});
+}
+
+// A sequence that holds nothing playable (a file that could not be read) is
+// reported and its playback ends at once with the end callback: nothing waits
+// for a Stop.
+TEST_F(MidiPlayerTest, UnplayableSequenceReportsAndEnds) {
+    MidiFormat0 empty;
+    empty.SetState(TrackState::Empty);
+    Listener listener;
+    Play(empty, listener.End(), listener.Events(), LeadingSilence::Trim);
+    EXPECT_TRUE(listener.WaitForEnd(milliseconds(1000)));
+    WaitUntilIdle();
+    EXPECT_FALSE(PlaybackControl::Instance().HasPlayer());
+    EXPECT_FALSE(errors_.Lines().empty());
+}
+
+// After the end callback the device is still to be closed; waiting for the
+// play thread waits for that too, and returns at once when a start failed.
+TEST_F(MidiPlayerTest, WaitingForThePlayThreadWaitsForTheClosedDevice) {
+    Listener listener;
+    Play(Song(kFastTempo, 77, {{0, 60, kQuarter / 4}}), listener.End(), listener.Events(),
+         LeadingSilence::Trim);
+    ASSERT_TRUE(listener.WaitForEnd());
+    PlaybackControl::Instance().WaitForPlayThread();
+    EXPECT_FALSE(PlaybackControl::Instance().HasPlayer());
+    const std::vector<RecordedMessage> lines = ReadMidiRecord(record_);
+    ASSERT_GE(lines.size(), 16u);
+    EXPECT_EQ(lines.back().bytes, "bf 78 00");  // the closing reset's last channel
+
+    ASSERT_TRUE(SetMidiOutputSetting({"none", ""}));
+    Listener failed;
+    Play(Song(kFastTempo, 77, {{0, 60, kQuarter}}), failed.End(), failed.Events(),
+         LeadingSilence::Trim);
+    const auto before = Clock::now();
+    PlaybackControl::Instance().WaitForPlayThread();
+    EXPECT_LT(Clock::now() - before, milliseconds(500));
+    EXPECT_EQ(failed.Ended(), 1);
+}
+
+// A timer that can set no event.
+class RefusingTimer : public Timer {
+  public:
+    int MinimumPeriodMs() const override { return 1; }
+    TimerId SetOneShot(int, std::function<void()>) override { return 0; }
+    bool Kill(TimerId) override { return false; }
+};
+
+TEST_F(MidiPlayerTest, WithoutTimerNothingPlaysUntilStop) {
+    RefusingTimer refusing;
+    Timer* previous = InstallTimer(&refusing);
+    Listener listener;
+    Play(Song(kFastTempo, 77, {{0, 60, kQuarter}}), listener.End(), listener.Events(),
+         LeadingSilence::Trim);
+    InstallTimer(previous);
+    EXPECT_EQ(errors_.Lines(),
+              std::vector<std::string>{FormatErrorLine(ErrorModule::Mdpl, 0x08000002)});
+    const auto before = Clock::now();
+    Stop();
+    EXPECT_LT(Clock::now() - before, milliseconds(1000));
+    EXPECT_EQ(listener.Ended(), 0);
+    const std::vector<RecordedMessage> lines = WithoutReset(ReadMidiRecord(record_));
+    ASSERT_EQ(lines.size(), 2u);  // GM System On and the pre-roll only
+    EXPECT_EQ(lines[1].bytes, "c0 4d");
+}
+
+TEST_F(MidiPlayerTest, StopWithoutPlaybackReturnsAtOnce) {
+    const auto before = Clock::now();
+    EXPECT_EQ(Stop(), 1);
+    EXPECT_LT(Clock::now() - before, milliseconds(100));
+    EXPECT_TRUE(errors_.Lines().empty());
+}
+
+TEST_F(MidiPlayerTest, HundredPlayStopCyclesNeitherHangNorLeak) {
+    const MidiFormat0 song = Song(kFastTempo, 77, {{0, 60, kQuarter}, {kQuarter, 62, kQuarter}});
+    for (int i = 0; i < 100; ++i) {
+        Listener listener;
+        Play(song, listener.End(), listener.Events(), LeadingSilence::Trim);
+        if (i % 10 == 0) std::this_thread::sleep_for(milliseconds(i % 20 == 0 ? 1 : 30));
+        Stop();
+    }
+    EXPECT_FALSE(PlaybackControl::Instance().HasPlayer());
+    EXPECT_TRUE(errors_.Lines().empty());
+}
+
+// Notes where the WAV must sound, a rest where it must be silent (300 beats
+// per minute: a quarter note is 200 ms).
+TEST_F(MidiPlayerTest, WavHoldsSoundAtTheNotesAndSilenceAtTheRests) {
+    if (!std::filesystem::exists(testing::kTestSoundFont)) GTEST_SKIP() << "no test SoundFont";
+    const std::string wavPath = TempPath("song.wav");
+    ASSERT_TRUE(SetMidiOutputSetting({"wav:" + wavPath, testing::kTestSoundFont}));
+    const MidiFormat0 song = Song(200'000, 77, {{0, 67, kQuarter}, {3 * kQuarter, 69, kQuarter}});
+    Listener listener;
+    Play(song, listener.End(), listener.Events(), LeadingSilence::Trim);
+    ASSERT_TRUE(listener.WaitForEnd());
+    WaitUntilIdle();
+    const auto wav = testing::ReadWav(wavPath);
+    ASSERT_TRUE(wav.has_value());
+    EXPECT_EQ(wav->sampleRate, 44100);
+    EXPECT_EQ(wav->channels, 2);
+    // The rest is measured against the quieter note: a missing note fails as
+    // surely as one left sounding (what remains is the reverberation's tail).
+    const double notes = std::min(wav->RmsBetweenMs(30, 190),    // first note: 0-200 ms
+                                  wav->RmsBetweenMs(630, 790));  // second note: 600-800 ms
+    EXPECT_LT(wav->RmsBetweenMs(420, 590), 0.1 * notes);         // the rest, after the release
+    std::filesystem::remove(wavPath);
+}
+
+}  // namespace
+}  // namespace kotoriba
