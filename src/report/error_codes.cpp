@@ -183,21 +183,45 @@ std::string Line(const char* tag, ErrorCode code, const char* text) {
 // The report line buffer holds 2048 bytes.
 constexpr std::size_t kLineCapacity = 2047;
 
-void Show(std::string line) {
-    if (line.size() > kLineCapacity) line.resize(kLineCapacity);
-    ShowErrorBox(line);
-}
+class DiscardingSink : public ErrorSink {
+  public:
+    void Show(const std::string&) override {}
+};
 
 }  // namespace
+
+Reporter Reporter::Silent() {
+    static DiscardingSink sink;
+    return Reporter(sink);
+}
+
+void Reporter::Show(std::string line) const {
+    if (line.size() > kLineCapacity) line.resize(kLineCapacity);
+    if (sink_ != nullptr) {
+        sink_->Show(line);
+    } else {
+        ShowErrorBox(line);
+    }
+}
 
 std::string FormatErrorLine(ErrorModule module, ErrorCode code) {
     const ModuleTable& table = TableOf(module);
     return Line(table.tag, code, TextOf(table, code));
 }
 
-void ReportError(ErrorModule module, ErrorCode code) {
+void ReportError(ErrorModule module, ErrorCode code) { Reporter().Error(module, code); }
+
+void ReportGeneError(ErrorCode code, std::string_view detail) {
+    Reporter().GeneError(code, detail);
+}
+
+void ReportWarningOnce(ErrorModule module, ErrorCode code) {
+    Reporter().WarningOnce(module, code);
+}
+
+void Reporter::Error(ErrorModule module, ErrorCode code) const {
     if (module == ErrorModule::Gene) {
-        ReportGeneError(code, {});
+        GeneError(code, {});
         return;
     }
     Show(FormatErrorLine(module, code));
@@ -211,7 +235,7 @@ void SetReportPause(std::chrono::milliseconds pause) {
     reportPauseMs.store(static_cast<int>(pause.count()));
 }
 
-void ReportGeneError(ErrorCode code, std::string_view detail) {
+void Reporter::GeneError(ErrorCode code, std::string_view detail) const {
     std::string line = FormatErrorLine(ErrorModule::Gene, code);
     if (!detail.empty()) {
         line += " [";
@@ -225,7 +249,7 @@ void ReportGeneError(ErrorCode code, std::string_view detail) {
     }
 }
 
-void ReportWarningOnce(ErrorModule module, ErrorCode code) {
+void Reporter::WarningOnce(ErrorModule module, ErrorCode code) const {
     std::atomic<unsigned>& flags = warningFlags[static_cast<int>(module)];
     if (code == 0) {
         flags.store(0);

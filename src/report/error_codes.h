@@ -11,6 +11,8 @@
 
 namespace kotoriba {
 
+class ErrorSink;
+
 using ErrorCode = std::uint32_t;
 
 enum class ErrorModule {
@@ -62,5 +64,25 @@ void ReportGeneError(ErrorCode code, std::string_view detail);
 // with a flag shows its line only while the flag is clear, then sets it; any
 // other code shows the module's generic text every time.
 void ReportWarningOnce(ErrorModule module, ErrorCode code);
+
+// Where a module's reports go. The default reporter shows them through the
+// installed error sink; a parse, a player or a dialog may be given another (a
+// silent one, a collector) without touching the process-wide sink, so a report
+// of another thread at the same moment still reaches the user.
+class Reporter {
+  public:
+    Reporter() = default;
+    explicit Reporter(ErrorSink& sink) : sink_(&sink) {}
+    // Drops every line (fatal reports still end the program).
+    static Reporter Silent();
+
+    void Error(ErrorModule module, ErrorCode code) const;
+    void GeneError(ErrorCode code, std::string_view detail) const;
+    void WarningOnce(ErrorModule module, ErrorCode code) const;
+
+  private:
+    void Show(std::string line) const;
+    ErrorSink* sink_ = nullptr;
+};
 
 }  // namespace kotoriba
