@@ -505,8 +505,10 @@ void MainWindow::OnButtonPressed(int index) {
         case MainButton::PlayStop:
             PlayOrStop();
             break;
-        case MainButton::Library:
         case MainButton::Output:
+            RunOutputDialog();
+            break;
+        case MainButton::Library:
         case MainButton::Download:
             break;
     }

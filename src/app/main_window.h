@@ -32,6 +32,8 @@ class QSpinBox;
 
 namespace kotoriba {
 
+class PrintPicture;
+
 inline constexpr int kCellCount = kScoreCellCount;
 
 // The window's background; its controls keep their default colours.
@@ -94,6 +96,20 @@ class MainWindow : public QDialog {
     // Applies the command line's file, notation, display size, key and page as
     // the controls would.
     void ApplyStartOptions();
+
+    // Picture export and printing (main_window_output.cpp). The output dialog,
+    // whose command runs once it has gone; each command beeps without a song
+    // and leaves the page shown as it was.
+    void RunOutputDialog();
+    // The save dialog (bitmap or PNG), then SavePictureTo.
+    void SavePicture();
+    // The whole score as one picture in the file at path; false (reported)
+    // when it cannot be written.
+    bool SavePictureTo(const QString& path);
+    // The print dialog, then PrintScoreOn.
+    void PrintScore();
+    // The whole score on printer, already chosen, 32 measures a page.
+    void PrintScoreOn(PrintPicture& printer);
 
     const CommandLine& Options() const { return options_; }
     const QString& StartFolder() const { return startFolder_; }

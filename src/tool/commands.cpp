@@ -11,6 +11,9 @@ int RunMidiDump(int argc, char** argv);
 int RunMidiWrite(int argc, char** argv);
 int RunImport(int argc, char** argv);
 int RunPlayCommand(int argc, char** argv);
+#ifdef KOTORIBA_TOOL_EXPORT
+int RunExport(int argc, char** argv);
+#endif
 
 namespace {
 const Command kCommands[] = {
@@ -20,6 +23,9 @@ const Command kCommands[] = {
     {"midi-dump", "FILE", RunMidiDump},
     {"midi-write", "IN OUT", RunMidiWrite},
     {"import", "FILE.mid", RunImport},
+#ifdef KOTORIBA_TOOL_EXPORT
+    {"export", "FILE OUT.(bmp|png|pdf) [--notation N] [--display reduced] [--key K]", RunExport},
+#endif
     {nullptr, nullptr, nullptr},
 };
 }  // namespace

@@ -1,0 +1,97 @@
+// Picture export and printing from the main window: the output dialog's two
+// commands walk the whole song on the score view, into one picture file or
+// onto printed pages, and then give the window back the page it showed.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QMetaObject>
+
+#include "app/main_window.h"
+#include "output/ui/output_dialog.h"
+#include "output/ui/print_picture.h"
+#include "output/ui/score_output.h"
+#include "report/error_codes.h"
+
+namespace kotoriba {
+namespace {
+
+const char* const kBitmapFilter = "bitmap files (*.bmp)";
+const char* const kPngFilter = "png files (*.png)";
+
+}  // namespace
+
+void MainWindow::RunOutputDialog() {
+    const OutputCommand command = OutputDialog::Run(this);
+    // Posted, so that the command runs after the button's handler has returned
+    // and the dialog is gone.
+    switch (command) {
+        case OutputCommand::SavePicture:
+            QMetaObject::invokeMethod(this, &MainWindow::SavePicture, Qt::QueuedConnection);
+            break;
+        case OutputCommand::Print:
+            QMetaObject::invokeMethod(this, &MainWindow::PrintScore, Qt::QueuedConnection);
+            break;
+        case OutputCommand::None:
+            break;
+    }
+}
+
+void MainWindow::SavePicture() {
+    if (!song_) {
+        QApplication::beep();
+        return;
+    }
+    const QString bitmapFilter = QString::fromUtf8(kBitmapFilter);
+    const QString pngFilter = QString::fromUtf8(kPngFilter);
+    QFileDialog dialog(this, QString(), startFolder_, bitmapFilter + ";;" + pngFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("bmp"));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
+        dialog.setDefaultSuffix(filter == pngFilter ? QStringLiteral("png")
+                                                    : QStringLiteral("bmp"));
+    });
+    if (dialog.exec() != QDialog::Accepted) return;
+    const QStringList chosen = dialog.selectedFiles();
+    if (!chosen.isEmpty()) SavePictureTo(chosen.front());
+}
+
+bool MainWindow::SavePictureTo(const QString& path) {
+    if (!song_) {
+        QApplication::beep();
+        return false;
+    }
+    const std::filesystem::path file(path.toStdString());
+    const PageSettings page{firstMeasure_, keyShift_, lyricsCombo_->currentIndex() == 0};
+    const SaveResult result =
+        SaveScorePicture(*scoreView_, *song_, page, file, PictureFormatFor(file));
+    RefillView();
+    // A picture that could not be made was reported as it failed.
+    if (result == SaveResult::NotWritten) {
+        ReportGeneError(gene::kCannotOpenFile, path.toStdString());
+    }
+    return result == SaveResult::Saved;
+}
+
+void MainWindow::PrintScore() {
+    if (!song_) {
+        QApplication::beep();
+        return;
+    }
+    PrintPicture printer;
+    if (!printer.ChoosePrinter(this)) return;
+    PrintScoreOn(printer);
+}
+
+void MainWindow::PrintScoreOn(PrintPicture& printer) {
+    if (!song_) {
+        QApplication::beep();
+        return;
+    }
+    const PageSettings page{firstMeasure_, keyShift_, lyricsCombo_->currentIndex() == 0};
+    PrintScorePages(*scoreView_, *song_, page, printer);
+    RefillView();
+}
+
+}  // namespace kotoriba

@@ -1,0 +1,66 @@
+#include "output/ui/export_picture.h"
+
+#include <QImageWriter>
+#include <QPainter>
+#include <QSaveFile>
+
+#include "output/bitmap_file.h"
+#include "report/error_codes.h"
+
+namespace kotoriba {
+
+namespace {
+// The GNLL code whose text is the module's own: "画像保存でエラーがおきました。"
+constexpr ErrorCode kImageSaveError = 0;
+}  // namespace
+
+bool ExportPicture::Create(int width, int height, QRgb background) {
+    queue_.clear();
+    image_ = QImage();
+    if (width > 0 && height > 0) image_ = QImage(width, height, QImage::Format_RGB32);
+    if (image_.isNull()) {
+        ReportError(ErrorModule::Gnll, kImageSaveError);
+        return false;
+    }
+    image_.fill(background);
+    return true;
+}
+
+void ExportPicture::Queue(const QImage& source, int height, int width, int y, int x) {
+    if (QueuedCount() >= kQueueCapacity) {
+        ReportError(ErrorModule::Gnll, kImageSaveError);
+        return;
+    }
+    queue_.push_back({source, x, y, width, height});
+}
+
+void ExportPicture::DrawQueued() {
+    if (image_.isNull() || queue_.empty()) return;
+    QPainter painter(&image_);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const Entry& entry : queue_) {
+        painter.drawImage(QPoint(entry.x, entry.y), entry.source,
+                          QRect(0, 0, entry.width, entry.height));
+    }
+}
+
+bool ExportPicture::SaveBmp(const std::filesystem::path& path) const {
+    if (image_.isNull()) return false;
+    const BitmapPixels pixels{reinterpret_cast<const std::uint32_t*>(image_.constBits()),
+                              image_.width(), image_.height(), image_.bytesPerLine()};
+    return WriteBitmapFile(pixels, path);
+}
+
+bool ExportPicture::SavePng(const QString& path) const {
+    if (image_.isNull()) return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    QImageWriter writer(&file, "png");
+    if (!writer.write(image_)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+}  // namespace kotoriba

@@ -1,0 +1,65 @@
+#pragma once
+// OutputDialog: the small dialog of the picture/print button. Its two buttons
+// choose between saving the score as a picture and printing it; the dialog
+// closes on the press and the main window carries the command out once the
+// dialog has gone:
+//
+//     const OutputCommand command = OutputDialog::Run(this);
+//     // post SavePicture or PrintScore for command
+
+#include <QColor>
+#include <QDialog>
+#include <array>
+#include <memory>
+
+#include "controls/button_picture.h"
+#include "controls/offscreen_control.h"
+
+namespace kotoriba {
+
+enum class OutputButton { SavePicture = 0, Print = 1 };
+inline constexpr int kOutputButtonCount = 2;
+
+enum class OutputCommand { None, SavePicture, Print };
+
+inline constexpr const char* kOutputDialogCaption = "画像出力・印刷";
+inline constexpr const char* kSavePictureLabel = "  画像出力";
+inline constexpr const char* kPrintLabel = "   印　刷";
+inline const QColor kOutputDialogBackground{172, 205, 172};
+inline const QColor kOutputDialogTextColour{64, 127, 64};
+
+class OutputDialog : public QDialog {
+    Q_OBJECT
+
+  public:
+    // Runs the dialog modally over parent; the chosen command, None when it
+    // was closed otherwise (Esc, the close box).
+    static OutputCommand Run(QWidget* parent);
+
+    explicit OutputDialog(QWidget* parent = nullptr);
+    ~OutputDialog() override;
+
+    // The output dialog in use (its button handler reaches it here); null when none.
+    static OutputDialog* Instance();
+
+    // The button set's press handler: index is the button's row (OutputButton).
+    void OnButtonPressed(int index);
+    OutputCommand Command() const { return command_; }
+
+    OffscreenControl& ButtonControl(OutputButton button) {
+        return *buttonControls_[static_cast<int>(button)];
+    }
+    ButtonPicture& Buttons() { return *buttons_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    void CreateButtons();
+
+    OutputCommand command_ = OutputCommand::None;
+    std::unique_ptr<ButtonPicture> buttons_;
+    std::array<OffscreenControl*, kOutputButtonCount> buttonControls_{};
+};
+
+}  // namespace kotoriba

@@ -1,0 +1,200 @@
+// export: a song file or a MIDI file (imported as the import dialog's import
+// button does) drawn in a notation and saved as the save command saves it
+// (24-bit bitmap or PNG), or printed as the print command prints it into an
+// A4 PDF file, 32 measures a page. The score view needs Qt's widgets; they run
+// on the offscreen platform, so no display is needed.
+
+#include <QApplication>
+#include <QJsonObject>
+#include <QString>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "import/import_pipeline.h"
+#include "notation/ui/score_view.h"
+#include "output/ui/offscreen_score.h"
+#include "output/ui/print_picture.h"
+#include "output/ui/score_output.h"
+#include "song/song_data.h"
+#include "song/song_file.h"
+#include "tool/tool_output.h"
+
+namespace kotoriba::tool {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kotoriba-tool export FILE OUT.(bmp|png|pdf) [--notation N] [--display reduced] "
+    "[--key K]\n";
+
+// A song file that cannot be read opens as 32 empty measures of 4/4 in C.
+constexpr int kOpenMeasures = 32;
+constexpr int kOpenBeats = 4;
+constexpr int kOpenKey = 0;
+constexpr int kStartNotation = 1;  // 尺八(都山流), as the program starts
+constexpr int kKeyMin = -12, kKeyMax = 12;
+
+enum class OutputKind { Bitmap, Png, Pdf };
+
+std::string LowerExtension(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    for (char& c : extension) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return extension;
+}
+
+std::optional<OutputKind> KindOf(const std::filesystem::path& path) {
+    const std::string extension = LowerExtension(path);
+    if (extension == ".bmp") return OutputKind::Bitmap;
+    if (extension == ".png") return OutputKind::Png;
+    if (extension == ".pdf") return OutputKind::Pdf;
+    return std::nullopt;
+}
+
+// A whole decimal number in low..high, or nothing.
+std::optional<int> ParseWhole(std::string_view text, int low, int high) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (value < low || value > high) return std::nullopt;
+    return value;
+}
+
+struct ExportOptions {
+    const char* in = nullptr;
+    const char* out = nullptr;
+    int notation = kStartNotation;
+    bool reduced = false;
+    int key = 0;
+};
+
+// Nothing, after a message, for arguments that do not fit the usage.
+std::optional<ExportOptions> ParseOptions(int argc, char** argv) {
+    ExportOptions options;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--notation" && hasValue) {
+            const auto value = ParseWhole(argv[++i], 0, kNotationCount - 1);
+            if (!value) {
+                std::fprintf(stderr, "kotoriba-tool: bad value for --notation: %s\n", argv[i]);
+                return std::nullopt;
+            }
+            options.notation = *value;
+        } else if (arg == "--key" && hasValue) {
+            const auto value = ParseWhole(argv[++i], kKeyMin, kKeyMax);
+            if (!value) {
+                std::fprintf(stderr, "kotoriba-tool: bad value for --key: %s\n", argv[i]);
+                return std::nullopt;
+            }
+            options.key = *value;
+        } else if (arg == "--display" && hasValue) {
+            const std::string_view value = argv[++i];
+            if (value != "reduced" && value != "standard") {
+                std::fprintf(stderr, "kotoriba-tool: bad value for --display: %s\n", argv[i]);
+                return std::nullopt;
+            }
+            options.reduced = value == "reduced";
+        } else if (!arg.starts_with("--") && !options.in) {
+            options.in = argv[i];
+        } else if (!arg.starts_with("--") && !options.out) {
+            options.out = argv[i];
+        } else {
+            std::fputs(kUsage, stderr);
+            return std::nullopt;
+        }
+    }
+    if (!options.in || !options.out) {
+        std::fputs(kUsage, stderr);
+        return std::nullopt;
+    }
+    return options;
+}
+
+std::unique_ptr<SongData> OpenSong(const std::filesystem::path& path) {
+    if (LowerExtension(path) == ".mid") {
+        auto song = SongData::CreateEmpty();
+        ImportMidiFile(path, *song);
+        return song;
+    }
+    return LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey);
+}
+
+// The widgets of the score view need an application; the tool shows nothing,
+// so it never needs a display.
+std::unique_ptr<QApplication> MakeOffscreenApplication() {
+    if (QCoreApplication::instance()) return nullptr;
+    static int argc = 3;
+    static char name[] = "kotoriba-tool";
+    static char platformOption[] = "-platform";
+    static char platform[] = "offscreen";
+    static char* argv[] = {name, platformOption, platform, nullptr};
+    return std::make_unique<QApplication>(argc, argv);
+}
+
+}  // namespace
+
+int RunExport(int argc, char** argv) {
+    const std::optional<ExportOptions> options = ParseOptions(argc, argv);
+    if (!options) return 2;
+    const std::filesystem::path out(options->out);
+    const std::optional<OutputKind> kind = KindOf(out);
+    if (!kind) {
+        std::fprintf(stderr, "kotoriba-tool: OUT must end in .bmp, .png or .pdf: %s\n",
+                     options->out);
+        return 2;
+    }
+    if (!CanOpen(options->in)) {
+        std::fprintf(stderr, "kotoriba-tool: cannot open %s\n", options->in);
+        return 1;
+    }
+
+    ReportCollector reports;
+    const std::unique_ptr<QApplication> app = MakeOffscreenApplication();
+    const std::unique_ptr<SongData> song = OpenSong(options->in);
+    if (!song) {
+        std::fprintf(stderr, "kotoriba-tool: cannot open %s\n", options->in);
+        return 1;
+    }
+    OffscreenScore score(static_cast<Notation>(options->notation),
+                         options->reduced ? kReducedScale : kStandardScale);
+    const PageSettings page{0, options->key, true};
+
+    QJsonObject object;
+    object["out"] = QString::fromStdString(out.string());
+    object["notation"] = options->notation;
+    object["display"] = options->reduced ? "reduced" : "standard";
+    object["key"] = options->key;
+    object["measureCount"] = song->measureCount;
+    bool written = false;
+    if (*kind == OutputKind::Pdf) {
+        object["format"] = "pdf";
+        PrintPicture printer;
+        printer.UsePdfFile(out);
+        if (printer.AcceptPrinter()) {
+            const PrintResult result = PrintScorePages(score.View(), *song, page, printer);
+            written = result.complete;
+            object["pages"] = result.pagesPrinted;
+        }
+    } else {
+        const PictureFormat format =
+            *kind == OutputKind::Png ? PictureFormat::Png : PictureFormat::Bitmap;
+        object["format"] = format == PictureFormat::Png ? "png" : "bmp";
+        const OutputGrid grid = ExportGridFor(score.View(), *song);
+        object["width"] = grid.width;
+        object["height"] = grid.height;
+        written = SaveScorePicture(score.View(), *song, page, out, format) == SaveResult::Saved;
+    }
+    if (!written) std::fprintf(stderr, "kotoriba-tool: cannot write %s\n", options->out);
+    object["written"] = written;
+    object["reports"] = reports.Lines();
+    PrintJson(object);
+    return written ? 0 : 1;
+}
+
+}  // namespace kotoriba::tool
