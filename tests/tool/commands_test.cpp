@@ -148,5 +148,58 @@ TEST(ToolCommands, ImportGivesTheSongAndTheAnalysis) {
     EXPECT_FALSE(json["key"].toString().isEmpty());
 }
 
+#ifdef KOTORIBA_TOOL_EXPORT
+TEST(ToolCommands, ExportDrawsASongOrAMidiFileAsAPictureOrAPdf) {
+    testing::TempDir dir;
+    auto writer = test::SongImageWriter::FullFile();
+    writer.Trailer(9, 4, 0, 0).Cell(0, 69, -2, -3).Cell(8, 72, -2, -3);
+    const auto song = writer.WriteFile("tool-export.ksd");
+    testing::MidiWriter midi(0, 96);
+    auto& track = midi.AddTrack();
+    track.Tempo(0, 500000);
+    for (int i = 0; i < 40 * 4; ++i) {
+        const int note = 67 + (i % 3) * 2;
+        track.NoteOn(0, 0, note, 100).NoteOff(96, 0, note);
+    }
+    track.EndOfTrack();
+    const auto melody = midi.WriteTo(dir.Path("melody.mid"));
+
+    // A 9-measure song: 2 columns of 8 in Kinko, 2 rows of 8 in Shinobue.
+    const auto kinko = dir.Path("kinko.png");
+    const ToolRun picture =
+        Tool("export " + song.string() + " " + kinko.string() + " --notation 0");
+    ASSERT_EQ(picture.status, 0) << picture.out;
+    EXPECT_EQ(picture.json()["format"].toString(), "png");
+    EXPECT_EQ(picture.json()["width"].toInt(), 62 * 2 + 2);
+    EXPECT_EQ(picture.json()["height"].toInt(), 162 * 8 + 2);
+    EXPECT_EQ(FirstLine(kinko).substr(1, 3), "PNG");
+    const ToolRun reduced = Tool("export " + song.string() + " " + dir.Path("s.BMP").string() +
+                                 " --notation 2 --display reduced --key -12");
+    ASSERT_EQ(reduced.status, 0) << reduced.out;
+    EXPECT_EQ(reduced.json()["width"].toInt(), 130 * 8 + 2);
+    EXPECT_EQ(reduced.json()["height"].toInt(), 78 * 2 + 2);
+    EXPECT_EQ(FirstLine(dir.Path("s.BMP")).substr(0, 2), "BM");
+
+    const auto pdf = dir.Path("melody.pdf");
+    const ToolRun printed = Tool("export " + melody.string() + " " + pdf.string());
+    ASSERT_EQ(printed.status, 0) << printed.out;
+    const int measures = printed.json()["measureCount"].toInt();
+    ASSERT_GE(measures, 33);
+    EXPECT_EQ(printed.json()["pages"].toInt(), (measures + 31) / 32);
+    EXPECT_EQ(FirstLine(pdf).substr(0, 5), "%PDF-");
+
+    const std::string bad[] = {
+        "export " + song.string() + " out.gif",
+        "export " + song.string() + " out.png --notation 5",
+        "export " + song.string() + " out.png --key 13",
+        "export " + song.string() + " out.png --display big",
+        "export " + song.string(),
+    };
+    for (const std::string& arguments : bad) EXPECT_EQ(Tool(arguments).status, 2) << arguments;
+    EXPECT_EQ(Tool("export " + dir.Path("none.ksd").string() + " out.png").status, 1);
+    EXPECT_EQ(Tool("export " + song.string() + " " + dir.Path("no/out.png").string()).status, 1);
+}
+#endif
+
 }  // namespace
 }  // namespace kotoriba

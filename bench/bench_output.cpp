@@ -1,0 +1,103 @@
+// Saving and printing a whole song of 256 measures, every measure full of
+// sixteenths with a syllable on each beat: the PNG and bitmap pictures (under
+// 300 ms for the PNG) and the PDF of 8 A4 pages (under 1 s), in the column and
+// the row layouts.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <filesystem>
+#include <memory>
+
+#include "notation/ui/score_view.h"
+#include "output/ui/offscreen_score.h"
+#include "output/ui/print_picture.h"
+#include "output/ui/score_output.h"
+#include "song/song_data.h"
+
+namespace {
+
+using namespace kotoriba;
+
+constexpr int kMeasures = 256;
+
+std::unique_ptr<SongData> FullSong() {
+    auto song = SongData::CreateEmpty();
+    song->Reset(kMeasures, 4, 0, 0);
+    for (int m = 0; m < kMeasures; ++m) {
+        for (int e = 0; e < 8; ++e) {
+            SongCell cell = song->GetCell(m, e);
+            cell.slot[0] = 60 + (m + e) % 24;
+            cell.slot[1] = 62 + (m + e) % 20;
+            cell.slot[2] = slot::TwoPart;
+            song->SetCell(m, e, cell);
+            if (e % 2 == 0) song->SetLyric(m, e, "\x82\xA0", 0);  // あ
+        }
+    }
+    return song;
+}
+
+std::filesystem::path OutPath(const char* name) {
+    return std::filesystem::temp_directory_path() / name;
+}
+
+void BM_SavePicture(benchmark::State& state) {
+    const auto notation = static_cast<Notation>(state.range(0));
+    const auto format = static_cast<PictureFormat>(state.range(1));
+    OffscreenScore score(notation);
+    const auto song = FullSong();
+    const auto path =
+        OutPath(format == PictureFormat::Png ? "bench-output.png" : "bench-output.bmp");
+    for (auto _ : state) {
+        if (SaveScorePicture(score.View(), *song, {0, 0, true}, path, format) !=
+            SaveResult::Saved) {
+            state.SkipWithError("not saved");
+            break;
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+    state.SetLabel(std::string(NotationName(notation)) +
+                   (format == PictureFormat::Png ? " PNG" : " BMP"));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_SavePicture)
+    ->Args({static_cast<int>(Notation::KinkoShakuhachi), static_cast<int>(PictureFormat::Png)})
+    ->Args({static_cast<int>(Notation::Shinobue), static_cast<int>(PictureFormat::Png)})
+    ->Args({static_cast<int>(Notation::KinkoShakuhachi), static_cast<int>(PictureFormat::Bitmap)})
+    ->Args({static_cast<int>(Notation::Shinobue), static_cast<int>(PictureFormat::Bitmap)})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_PrintPdf(benchmark::State& state) {
+    const auto notation = static_cast<Notation>(state.range(0));
+    OffscreenScore score(notation);
+    const auto song = FullSong();
+    const auto path = OutPath("bench-output.pdf");
+    for (auto _ : state) {
+        PrintPicture printer;
+        printer.UsePdfFile(path);
+        if (!printer.AcceptPrinter() ||
+            !PrintScorePages(score.View(), *song, {0, 0, true}, printer).complete) {
+            state.SkipWithError("not printed");
+            break;
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+    state.SetLabel(NotationName(notation));
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_PrintPdf)
+    ->Arg(static_cast<int>(Notation::KinkoShakuhachi))
+    ->Arg(static_cast<int>(Notation::Shinobue))
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,55 @@
+#include "output/ui/output_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QTimer>
+
+#include "controls/gui_test_app.h"
+
+namespace kotoriba {
+namespace {
+
+TEST(OutputDialogTest, CaptionSizeAndButtons) {
+    OutputDialog dialog;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("画像出力・印刷"));
+    EXPECT_EQ(dialog.size(), QSize(327, 134));  // 187 x 89 dialog units
+    ASSERT_EQ(dialog.Buttons().Count(), 2);
+    EXPECT_EQ(dialog.Buttons().Label(0), QStringLiteral("  画像出力"));
+    EXPECT_EQ(dialog.Buttons().Label(1), QStringLiteral("   印　刷"));
+    EXPECT_EQ(dialog.Buttons().Level(), ButtonLevel::Dialog);
+    EXPECT_EQ(dialog.ButtonControl(OutputButton::SavePicture).geometry(), QRect(50, 95, 88, 27));
+    EXPECT_EQ(dialog.ButtonControl(OutputButton::Print).geometry(), QRect(150, 95, 88, 27));
+    EXPECT_EQ(OutputDialog::Instance(), &dialog);
+}
+
+TEST(OutputDialogTest, APressChoosesTheCommandAndClosesTheDialog) {
+    struct Case {
+        OutputButton button;
+        OutputCommand command;
+    };
+    for (const Case& c : {Case{OutputButton::SavePicture, OutputCommand::SavePicture},
+                          Case{OutputButton::Print, OutputCommand::Print}}) {
+        SCOPED_TRACE(static_cast<int>(c.button));
+        bool pressed = false;
+        QTimer::singleShot(0, [&] {
+            OutputDialog* dialog = OutputDialog::Instance();
+            ASSERT_NE(dialog, nullptr);
+            QTest::mousePress(&dialog->ButtonControl(c.button), Qt::LeftButton, {}, QPoint(5, 5));
+            pressed = true;
+        });
+        EXPECT_EQ(OutputDialog::Run(nullptr), c.command);
+        EXPECT_TRUE(pressed);
+        EXPECT_EQ(OutputDialog::Instance(), nullptr);  // gone when Run returns
+    }
+}
+
+TEST(OutputDialogTest, ClosingWithoutAButtonChoosesNothing) {
+    QTimer::singleShot(0, [] {
+        if (OutputDialog* dialog = OutputDialog::Instance()) dialog->reject();
+    });
+    EXPECT_EQ(OutputDialog::Run(nullptr), OutputCommand::None);
+}
+
+}  // namespace
+}  // namespace kotoriba

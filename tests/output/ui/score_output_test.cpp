@@ -1,0 +1,165 @@
+#include "output/ui/score_output.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "controls/gui_test_app.h"
+#include "notation/ui/score_view.h"
+#include "output/ui/export_picture.h"
+#include "output/ui/offscreen_score.h"
+#include "output/ui/print_picture.h"
+#include "platform/error_box.h"
+#include "support/output_fixtures.h"
+#include "support/song_writer.h"
+
+namespace kotoriba {
+namespace {
+
+const QRgb kWhite = qRgb(255, 255, 255);
+
+// Whether the cell picture at (x, y) of picture carries ink (a glyph).
+bool CellHasInk(const QImage& picture, PixelPoint place, int width, int height) {
+    for (int y = place.y; y < place.y + height; ++y) {
+        for (int x = place.x; x < place.x + width; ++x) {
+            if (qGray(picture.pixel(x, y)) < 100) return true;
+        }
+    }
+    return false;
+}
+
+TEST(ScoreOutputTest, ThePictureHoldsEveryMeasureAtItsGridPlace) {
+    struct Case {
+        const char* name;
+        Notation notation;
+        int measures;
+        QSize size;
+    };
+    // 70 measures take two batches of the view's 64 cells.
+    const Case cases[] = {
+        {"Kinko, 9 measures", Notation::KinkoShakuhachi, 9, {126, 1298}},
+        {"Shinobue, 9 measures", Notation::Shinobue, 9, {1042, 158}},
+        {"Tozan, 70 measures", Notation::TozanShakuhachi, 70, {560, 1298}},
+        {"taishogoto, 70 measures", Notation::TaishogotoNew, 70, {1042, 704}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OffscreenScore score(c.notation);
+        const auto song = test::WholeNoteSong(c.measures);
+        ExportPicture picture;
+        ASSERT_TRUE(DrawScorePicture(score.View(), *song, {0, 0, true}, picture));
+        const QImage& image = picture.Image();
+        ASSERT_EQ(image.size(), c.size);
+
+        const OutputGrid grid = ExportGridFor(score.View(), *song);
+        const int cellW = grid.cellWidth, cellH = grid.cellHeight;
+        for (int m = 0; m < grid.columns * grid.rows; ++m) {
+            const PixelPoint place = ExportPlace(grid, m);
+            if (m < c.measures) {
+                // A white cell with its whole note.
+                ASSERT_EQ(image.pixel(place.x, place.y), kWhite) << m;
+                ASSERT_TRUE(CellHasInk(image, place, cellW, cellH)) << m;
+            } else {
+                ASSERT_EQ(image.pixel(place.x + cellW / 2, place.y + cellH / 2), kExportBackground)
+                    << m;
+            }
+        }
+        EXPECT_EQ(image.pixel(0, 0), kExportBackground);  // the margin
+        EXPECT_EQ(image.pixel(image.width() - 1, image.height() - 1), kExportBackground);
+        // The view is left in the normal colour.
+        for (int i = 0; i < score.View().CellCount(); ++i) {
+            ASSERT_EQ(score.View().CellColour(i), kCellNormalColour) << i;
+        }
+    }
+}
+
+TEST(ScoreOutputTest, The256MeasureSongIsSavedAsTheSamePictureInBothFormats) {
+    OffscreenScore score(Notation::KinkoShakuhachi, kReducedScale);
+    const auto song = test::WholeNoteSong(256);
+    const auto folder = test::SongTestFolder();
+    ASSERT_EQ(SaveScorePicture(score.View(), *song, {0, 0, true}, folder / "a.bmp",
+                               PictureFormatFor(folder / "a.bmp")),
+              SaveResult::Saved);
+    ASSERT_EQ(SaveScorePicture(score.View(), *song, {0, 0, true}, folder / "a.PNG",
+                               PictureFormatFor(folder / "a.PNG")),
+              SaveResult::Saved);
+    const QImage bmp(QString::fromStdString((folder / "a.bmp").string()), "bmp");
+    const QImage png(QString::fromStdString((folder / "a.PNG").string()), "png");
+    ASSERT_EQ(bmp.size(), QSize(62 * 32 + 2, 162 * 8 + 2));
+    EXPECT_EQ(bmp.convertToFormat(QImage::Format_RGB32), png.convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(SaveScorePicture(score.View(), *song, {0, 0, true}, folder / "no" / "a.bmp",
+                               PictureFormat::Bitmap),
+              SaveResult::NotWritten);
+}
+
+// Page pixels of cell k of a printed page, at dpi, by the page rule.
+struct PageCell {
+    int left, top, right, bottom;
+};
+PageCell PrintedCell(const PrintPicture& printer, const OutputGrid& page, int k, int dpi) {
+    const PaperSettings paper = printer.Settings();
+    const PixelPoint place = PrintPlace(page, k);
+    const PrinterRect rect = PrinterRectOf(PlaceOnPaper(paper, page.width, page.height, kPrintFill),
+                                           place.x, place.y, page.cellWidth, page.cellHeight);
+    const double f = static_cast<double>(dpi) / paper.resolutionX;
+    // A little inside, clear of the frame.
+    return {static_cast<int>(rect.left * f) + 2, static_cast<int>(rect.top * f) + 2,
+            static_cast<int>(rect.right * f) - 2, static_cast<int>(rect.bottom * f) - 2};
+}
+
+TEST(ScoreOutputTest, ThirtyThreeMeasuresPrintTwoPagesOfOneDocument) {
+    constexpr int kDpi = 72;
+    for (Notation notation : {Notation::KinkoShakuhachi, Notation::TaishogotoStandard}) {
+        SCOPED_TRACE(static_cast<int>(notation));
+        OffscreenScore score(notation);
+        const auto song = test::WholeNoteSong(33);
+        const auto pdf = test::SongTestFolder() / "score.pdf";
+        PrintPicture printer;
+        printer.UsePdfFile(pdf);
+        ASSERT_TRUE(printer.AcceptPrinter());
+        const PrintResult result = PrintScorePages(score.View(), *song, {0, 0, true}, printer);
+        EXPECT_EQ(result.pagesPrinted, 2);
+        EXPECT_TRUE(result.complete);
+
+        const auto info = test::ReadPdfInfo(pdf);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->pages, 2);
+        EXPECT_EQ(info->pageSize, "595 x 842 pts (A4)");
+        const auto pages = test::RasterisePdf(pdf, kDpi);
+        ASSERT_EQ(pages.size(), 2u);
+        const QImage& cell0 = score.View().CellSurface(0);
+        const OutputGrid page =
+            PrintPageGrid(StyleOf(notation).layout, cell0.width(), cell0.height());
+        for (int k = 0; k < kMeasuresPerPrintPage; ++k) {
+            const PageCell cell = PrintedCell(printer, page, k, kDpi);
+            // Measures 0..31 on the first page; the second holds measure 32 alone.
+            EXPECT_LT(pages[0].Darkest(cell.left, cell.top, cell.right, cell.bottom), 100) << k;
+            const int second = pages[1].Darkest(cell.left, cell.top, cell.right, cell.bottom);
+            if (k == 0) {
+                EXPECT_LT(second, 100);
+            } else {
+                EXPECT_GT(second, 100) << k;  // at most the light mid-line
+            }
+        }
+        for (int i = 0; i < score.View().CellCount(); ++i) {
+            ASSERT_EQ(score.View().CellColour(i), kCellNormalColour) << i;
+        }
+    }
+}
+
+TEST(ScoreOutputTest, APageThatCannotBeStartedEndsThePrintWithItsMessage) {
+    ScopedErrorRecorder recorder;
+    OffscreenScore score(Notation::Shinobue);
+    const auto song = test::WholeNoteSong(40);
+    PrintPicture printer;
+    printer.UsePdfFile(test::SongTestFolder() / "missing" / "score.pdf");
+    ASSERT_TRUE(printer.AcceptPrinter());
+    const PrintResult result = PrintScorePages(score.View(), *song, {0, 0, true}, printer);
+    EXPECT_EQ(result.pagesPrinted, 0);
+    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(recorder.Lines(), std::vector<std::string>{kPrintPageMessage});
+    EXPECT_EQ(score.View().CellColour(0), kCellNormalColour);
+}
+
+}  // namespace
+}  // namespace kotoriba
