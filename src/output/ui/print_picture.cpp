@@ -12,6 +12,8 @@
 namespace kotoriba {
 
 PrintPicture::PrintPicture() {
+    // Also the name the print dialog offers for a PDF file.
+    printer_.setDocName(QStringLiteral("kotoriba"));
     // Pictures are placed from the paper's corner, not from the printable area.
     printer_.setFullPage(true);
     printer_.setPageSize(QPageSize(QPageSize::A4));
@@ -53,6 +55,12 @@ bool PrintPicture::AcceptPrinter() {
     if (printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty()) {
         // A failed run must not leave half a file where the user's file was.
         pdfTarget_ = std::filesystem::path(printer_.outputFileName().toStdString());
+        std::error_code error;
+        if (!pdfTarget_.has_filename() || std::filesystem::is_directory(pdfTarget_, error)) {
+            pdfTarget_.clear();
+            ShowErrorBox(kPrintPictureErrorMessage);
+            return false;
+        }
         pdfTemporary_ = TemporaryPathBeside(pdfTarget_);
         printer_.setOutputFileName(QString::fromStdString(pdfTemporary_.string()));
         printer_.setOutputFormat(QPrinter::PdfFormat);

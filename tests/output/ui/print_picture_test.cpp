@@ -126,6 +126,13 @@ TEST(PrintPictureTest, APdfFileIsReplacedOnlyByAFinishedDocument) {
     EXPECT_FALSE(printer.BeginPrintPage());
     EXPECT_TRUE(printer.ReleasePrinter());
     EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+
+    // A folder named as the file (the print dialog offers one) is refused.
+    PrintPicture toFolder;
+    toFolder.UsePdfFile(folder);
+    EXPECT_FALSE(toFolder.AcceptPrinter());
+    EXPECT_EQ(recorder.Lines(), std::vector<std::string>{kPrintPictureErrorMessage});
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
 }  // namespace
