@@ -5,7 +5,11 @@
 // height (12 pixels). The main window's 619 x 479 units give a client area of
 // 1083 x 719 pixels, wide enough for the cells of both score layouts.
 
+#include <QColor>
+#include <QFont>
+#include <QPalette>
 #include <QRect>
+#include <QWidget>
 
 namespace kotoriba {
 
@@ -21,5 +25,19 @@ inline QRect DialogUnitRect(int x, int y, int width, int height) {
 // The dialogs' font: the metric twin of the 9-point Windows P Gothic.
 inline constexpr const char* kDialogFontFamily = "IPAPGothic";
 inline constexpr int kDialogFontPixels = 12;
+
+// A dialog's window: the dialogs' font, a fixed size of width x height
+// dialog units, its own ground and text colours (its controls set theirs).
+inline void SetUpDialogWindow(QWidget& dialog, int widthUnits, int heightUnits,
+                              const QColor& background, const QColor& text) {
+    QFont dialogFont(QString::fromLatin1(kDialogFontFamily));
+    dialogFont.setPixelSize(kDialogFontPixels);
+    dialog.setFont(dialogFont);
+    dialog.setFixedSize(DialogUnitsToPixelsX(widthUnits), DialogUnitsToPixelsY(heightUnits));
+    QPalette own = dialog.palette();
+    own.setColor(QPalette::Window, background);
+    own.setColor(QPalette::WindowText, text);
+    dialog.setPalette(own);
+}
 
 }  // namespace kotoriba

@@ -64,17 +64,10 @@ ImportDialog::~ImportDialog() { OnDestroy(); }
 
 void ImportDialog::OnInitDialog() {
     setWindowTitle(QStringLiteral("MIDI インポート"));
-    QFont dialogFont(QString::fromLatin1(kDialogFontFamily));
-    dialogFont.setPixelSize(kDialogFontPixels);
-    setFont(dialogFont);
-    setFixedSize(DialogUnitsToPixelsX(kDialogWidthUnits), DialogUnitsToPixelsY(kDialogHeightUnits));
-
     // The dialog's own ground and text are green; its controls keep the
     // default colours.
-    QPalette own = palette();
-    own.setColor(QPalette::Window, kImportDialogBackground);
-    own.setColor(QPalette::WindowText, kImportDialogTextColour);
-    setPalette(own);
+    SetUpDialogWindow(*this, kDialogWidthUnits, kDialogHeightUnits, kImportDialogBackground,
+                      kImportDialogTextColour);
 
     channelList_ = new QComboBox(this);
     QPalette defaults = channelList_->palette();

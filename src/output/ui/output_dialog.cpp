@@ -37,14 +37,8 @@ OutputDialog* OutputDialog::Instance() { return g_outputDialog; }
 
 OutputDialog::OutputDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QString::fromUtf8(kOutputDialogCaption));
-    QFont dialogFont(QString::fromLatin1(kDialogFontFamily));
-    dialogFont.setPixelSize(kDialogFontPixels);
-    setFont(dialogFont);
-    setFixedSize(DialogUnitsToPixelsX(kDialogWidthUnits), DialogUnitsToPixelsY(kDialogHeightUnits));
-    QPalette own = palette();
-    own.setColor(QPalette::Window, kOutputDialogBackground);
-    own.setColor(QPalette::WindowText, kOutputDialogTextColour);
-    setPalette(own);
+    SetUpDialogWindow(*this, kDialogWidthUnits, kDialogHeightUnits, kOutputDialogBackground,
+                      kOutputDialogTextColour);
 
     g_outputDialog = this;
     CreateButtons();
