@@ -506,6 +506,8 @@ void MainWindow::OnButtonPressed(int index) {
             PlayOrStop();
             break;
         case MainButton::Library:
+            OpenLibrary();
+            break;
         case MainButton::Output:
         case MainButton::Download:
             break;
