@@ -11,6 +11,7 @@ int RunMidiDump(int argc, char** argv);
 int RunMidiWrite(int argc, char** argv);
 int RunImport(int argc, char** argv);
 int RunPlayCommand(int argc, char** argv);
+int RunLibrary(int argc, char** argv);
 
 namespace {
 const Command kCommands[] = {
@@ -20,6 +21,7 @@ const Command kCommands[] = {
     {"midi-dump", "FILE", RunMidiDump},
     {"midi-write", "IN OUT", RunMidiWrite},
     {"import", "FILE.mid", RunImport},
+    {"library", "[--start DIR] [--search WORD]", RunLibrary},
     {nullptr, nullptr, nullptr},
 };
 }  // namespace
