@@ -193,6 +193,21 @@ TEST_F(LibraryDialogTest, SearchNarrowsTheListAndAnEmptyWordShowsAll) {
     EXPECT_EQ(dialog.ChosenPath(), archive_ / "sakura2.ksd");
 }
 
+TEST(LibraryDialogSamplesTest, TheSampleLibraryListsItsSongs) {
+    const char* source = std::getenv("KOTORIBA_TEST_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    ScopedErrorRecorder errors;
+    LibraryDialog dialog(std::filesystem::path(source) / "samples");
+    ASSERT_EQ(dialog.List().count(), 12);
+    EXPECT_EQ(dialog.List().item(0)->text(), QStringLiteral("アメージング・グレース"));
+    EXPECT_EQ(dialog.RowName(10), "sakura.ksd");
+    if (const char* folder = std::getenv("KOTORIBA_SCREENSHOT_DIR")) {
+        dialog.List().setCurrentRow(10);
+        dialog.grab().save(QString::fromLocal8Bit(folder) + "/library_samples.png");
+    }
+    EXPECT_TRUE(errors.Lines().empty());
+}
+
 TEST(LibraryDialogLimitTest, TheFullListStopsAt2000RowsWithAMessageEachTime) {
     ScopedErrorRecorder errors;
     testing::TempDir dir;
