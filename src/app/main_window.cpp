@@ -505,10 +505,12 @@ void MainWindow::OnButtonPressed(int index) {
         case MainButton::PlayStop:
             PlayOrStop();
             break;
+        case MainButton::Library:
+            OpenLibrary();
+            break;
         case MainButton::Output:
             RunOutputDialog();
             break;
-        case MainButton::Library:
         case MainButton::Download:
             break;
     }

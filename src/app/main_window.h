@@ -17,6 +17,7 @@
 
 #include "app/command_line.h"
 #include "controls/button_picture.h"
+#include "controls/dialog_look.h"
 #include "controls/offscreen_control.h"
 #include "controls/picture_slot.h"
 #include "midi/midi_format0.h"
@@ -35,9 +36,6 @@ namespace kotoriba {
 class PrintPicture;
 
 inline constexpr int kCellCount = kScoreCellCount;
-
-// The window's background; its controls keep their default colours.
-inline const QColor kDialogBackground{172, 205, 172};
 
 inline constexpr int kTempoMin = 30, kTempoMax = 340, kTempoInitial = 120;
 inline constexpr int kKeyMin = -12, kKeyMax = 12;
@@ -81,6 +79,8 @@ class MainWindow : public QDialog {
     void OnButtonPressed(int index);
     // The about box (the window menu's command 16).
     void ShowAboutBox();
+    // The library button: after a moment, the library dialog; its song is opened.
+    void OpenLibrary();
 
     // Opens a song file, or imports a MIDI file (extension "mid" in any case),
     // and shows its first page with its caption and tempo.

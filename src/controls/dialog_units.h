@@ -26,18 +26,4 @@ inline QRect DialogUnitRect(int x, int y, int width, int height) {
 inline constexpr const char* kDialogFontFamily = "IPAPGothic";
 inline constexpr int kDialogFontPixels = 12;
 
-// A dialog's window: the dialogs' font, a fixed size of width x height
-// dialog units, its own ground and text colours (its controls set theirs).
-inline void SetUpDialogWindow(QWidget& dialog, int widthUnits, int heightUnits,
-                              const QColor& background, const QColor& text) {
-    QFont dialogFont(QString::fromLatin1(kDialogFontFamily));
-    dialogFont.setPixelSize(kDialogFontPixels);
-    dialog.setFont(dialogFont);
-    dialog.setFixedSize(DialogUnitsToPixelsX(widthUnits), DialogUnitsToPixelsY(heightUnits));
-    QPalette own = dialog.palette();
-    own.setColor(QPalette::Window, background);
-    own.setColor(QPalette::WindowText, text);
-    dialog.setPalette(own);
-}
-
 }  // namespace kotoriba

@@ -14,6 +14,7 @@ int RunPlayCommand(int argc, char** argv);
 #ifdef KOTORIBA_TOOL_EXPORT
 int RunExport(int argc, char** argv);
 #endif
+int RunLibrary(int argc, char** argv);
 
 namespace {
 const Command kCommands[] = {
@@ -26,6 +27,7 @@ const Command kCommands[] = {
 #ifdef KOTORIBA_TOOL_EXPORT
     {"export", "FILE OUT.(bmp|png|pdf) [--notation N] [--display reduced] [--key K]", RunExport},
 #endif
+    {"library", "[--start DIR] [--search WORD]", RunLibrary},
     {nullptr, nullptr, nullptr},
 };
 }  // namespace

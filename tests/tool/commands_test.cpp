@@ -15,30 +15,13 @@
 
 #include "support/midi_writer.h"
 #include "support/song_writer.h"
+#include "tool/tool_run.h"
 
 namespace kotoriba {
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    QJsonObject json() const {
-        return QJsonDocument::fromJson(QByteArray::fromStdString(out)).object();
-    }
-};
-
-ToolRun Tool(const std::string& arguments) {
-    const std::string command = std::string(KOTORIBA_TOOL_PATH) + " " + arguments + " 2>/dev/null";
-    ToolRun run;
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        run.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+using testing::Tool;
+using testing::ToolRun;
 
 std::string FirstLine(const std::filesystem::path& path) {
     std::ifstream in(path);

@@ -38,8 +38,6 @@ namespace kotoriba {
 enum class ImportButton { Import = 0, Cancel = 1, PlayStop = 2 };
 inline constexpr int kImportButtonCount = 3;
 
-inline const QColor kImportDialogBackground{172, 205, 172};
-inline const QColor kImportDialogTextColour{64, 127, 64};
 inline const QColor kImportButtonTextColour{127, 127, 0};
 
 // Labels (UTF-8): an ideographic space and a space place the text on the face.

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include "controls/dialog_look.h"
 #include "controls/dialog_units.h"
 
 namespace kotoriba {
@@ -36,9 +37,8 @@ OutputCommand OutputDialog::Run(QWidget* parent) {
 OutputDialog* OutputDialog::Instance() { return g_outputDialog; }
 
 OutputDialog::OutputDialog(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QString::fromUtf8(kOutputDialogCaption));
-    SetUpDialogWindow(*this, kDialogWidthUnits, kDialogHeightUnits, kOutputDialogBackground,
-                      kOutputDialogTextColour);
+    ApplyDialogLook(*this, QString::fromUtf8(kOutputDialogCaption), kDialogWidthUnits,
+                    kDialogHeightUnits);
 
     g_outputDialog = this;
     CreateButtons();
@@ -87,7 +87,7 @@ void OutputDialog::OnButtonPressed(int index) {
 
 void OutputDialog::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.fillRect(event->rect(), kOutputDialogBackground);
+    painter.fillRect(event->rect(), kDialogBackground);
     if (buttons_) buttons_->ShowAll();
 }
 

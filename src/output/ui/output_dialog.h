@@ -25,8 +25,6 @@ enum class OutputCommand { None, SavePicture, Print };
 inline constexpr const char* kOutputDialogCaption = "画像出力・印刷";
 inline constexpr const char* kSavePictureLabel = "  画像出力";
 inline constexpr const char* kPrintLabel = "   印　刷";
-inline const QColor kOutputDialogBackground{172, 205, 172};
-inline const QColor kOutputDialogTextColour{64, 127, 64};
 
 class OutputDialog : public QDialog {
     Q_OBJECT
