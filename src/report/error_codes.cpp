@@ -215,9 +215,7 @@ void ReportGeneError(ErrorCode code, std::string_view detail) {
     Reporter().GeneError(code, detail);
 }
 
-void ReportWarningOnce(ErrorModule module, ErrorCode code) {
-    Reporter().WarningOnce(module, code);
-}
+void ReportWarningOnce(ErrorModule module, ErrorCode code) { Reporter().WarningOnce(module, code); }
 
 void Reporter::Error(ErrorModule module, ErrorCode code) const {
     if (module == ErrorModule::Gene) {
@@ -248,6 +246,8 @@ void Reporter::GeneError(ErrorCode code, std::string_view detail) const {
         EndProgram(static_cast<int>(code & 0xFF));
     }
 }
+
+void Reporter::Message(std::string_view text) const { Show(std::string(text)); }
 
 void Reporter::WarningOnce(ErrorModule module, ErrorCode code) const {
     std::atomic<unsigned>& flags = warningFlags[static_cast<int>(module)];

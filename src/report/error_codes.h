@@ -79,6 +79,8 @@ class Reporter {
     void Error(ErrorModule module, ErrorCode code) const;
     void GeneError(ErrorCode code, std::string_view detail) const;
     void WarningOnce(ErrorModule module, ErrorCode code) const;
+    // Shows a plain text without tag or code (the row or path after a list-file error).
+    void Message(std::string_view text) const;
 
   private:
     void Show(std::string line) const;
