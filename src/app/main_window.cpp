@@ -505,9 +505,11 @@ void MainWindow::OnButtonPressed(int index) {
         case MainButton::PlayStop:
             PlayOrStop();
             break;
+        case MainButton::Download:
+            DownloadSongs();
+            break;
         case MainButton::Library:
         case MainButton::Output:
-        case MainButton::Download:
             break;
     }
 }

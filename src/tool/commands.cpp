@@ -11,6 +11,8 @@ int RunMidiDump(int argc, char** argv);
 int RunMidiWrite(int argc, char** argv);
 int RunImport(int argc, char** argv);
 int RunPlayCommand(int argc, char** argv);
+int RunSongs(int argc, char** argv);
+int RunFetchSong(int argc, char** argv);
 
 namespace {
 const Command kCommands[] = {
@@ -20,6 +22,8 @@ const Command kCommands[] = {
     {"midi-dump", "FILE", RunMidiDump},
     {"midi-write", "IN OUT", RunMidiWrite},
     {"import", "FILE.mid", RunImport},
+    {"songs", "[--server URL] [--search WORD]", RunSongs},
+    {"fetch-song", "KEY OUT [--server URL]", RunFetchSong},
     {nullptr, nullptr, nullptr},
 };
 }  // namespace
