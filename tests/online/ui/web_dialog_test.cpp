@@ -51,7 +51,8 @@ void WriteSong(const std::filesystem::path& path, const char* title, int measure
         .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
 }
 
-// Four songs in file-name order: 春の海 (key "a b&c.ksd"), 秋, a hidden ＊春, 早春.
+// Five songs in file-name order: 春の海 (key "a b&c.ksd"), 秋, a hidden ＊春, 早春
+// and a title with a comma, quotes and backslashes.
 class WebDialogTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -62,6 +63,8 @@ class WebDialogTest : public ::testing::Test {
         WriteSong(songs / "aki.ksd", "\x8f\x48", 8);                      // 秋
         WriteSong(songs / "hidden.ksd", "\x81\x96\x8f\x74", 8);           // ＊春
         WriteSong(songs / "soshun.ksd", "\x91\x81\x8f\x74", 8);           // 早春
+        // The list's separator, quote and escape characters in a title.
+        WriteSong(songs / "zz.ksd", "A, \"B\" \\\\ C", 8);
         const int port = testing::FreePort();
         const std::string command = std::string(KOTORIBA_BUILD_CATALOGUE) + " '" + songs.string() +
                                     "' '" + dir_->Path("catalogue").string() +
@@ -97,8 +100,9 @@ TEST_F(WebDialogTest, ShowsThePlaceholderThenTheTitlesWithoutHiddenRows) {
     WebDialog dialog(Settings(server_->Url()));
     EXPECT_THAT(Titles(dialog.List()), ElementsAre(QString::fromUtf8(kLoadingRow)));
     dialog.show();
-    ASSERT_TRUE(WaitFor([&] { return dialog.Loaded() && dialog.List().count() == 3; }));
-    EXPECT_THAT(Titles(dialog.List()), ElementsAre("春の海", "秋", "早春"));
+    ASSERT_TRUE(WaitFor([&] { return dialog.Loaded() && dialog.List().count() == 4; }));
+    EXPECT_THAT(Titles(dialog.List()),
+                ElementsAre("春の海", "秋", "早春", QStringLiteral("A, ”B” ＼＼ C")));
     EXPECT_EQ(dialog.List().currentRow(), 0);
     // The third shown row is the list's fourth: the hidden row is skipped.
     EXPECT_EQ(dialog.ListRowOf(2), 3);
@@ -119,7 +123,7 @@ TEST_F(WebDialogTest, SearchNarrowsTheListAndTheSameButtonClearsIt) {
               QString::fromUtf8(kSearchClearLabel));
 
     dialog.OnButtonPressed(static_cast<int>(WebButton::Search));
-    EXPECT_THAT(Titles(dialog.List()), ElementsAre("春の海", "秋", "早春"));
+    EXPECT_EQ(dialog.List().count(), 4);
     EXPECT_EQ(dialog.Buttons().Label(static_cast<int>(WebButton::Search)),
               QString::fromUtf8(kSearchEnterLabel));
 
@@ -127,13 +131,13 @@ TEST_F(WebDialogTest, SearchNarrowsTheListAndTheSameButtonClearsIt) {
     WhenOpen(WebSearchDialog::Instance, [](WebSearchDialog& search) { search.reject(); });
     dialog.RunSearch();
     EXPECT_TRUE(dialog.SearchWord().empty());
-    EXPECT_EQ(dialog.List().count(), 3);
+    EXPECT_EQ(dialog.List().count(), 4);
 }
 
 TEST_F(WebDialogTest, NoSelectionBeepsAndOpensNothing) {
     WebDialog dialog(Settings(server_->Url()));
     dialog.show();
-    ASSERT_TRUE(WaitFor([&] { return dialog.Loaded() && dialog.List().count() == 3; }));
+    ASSERT_TRUE(WaitFor([&] { return dialog.Loaded() && dialog.List().count() == 4; }));
     dialog.List().setCurrentRow(-1);
     dialog.OnButtonPressed(static_cast<int>(WebButton::ShowPage));
     EXPECT_EQ(dialog.Beeps(), 1);
@@ -146,7 +150,7 @@ TEST_F(WebDialogTest, NoSelectionBeepsAndOpensNothing) {
 TEST_F(WebDialogTest, DownloadsTheChosenSongAndOpensItsStorePage) {
     WebDialog dialog(Settings(server_->Url()));
     dialog.show();
-    ASSERT_TRUE(WaitFor([&] { return dialog.Loaded() && dialog.List().count() == 3; }));
+    ASSERT_TRUE(WaitFor([&] { return dialog.Loaded() && dialog.List().count() == 4; }));
     int measures = -1;
     QString caption;
     WhenOpen(TrialDialog::Instance, [&](TrialDialog& trial) {
