@@ -111,11 +111,11 @@ bool WriteFile(const fs::path& path, std::string_view bytes) {
 }
 
 struct Entry {
-    int number;           // 1-based, in file-name order
-    std::string key;      // CP932
-    std::string title;    // CP932
-    std::string composer; // CP932
-    QString page;         // pages/N.html
+    int number;            // 1-based, in file-name order
+    std::string key;       // CP932
+    std::string title;     // CP932
+    std::string composer;  // CP932
+    QString page;          // pages/N.html
 };
 
 QString StorePage(const SongData& song, const Entry& entry) {
@@ -136,7 +136,8 @@ QString StorePage(const SongData& song, const Entry& entry) {
                "<tr><th>作曲</th><td>%2</td></tr>\n<tr><th>作詞</th><td>%3</td></tr>\n"
                "<tr><th>調</th><td>%4</td></tr>\n<tr><th>長さ</th><td>%5</td></tr>\n"
                "<tr><th>ファイル</th><td>%6</td></tr>\n</table>\n"
-               "<p>無料の楽譜です。「試聴」で冒頭を聴き、「楽譜を開く」で書庫に保存して開けます。</p>\n"
+               "<p>無料の楽譜です。「試聴」で冒頭を聴き、「楽譜を開く」で書庫に保存して開けます。</"
+               "p>\n"
                "<p><a href=\"../index.html\">曲の一覧</a></p>\n</body>\n</html>\n")
         .arg(Html(title), Html(FromCp932(entry.composer)),
              Html(FromCp932(FieldText(song.info.lyricist))),
@@ -149,8 +150,7 @@ QString IndexPage(const std::vector<Entry>& entries) {
     for (const Entry& entry : entries) {
         if (entry.title.starts_with("\x81\x96")) continue;  // ＊: not offered
         rows += QStringLiteral("<li><a href=\"%1\">%2</a> %3</li>\n")
-                    .arg(entry.page, Html(FromCp932(entry.title)),
-                         Html(FromCp932(entry.composer)));
+                    .arg(entry.page, Html(FromCp932(entry.title)), Html(FromCp932(entry.composer)));
     }
     return QStringLiteral(
                "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -211,7 +211,8 @@ int main(int argc, char** argv) {
             entry.key = "song-" + std::to_string(entry.number) + ".ksd";
         }
         entry.title = std::string(FieldText(song->info.title));
-        if (entry.title.empty()) entry.title = ToCp932(QString::fromStdString(file.stem().string()));
+        if (entry.title.empty())
+            entry.title = ToCp932(QString::fromStdString(file.stem().string()));
         entry.composer = std::string(FieldText(song->info.composer));
         entry.page = QStringLiteral("pages/%1.html").arg(entry.number);
 

@@ -63,8 +63,8 @@ std::optional<std::filesystem::path> SaveSongImage(const std::filesystem::path& 
     if (!IsPlainFileKey(fileKey)) return std::nullopt;
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    const std::string name = HasSongExtension(fileKey) ? std::string(fileKey)
-                                                       : std::string(fileKey) + ".ksd";
+    const std::string name =
+        HasSongExtension(fileKey) ? std::string(fileKey) : std::string(fileKey) + ".ksd";
     const std::string stem = name.substr(0, name.size() - 4);
     const std::string extension = name.substr(name.size() - 4);
     for (int suffix = 1; suffix <= kMaxNameSuffix; ++suffix) {

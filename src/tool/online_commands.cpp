@@ -48,9 +48,9 @@ bool CheckServer(const std::string& server) {
 }
 
 void PrintFailure(const Internet& internet) {
-    std::fprintf(stderr, "%s\n",
-                 internet.LastError().empty() ? kConnectFailedMessage
-                                              : internet.LastError().c_str());
+    std::fprintf(
+        stderr, "%s\n",
+        internet.LastError().empty() ? kConnectFailedMessage : internet.LastError().c_str());
 }
 
 }  // namespace

@@ -41,9 +41,9 @@ TEST(SongServerTest, Addresses) {
 
 TEST(SongServerTest, PlainFileKeys) {
     for (const char* key : {"a b&c.ksd", "..x", "\x8f\x74.ksd"}) EXPECT_TRUE(IsPlainFileKey(key));
-    const std::vector<std::string> bad = {"", ".", "..", "../x", "a/b", "a\\b", std::string("a\0b", 3)};
-    for (const std::string& key : bad)
-        EXPECT_FALSE(IsPlainFileKey(key)) << key;
+    const std::vector<std::string> bad = {
+        "", ".", "..", "../x", "a/b", "a\\b", std::string("a\0b", 3)};
+    for (const std::string& key : bad) EXPECT_FALSE(IsPlainFileKey(key)) << key;
 }
 
 TEST(SongServerTest, SavingNeverReplacesADifferentSong) {

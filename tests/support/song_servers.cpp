@@ -53,7 +53,8 @@ std::string ReadAll(const std::filesystem::path& path) {
 }
 
 void Replace(std::string& text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
 }
 
@@ -201,8 +202,8 @@ void HostileServer::Answer(int connection) {
         }
         case Misbehaviour::Huge: {
             constexpr std::size_t kSize = 10 * 1024 * 1024;
-            SendAll(connection, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kSize) +
-                                    "\r\n\r\n");
+            SendAll(connection,
+                    "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kSize) + "\r\n\r\n");
             const std::string block(64 * 1024, 'x');
             for (std::size_t sent = 0; sent < kSize && !stop_; sent += block.size())
                 if (!SendAll(connection, block)) return;
@@ -215,8 +216,10 @@ void HostileServer::Answer(int connection) {
             return;
         case Misbehaviour::NotAList: {
             const std::string body = "<html><body><h1>Welcome</h1>";  // no line break at the end
-            SendAll(connection, "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Type: text/html\r\nContent-Length: " +
-                                    std::to_string(body.size()) + "\r\n\r\n" + body);
+            SendAll(connection,
+                    "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Type: "
+                    "text/html\r\nContent-Length: " +
+                        std::to_string(body.size()) + "\r\n\r\n" + body);
             return;
         }
         case Misbehaviour::TruncatedChunked:

@@ -73,12 +73,14 @@ TEST_F(OnlineCommandsTest, SongsPrintsTheShownRows) {
 
 TEST_F(OnlineCommandsTest, FetchSongSavesTheImage) {
     const auto out = dir_.Path("song.ksd");
-    const ToolRun run = Tool("fetch-song 'a b&c.ksd' " + out.string() + " --server " + server_->Url());
+    const ToolRun run =
+        Tool("fetch-song 'a b&c.ksd' " + out.string() + " --server " + server_->Url());
     ASSERT_EQ(run.status, 0) << run.out;
     std::ifstream in(out, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "image");
 
-    const ToolRun missing = Tool("fetch-song nothing.ksd " + out.string() + " --server " + server_->Url());
+    const ToolRun missing =
+        Tool("fetch-song nothing.ksd " + out.string() + " --server " + server_->Url());
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.out.find("読み込みに失敗しました。"), std::string::npos) << missing.out;
 }

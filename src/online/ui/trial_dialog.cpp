@@ -122,8 +122,9 @@ void TrialDialog::CreateButtons() {
         buttonControls_[i] = new OffscreenControl(this);
         const QString label = QString::fromUtf8(kButtons[i].label);
         if (i == 0) {
-            buttons_->Create(press, [](int) {}, *buttonControls_[i], kButtons[i].rect, label,
-                             kNormalFaceId, kPressedFaceId, -1);
+            buttons_->Create(
+                press, [](int) {}, *buttonControls_[i], kButtons[i].rect, label, kNormalFaceId,
+                kPressedFaceId, -1);
         } else {
             buttons_->Add(*buttonControls_[i], kButtons[i].rect, label, kNormalFaceId,
                           kPressedFaceId, -1);

@@ -68,7 +68,8 @@ WebDialog::WebDialog(OnlineSettings settings, QWidget* parent)
     CreateButtons();
     list_->addItem(QString::fromUtf8(kLoadingRow));
     // Queued: the dialog is on screen before loading begins.
-    QMetaObject::invokeMethod(this, [this] { StartLoading(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { StartLoading(); }, Qt::QueuedConnection);
 }
 
 WebDialog::~WebDialog() {
@@ -92,8 +93,9 @@ void WebDialog::CreateButtons() {
         buttonControls_[i] = new OffscreenControl(this);
         const QString label = QString::fromUtf8(kButtons[i].label);
         if (i == 0) {
-            buttons_->Create(press, [](int) {}, *buttonControls_[i], kButtons[i].rect, label,
-                             kNormalFaceId, kPressedFaceId, -1);
+            buttons_->Create(
+                press, [](int) {}, *buttonControls_[i], kButtons[i].rect, label, kNormalFaceId,
+                kPressedFaceId, -1);
         } else {
             buttons_->Add(*buttonControls_[i], kButtons[i].rect, label, kNormalFaceId,
                           kPressedFaceId, -1);
@@ -114,7 +116,8 @@ void WebDialog::StartLoading() {
             ShowErrorBox(kConnectFailedMessage);
         }
         loaded_.store(true, std::memory_order_release);
-        QMetaObject::invokeMethod(this, [this] { OnLoaded(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { OnLoaded(); }, Qt::QueuedConnection);
     });
 }
 
@@ -133,9 +136,9 @@ void WebDialog::FillList() {
         }
     }
     if (list_->count() > 0) list_->setCurrentRow(0);
-    buttons_->SetLabel(static_cast<int>(WebButton::Search),
-                       QString::fromUtf8(searchWord_.empty() ? kSearchEnterLabel
-                                                             : kSearchClearLabel));
+    buttons_->SetLabel(
+        static_cast<int>(WebButton::Search),
+        QString::fromUtf8(searchWord_.empty() ? kSearchEnterLabel : kSearchClearLabel));
     buttons_->ShowAll();
 }
 
@@ -188,17 +191,19 @@ void WebDialog::OpenSelected() {
     HoldControls(true);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (downloader_.joinable()) downloader_.join();
-    downloader_ = std::thread([this, row, url = SongFileUrl(settings_.server, songList_[row].fileKey),
-                               limits = settings_.limits] {
-        Internet internet(kHtmlCapacity, limits);
-        internet.GetHtml(url);
-        std::vector<std::uint8_t> image(internet.Data().begin(), internet.Data().end());
-        QMetaObject::invokeMethod(
-            this, [this, image = std::move(image), row]() mutable {
-                OnSongDownloaded(std::move(image), row);
-            },
-            Qt::QueuedConnection);
-    });
+    downloader_ =
+        std::thread([this, row, url = SongFileUrl(settings_.server, songList_[row].fileKey),
+                     limits = settings_.limits] {
+            Internet internet(kHtmlCapacity, limits);
+            internet.GetHtml(url);
+            std::vector<std::uint8_t> image(internet.Data().begin(), internet.Data().end());
+            QMetaObject::invokeMethod(
+                this,
+                [this, image = std::move(image), row]() mutable {
+                    OnSongDownloaded(std::move(image), row);
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void WebDialog::OnSongDownloaded(std::vector<std::uint8_t> image, int row) {

@@ -53,7 +53,8 @@ class WebDialog : public QDialog {
   public:
     // Runs the dialog modally; the path of a song the store page saved and
     // asked to open, else nothing.
-    static std::optional<std::filesystem::path> Run(QWidget* parent, const OnlineSettings& settings);
+    static std::optional<std::filesystem::path> Run(QWidget* parent,
+                                                    const OnlineSettings& settings);
 
     explicit WebDialog(OnlineSettings settings, QWidget* parent = nullptr);
     ~WebDialog() override;

@@ -126,8 +126,10 @@ TEST_F(TrialDialogTest, ALinkFollowedWhilePreviewingStopsThePreview) {
     const auto image = DownloadImage(120, 4, 32);
     const auto song = FromDownload(image);
     auto dialog = Open(*song, image);
-    ASSERT_TRUE(WaitFor([&] { return dialog->LocationUrl().toString().toStdString() == page_ &&
-                                     !dialog->View().page()->isLoading(); }));
+    ASSERT_TRUE(WaitFor([&] {
+        return dialog->LocationUrl().toString().toStdString() == page_ &&
+               !dialog->View().page()->isLoading();
+    }));
     dialog->OnButtonPressed(static_cast<int>(TrialButton::Preview));
     ASSERT_TRUE(dialog->Playing());
     dialog->View().page()->runJavaScript(QStringLiteral("document.getElementById('next').click()"));

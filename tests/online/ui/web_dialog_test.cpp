@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QListWidget>
 #include <QLineEdit>
+#include <QListWidget>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -23,8 +23,8 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using testing::HostileServer;
+using ::testing::IsEmpty;
 using testing::Misbehaviour;
 using testing::NginxServer;
 using testing::TempDir;
@@ -48,7 +48,8 @@ void WriteSong(const std::filesystem::path& path, const char* title, int measure
                            .Cell(0, 62, -2, -3)
                            .Image();
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+        .write(reinterpret_cast<const char*>(image.data()),
+               static_cast<std::streamsize>(image.size()));
 }
 
 // Five songs in file-name order: 春の海 (key "a b&c.ksd"), 秋, a hidden ＊春, 早春
@@ -60,9 +61,9 @@ class WebDialogTest : public ::testing::Test {
         const auto songs = dir_->Path("songs");
         std::filesystem::create_directories(songs);
         WriteSong(songs / "a b&c.ksd", "\x8f\x74\x82\xcc\x8a\x43", 12);  // 春の海
-        WriteSong(songs / "aki.ksd", "\x8f\x48", 8);                      // 秋
-        WriteSong(songs / "hidden.ksd", "\x81\x96\x8f\x74", 8);           // ＊春
-        WriteSong(songs / "soshun.ksd", "\x91\x81\x8f\x74", 8);           // 早春
+        WriteSong(songs / "aki.ksd", "\x8f\x48", 8);                     // 秋
+        WriteSong(songs / "hidden.ksd", "\x81\x96\x8f\x74", 8);          // ＊春
+        WriteSong(songs / "soshun.ksd", "\x91\x81\x8f\x74", 8);          // 早春
         // The list's separator, quote and escape characters in a title.
         WriteSong(songs / "zz.ksd", "A, \"B\" \\\\ C", 8);
         const int port = testing::FreePort();
@@ -185,8 +186,8 @@ TEST_F(WebDialogTest, AFailedListDownloadSaysSoAndTheDialogCloses) {
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         errors_.Clear();
-        const std::string url = c.server ? c.server->Url()
-                                         : "http://127.0.0.1:" + std::to_string(testing::FreePort());
+        const std::string url =
+            c.server ? c.server->Url() : "http://127.0.0.1:" + std::to_string(testing::FreePort());
         WebDialog dialog(Settings(url));
         dialog.show();
         if (c.server) {
