@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "support/command_run.h"
 #include "support/midi_writer.h"
 #include "support/song_writer.h"
 
@@ -28,16 +29,9 @@ struct ToolRun {
 };
 
 ToolRun Tool(const std::string& arguments) {
-    const std::string command = std::string(KOTORIBA_TOOL_PATH) + " " + arguments + " 2>/dev/null";
-    ToolRun run;
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        run.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    const testing::CommandRun run =
+        testing::RunCommand(std::string(KOTORIBA_TOOL_PATH) + " " + arguments + " 2>/dev/null");
+    return {run.status, run.out};
 }
 
 std::string FirstLine(const std::filesystem::path& path) {

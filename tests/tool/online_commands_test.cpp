@@ -6,11 +6,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "support/command_run.h"
 #include "support/midi_writer.h"
 #include "support/song_servers.h"
 
@@ -21,22 +21,9 @@ using testing::NginxServer;
 using testing::TempDir;
 using testing::WriteCatalogueFile;
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-};
-
-ToolRun Tool(const std::string& arguments) {
-    const std::string command = std::string(KOTORIBA_TOOL_PATH) + " " + arguments + " 2>&1";
-    ToolRun run;
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        run.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+// Stderr too: the failures' messages go there.
+testing::CommandRun Tool(const std::string& arguments) {
+    return testing::RunCommand(std::string(KOTORIBA_TOOL_PATH) + " " + arguments + " 2>&1");
 }
 
 class OnlineCommandsTest : public ::testing::Test {
@@ -57,7 +44,7 @@ class OnlineCommandsTest : public ::testing::Test {
 };
 
 TEST_F(OnlineCommandsTest, SongsPrintsTheShownRows) {
-    const ToolRun all = Tool("songs --server " + server_->Url());
+    const testing::CommandRun all = Tool("songs --server " + server_->Url());
     ASSERT_EQ(all.status, 0) << all.out;
     const QJsonArray rows = QJsonDocument::fromJson(QByteArray::fromStdString(all.out)).array();
     ASSERT_EQ(rows.size(), 2);
@@ -66,20 +53,20 @@ TEST_F(OnlineCommandsTest, SongsPrintsTheShownRows) {
     EXPECT_EQ(rows[0].toObject()["page"].toString(), "http://h/pages/1.html");
     EXPECT_EQ(rows[1].toObject()["row"].toInt(), 2);
 
-    const ToolRun found = Tool("songs --search 春 --server " + server_->Url());
+    const testing::CommandRun found = Tool("songs --search 春 --server " + server_->Url());
     ASSERT_EQ(found.status, 0) << found.out;
     EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(found.out)).array().size(), 1);
 }
 
 TEST_F(OnlineCommandsTest, FetchSongSavesTheImage) {
     const auto out = dir_.Path("song.ksd");
-    const ToolRun run =
+    const testing::CommandRun run =
         Tool("fetch-song 'a b&c.ksd' " + out.string() + " --server " + server_->Url());
     ASSERT_EQ(run.status, 0) << run.out;
     std::ifstream in(out, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "image");
 
-    const ToolRun missing =
+    const testing::CommandRun missing =
         Tool("fetch-song nothing.ksd " + out.string() + " --server " + server_->Url());
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.out.find("読み込みに失敗しました。"), std::string::npos) << missing.out;
@@ -87,7 +74,7 @@ TEST_F(OnlineCommandsTest, FetchSongSavesTheImage) {
 
 TEST(OnlineCommands, NoServerFailsWithTheConnectionMessage) {
     const std::string url = "http://127.0.0.1:" + std::to_string(testing::FreePort());
-    const ToolRun run = Tool("songs --server " + url);
+    const testing::CommandRun run = Tool("songs --server " + url);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("インターネットの接続に失敗しました。"), std::string::npos) << run.out;
     EXPECT_EQ(Tool("songs --server ftp://x").status, 2);

@@ -2,6 +2,12 @@
 // What the online dialogs share: their colours, font and close delay.
 
 #include <QColor>
+#include <QString>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "controls/button_picture.h"
 
 class QDialog;
 class QWidget;
@@ -15,6 +21,23 @@ inline constexpr int kCloseDelayMs = 100;
 
 // The dialog font, the green ground and text.
 void ApplyOnlineLook(QDialog& dialog);
+// One button of a dialog's set: its label (UTF-8) and client rectangle.
+struct OnlineButton {
+    const char* label;
+    PixelRect rect;
+};
+
+// Creates the buttons of a dialog, in order, on parent in the set of buttons,
+// each with its index as control id; press gets that index, release does
+// nothing. Returns the controls in the same order.
+std::vector<OffscreenControl*> CreateButtonSet(ButtonPicture& buttons, QWidget& parent,
+                                               std::span<const OnlineButton> specs,
+                                               const ButtonHandler& press,
+                                               const QColor& textColour);
+
+// A CP932 text from the song server, decoded.
+QString FromCp932(std::string_view bytes);
+
 // Gives a control the application's colours back (the dialog's green is for
 // the dialog itself).
 void KeepDefaultColours(QWidget& control);

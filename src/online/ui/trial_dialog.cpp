@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QStringDecoder>
 #include <QTimer>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
@@ -33,20 +32,11 @@ const QColor kTrialButtonTextColour{0, 64, 0};
 constexpr int kPreviewChannel = 0;
 constexpr const char* kSaveFailedMessage = "楽譜を書庫に保存できませんでした。";
 
-struct ButtonSpec {
-    const char* label;
-    PixelRect rect;
-};
-constexpr std::array<ButtonSpec, kTrialButtonCount> kButtons = {{
+constexpr std::array<OnlineButton, kTrialButtonCount> kButtons = {{
     {kTrialBackLabel, {10, 665, 98, 692}},
     {kTrialPlayLabel, {800, 665, 888, 692}},
     {kOpenScoreLabel, {110, 665, 198, 692}},
 }};
-
-QString FromCp932(const std::string& bytes) {
-    QStringDecoder decoder("windows-31j");
-    return decoder.decode(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
 
 // Tells the dialog of every navigation of the main frame before it starts.
 class TrialPage : public QWebEnginePage {
@@ -118,20 +108,9 @@ void TrialDialog::CreateButtons() {
     auto press = [](int index) {
         if (TrialDialog* dialog = Instance()) dialog->OnButtonPressed(index);
     };
-    for (int i = 0; i < kTrialButtonCount; ++i) {
-        buttonControls_[i] = new OffscreenControl(this);
-        const QString label = QString::fromUtf8(kButtons[i].label);
-        if (i == 0) {
-            buttons_->Create(
-                press, [](int) {}, *buttonControls_[i], kButtons[i].rect, label, kNormalFaceId,
-                kPressedFaceId, -1);
-        } else {
-            buttons_->Add(*buttonControls_[i], kButtons[i].rect, label, kNormalFaceId,
-                          kPressedFaceId, -1);
-        }
-        buttonControls_[i]->SetControlId(i);
-    }
-    buttons_->SetEnabledTextColour(kTrialButtonTextColour);
+    const auto controls =
+        CreateButtonSet(*buttons_, *this, kButtons, press, kTrialButtonTextColour);
+    std::copy(controls.begin(), controls.end(), buttonControls_.begin());
     UpdateOpenScoreButton();
 }
 

@@ -4,7 +4,6 @@
 #include <QListWidget>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QStringDecoder>
 #include <QTimer>
 
 #include "controls/dialog_units.h"
@@ -25,20 +24,11 @@ constexpr int kWidthUnits = 187, kHeightUnits = 297;
 constexpr QRect kListRect{10, 10, 307, 383};
 const QColor kWebButtonTextColour{64, 127, 0};
 
-struct ButtonSpec {
-    const char* label;
-    PixelRect rect;
-};
-constexpr std::array<ButtonSpec, kWebButtonCount> kButtons = {{
+constexpr std::array<OnlineButton, kWebButtonCount> kButtons = {{
     {kBackLabel, {220, 403, 308, 430}},
     {kShowPageLabel, {10, 403, 98, 430}},
     {kSearchEnterLabel, {110, 403, 198, 430}},
 }};
-
-QString FromCp932(const std::string& bytes) {
-    QStringDecoder decoder("windows-31j");
-    return decoder.decode(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
 
 }  // namespace
 
@@ -89,20 +79,8 @@ void WebDialog::CreateButtons() {
     auto press = [](int index) {
         if (WebDialog* dialog = Instance()) dialog->OnButtonPressed(index);
     };
-    for (int i = 0; i < kWebButtonCount; ++i) {
-        buttonControls_[i] = new OffscreenControl(this);
-        const QString label = QString::fromUtf8(kButtons[i].label);
-        if (i == 0) {
-            buttons_->Create(
-                press, [](int) {}, *buttonControls_[i], kButtons[i].rect, label, kNormalFaceId,
-                kPressedFaceId, -1);
-        } else {
-            buttons_->Add(*buttonControls_[i], kButtons[i].rect, label, kNormalFaceId,
-                          kPressedFaceId, -1);
-        }
-        buttonControls_[i]->SetControlId(i);
-    }
-    buttons_->SetEnabledTextColour(kWebButtonTextColour);
+    const auto controls = CreateButtonSet(*buttons_, *this, kButtons, press, kWebButtonTextColour);
+    std::copy(controls.begin(), controls.end(), buttonControls_.begin());
 }
 
 void WebDialog::StartLoading() {

@@ -17,7 +17,7 @@ namespace {
 WebSearchDialog* g_searchDialog = nullptr;
 
 constexpr int kWidthUnits = 215, kHeightUnits = 95;
-constexpr PixelRect kSearchButtonRect{10, 100, 98, 127};
+constexpr OnlineButton kSearchButton[] = {{kSearchButtonLabel, {10, 100, 98, 127}}};
 const QColor kSearchTextColour{0, 64, 0};
 
 }  // namespace
@@ -45,15 +45,10 @@ WebSearchDialog::WebSearchDialog(QWidget* parent) : QDialog(parent) {
     field_->setFocus();
 
     buttons_ = std::make_unique<ButtonPicture>(ButtonLevel::NestedDialog);
-    buttonControl_ = new OffscreenControl(this);
-    buttons_->Create(
-        [](int index) {
-            if (WebSearchDialog* dialog = Instance()) dialog->OnButtonPressed(index);
-        },
-        [](int) {}, *buttonControl_, kSearchButtonRect, QString::fromUtf8(kSearchButtonLabel),
-        kNormalFaceId, kPressedFaceId, -1);
-    buttonControl_->SetControlId(0);
-    buttons_->SetEnabledTextColour(kSearchTextColour);
+    auto press = [](int index) {
+        if (WebSearchDialog* dialog = Instance()) dialog->OnButtonPressed(index);
+    };
+    buttonControl_ = CreateButtonSet(*buttons_, *this, kSearchButton, press, kSearchTextColour)[0];
 }
 
 WebSearchDialog::~WebSearchDialog() {
