@@ -43,6 +43,8 @@ WebSearchDialog::WebSearchDialog(QWidget* parent) : QDialog(parent) {
     field_->setGeometry(DialogUnitRect(7, 24, 200, 14));
     KeepDefaultColours(*field_);
     field_->setFocus();
+    // Enter in the field is the OK action.
+    connect(field_, &QLineEdit::returnPressed, this, &WebSearchDialog::accept);
 
     buttons_ = std::make_unique<ButtonPicture>(ButtonLevel::NestedDialog);
     auto press = [](int index) {

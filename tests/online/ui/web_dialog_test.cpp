@@ -116,7 +116,7 @@ TEST_F(WebDialogTest, SearchNarrowsTheListAndTheSameButtonClearsIt) {
     ASSERT_TRUE(WaitFor([&] { return dialog.Loaded(); }));
     WhenOpen(WebSearchDialog::Instance, [](WebSearchDialog& search) {
         search.Field().setText(QStringLiteral("春"));
-        search.accept();
+        QTest::keyClick(&search.Field(), Qt::Key_Return);
     });
     dialog.OnButtonPressed(static_cast<int>(WebButton::Search));
     EXPECT_THAT(Titles(dialog.List()), ElementsAre("春の海", "早春"));
