@@ -1,4 +1,5 @@
-// Writes the sample songs of samples/: public-domain melodies as song files
+// Writes the sample songs of samples/ and samples/Archive/ (the library):
+// public-domain melodies as song files
 // (.ksd, with title, composer, lyricist, tempo and lyrics) and one of them as
 // a MIDI file with an accompaniment channel, for the import.
 //
@@ -28,6 +29,7 @@ constexpr int kTwoPart = kotoriba::slot::TwoPart;
 
 // Sixteenths of the note values.
 constexpr int k8 = 2, k4 = 4, k4d = 6, k2 = 8, k2d = 12, k1 = 16;
+constexpr int kR = kRest;
 
 // One note of a melody: MIDI note (kRest for a rest), length in sixteenths and
 // the syllable sung on it (UTF-8, empty for none).
@@ -49,6 +51,7 @@ struct Sample {
 };
 
 // Note names of the fourth and fifth octaves.
+constexpr int Fs4 = 66, Fs5 = 78;
 constexpr int D4 = 62, E4 = 64, F4 = 65, G4 = 67, Gs4 = 68, A4 = 69, Bb4 = 70, B4 = 71, C5 = 72,
               D5 = 74, E5 = 76, F5 = 77, G5 = 79;
 
@@ -141,6 +144,192 @@ Sample HotaruNoHikari() {
     }};
     // clang-format on
 }
+
+// The library's other songs (samples/Archive): folk melodies and one
+// symphonic theme, all long out of copyright; melodies only unless the words
+// are as old. Keys keep the lowest note at D4, the shakuhachi's lowest.
+// One measure a line.
+// clang-format off
+
+// ちょうちょう: the German nursery song "Hänschen klein"; Japanese words by
+// Nomura Akitari (1819-1902). In G.
+Sample Chocho() {
+    return {"chocho.ksd", "ちょうちょう", "ドイツ民謡", "野村秋足", 100, 4, "G", {
+        {D5, k4, "ちょう"}, {B4, k4, "ちょ"}, {B4, k2, "う"},
+        {C5, k4, "ちょう"}, {A4, k4, "ちょ"}, {A4, k2, "う"},
+        {G4, k4, "な"}, {A4, k4, "の"}, {B4, k4, "は"}, {C5, k4, "に"},
+        {D5, k4, "と"}, {D5, k4, "ま"}, {D5, k2, "れ"},
+        {D5, k4, "な"}, {B4, k4, "の"}, {B4, k4, "は"}, {B4, k4, "に"},
+        {C5, k4, "あ"}, {A4, k4, "い"}, {A4, k4, "た"}, {A4, k4, "ら"},
+        {G4, k4, "さ"}, {B4, k4, "く"}, {D5, k4, "ら"}, {D5, k4, "に"},
+        {B4, k4, "と"}, {B4, k4, "ま"}, {B4, k2, "れ"},
+        {A4, k4, "さ"}, {A4, k4, "く"}, {A4, k4, "ら"}, {A4, k4, "の"},
+        {A4, k4, "は"}, {B4, k4, "な"}, {C5, k2, "の"},
+        {B4, k4, "は"}, {B4, k4, "な"}, {B4, k4, "か"}, {B4, k4, "ら"},
+        {B4, k4, "は"}, {C5, k4, "な"}, {D5, k2, "へ"},
+        {D5, k4, "と"}, {B4, k4, "ま"}, {B4, k4, "れ"}, {B4, k4, "よ"},
+        {C5, k4, "あ"}, {A4, k4, "そ"}, {A4, k2, "べ"},
+        {G4, k4, "あ"}, {B4, k4, "そ"}, {D5, k4, "べ"}, {D5, k4, "よ"},
+        {G4, k4, "と"}, {G4, k4, "ま"}, {G4, k2, "れ"},
+    }};
+}
+
+// きらきら星: the French song "Ah ! vous dirai-je, maman". In D.
+Sample Kirakiraboshi() {
+    const std::vector<Note> a = {{D4, k4}, {D4, k4}, {A4, k4}, {A4, k4}, {B4, k4}, {B4, k4}, {A4, k2},
+                                 {G4, k4}, {G4, k4}, {Fs4, k4}, {Fs4, k4}, {E4, k4}, {E4, k4}, {D4, k2}};
+    const std::vector<Note> b = {{A4, k4}, {A4, k4}, {G4, k4}, {G4, k4}, {Fs4, k4}, {Fs4, k4}, {E4, k2}};
+    std::vector<Note> melody = a;
+    for (int i = 0; i < 2; ++i) melody.insert(melody.end(), b.begin(), b.end());
+    melody.insert(melody.end(), a.begin(), a.end());
+    return {"kirakiraboshi.ksd", "きらきら星", "フランス民謡", "", 96, 4, "D", melody};
+}
+
+// メリーさんのひつじ: "Mary Had a Little Lamb", the American children's song. In G.
+Sample MerysanNoHitsuji() {
+    return {"merysan_no_hitsuji.ksd", "メリーさんのひつじ", "アメリカ民謡", "", 104, 4, "G", {
+        {B4, k4}, {A4, k4}, {G4, k4}, {A4, k4},
+        {B4, k4}, {B4, k4}, {B4, k2},
+        {A4, k4}, {A4, k4}, {A4, k2},
+        {B4, k4}, {D5, k4}, {D5, k2},
+        {B4, k4}, {A4, k4}, {G4, k4}, {A4, k4},
+        {B4, k4}, {B4, k4}, {B4, k4}, {B4, k4},
+        {A4, k4}, {A4, k4}, {B4, k4}, {A4, k4},
+        {G4, k1},
+    }};
+}
+
+// ロンドン橋: "London Bridge Is Falling Down", the English nursery rhyme. In G.
+Sample LondonBashi() {
+    return {"london_bashi.ksd", "ロンドン橋", "イギリス民謡", "", 108, 4, "G", {
+        {D5, k4d}, {E5, k8}, {D5, k4}, {C5, k4},
+        {B4, k4}, {C5, k4}, {D5, k2},
+        {A4, k4}, {B4, k4}, {C5, k2},
+        {B4, k4}, {C5, k4}, {D5, k2},
+        {D5, k4d}, {E5, k8}, {D5, k4}, {C5, k4},
+        {B4, k4}, {C5, k4}, {D5, k2},
+        {A4, k2}, {D5, k2},
+        {B4, k4}, {G4, k2d},
+    }};
+}
+
+// かえるの合唱: the German folk song "Froschgesang". In D.
+Sample KaeruNoGassho() {
+    return {"kaeru_no_gassho.ksd", "かえるの合唱", "ドイツ民謡", "", 100, 4, "D", {
+        {D4, k4}, {E4, k4}, {Fs4, k4}, {G4, k4},
+        {Fs4, k4}, {E4, k4}, {D4, k2},
+        {Fs4, k4}, {G4, k4}, {A4, k4}, {B4, k4},
+        {A4, k4}, {G4, k4}, {Fs4, k2},
+        {D4, k4}, {kR, k4}, {D4, k4}, {kR, k4},
+        {D4, k4}, {kR, k4}, {D4, k4}, {kR, k4},
+        {D4, k8}, {D4, k8}, {E4, k8}, {E4, k8}, {Fs4, k8}, {Fs4, k8}, {G4, k8}, {G4, k8},
+        {Fs4, k4}, {E4, k4}, {D4, k2},
+    }};
+}
+
+// 歓喜の歌: the theme of the last movement of Beethoven's Ninth Symphony. In G.
+Sample KankiNoUta() {
+    const std::vector<Note> line = {{B4, k4}, {B4, k4}, {C5, k4}, {D5, k4},
+                                    {D5, k4}, {C5, k4}, {B4, k4}, {A4, k4},
+                                    {G4, k4}, {G4, k4}, {A4, k4}, {B4, k4}};
+    std::vector<Note> melody = line;
+    melody.insert(melody.end(), {{B4, k4d}, {A4, k8}, {A4, k2}});
+    melody.insert(melody.end(), line.begin(), line.end());
+    melody.insert(melody.end(), {{A4, k4d}, {G4, k8}, {G4, k2}});
+    melody.insert(melody.end(), {{A4, k4}, {A4, k4}, {B4, k4}, {G4, k4},
+                                 {A4, k4}, {B4, k8}, {C5, k8}, {B4, k4}, {G4, k4},
+                                 {A4, k4}, {B4, k8}, {C5, k8}, {B4, k4}, {A4, k4},
+                                 {G4, k4}, {A4, k4}, {D4, k2}});
+    melody.insert(melody.end(), line.begin(), line.end());
+    melody.insert(melody.end(), {{A4, k4d}, {G4, k8}, {G4, k2}});
+    return {"kanki_no_uta.ksd", "歓喜の歌", "ベートーヴェン", "", 100, 4, "G", melody};
+}
+
+// アメージング・グレース: the American hymn tune "New Britain". In G, 3/4, from
+// a pickup measure.
+Sample AmazingGrace() {
+    return {"amazing_grace.ksd", "アメージング・グレース", "アメリカ民謡", "", 72, 3, "G", {
+        {kR, k2}, {D4, k4},
+        {G4, k2}, {B4, k8}, {G4, k8},
+        {B4, k2}, {A4, k4},
+        {G4, k2}, {E4, k4},
+        {D4, k2}, {D4, k4},
+        {G4, k2}, {B4, k8}, {G4, k8},
+        {B4, k2}, {A4, k4},
+        {D5, k2d + k2}, {B4, k4},
+        {D5, k2}, {B4, k8}, {G4, k8},
+        {B4, k2}, {A4, k4},
+        {G4, k2}, {E4, k4},
+        {D4, k2}, {D4, k4},
+        {G4, k2}, {B4, k8}, {G4, k8},
+        {B4, k2}, {A4, k4},
+        {G4, k2d},
+    }};
+}
+
+// グリーンスリーブス: the English ballad tune "Greensleeves". In A minor, 3/4,
+// from a pickup measure.
+Sample Greensleeves() {
+    const std::vector<Note> verse = {
+        {C5, k2}, {D5, k4},
+        {E5, k4d}, {F5, k8}, {E5, k4},
+        {D5, k2}, {B4, k4},
+        {G4, k4d}, {A4, k8}, {B4, k4},
+        {C5, k2}, {A4, k4},
+        {A4, k4d}, {Gs4, k8}, {A4, k4},
+        {B4, k2}, {Gs4, k4},
+        {E4, k2}, {A4, k4},
+        {C5, k2}, {D5, k4},
+        {E5, k4d}, {F5, k8}, {E5, k4},
+        {D5, k2}, {B4, k4},
+        {G4, k4d}, {A4, k8}, {B4, k4},
+        {C5, k4d}, {B4, k8}, {A4, k4},
+        {Gs4, k4d}, {Fs4, k8}, {Gs4, k4},
+        {A4, k2d}};
+    const std::vector<Note> refrain = {
+        {G5, k2d},
+        {G5, k4d}, {Fs5, k8}, {E5, k4},
+        {D5, k2}, {B4, k4},
+        {G4, k4d}, {A4, k8}, {B4, k4},
+        {C5, k2}, {A4, k4},
+        {A4, k4d}, {Gs4, k8}, {A4, k4},
+        {B4, k2}, {Gs4, k4},
+        {E4, k2d},
+        {G5, k2d},
+        {G5, k4d}, {Fs5, k8}, {E5, k4},
+        {D5, k2}, {B4, k4},
+        {G4, k4d}, {A4, k8}, {B4, k4},
+        {C5, k4d}, {B4, k8}, {A4, k4},
+        {Gs4, k4d}, {Fs4, k8}, {Gs4, k4},
+        {A4, k2d}};
+    std::vector<Note> melody = {{kR, k2}, {A4, k4}};
+    melody.insert(melody.end(), verse.begin(), verse.end());
+    melody.insert(melody.end(), refrain.begin(), refrain.end());
+    return {"greensleeves.ksd", "グリーンスリーブス", "イングランド民謡", "", 66, 3, "Am", melody};
+}
+
+// 聖者の行進: the American spiritual "When the Saints Go Marching In". In G.
+Sample SeijaNoKoshin() {
+    return {"seija_no_koshin.ksd", "聖者の行進", "アメリカ民謡", "", 120, 4, "G", {
+        {kR, k4}, {G4, k4}, {B4, k4}, {C5, k4},
+        {D5, k1},
+        {kR, k4}, {G4, k4}, {B4, k4}, {C5, k4},
+        {D5, k1},
+        {kR, k4}, {G4, k4}, {B4, k4}, {C5, k4},
+        {D5, k2}, {B4, k2},
+        {G4, k2}, {B4, k2},
+        {A4, k1},
+        {kR, k4}, {B4, k4}, {B4, k4}, {A4, k4},
+        {G4, k2d}, {G4, k4},
+        {B4, k2}, {D5, k2},
+        {D5, k4}, {C5, k2d},
+        {kR, k4}, {B4, k4}, {C5, k4}, {D5, k4},
+        {B4, k2}, {G4, k2},
+        {A4, k1},
+        {G4, k1},
+    }};
+}
+// clang-format on
 
 int SixteenthsOf(const std::vector<Note>& melody) {
     int total = 0;
@@ -240,6 +429,15 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (const Sample& sample : {Sakura(), KojoNoTsuki(), HotaruNoHikari()}) {
         ok = WriteBytes(folder / sample.file, SongFile(sample)) && ok;
+    }
+    // The library's folder: the three above and the other songs.
+    const std::filesystem::path archive = folder / "Archive";
+    std::filesystem::create_directories(archive);
+    for (const Sample& sample :
+         {Sakura(), KojoNoTsuki(), HotaruNoHikari(), Chocho(), Kirakiraboshi(), MerysanNoHitsuji(),
+          LondonBashi(), KaeruNoGassho(), KankiNoUta(), AmazingGrace(), Greensleeves(),
+          SeijaNoKoshin()}) {
+        ok = WriteBytes(archive / sample.file, SongFile(sample)) && ok;
     }
     // The bass of さくらさくら, two notes a measure: D, A and B flat.
     const std::vector<int> sakuraBass = {50, 50, 50, 50, 50, 45, 46, 46, 45, 45, 45, 45, 50, 45,

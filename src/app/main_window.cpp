@@ -509,6 +509,8 @@ void MainWindow::OnButtonPressed(int index) {
             DownloadSongs();
             break;
         case MainButton::Library:
+            OpenLibrary();
+            break;
         case MainButton::Output:
             break;
     }

@@ -79,6 +79,8 @@ class MainWindow : public QDialog {
     void OnButtonPressed(int index);
     // The about box (the window menu's command 16).
     void ShowAboutBox();
+    // The library button: after a moment, the library dialog; its song is opened.
+    void OpenLibrary();
 
     // Opens a song file, or imports a MIDI file (extension "mid" in any case),
     // and shows its first page with its caption and tempo.

@@ -13,6 +13,7 @@ int RunImport(int argc, char** argv);
 int RunPlayCommand(int argc, char** argv);
 int RunSongs(int argc, char** argv);
 int RunFetchSong(int argc, char** argv);
+int RunLibrary(int argc, char** argv);
 
 namespace {
 const Command kCommands[] = {
@@ -24,6 +25,7 @@ const Command kCommands[] = {
     {"import", "FILE.mid", RunImport},
     {"songs", "[--server URL] [--search WORD]", RunSongs},
     {"fetch-song", "KEY OUT [--server URL]", RunFetchSong},
+    {"library", "[--start DIR] [--search WORD]", RunLibrary},
     {nullptr, nullptr, nullptr},
 };
 }  // namespace

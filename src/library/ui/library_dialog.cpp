@@ -1,0 +1,182 @@
+#include "library/ui/library_dialog.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QListWidget>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "controls/dialog_units.h"
+#include "library/ui/cp932_text.h"
+#include "library/ui/search_dialog.h"
+#include "platform/error_box.h"
+
+namespace kotoriba {
+namespace {
+
+LibraryDialog* g_libraryDialog = nullptr;
+
+constexpr int kDialogWidthUnits = 174, kDialogHeightUnits = 285;
+// The list fills the dialog above the buttons (client pixels).
+const QRect kListRect(10, 10, 278, 330);
+
+struct ButtonSpec {
+    const char* label;
+    PixelRect rect;  // client pixels
+};
+constexpr std::array<ButtonSpec, kLibraryButtonCount> kButtons = {{
+    {kLoadLabel, {10, 390, 98, 417}},
+    {kLibraryCancelLabel, {200, 390, 288, 417}},
+    {kSearchLabel, {10, 348, 98, 375}},
+    {kShowAllLabel, {98, 348, 186, 375}},
+}};
+
+}  // namespace
+
+void ApplyLibraryDialogColours(QWidget& dialog) {
+    QPalette own = dialog.palette();
+    own.setColor(QPalette::Window, kLibraryDialogBackground);
+    own.setColor(QPalette::WindowText, kLibraryDialogTextColour);
+    dialog.setPalette(own);
+}
+
+void KeepDefaultColours(QWidget& control) {
+    QPalette defaults = control.palette();
+    const QPalette application = QApplication::palette(&control);
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText})
+        defaults.setColor(role, application.color(role));
+    control.setPalette(defaults);
+}
+
+QString RowText(const LibraryRow& row) {
+    if (row.ShowsFileName()) return QFile::decodeName(QByteArray::fromStdString(row.fileName));
+    return DecodeCp932(row.summary->title);
+}
+
+std::optional<std::filesystem::path> LibraryDialog::Run(QWidget* parent,
+                                                        const std::filesystem::path& startFolder) {
+    LibraryDialog dialog(startFolder, parent);
+    dialog.exec();
+    return dialog.ChosenPath();
+}
+
+LibraryDialog* LibraryDialog::Instance() { return g_libraryDialog; }
+
+LibraryDialog::LibraryDialog(std::filesystem::path startFolder, QWidget* parent)
+    : QDialog(parent), startFolder_(std::move(startFolder)), library_(startFolder_) {
+    setWindowTitle(QStringLiteral("書庫"));
+    QFont dialogFont(QString::fromLatin1(kDialogFontFamily));
+    dialogFont.setPixelSize(kDialogFontPixels);
+    setFont(dialogFont);
+    setFixedSize(DialogUnitsToPixelsX(kDialogWidthUnits), DialogUnitsToPixelsY(kDialogHeightUnits));
+    ApplyLibraryDialogColours(*this);
+    g_libraryDialog = this;
+
+    list_ = new QListWidget(this);
+    list_->setGeometry(kListRect);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setSortingEnabled(false);
+    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setUniformItemSizes(true);
+    KeepDefaultColours(*list_);
+    connect(list_, &QListWidget::itemDoubleClicked, this,
+            [this] { OnButtonReleased(static_cast<int>(LibraryButton::Load)); });
+
+    FillWithAllSongs();
+    CreateButtons();
+}
+
+LibraryDialog::~LibraryDialog() {
+    if (buttons_) buttons_->DestroyAll();
+    buttons_.reset();
+    if (g_libraryDialog == this) g_libraryDialog = nullptr;
+}
+
+void LibraryDialog::CreateButtons() {
+    buttons_ = std::make_unique<ButtonPicture>(ButtonLevel::Dialog);
+    auto press = [](int index) {
+        if (LibraryDialog* dialog = Instance()) dialog->OnButtonPressed(index);
+    };
+    auto release = [](int index) {
+        if (LibraryDialog* dialog = Instance()) dialog->OnButtonReleased(index);
+    };
+    for (int i = 0; i < kLibraryButtonCount; ++i) {
+        buttonControls_[i] = new OffscreenControl(this);
+        const QString label = QString::fromUtf8(kButtons[i].label);
+        if (i == 0) {
+            buttons_->Create(press, release, *buttonControls_[i], kButtons[i].rect, label,
+                             kNormalFaceId, kPressedFaceId, -1);
+        } else {
+            buttons_->Add(*buttonControls_[i], kButtons[i].rect, label, kNormalFaceId,
+                          kPressedFaceId, -1);
+        }
+        buttonControls_[i]->SetControlId(i);
+    }
+    buttons_->SetEnabledTextColour(kLibraryButtonTextColour);
+}
+
+void LibraryDialog::FillWithAllSongs() {
+    LibraryRows rows = library_.AllSongs();
+    const bool full = rows.limit == RowLimit::Reached;
+    Fill(std::move(rows));
+    if (full) ShowErrorBox(kLibraryFullMessage);
+}
+
+void LibraryDialog::FillWithMatches(std::string_view word) { Fill(library_.Matching(word)); }
+
+void LibraryDialog::Fill(LibraryRows rows) {
+    rows_ = std::move(rows.rows);
+    list_->clear();
+    for (const LibraryRow& row : rows_) list_->addItem(RowText(row));
+}
+
+std::string LibraryDialog::RowName(int row) const {
+    if (row < 0 || row >= RowCount()) return {};
+    return rows_[static_cast<std::size_t>(row)].fileName;
+}
+
+void LibraryDialog::OnButtonPressed(int index) {
+    switch (static_cast<LibraryButton>(index)) {
+        case LibraryButton::Cancel:
+            chosenPath_.reset();
+            reject();
+            break;
+        case LibraryButton::Search: {
+            const std::string word = SearchDialog::Run(this);
+            if (word.empty()) {
+                FillWithAllSongs();
+            } else {
+                FillWithMatches(word);
+            }
+            break;
+        }
+        case LibraryButton::ShowAll:
+            FillWithAllSongs();
+            break;
+        case LibraryButton::Load:
+            break;
+    }
+}
+
+void LibraryDialog::OnButtonReleased(int index) {
+    if (index == static_cast<int>(LibraryButton::Load)) Choose();
+}
+
+void LibraryDialog::Choose() {
+    const QList<QListWidgetItem*> selected = list_->selectedItems();
+    chosenPath_.reset();
+    if (!selected.empty()) {
+        const std::string name = RowName(list_->row(selected.front()));
+        if (!name.empty()) chosenPath_ = library_.PathOf(name);
+    }
+    accept();
+}
+
+void LibraryDialog::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.fillRect(event->rect(), kLibraryDialogBackground);
+    if (buttons_) buttons_->ShowAll();
+}
+
+}  // namespace kotoriba

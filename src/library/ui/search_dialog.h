@@ -1,0 +1,66 @@
+#pragma once
+// SearchDialog: asks for the one word the library list is narrowed by. It
+// only collects the word; the library matches it.
+//
+//     const std::string word = SearchDialog::Run(this);  // CP932; empty: show every song
+
+#include <QColor>
+#include <QDialog>
+#include <memory>
+#include <string>
+
+#include "controls/button_picture.h"
+#include "controls/offscreen_control.h"
+
+class QLabel;
+class QLineEdit;
+
+namespace kotoriba {
+
+// The word's buffer holds 255 bytes and a terminating zero.
+inline constexpr int kMaxSearchWordBytes = 255;
+inline constexpr const char* kSearchPrompt = "キーワードを入力してください。複合検索はできません。";
+inline constexpr const char* kEnterLabel = "　入　力";
+
+class SearchDialog : public QDialog {
+    Q_OBJECT
+
+  public:
+    // Runs the dialog modally over parent: the typed word in CP932 (cut to whole
+    // characters within kMaxSearchWordBytes) after "　入　力" or Enter; empty after
+    // Escape or the close box, whatever the field holds.
+    static std::string Run(QWidget* parent);
+
+    explicit SearchDialog(QWidget* parent = nullptr);
+    ~SearchDialog() override;
+
+    // The search dialog in use (the button handler reaches it here); null when none.
+    static SearchDialog* Instance();
+
+    // The button set's press handler: button 0 takes the word and closes.
+    void OnButtonPressed(int index);
+
+    const std::string& Word() const { return word_; }
+    QLineEdit& Field() { return *field_; }
+    QLabel& Prompt() { return *prompt_; }
+    OffscreenControl& EnterButton() { return *enterControl_; }
+    ButtonPicture& Buttons() { return *buttons_; }
+
+  public slots:
+    // The OK action (Enter) takes the word as the button does.
+    void accept() override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    void TakeWord();
+
+    std::string word_;
+    std::unique_ptr<ButtonPicture> buttons_;
+    QLabel* prompt_ = nullptr;
+    QLineEdit* field_ = nullptr;
+    OffscreenControl* enterControl_ = nullptr;
+};
+
+}  // namespace kotoriba

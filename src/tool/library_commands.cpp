@@ -1,0 +1,65 @@
+// library: the rows the library dialog shows for a start folder, every song or
+// the songs a search word finds, as a JSON array of titles and file names.
+
+#include <QByteArray>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+#include <QStringEncoder>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "library/song_library.h"
+#include "tool/tool_output.h"
+
+namespace kotoriba::tool {
+namespace {
+
+constexpr const char* kUsage = "usage: kotoriba-tool library [--start DIR] [--search WORD]\n";
+
+std::string ToCp932(const char* utf8) {
+    QStringEncoder encoder("windows-31j");
+    const QByteArray bytes = encoder.encode(QString::fromUtf8(utf8));
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+}  // namespace
+
+int RunLibrary(int argc, char** argv) {
+    std::filesystem::path start = std::filesystem::current_path();
+    std::string word;
+    for (int i = 0; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--start") == 0 && hasValue) {
+            start = argv[++i];
+        } else if (std::strcmp(argv[i], "--search") == 0 && hasValue) {
+            word = ToCp932(argv[++i]);
+        } else {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+    }
+    const SongLibrary library(start);
+    // As the dialog does: an empty word lists every song.
+    const LibraryRows rows = word.empty() ? library.AllSongs() : library.Matching(word);
+    if (rows.limit == RowLimit::Reached) std::fprintf(stderr, "%s\n", kLibraryFullMessage);
+
+    QJsonArray out;
+    for (const LibraryRow& row : rows.rows) {
+        const QString file = QFile::decodeName(QByteArray::fromStdString(row.fileName));
+        out.append(QJsonObject{
+            {"title", row.ShowsFileName() ? file : FromCp932(row.summary->title)},
+            {"file", file},
+        });
+    }
+    const QByteArray json = QJsonDocument(out).toJson(QJsonDocument::Compact);
+    std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
+    std::fputc('\n', stdout);
+    return 0;
+}
+
+}  // namespace kotoriba::tool

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "app/main_buttons.h"
+#include "app/main_window.h"
+#include "controls/gui_test_app.h"
+#include "library/ui/library_dialog.h"
+#include "platform/error_box.h"
+#include "song/song_data.h"
+#include "support/song_writer.h"
+
+namespace kotoriba {
+namespace {
+
+// Acts on the library dialog once it is open; gives up after a few seconds.
+void WhenLibraryOpens(std::function<void(LibraryDialog&)> action, int triesLeft = 500) {
+    QTimer::singleShot(10, qApp, [action = std::move(action), triesLeft]() mutable {
+        if (LibraryDialog* dialog = LibraryDialog::Instance()) {
+            action(*dialog);
+        } else if (triesLeft > 0) {
+            WhenLibraryOpens(std::move(action), triesLeft - 1);
+        }
+    });
+}
+
+class MainWindowLibraryTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(start_.isValid());
+        ASSERT_TRUE(QDir(start_.path()).mkdir(QStringLiteral("Archive")));
+        const auto archive = std::filesystem::path(start_.path().toStdString()) / "Archive";
+        for (const char* name : {"a.ksd", "b.ksd"}) {
+            const auto written = test::SongImageWriter::FullFile()
+                                     .Cell(0, 69, slot::Hold, slot::TwoPart)
+                                     .Trailer(1, 4, 0, 0)
+                                     .Title(name)
+                                     .WriteFile(name);
+            std::filesystem::copy_file(written, archive / name);
+        }
+        previous_ = QDir::currentPath();
+        QDir::setCurrent(start_.path());
+        window_ = std::make_unique<MainWindow>();
+    }
+    void TearDown() override {
+        window_.reset();
+        QDir::setCurrent(previous_);
+    }
+
+    ScopedErrorRecorder errors_;
+    QTemporaryDir start_;
+    QString previous_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+TEST_F(MainWindowLibraryTest, TheLibraryButtonOpensTheChosenSong) {
+    WhenLibraryOpens([](LibraryDialog& dialog) {
+        dialog.List().setCurrentRow(1);
+        dialog.OnButtonReleased(static_cast<int>(LibraryButton::Load));
+    });
+    window_->OnButtonPressed(static_cast<int>(MainButton::Library));
+    QTRY_VERIFY(window_->Song() != nullptr);
+    EXPECT_TRUE(window_->windowTitle().contains(QStringLiteral("b.ksd")));
+    EXPECT_EQ(LibraryDialog::Instance(), nullptr);
+    EXPECT_TRUE(errors_.Lines().empty());
+}
+
+TEST_F(MainWindowLibraryTest, CancelOpensNothing) {
+    bool opened = false;
+    WhenLibraryOpens([&opened](LibraryDialog& dialog) {
+        opened = true;
+        dialog.OnButtonPressed(static_cast<int>(LibraryButton::Cancel));
+    });
+    window_->OnButtonPressed(static_cast<int>(MainButton::Library));
+    QTRY_VERIFY(opened);
+    QTRY_VERIFY(LibraryDialog::Instance() == nullptr);
+    EXPECT_EQ(window_->Song(), nullptr);
+}
+
+}  // namespace
+}  // namespace kotoriba

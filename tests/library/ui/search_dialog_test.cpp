@@ -1,0 +1,80 @@
+#include "library/ui/search_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "controls/gui_test_app.h"
+#include "library/ui/cp932_text.h"
+#include "library/ui/library_dialog.h"
+
+namespace kotoriba {
+namespace {
+
+using testing::NearColour;
+
+std::string Cp932(const QString& text) { return EncodeCp932(text); }
+
+// Runs the dialog, types text and ends it with finish.
+std::string RunWith(const QString& text, std::function<void(SearchDialog&)> finish) {
+    QTimer::singleShot(0, qApp, [text, finish] {
+        SearchDialog* dialog = SearchDialog::Instance();
+        ASSERT_NE(dialog, nullptr);
+        dialog->Field().setText(text);
+        finish(*dialog);
+    });
+    return SearchDialog::Run(nullptr);
+}
+
+TEST(SearchDialogTest, GivesTheTypedWordOnlyWhenEntered) {
+    const auto enterKey = [](SearchDialog& d) { QTest::keyClick(&d.Field(), Qt::Key_Return); };
+    const auto button = [](SearchDialog& d) {
+        QTest::mousePress(&d.EnterButton(), Qt::LeftButton, {}, {20, 10});
+    };
+    const auto escape = [](SearchDialog& d) { QTest::keyClick(&d.Field(), Qt::Key_Escape); };
+    const auto closeBox = [](SearchDialog& d) { d.close(); };
+    const QString kana(kMaxSearchWordBytes, QChar(u'あ'));
+    struct Case {
+        const char* name;
+        QString text;
+        std::function<void(SearchDialog&)> finish;
+        std::string word;
+    };
+    const Case kCases[] = {
+        {"Enter", QStringLiteral("荒城"), enterKey, Cp932(QStringLiteral("荒城"))},
+        {"the button, spaces kept", QStringLiteral(" a b "), button, " a b "},
+        {"an empty field", QString(), button, ""},
+        {"Escape with text", QStringLiteral("abc"), escape, ""},
+        {"the close box with text", QStringLiteral("abc"), closeBox, ""},
+        // 255 double-byte characters: cut to whole ones within 255 bytes.
+        {"a long word", kana, enterKey, Cp932(kana.left(127))},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RunWith(c.text, c.finish), c.word);
+    }
+}
+
+TEST(SearchDialogTest, LooksAsTheProgramsDialogsDo) {
+    SearchDialog dialog;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("検索"));
+    EXPECT_EQ(dialog.size(), QSize(327, 134));
+    EXPECT_EQ(dialog.Prompt().text(),
+              QStringLiteral("キーワードを入力してください。複合検索はできません。"));
+    EXPECT_EQ(dialog.Buttons().Label(0), QStringLiteral("　入　力"));
+    const QImage picture = dialog.grab().toImage();
+    if (const char* folder = std::getenv("KOTORIBA_SCREENSHOT_DIR")) {
+        picture.save(QString::fromLocal8Bit(folder) + "/search_dialog.png");
+    }
+    EXPECT_TRUE(NearColour(picture.pixel(5, 120), kLibraryDialogBackground, 0));
+    EXPECT_TRUE(testing::HasInk(dialog.Buttons().Slot(0).image, kDefaultEnabledTextColour));
+}
+
+}  // namespace
+}  // namespace kotoriba
