@@ -40,14 +40,6 @@ void ApplyLibraryDialogColours(QWidget& dialog) {
     dialog.setPalette(own);
 }
 
-void KeepDefaultColours(QWidget& control) {
-    QPalette defaults = control.palette();
-    const QPalette application = QApplication::palette(&control);
-    for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText})
-        defaults.setColor(role, application.color(role));
-    control.setPalette(defaults);
-}
-
 QString RowText(const LibraryRow& row) {
     if (row.ShowsFileName()) return QFile::decodeName(QByteArray::fromStdString(row.fileName));
     return DecodeCp932(row.summary->title);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "controls/button_picture.h"
+#include "controls/dialog_palette.h"
 #include "controls/offscreen_control.h"
 #include "library/song_library.h"
 
@@ -43,7 +44,6 @@ inline constexpr const char* kShowAllLabel = "　 全表示";
 
 // The dialogs' green ground and text; their controls keep the default colours.
 void ApplyLibraryDialogColours(QWidget& dialog);
-void KeepDefaultColours(QWidget& control);
 
 // The text a row shows: the decoded title, or the file name when there is none.
 QString RowText(const LibraryRow& row);

@@ -48,12 +48,4 @@ QString FromCp932(std::string_view bytes) {
     return decoder.decode(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
-void KeepDefaultColours(QWidget& control) {
-    QPalette defaults = control.palette();
-    const QPalette application = QApplication::palette(&control);
-    for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText})
-        defaults.setColor(role, application.color(role));
-    control.setPalette(defaults);
-}
-
 }  // namespace kotoriba

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "controls/button_picture.h"
+#include "controls/dialog_palette.h"
 
 class QDialog;
 class QWidget;
@@ -37,9 +38,5 @@ std::vector<OffscreenControl*> CreateButtonSet(ButtonPicture& buttons, QWidget& 
 
 // A CP932 text from the song server, decoded.
 QString FromCp932(std::string_view bytes);
-
-// Gives a control the application's colours back (the dialog's green is for
-// the dialog itself).
-void KeepDefaultColours(QWidget& control);
 
 }  // namespace kotoriba
