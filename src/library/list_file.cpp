@@ -48,7 +48,8 @@ ListFile ListFile::Read(const std::filesystem::path& path, int columnCount, char
     ListFile list(columnCount, separator);
     std::error_code error;
     std::ifstream in;
-    if (!std::filesystem::is_directory(path, error)) in.open(path, std::ios::binary);
+    // Only a plain file: opening a folder fails late, and a pipe would block.
+    if (std::filesystem::is_regular_file(path, error)) in.open(path, std::ios::binary);
     if (!in.is_open()) {
         list.status_ = ListFileStatus::CannotOpen;
         reporter.Error(ErrorModule::Gnll, gnll::kCannotOpenList);

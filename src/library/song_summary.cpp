@@ -21,7 +21,8 @@ std::string TextAt(const char* block, std::size_t at) {
 
 std::optional<SongSummary> ReadSongSummary(const std::filesystem::path& path) {
     std::error_code error;
-    if (std::filesystem::is_directory(path, error)) return std::nullopt;
+    // Only a plain file: opening a folder fails late, and a pipe would block.
+    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) return std::nullopt;
     char block[kSummaryBytes] = {};

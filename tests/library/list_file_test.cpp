@@ -1,6 +1,7 @@
 #include "library/list_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <string>
@@ -146,7 +147,8 @@ TEST(ListFileTest, ReadsAFileAndReportsItsPathAfterAnError) {
     EXPECT_EQ(sink.Lines(),
               (std::vector<std::string>{kBadData, "1行目にエラーがあります。", bad.string()}));
 
-    for (const auto& path : {dir.Path("missing.csv"), dir.Path("")}) {
+    ASSERT_EQ(::mkfifo(dir.Path("pipe.csv").c_str(), 0600), 0);  // would block a reader
+    for (const auto& path : {dir.Path("missing.csv"), dir.Path(""), dir.Path("pipe.csv")}) {
         sink.Clear();
         const ListFile missing = ListFile::Read(path, 2, ',', {}, Reporter(sink));
         EXPECT_EQ(missing.Status(), ListFileStatus::CannotOpen);

@@ -1,6 +1,7 @@
 #include "library/song_summary.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -44,6 +45,9 @@ TEST(SongSummaryTest, GivesNothingForAFileThatCannotBeOpened) {
     testing::TempDir dir;
     EXPECT_FALSE(ReadSongSummary(dir.Path("missing.ksd")).has_value());
     EXPECT_FALSE(ReadSongSummary(dir.Path("")).has_value());
+    // A pipe named like a song file would block the reader.
+    ASSERT_EQ(::mkfifo(dir.Path("pipe.ksd").c_str(), 0600), 0);
+    EXPECT_FALSE(ReadSongSummary(dir.Path("pipe.ksd")).has_value());
 }
 
 }  // namespace

@@ -13,26 +13,15 @@
 #include <tuple>
 #include <vector>
 
-#include "support/command_run.h"
 #include "support/midi_writer.h"
 #include "support/song_writer.h"
+#include "tool/tool_run.h"
 
 namespace kotoriba {
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    QJsonObject json() const {
-        return QJsonDocument::fromJson(QByteArray::fromStdString(out)).object();
-    }
-};
-
-ToolRun Tool(const std::string& arguments) {
-    const testing::CommandRun run =
-        testing::RunCommand(std::string(KOTORIBA_TOOL_PATH) + " " + arguments + " 2>/dev/null");
-    return {run.status, run.out};
-}
+using testing::Tool;
+using testing::ToolRun;
 
 std::string FirstLine(const std::filesystem::path& path) {
     std::ifstream in(path);

@@ -13,27 +13,14 @@
 #include <string>
 
 #include "support/midi_writer.h"
+#include "tool/tool_run.h"
 
 namespace kotoriba {
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-};
-
-ToolRun Tool(const std::string& arguments) {
-    const std::string command = std::string(KOTORIBA_TOOL_PATH) + " " + arguments;
-    ToolRun run;
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        run.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+using testing::Tool;
+using testing::ToolRun;
+using testing::ToolStderr;
 
 // A song file holding only its title (CP932) and composer, after a hole.
 void WriteSong(const std::filesystem::path& path, std::string_view title,
@@ -79,7 +66,8 @@ TEST(LibraryCommand, ReportsTheRowLimitOnStderr) {
     for (int i = 0; i <= 2000; ++i) {
         WriteSong(dir.Path("Archive") / (std::to_string(10000 + i) + ".ksd"), "s", "");
     }
-    const ToolRun run = Tool("library --start '" + dir.Path("").string() + "' 2>&1 >/dev/null");
+    const ToolRun run =
+        Tool("library --start '" + dir.Path("").string() + "' 2>&1 >/dev/null", ToolStderr::Keep);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "書庫の曲が最大数に達しています。\n");
 }

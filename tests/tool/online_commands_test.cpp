@@ -10,9 +10,9 @@
 #include <iterator>
 #include <string>
 
-#include "support/command_run.h"
 #include "support/midi_writer.h"
 #include "support/song_servers.h"
+#include "tool/tool_run.h"
 
 namespace kotoriba {
 namespace {
@@ -22,8 +22,8 @@ using testing::TempDir;
 using testing::WriteCatalogueFile;
 
 // Stderr too: the failures' messages go there.
-testing::CommandRun Tool(const std::string& arguments) {
-    return testing::RunCommand(std::string(KOTORIBA_TOOL_PATH) + " " + arguments + " 2>&1");
+testing::ToolRun Tool(const std::string& arguments) {
+    return testing::Tool(arguments + " 2>&1", testing::ToolStderr::Keep);
 }
 
 class OnlineCommandsTest : public ::testing::Test {
@@ -44,7 +44,7 @@ class OnlineCommandsTest : public ::testing::Test {
 };
 
 TEST_F(OnlineCommandsTest, SongsPrintsTheShownRows) {
-    const testing::CommandRun all = Tool("songs --server " + server_->Url());
+    const testing::ToolRun all = Tool("songs --server " + server_->Url());
     ASSERT_EQ(all.status, 0) << all.out;
     const QJsonArray rows = QJsonDocument::fromJson(QByteArray::fromStdString(all.out)).array();
     ASSERT_EQ(rows.size(), 2);
@@ -53,20 +53,20 @@ TEST_F(OnlineCommandsTest, SongsPrintsTheShownRows) {
     EXPECT_EQ(rows[0].toObject()["page"].toString(), "http://h/pages/1.html");
     EXPECT_EQ(rows[1].toObject()["row"].toInt(), 2);
 
-    const testing::CommandRun found = Tool("songs --search 春 --server " + server_->Url());
+    const testing::ToolRun found = Tool("songs --search 春 --server " + server_->Url());
     ASSERT_EQ(found.status, 0) << found.out;
     EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(found.out)).array().size(), 1);
 }
 
 TEST_F(OnlineCommandsTest, FetchSongSavesTheImage) {
     const auto out = dir_.Path("song.ksd");
-    const testing::CommandRun run =
+    const testing::ToolRun run =
         Tool("fetch-song 'a b&c.ksd' " + out.string() + " --server " + server_->Url());
     ASSERT_EQ(run.status, 0) << run.out;
     std::ifstream in(out, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "image");
 
-    const testing::CommandRun missing =
+    const testing::ToolRun missing =
         Tool("fetch-song nothing.ksd " + out.string() + " --server " + server_->Url());
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.out.find("読み込みに失敗しました。"), std::string::npos) << missing.out;
@@ -74,7 +74,7 @@ TEST_F(OnlineCommandsTest, FetchSongSavesTheImage) {
 
 TEST(OnlineCommands, NoServerFailsWithTheConnectionMessage) {
     const std::string url = "http://127.0.0.1:" + std::to_string(testing::FreePort());
-    const testing::CommandRun run = Tool("songs --server " + url);
+    const testing::ToolRun run = Tool("songs --server " + url);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("インターネットの接続に失敗しました。"), std::string::npos) << run.out;
     EXPECT_EQ(Tool("songs --server ftp://x").status, 2);

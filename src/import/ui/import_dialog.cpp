@@ -1,12 +1,12 @@
 #include "import/ui/import_dialog.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 
+#include "controls/dialog_look.h"
 #include "controls/dialog_units.h"
 #include "import/import_pipeline.h"
 #include "playback/midi_player.h"
@@ -32,10 +32,6 @@ constexpr int kDialogWidthUnits = 143, kDialogHeightUnits = 54;
 constexpr int kListX = 7, kListY = 7, kListWidth = 64, kListDropHeight = 87;
 constexpr int kListHeight = 20;
 
-struct ButtonSpec {
-    const char* label;
-    PixelRect rect;  // client pixels
-};
 constexpr std::array<ButtonSpec, kImportButtonCount> kButtons = {{
     {kImportLabel, {20, 40, 108, 67}},
     {kCancelLabel, {140, 40, 228, 67}},
@@ -63,25 +59,10 @@ ImportDialog::ImportDialog(std::unique_ptr<SongData> song, std::filesystem::path
 ImportDialog::~ImportDialog() { OnDestroy(); }
 
 void ImportDialog::OnInitDialog() {
-    setWindowTitle(QStringLiteral("MIDI インポート"));
-    QFont dialogFont(QString::fromLatin1(kDialogFontFamily));
-    dialogFont.setPixelSize(kDialogFontPixels);
-    setFont(dialogFont);
-    setFixedSize(DialogUnitsToPixelsX(kDialogWidthUnits), DialogUnitsToPixelsY(kDialogHeightUnits));
-
-    // The dialog's own ground and text are green; its controls keep the
-    // default colours.
-    QPalette own = palette();
-    own.setColor(QPalette::Window, kImportDialogBackground);
-    own.setColor(QPalette::WindowText, kImportDialogTextColour);
-    setPalette(own);
-
+    ApplyDialogLook(*this, QStringLiteral("MIDI インポート"), kDialogWidthUnits,
+                    kDialogHeightUnits);
     channelList_ = new QComboBox(this);
-    QPalette defaults = channelList_->palette();
-    const QPalette application = QApplication::palette(channelList_);
-    for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText})
-        defaults.setColor(role, application.color(role));
-    channelList_->setPalette(defaults);
+    KeepDefaultColours(*channelList_);
     const QRect list = DialogUnitRect(kListX, kListY, kListWidth, kListDropHeight);
     channelList_->setGeometry(list.x(), list.y(), list.width(), kListHeight);
     channelList_->setMaxVisibleItems(kChannelCount);
@@ -105,19 +86,8 @@ void ImportDialog::CreateButtons() {
     auto release = [](int index) {
         if (ImportDialog* dialog = Instance()) dialog->OnButtonReleased(index);
     };
-    for (int i = 0; i < kImportButtonCount; ++i) {
-        buttonControls_[i] = new OffscreenControl(this);
-        const QString label = QString::fromUtf8(kButtons[i].label);
-        if (i == 0) {
-            buttons_->Create(press, release, *buttonControls_[i], kButtons[i].rect, label,
-                             kNormalFaceId, kPressedFaceId, -1);
-        } else {
-            buttons_->Add(*buttonControls_[i], kButtons[i].rect, label, kNormalFaceId,
-                          kPressedFaceId, -1);
-        }
-        buttonControls_[i]->SetControlId(i);
-        if (i > 0) buttons_->SetEnabledTextColour(kImportButtonTextColour);
-    }
+    CreateButtonRows(*buttons_, press, release, *this, kButtons, buttonControls_);
+    buttons_->SetEnabledTextColour(kImportButtonTextColour);
 }
 
 // One row per channel that carries channel events and is not a drum channel,

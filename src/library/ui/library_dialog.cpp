@@ -1,12 +1,11 @@
 #include "library/ui/library_dialog.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QListWidget>
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "controls/dialog_units.h"
+#include "controls/dialog_look.h"
 #include "library/ui/cp932_text.h"
 #include "library/ui/search_dialog.h"
 #include "platform/error_box.h"
@@ -20,10 +19,6 @@ constexpr int kDialogWidthUnits = 174, kDialogHeightUnits = 285;
 // The list fills the dialog above the buttons (client pixels).
 const QRect kListRect(10, 10, 278, 330);
 
-struct ButtonSpec {
-    const char* label;
-    PixelRect rect;  // client pixels
-};
 constexpr std::array<ButtonSpec, kLibraryButtonCount> kButtons = {{
     {kLoadLabel, {10, 390, 98, 417}},
     {kLibraryCancelLabel, {200, 390, 288, 417}},
@@ -32,13 +27,6 @@ constexpr std::array<ButtonSpec, kLibraryButtonCount> kButtons = {{
 }};
 
 }  // namespace
-
-void ApplyLibraryDialogColours(QWidget& dialog) {
-    QPalette own = dialog.palette();
-    own.setColor(QPalette::Window, kLibraryDialogBackground);
-    own.setColor(QPalette::WindowText, kLibraryDialogTextColour);
-    dialog.setPalette(own);
-}
 
 QString RowText(const LibraryRow& row) {
     if (row.ShowsFileName()) return QFile::decodeName(QByteArray::fromStdString(row.fileName));
@@ -56,12 +44,7 @@ LibraryDialog* LibraryDialog::Instance() { return g_libraryDialog; }
 
 LibraryDialog::LibraryDialog(std::filesystem::path startFolder, QWidget* parent)
     : QDialog(parent), startFolder_(std::move(startFolder)), library_(startFolder_) {
-    setWindowTitle(QStringLiteral("書庫"));
-    QFont dialogFont(QString::fromLatin1(kDialogFontFamily));
-    dialogFont.setPixelSize(kDialogFontPixels);
-    setFont(dialogFont);
-    setFixedSize(DialogUnitsToPixelsX(kDialogWidthUnits), DialogUnitsToPixelsY(kDialogHeightUnits));
-    ApplyLibraryDialogColours(*this);
+    ApplyDialogLook(*this, QStringLiteral("書庫"), kDialogWidthUnits, kDialogHeightUnits);
     g_libraryDialog = this;
 
     list_ = new QListWidget(this);
@@ -93,18 +76,7 @@ void LibraryDialog::CreateButtons() {
     auto release = [](int index) {
         if (LibraryDialog* dialog = Instance()) dialog->OnButtonReleased(index);
     };
-    for (int i = 0; i < kLibraryButtonCount; ++i) {
-        buttonControls_[i] = new OffscreenControl(this);
-        const QString label = QString::fromUtf8(kButtons[i].label);
-        if (i == 0) {
-            buttons_->Create(press, release, *buttonControls_[i], kButtons[i].rect, label,
-                             kNormalFaceId, kPressedFaceId, -1);
-        } else {
-            buttons_->Add(*buttonControls_[i], kButtons[i].rect, label, kNormalFaceId,
-                          kPressedFaceId, -1);
-        }
-        buttonControls_[i]->SetControlId(i);
-    }
+    CreateButtonRows(*buttons_, press, release, *this, kButtons, buttonControls_);
     buttons_->SetEnabledTextColour(kLibraryButtonTextColour);
 }
 
@@ -167,7 +139,7 @@ void LibraryDialog::Choose() {
 
 void LibraryDialog::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.fillRect(event->rect(), kLibraryDialogBackground);
+    painter.fillRect(event->rect(), kDialogBackground);
     if (buttons_) buttons_->ShowAll();
 }
 

@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "controls/button_picture.h"
-#include "controls/dialog_palette.h"
 #include "controls/offscreen_control.h"
 #include "library/song_library.h"
 
@@ -32,8 +31,6 @@ namespace kotoriba {
 enum class LibraryButton { Load = 0, Cancel = 1, Search = 2, ShowAll = 3 };
 inline constexpr int kLibraryButtonCount = 4;
 
-inline const QColor kLibraryDialogBackground{172, 205, 172};
-inline const QColor kLibraryDialogTextColour{64, 127, 64};
 inline const QColor kLibraryButtonTextColour{95, 95, 0};
 
 // Labels (UTF-8): an ideographic space and a space place the text on the face.
@@ -41,9 +38,6 @@ inline constexpr const char* kLoadLabel = "　 読　込";
 inline constexpr const char* kLibraryCancelLabel = "　 取　消";
 inline constexpr const char* kSearchLabel = "　 検　索";
 inline constexpr const char* kShowAllLabel = "　 全表示";
-
-// The dialogs' green ground and text; their controls keep the default colours.
-void ApplyLibraryDialogColours(QWidget& dialog);
 
 // The text a row shows: the decoded title, or the file name when there is none.
 QString RowText(const LibraryRow& row);

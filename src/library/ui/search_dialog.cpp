@@ -5,9 +5,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "controls/dialog_units.h"
+#include "controls/dialog_look.h"
 #include "library/ui/cp932_text.h"
-#include "library/ui/library_dialog.h"
 #include "song/cp932.h"
 
 namespace kotoriba {
@@ -32,12 +31,7 @@ std::string SearchDialog::Run(QWidget* parent) {
 SearchDialog* SearchDialog::Instance() { return g_searchDialog; }
 
 SearchDialog::SearchDialog(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("検索"));
-    QFont dialogFont(QString::fromLatin1(kDialogFontFamily));
-    dialogFont.setPixelSize(kDialogFontPixels);
-    setFont(dialogFont);
-    setFixedSize(DialogUnitsToPixelsX(kDialogWidthUnits), DialogUnitsToPixelsY(kDialogHeightUnits));
-    ApplyLibraryDialogColours(*this);
+    ApplyDialogLook(*this, QStringLiteral("検索"), kDialogWidthUnits, kDialogHeightUnits);
 
     prompt_ = new QLabel(QString::fromUtf8(kSearchPrompt), this);
     prompt_->setGeometry(kPromptRect);
@@ -81,7 +75,7 @@ void SearchDialog::TakeWord() {
 
 void SearchDialog::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.fillRect(event->rect(), kLibraryDialogBackground);
+    painter.fillRect(event->rect(), kDialogBackground);
     if (buttons_) buttons_->ShowAll();
 }
 

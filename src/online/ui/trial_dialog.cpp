@@ -32,7 +32,7 @@ const QColor kTrialButtonTextColour{0, 64, 0};
 constexpr int kPreviewChannel = 0;
 constexpr const char* kSaveFailedMessage = "楽譜を書庫に保存できませんでした。";
 
-constexpr std::array<OnlineButton, kTrialButtonCount> kButtons = {{
+constexpr std::array<ButtonSpec, kTrialButtonCount> kButtons = {{
     {kTrialBackLabel, {10, 665, 98, 692}},
     {kTrialPlayLabel, {800, 665, 888, 692}},
     {kOpenScoreLabel, {110, 665, 198, 692}},
@@ -75,10 +75,8 @@ TrialDialog::TrialDialog(const TrialSong& song, const OnlineSettings& settings, 
                                                                  : kDefaultProgram) {
     // A caption bar without a close box: the back button closes.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    ApplyOnlineLook(*this);
-    setFixedSize(DialogUnitsToPixelsX(kWidthUnits), DialogUnitsToPixelsY(kHeightUnits));
+    ApplyDialogLook(*this, FromCp932(song.pageText), kWidthUnits, kHeightUnits);
     g_trialDialog = this;
-    setWindowTitle(FromCp932(song.pageText));
 
     view_ = new QWebEngineView(this);
     view_->setPage(new TrialPage(view_));
@@ -108,9 +106,9 @@ void TrialDialog::CreateButtons() {
     auto press = [](int index) {
         if (TrialDialog* dialog = Instance()) dialog->OnButtonPressed(index);
     };
-    const auto controls =
-        CreateButtonSet(*buttons_, *this, kButtons, press, kTrialButtonTextColour);
-    std::copy(controls.begin(), controls.end(), buttonControls_.begin());
+    CreateButtonRows(
+        *buttons_, press, [](int) {}, *this, kButtons, buttonControls_);
+    buttons_->SetEnabledTextColour(kTrialButtonTextColour);
     UpdateOpenScoreButton();
 }
 
@@ -236,7 +234,7 @@ void TrialDialog::done(int result) {
 
 void TrialDialog::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.fillRect(event->rect(), kOnlineBackground);
+    painter.fillRect(event->rect(), kDialogBackground);
     if (buttons_) buttons_->ShowAll();
 }
 

@@ -24,7 +24,7 @@ constexpr int kWidthUnits = 187, kHeightUnits = 297;
 constexpr QRect kListRect{10, 10, 307, 383};
 const QColor kWebButtonTextColour{64, 127, 0};
 
-constexpr std::array<OnlineButton, kWebButtonCount> kButtons = {{
+constexpr std::array<ButtonSpec, kWebButtonCount> kButtons = {{
     {kBackLabel, {220, 403, 308, 430}},
     {kShowPageLabel, {10, 403, 98, 430}},
     {kSearchEnterLabel, {110, 403, 198, 430}},
@@ -43,9 +43,7 @@ WebDialog* WebDialog::Instance() { return g_webDialog; }
 
 WebDialog::WebDialog(OnlineSettings settings, QWidget* parent)
     : QDialog(parent), settings_(std::move(settings)) {
-    setWindowTitle(QStringLiteral("WEBサイト"));
-    ApplyOnlineLook(*this);
-    setFixedSize(DialogUnitsToPixelsX(kWidthUnits), DialogUnitsToPixelsY(kHeightUnits));
+    ApplyDialogLook(*this, QStringLiteral("WEBサイト"), kWidthUnits, kHeightUnits);
     g_webDialog = this;
 
     list_ = new QListWidget(this);
@@ -79,8 +77,9 @@ void WebDialog::CreateButtons() {
     auto press = [](int index) {
         if (WebDialog* dialog = Instance()) dialog->OnButtonPressed(index);
     };
-    const auto controls = CreateButtonSet(*buttons_, *this, kButtons, press, kWebButtonTextColour);
-    std::copy(controls.begin(), controls.end(), buttonControls_.begin());
+    CreateButtonRows(
+        *buttons_, press, [](int) {}, *this, kButtons, buttonControls_);
+    buttons_->SetEnabledTextColour(kWebButtonTextColour);
 }
 
 void WebDialog::StartLoading() {
@@ -218,7 +217,7 @@ void WebDialog::done(int result) {
 
 void WebDialog::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.fillRect(event->rect(), kOnlineBackground);
+    painter.fillRect(event->rect(), kDialogBackground);
     if (buttons_) buttons_->ShowAll();
 }
 

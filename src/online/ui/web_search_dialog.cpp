@@ -17,7 +17,7 @@ namespace {
 WebSearchDialog* g_searchDialog = nullptr;
 
 constexpr int kWidthUnits = 215, kHeightUnits = 95;
-constexpr OnlineButton kSearchButton[] = {{kSearchButtonLabel, {10, 100, 98, 127}}};
+constexpr ButtonSpec kSearchButton[] = {{kSearchButtonLabel, {10, 100, 98, 127}}};
 const QColor kSearchTextColour{0, 64, 0};
 
 }  // namespace
@@ -31,9 +31,7 @@ std::string WebSearchDialog::Run(QWidget* parent) {
 WebSearchDialog* WebSearchDialog::Instance() { return g_searchDialog; }
 
 WebSearchDialog::WebSearchDialog(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("検索"));
-    ApplyOnlineLook(*this);
-    setFixedSize(DialogUnitsToPixelsX(kWidthUnits), DialogUnitsToPixelsY(kHeightUnits));
+    ApplyDialogLook(*this, QStringLiteral("検索"), kWidthUnits, kHeightUnits);
     g_searchDialog = this;
     word_.clear();
 
@@ -50,7 +48,10 @@ WebSearchDialog::WebSearchDialog(QWidget* parent) : QDialog(parent) {
     auto press = [](int index) {
         if (WebSearchDialog* dialog = Instance()) dialog->OnButtonPressed(index);
     };
-    buttonControl_ = CreateButtonSet(*buttons_, *this, kSearchButton, press, kSearchTextColour)[0];
+    CreateButtonRows(
+        *buttons_, press, [](int) {}, *this, kSearchButton,
+        std::span<OffscreenControl*>(&buttonControl_, 1));
+    buttons_->SetEnabledTextColour(kSearchTextColour);
 }
 
 WebSearchDialog::~WebSearchDialog() {
@@ -71,7 +72,7 @@ void WebSearchDialog::accept() {
 
 void WebSearchDialog::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.fillRect(event->rect(), kOnlineBackground);
+    painter.fillRect(event->rect(), kDialogBackground);
     if (buttons_) buttons_->ShowAll();
 }
 

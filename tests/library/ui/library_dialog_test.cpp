@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/dialog_look.h"
 #include "controls/gui_test_app.h"
 #include "library/ui/cp932_text.h"
 #include "library/ui/search_dialog.h"
@@ -92,7 +93,7 @@ TEST_F(LibraryDialogTest, LooksAsTheProgramsDialogsDo) {
     if (const char* folder = std::getenv("KOTORIBA_SCREENSHOT_DIR")) {
         picture.save(QString::fromLocal8Bit(folder) + "/library_dialog.png");
     }
-    EXPECT_TRUE(NearColour(picture.pixel(300, 200), kLibraryDialogBackground, 0));
+    EXPECT_TRUE(NearColour(picture.pixel(300, 200), kDialogBackground, 0));
     for (int i = 0; i < kLibraryButtonCount; ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(HasInk(dialog.Buttons().Slot(i).image, kLibraryButtonTextColour));

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "controls/dialog_look.h"
 #include "controls/gui_test_app.h"
 #include "library/ui/cp932_text.h"
 #include "library/ui/library_dialog.h"
@@ -72,7 +73,7 @@ TEST(SearchDialogTest, LooksAsTheProgramsDialogsDo) {
     if (const char* folder = std::getenv("KOTORIBA_SCREENSHOT_DIR")) {
         picture.save(QString::fromLocal8Bit(folder) + "/search_dialog.png");
     }
-    EXPECT_TRUE(NearColour(picture.pixel(5, 120), kLibraryDialogBackground, 0));
+    EXPECT_TRUE(NearColour(picture.pixel(5, 120), kDialogBackground, 0));
     EXPECT_TRUE(testing::HasInk(dialog.Buttons().Slot(0).image, kDefaultEnabledTextColour));
 }
 
