@@ -182,6 +182,9 @@ TEST_F(WebDialogTest, AFailedListDownloadSaysSoAndTheDialogCloses) {
         {"no server", nullptr},
         {"a server that never answers", std::make_unique<HostileServer>(Misbehaviour::Silent)},
         {"a redirect loop", std::make_unique<HostileServer>(Misbehaviour::RedirectLoop)},
+        {"a byte a second", std::make_unique<HostileServer>(Misbehaviour::Drip)},
+        {"a chunked answer cut short",
+         std::make_unique<HostileServer>(Misbehaviour::TruncatedChunked)},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,15 +208,23 @@ TEST_F(WebDialogTest, AFailedListDownloadSaysSoAndTheDialogCloses) {
     }
 }
 
-TEST_F(WebDialogTest, AnAnswerThatIsNotAListIsReportedAndShowsNoRows) {
-    HostileServer server(Misbehaviour::NotAList);
-    WebDialog dialog(Settings(server.Url()));
-    dialog.show();
-    ASSERT_TRUE(WaitFor([&] { return dialog.Loaded() && dialog.List().count() == 0; }));
-    EXPECT_FALSE(errors_.Lines().empty());
-    EXPECT_THAT(errors_.Lines(), ::testing::Not(Contains(kConnectFailedMessage)));
-    dialog.reject();
-    EXPECT_FALSE(dialog.isVisible());
+// Whatever the list reader makes of the answer is shown; its faults are reported.
+TEST_F(WebDialogTest, AnswersThatAreNoListAreReportedAndShowNoRows) {
+    for (const Misbehaviour misbehaviour : {Misbehaviour::NotAList, Misbehaviour::Huge}) {
+        SCOPED_TRACE(static_cast<int>(misbehaviour));
+        errors_.Clear();
+        HostileServer server(misbehaviour);
+        WebDialog dialog(Settings(server.Url()));
+        dialog.show();
+        ASSERT_TRUE(WaitFor([&] { return dialog.Loaded() && dialog.List().count() == 0; }));
+        EXPECT_FALSE(errors_.Lines().empty());
+        EXPECT_THAT(errors_.Lines(), ::testing::Not(Contains(kConnectFailedMessage)));
+        if (misbehaviour == Misbehaviour::Huge) {
+            EXPECT_EQ(errors_.Lines().front(), kBufferFullMessage);
+        }
+        dialog.reject();
+        EXPECT_FALSE(dialog.isVisible());
+    }
 }
 
 }  // namespace
