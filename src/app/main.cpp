@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "app/kotoriba_app.h"
 #include "controls/dialog_units.h"
+#include "online/ui/web_engine_setup.h"
 
 int main(int argc, char** argv) {
     using namespace kotoriba;
@@ -29,8 +30,9 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
 
-    // The store page's web view shares the GUI's OpenGL contexts.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The store page's web view shares the GUI's OpenGL contexts and needs a
+    // few Chromium switches here.
+    PrepareWebEngine();
     // The command line is ours alone: Qt gets no options from it.
     int qtArgc = 1;
     QApplication app(qtArgc, argv);

@@ -505,13 +505,14 @@ void MainWindow::OnButtonPressed(int index) {
         case MainButton::PlayStop:
             PlayOrStop();
             break;
+        case MainButton::Download:
+            DownloadSongs();
+            break;
         case MainButton::Library:
             OpenLibrary();
             break;
         case MainButton::Output:
             RunOutputDialog();
-            break;
-        case MainButton::Download:
             break;
     }
 }

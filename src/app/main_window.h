@@ -157,6 +157,8 @@ class MainWindow : public QDialog {
     void ShowPage(int page);
     void RefillView();
     void ChooseAndOpenFile();
+    // The download button: the song server's list, store pages and previews.
+    void DownloadSongs();
     bool ImportMidiFile(const QString& path);
     int LastPage() const;
     // Playback, on the UI thread: a played event of playback number playback,

@@ -14,6 +14,8 @@ int RunPlayCommand(int argc, char** argv);
 #ifdef KOTORIBA_TOOL_EXPORT
 int RunExport(int argc, char** argv);
 #endif
+int RunSongs(int argc, char** argv);
+int RunFetchSong(int argc, char** argv);
 int RunLibrary(int argc, char** argv);
 
 namespace {
@@ -27,6 +29,8 @@ const Command kCommands[] = {
 #ifdef KOTORIBA_TOOL_EXPORT
     {"export", "FILE OUT.(bmp|png|pdf) [--notation N] [--display reduced] [--key K]", RunExport},
 #endif
+    {"songs", "[--server URL] [--search WORD]", RunSongs},
+    {"fetch-song", "KEY OUT [--server URL]", RunFetchSong},
     {"library", "[--start DIR] [--search WORD]", RunLibrary},
     {nullptr, nullptr, nullptr},
 };

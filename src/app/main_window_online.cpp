@@ -1,0 +1,19 @@
+// The main window's download button: the song server's list with its store
+// pages; a song saved there by "楽譜を開く" is opened here.
+
+#include "app/main_window.h"
+#include "online/ui/web_dialog.h"
+
+namespace kotoriba {
+
+void MainWindow::DownloadSongs() {
+    OnlineSettings settings;
+    settings.server = options_.server;
+    settings.dataFolder = dataFolder_.toStdString();
+    settings.archiveFolder = ArchiveFolder().toStdString();
+    settings.notation = CurrentNotation();
+    const std::optional<std::filesystem::path> chosen = WebDialog::Run(this, settings);
+    if (chosen) OpenSongPath(QString::fromStdString(chosen->string()));
+}
+
+}  // namespace kotoriba

@@ -1,0 +1,65 @@
+#pragma once
+// Internet: the program's HTTP reader. GetHtml fetches one URL into a buffer
+// of fixed capacity; a longer answer is cut at the capacity with one message.
+// Requests go straight to the server (no proxy), over http or https only,
+// follow at most five redirects and end when the server does not connect,
+// stalls or takes too long, so that no window waits on a server for ever.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kotoriba {
+
+// The capacity of both downloads: the song list and one song image.
+inline constexpr std::size_t kHtmlCapacity = 0x40000;
+
+inline constexpr const char* kConnectFailedMessage = "インターネットの接続に失敗しました。";
+inline constexpr const char* kReadFailedSuffix = "読み込みに失敗しました。";
+inline constexpr const char* kBufferFullMessage = "インターネット読み込みエラー";
+
+struct HttpLimits {
+    long connectTimeoutMs = 5000;
+    long totalTimeoutMs = 30000;
+    // A transfer slower than lowSpeedBytes a second for lowSpeedSeconds ends.
+    long lowSpeedBytes = 32;
+    long lowSpeedSeconds = 10;
+};
+
+class Internet {
+  public:
+    explicit Internet(std::size_t capacity = kHtmlCapacity, HttpLimits limits = {});
+
+    // True when the request was made and answered (Size() bytes received,
+    // perhaps 0). False when the URL is not http or https, the server cannot
+    // be reached, answers with an HTTP error, or the transfer breaks off:
+    // LastError() then says why and Size() is 0. An answer longer than the
+    // capacity shows kBufferFullMessage once and keeps the bytes that fit.
+    bool GetHtml(const std::string& url);
+
+    std::span<const std::uint8_t> Data() const { return {buffer_.data(), size_}; }
+    std::size_t Size() const { return size_; }
+    std::size_t Capacity() const { return buffer_.size(); }
+    const std::string& LastError() const { return lastError_; }
+
+  private:
+    static std::size_t OnData(char* data, std::size_t size, std::size_t count, void* self);
+
+    std::vector<std::uint8_t> buffer_;
+    std::size_t size_ = 0;
+    bool full_ = false;
+    std::string lastError_;
+    HttpLimits limits_;
+};
+
+// Whether url starts with "http://" or "https://" (either case).
+bool IsHttpUrl(std::string_view url);
+
+// Every byte of text but the unreserved ones (letters, digits, - . _ ~) as %XX
+// with upper-case hex: a file key of any bytes becomes one query value.
+std::string PercentEncode(std::string_view text);
+
+}  // namespace kotoriba

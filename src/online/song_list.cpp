@@ -1,0 +1,28 @@
+#include "online/song_list.h"
+
+#include "library/list_file.h"
+
+namespace kotoriba {
+
+std::vector<SongListRow> ParseSongList(std::span<const std::uint8_t> bytes) {
+    ListFile list = ListFile::Parse(bytes, kSongListColumns, kSongListSeparator);
+    std::vector<SongListRow> rows;
+    rows.reserve(list.RowCount());
+    for (ListRow& row : list.TakeRows()) {
+        rows.push_back({std::move(row[1]), std::move(row[3]), std::move(row[4])});
+    }
+    return rows;
+}
+
+std::vector<int> ShownRows(const std::vector<SongListRow>& rows, std::string_view searchWord) {
+    std::vector<int> shown;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const std::string& title = rows[r].title;
+        if (title.starts_with(kHiddenTitleMark)) continue;
+        if (!searchWord.empty() && title.find(searchWord) == std::string::npos) continue;
+        shown.push_back(static_cast<int>(r));
+    }
+    return shown;
+}
+
+}  // namespace kotoriba

@@ -1,0 +1,241 @@
+#include "online/ui/trial_dialog.h"
+
+#include <QCoreApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <system_error>
+
+#include "controls/dialog_units.h"
+#include "online/preview.h"
+#include "online/song_server.h"
+#include "online/ui/online_look.h"
+#include "online/ui/web_dialog.h"
+#include "platform/error_box.h"
+#include "playback/playback_control.h"
+#include "song/song_render.h"
+
+namespace kotoriba {
+
+namespace {
+
+TrialDialog* g_trialDialog = nullptr;
+// Numbers the previews, so that the end notice of a stopped one changes nothing.
+std::uint64_t g_trialPreviewCount = 0;
+
+constexpr int kWidthUnits = 539, kHeightUnits = 465;
+constexpr int kViewX = 7, kViewY = 7, kViewWidth = 525, kViewHeight = 435;
+const QColor kTrialButtonTextColour{0, 64, 0};
+constexpr int kPreviewChannel = 0;
+constexpr const char* kSaveFailedMessage = "楽譜を書庫に保存できませんでした。";
+
+constexpr std::array<ButtonSpec, kTrialButtonCount> kButtons = {{
+    {kTrialBackLabel, {10, 665, 98, 692}},
+    {kTrialPlayLabel, {800, 665, 888, 692}},
+    {kOpenScoreLabel, {110, 665, 198, 692}},
+}};
+
+// Tells the dialog of every navigation of the main frame before it starts.
+class TrialPage : public QWebEnginePage {
+  public:
+    using QWebEnginePage::QWebEnginePage;
+
+  protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
+        if (isMainFrame) {
+            if (TrialDialog* dialog = TrialDialog::Instance()) dialog->OnBeforeNavigate(url);
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+std::optional<std::filesystem::path> TrialDialog::Run(QWidget* parent, const TrialSong& song,
+                                                      const OnlineSettings& settings) {
+    TrialDialog dialog(song, settings, parent);
+    dialog.exec();
+    return dialog.SavedSong();
+}
+
+TrialDialog* TrialDialog::Instance() { return g_trialDialog; }
+
+TrialDialog::TrialDialog(const TrialSong& song, const OnlineSettings& settings, QWidget* parent)
+    : QDialog(parent),
+      song_(song.song),
+      image_(song.image),
+      fileKey_(song.fileKey),
+      pageUrl_(QUrl(FromCp932(song.pageUrl))),
+      dataFolder_(settings.dataFolder),
+      archiveFolder_(settings.archiveFolder),
+      program_(settings.notation == Notation::TaishogotoStandard ? kTaishogotoProgram
+                                                                 : kDefaultProgram) {
+    // A caption bar without a close box: the back button closes.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    ApplyDialogLook(*this, FromCp932(song.pageText), kWidthUnits, kHeightUnits);
+    g_trialDialog = this;
+
+    view_ = new QWebEngineView(this);
+    view_->setPage(new TrialPage(view_));
+    view_->setGeometry(DialogUnitRect(kViewX, kViewY, kViewWidth, kViewHeight));
+    // The store page's own links are the only way around: no back and forward.
+    view_->setContextMenuPolicy(Qt::NoContextMenu);
+    Navigate();
+
+    CreateButtons();
+    timer_ = new QTimer(this);
+    connect(timer_, &QTimer::timeout, this, [this] { OnTimer(); });
+    timer_->start(kBlinkMs);
+}
+
+TrialDialog::~TrialDialog() {
+    if (timer_) timer_->stop();
+    previewSong_.reset();
+    if (playing_) StopPreview();
+    worker_.reset();  // lets the stop finish
+    player_.reset();
+    if (buttons_) buttons_->DestroyAll();
+    if (g_trialDialog == this) g_trialDialog = nullptr;
+}
+
+void TrialDialog::CreateButtons() {
+    buttons_ = std::make_unique<ButtonPicture>(ButtonLevel::NestedDialog);
+    auto press = [](int index) {
+        if (TrialDialog* dialog = Instance()) dialog->OnButtonPressed(index);
+    };
+    CreateButtonRows(
+        *buttons_, press, [](int) {}, *this, kButtons, buttonControls_);
+    buttons_->SetEnabledTextColour(kTrialButtonTextColour);
+    UpdateOpenScoreButton();
+}
+
+// Our own visits of the song's page leave no history entry behind.
+void TrialDialog::Navigate() {
+    if (pageUrl_.isEmpty()) return;
+    view_->load(pageUrl_);
+    auto* once = new QObject(this);
+    connect(view_, &QWebEngineView::loadFinished, once, [this, once] {
+        view_->history()->clear();
+        once->deleteLater();
+    });
+}
+
+QUrl TrialDialog::LocationUrl() const { return view_->url(); }
+
+std::filesystem::path TrialDialog::TrialFilePath() const { return dataFolder_ / kTrialFileName; }
+
+void TrialDialog::OnTimer() {
+    blinkPhase_ = !blinkPhase_;
+    buttons_->SetHighlight(static_cast<int>(TrialButton::Preview), blinkPhase_);
+    buttons_->DrawAll();
+    buttons_->ShowAll();
+}
+
+void TrialDialog::OnButtonPressed(int index) {
+    switch (static_cast<TrialButton>(index)) {
+        case TrialButton::Back:
+            QTimer::singleShot(kCloseDelayMs, this, [this] { done(QDialog::Accepted); });
+            break;
+        case TrialButton::Preview:
+            TogglePreview();
+            break;
+        case TrialButton::OpenScore:
+            OpenScore();
+            break;
+    }
+}
+
+void TrialDialog::TogglePreview() {
+    if (LocationUrl() != pageUrl_) Navigate();
+    if (playing_) {
+        StopPreview();
+        return;
+    }
+    StartPreview();
+}
+
+void TrialDialog::StartPreview() {
+    playing_ = true;
+    SetPreviewLabel(kTrialStopLabel);
+    previewMeasures_ =
+        PreviewMeasureCount(song_.info.tempo, song_.beatsPerMeasure, song_.measureCount);
+    previewSong_ = SongData::CopyMeasures(song_, 0, previewMeasures_);
+    const std::filesystem::path file = TrialFilePath();
+    RenderSong(file, program_, kPreviewChannel, previewSong_->info.tempo, *previewSong_);
+    player_ = std::make_shared<MidiFormat0>(MidiFormat0::Read(file, kTrialReadCapacity));
+    std::error_code error;
+    std::filesystem::remove(file, error);
+
+    // One playback at a time: the main window's, if it plays, ends now.
+    if (PlaybackControl::Instance().HasPlayer()) worker_->Stop();
+    const std::uint64_t preview = ++g_trialPreviewCount;
+    preview_ = preview;
+    worker_->Play(
+        player_,
+        [preview] {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [preview] {
+                    if (TrialDialog* dialog = Instance()) dialog->OnPreviewEnded(preview);
+                },
+                Qt::QueuedConnection);
+        },
+        [](std::int32_t, std::int32_t, MidiEvent*) {});
+}
+
+void TrialDialog::StopPreview() {
+    worker_->Stop();
+    playing_ = false;
+    SetPreviewLabel(kTrialPlayLabel);
+}
+
+void TrialDialog::OnPreviewEnded(std::uint64_t preview) {
+    if (!playing_ || preview != preview_) return;
+    playing_ = false;
+    SetPreviewLabel(kTrialPlayLabel);
+}
+
+void TrialDialog::OnBeforeNavigate(const QUrl& url) {
+    if (playing_ && url != pageUrl_) StopPreview();
+}
+
+void TrialDialog::SetPreviewLabel(const char* label) {
+    buttons_->SetLabel(static_cast<int>(TrialButton::Preview), QString::fromUtf8(label));
+    UpdateOpenScoreButton();
+}
+
+void TrialDialog::UpdateOpenScoreButton() {
+    const bool usable = !image_.empty() && song_.measureCount > 0;
+    buttonControls_[static_cast<int>(TrialButton::OpenScore)]->setEnabled(usable && !playing_);
+    buttons_->DrawAll();
+    buttons_->ShowAll();
+}
+
+void TrialDialog::OpenScore() {
+    if (playing_ || image_.empty()) return;
+    saved_ = SaveSongImage(archiveFolder_, fileKey_, image_);
+    if (!saved_) {
+        ShowErrorBox(kSaveFailedMessage);
+        return;
+    }
+    done(QDialog::Accepted);
+}
+
+void TrialDialog::done(int result) {
+    if (playing_) {
+        ShowErrorBox(kStopFirstMessage);
+        return;
+    }
+    QDialog::done(result);
+}
+
+void TrialDialog::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.fillRect(event->rect(), kDialogBackground);
+    if (buttons_) buttons_->ShowAll();
+}
+
+}  // namespace kotoriba

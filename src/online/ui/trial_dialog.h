@@ -1,0 +1,130 @@
+#pragma once
+// TrialDialog: the store page of one online song in a web view, with a
+// preview of the song's first measures (about 40 seconds, rendered to
+// trial.tmp in the data folder, read back, deleted and played) and
+// "楽譜を開く", which saves the song into the Archive folder and asks the main
+// window to open it. The preview button blinks; following a link to another
+// address stops the preview; the dialog closes only while no preview plays.
+
+#include <QDialog>
+#include <QUrl>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "controls/button_picture.h"
+#include "controls/offscreen_control.h"
+#include "midi/midi_format0.h"
+#include "playback/playback_worker.h"
+#include "song/song_data.h"
+
+class QTimer;
+class QWebEngineView;
+
+namespace kotoriba {
+
+struct OnlineSettings;
+
+enum class TrialButton { Back = 0, Preview = 1, OpenScore = 2 };
+inline constexpr int kTrialButtonCount = 3;
+
+inline constexpr const char* kTrialBackLabel = "   戻  る";
+inline constexpr const char* kTrialPlayLabel = "   試  聴";
+inline constexpr const char* kTrialStopLabel = "   停  止";
+inline constexpr const char* kOpenScoreLabel = " 楽譜を開く";
+inline constexpr const char* kStopFirstMessage = "再生を停止してください。";
+inline constexpr const char* kTrialFileName = "trial.tmp";
+// The preview file is read back with this capacity.
+inline constexpr std::int32_t kTrialReadCapacity = 0x60000;
+// The blink period of the preview button.
+inline constexpr int kBlinkMs = 500;
+
+// What the song list hands to the store page.
+struct TrialSong {
+    const SongData& song;             // built from image; empty when the download failed
+    std::vector<std::uint8_t> image;  // the downloaded bytes
+    std::string fileKey;              // CP932, the list's column 3
+    std::string pageUrl;              // the address the view opens
+    std::string pageText;             // the list's column 4 as it was, the caption
+};
+
+class TrialDialog : public QDialog {
+    Q_OBJECT
+
+  public:
+    // Runs the dialog modally; the saved song's path after "楽譜を開く".
+    static std::optional<std::filesystem::path> Run(QWidget* parent, const TrialSong& song,
+                                                    const OnlineSettings& settings);
+
+    TrialDialog(const TrialSong& song, const OnlineSettings& settings, QWidget* parent = nullptr);
+    ~TrialDialog() override;
+    static TrialDialog* Instance();
+
+    void OnButtonPressed(int index);
+    // Starts the preview, or stops the one that plays; first back to the
+    // song's page when another is shown.
+    void TogglePreview();
+    // The rule for a navigation about to start: it is never cancelled, but a
+    // playing preview stops when it leads away from the song's page.
+    void OnBeforeNavigate(const QUrl& url);
+
+    bool Playing() const { return playing_; }
+    bool BlinkPhase() const { return blinkPhase_; }
+    // The measures of the preview song, -1 before the first preview.
+    int PreviewMeasures() const { return previewMeasures_; }
+    QUrl PageUrl() const { return pageUrl_; }
+    // The view's current address.
+    QUrl LocationUrl() const;
+    std::filesystem::path TrialFilePath() const;
+    const std::optional<std::filesystem::path>& SavedSong() const { return saved_; }
+
+    QWebEngineView& View() { return *view_; }
+    OffscreenControl& ButtonControl(TrialButton button) {
+        return *buttonControls_[static_cast<int>(button)];
+    }
+    ButtonPicture& Buttons() { return *buttons_; }
+
+  public slots:
+    void done(int result) override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    void CreateButtons();
+    void Navigate();
+    void OnTimer();
+    void StartPreview();
+    void StopPreview();
+    void OnPreviewEnded(std::uint64_t preview);
+    void OpenScore();
+    void SetPreviewLabel(const char* label);
+    void UpdateOpenScoreButton();
+
+    const SongData& song_;
+    std::vector<std::uint8_t> image_;
+    std::string fileKey_;
+    QUrl pageUrl_;
+    std::filesystem::path dataFolder_;
+    std::filesystem::path archiveFolder_;
+    int program_;
+    std::unique_ptr<SongData> previewSong_;
+    std::shared_ptr<MidiFormat0> player_;
+    std::unique_ptr<PlaybackWorker> worker_ = std::make_unique<PlaybackWorker>();
+    bool playing_ = false;
+    bool blinkPhase_ = false;
+    int previewMeasures_ = -1;
+    std::uint64_t preview_ = 0;
+    std::optional<std::filesystem::path> saved_;
+
+    std::unique_ptr<ButtonPicture> buttons_;
+    std::array<OffscreenControl*, kTrialButtonCount> buttonControls_{};
+    QWebEngineView* view_ = nullptr;
+    QTimer* timer_ = nullptr;
+};
+
+}  // namespace kotoriba

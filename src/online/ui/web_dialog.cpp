@@ -1,0 +1,224 @@
+#include "online/ui/web_dialog.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include "controls/dialog_units.h"
+#include "online/song_server.h"
+#include "online/ui/online_look.h"
+#include "online/ui/trial_dialog.h"
+#include "online/ui/web_search_dialog.h"
+#include "platform/error_box.h"
+#include "song/song_file.h"
+
+namespace kotoriba {
+
+namespace {
+
+WebDialog* g_webDialog = nullptr;
+
+constexpr int kWidthUnits = 187, kHeightUnits = 297;
+constexpr QRect kListRect{10, 10, 307, 383};
+const QColor kWebButtonTextColour{64, 127, 0};
+
+constexpr std::array<ButtonSpec, kWebButtonCount> kButtons = {{
+    {kBackLabel, {220, 403, 308, 430}},
+    {kShowPageLabel, {10, 403, 98, 430}},
+    {kSearchEnterLabel, {110, 403, 198, 430}},
+}};
+
+}  // namespace
+
+std::optional<std::filesystem::path> WebDialog::Run(QWidget* parent,
+                                                    const OnlineSettings& settings) {
+    WebDialog dialog(settings, parent);
+    dialog.exec();
+    return dialog.ChosenSong();
+}
+
+WebDialog* WebDialog::Instance() { return g_webDialog; }
+
+WebDialog::WebDialog(OnlineSettings settings, QWidget* parent)
+    : QDialog(parent), settings_(std::move(settings)) {
+    ApplyDialogLook(*this, QStringLiteral("WEBサイト"), kWidthUnits, kHeightUnits);
+    g_webDialog = this;
+
+    list_ = new QListWidget(this);
+    list_->setGeometry(kListRect);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    KeepDefaultColours(*list_);
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this] { OpenSelected(); });
+
+    CreateButtons();
+    list_->addItem(QString::fromUtf8(kLoadingRow));
+    // Queued: the dialog is on screen before loading begins.
+    QMetaObject::invokeMethod(
+        this, [this] { StartLoading(); }, Qt::QueuedConnection);
+}
+
+WebDialog::~WebDialog() {
+    JoinWorkers();
+    if (downloading_) QApplication::restoreOverrideCursor();
+    if (buttons_) buttons_->DestroyAll();
+    if (g_webDialog == this) g_webDialog = nullptr;
+}
+
+void WebDialog::JoinWorkers() {
+    if (loader_.joinable()) loader_.join();
+    if (downloader_.joinable()) downloader_.join();
+}
+
+void WebDialog::CreateButtons() {
+    buttons_ = std::make_unique<ButtonPicture>(ButtonLevel::Dialog);
+    auto press = [](int index) {
+        if (WebDialog* dialog = Instance()) dialog->OnButtonPressed(index);
+    };
+    CreateButtonRows(
+        *buttons_, press, [](int) {}, *this, kButtons, buttonControls_);
+    buttons_->SetEnabledTextColour(kWebButtonTextColour);
+}
+
+void WebDialog::StartLoading() {
+    if (loader_.joinable()) return;  // once per dialog
+    loader_ = std::thread([this, url = SongListUrl(settings_.server), limits = settings_.limits] {
+        Internet internet(kHtmlCapacity, limits);
+        internet.GetHtml(url);
+        if (internet.Size() != 0) {
+            songList_ = ParseSongList(internet.Data());
+        } else {
+            ShowErrorBox(kConnectFailedMessage);
+        }
+        loaded_.store(true, std::memory_order_release);
+        QMetaObject::invokeMethod(
+            this, [this] { OnLoaded(); }, Qt::QueuedConnection);
+    });
+}
+
+void WebDialog::OnLoaded() {
+    if (loader_.joinable()) loader_.join();
+    FillList();
+}
+
+void WebDialog::FillList() {
+    list_->clear();
+    if (Loaded()) {
+        for (int row : ShownRows(songList_, searchWord_)) {
+            auto* item = new QListWidgetItem(FromCp932(songList_[row].title));
+            item->setData(Qt::UserRole, row);
+            list_->addItem(item);
+        }
+    }
+    if (list_->count() > 0) list_->setCurrentRow(0);
+    buttons_->SetLabel(
+        static_cast<int>(WebButton::Search),
+        QString::fromUtf8(searchWord_.empty() ? kSearchEnterLabel : kSearchClearLabel));
+    buttons_->ShowAll();
+}
+
+int WebDialog::ListRowOf(int row) const {
+    const QListWidgetItem* item = list_->item(row);
+    if (!item || !item->data(Qt::UserRole).isValid()) return -1;
+    return item->data(Qt::UserRole).toInt();
+}
+
+void WebDialog::OnButtonPressed(int index) {
+    switch (static_cast<WebButton>(index)) {
+        case WebButton::Back:
+            QTimer::singleShot(kCloseDelayMs, this, [this] { done(QDialog::Accepted); });
+            break;
+        case WebButton::ShowPage:
+            OpenSelected();
+            break;
+        case WebButton::Search:
+            if (searchWord_.empty()) {
+                RunSearch();
+            } else {
+                searchWord_.clear();
+                FillList();
+            }
+            break;
+    }
+}
+
+void WebDialog::RunSearch() {
+    if (!Loaded() || songList_.empty() || downloading_) return;
+    searchWord_ = WebSearchDialog::Run(this);
+    FillList();
+}
+
+void WebDialog::OpenSelected() {
+    if (downloading_) return;
+    if (!Loaded()) {
+        ShowErrorBox(kStillLoadingMessage);
+        return;
+    }
+    const int row = ListRowOf(list_->currentRow());
+    if (row < 0 || row >= static_cast<int>(songList_.size())) {
+        ++beeps_;
+        QApplication::beep();
+        return;
+    }
+    // The server may take its time: the window stays alive meanwhile, with
+    // its buttons held until the song is here.
+    downloading_ = true;
+    HoldControls(true);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (downloader_.joinable()) downloader_.join();
+    downloader_ =
+        std::thread([this, row, url = SongFileUrl(settings_.server, songList_[row].fileKey),
+                     limits = settings_.limits] {
+            Internet internet(kHtmlCapacity, limits);
+            internet.GetHtml(url);
+            std::vector<std::uint8_t> image(internet.Data().begin(), internet.Data().end());
+            QMetaObject::invokeMethod(
+                this,
+                [this, image = std::move(image), row]() mutable {
+                    OnSongDownloaded(std::move(image), row);
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void WebDialog::OnSongDownloaded(std::vector<std::uint8_t> image, int row) {
+    if (downloader_.joinable()) downloader_.join();
+    QApplication::restoreOverrideCursor();
+    HoldControls(false);
+    downloading_ = false;
+
+    const std::unique_ptr<SongData> song = FromDownload(image);
+    const SongListRow& entry = songList_[row];
+    TrialSong trial{*song, std::move(image), entry.fileKey,
+                    StorePageUrl(settings_.server, entry.page), entry.page};
+    chosen_ = TrialDialog::Run(this, trial, settings_);
+    if (chosen_) done(QDialog::Accepted);
+}
+
+void WebDialog::HoldControls(bool hold) {
+    for (OffscreenControl* control : buttonControls_) control->setEnabled(!hold);
+    list_->setEnabled(!hold);
+    buttons_->DrawAll();
+    buttons_->ShowAll();
+}
+
+void WebDialog::done(int result) {
+    // Every way of closing (the back button, Enter, Esc, the close box) ends
+    // here: a worker that still runs keeps the dialog open.
+    if (!Loaded()) {
+        ShowErrorBox(kStillLoadingMessage);
+        return;
+    }
+    if (downloading_) return;
+    QDialog::done(result);
+}
+
+void WebDialog::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.fillRect(event->rect(), kDialogBackground);
+    if (buttons_) buttons_->ShowAll();
+}
+
+}  // namespace kotoriba

@@ -1,0 +1,115 @@
+#pragma once
+// WebDialog: the song server's song list. The list is downloaded on a worker
+// once the dialog is on screen ("読込み中・・・" until then); the titles can be
+// narrowed by a search word ("  検索入力" / "  検索ｸﾘｱ"), and " ﾍﾟｰｼﾞ表示" (or a
+// double click) downloads the chosen song, on a worker as well, and opens its
+// store page. The dialog cannot be closed while the list is loading or a song
+// is being downloaded, so that no worker outlives it.
+//
+//     const auto chosen = WebDialog::Run(this, settings);
+//     if (chosen) OpenSongPath(*chosen);  // saved by the store page's "楽譜を開く"
+
+#include <QDialog>
+#include <array>
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "controls/button_picture.h"
+#include "controls/offscreen_control.h"
+#include "notation/notation_tables.h"
+#include "online/internet.h"
+#include "online/song_list.h"
+
+class QListWidget;
+
+namespace kotoriba {
+
+enum class WebButton { Back = 0, ShowPage = 1, Search = 2 };
+inline constexpr int kWebButtonCount = 3;
+
+inline constexpr const char* kBackLabel = "　戻　 る";
+inline constexpr const char* kShowPageLabel = " ﾍﾟｰｼﾞ表示";
+inline constexpr const char* kSearchEnterLabel = "  検索入力";
+inline constexpr const char* kSearchClearLabel = "  検索ｸﾘｱ";
+inline constexpr const char* kLoadingRow = "読込み中・・・";
+inline constexpr const char* kStillLoadingMessage = "曲リストの読込み中です。";
+
+struct OnlineSettings {
+    std::string server;                   // scheme and host of the song server
+    HttpLimits limits;                    // of every request
+    std::filesystem::path dataFolder;     // where the preview is rendered
+    std::filesystem::path archiveFolder;  // where "楽譜を開く" saves a song
+    Notation notation = Notation::TozanShakuhachi;
+};
+
+class WebDialog : public QDialog {
+    Q_OBJECT
+
+  public:
+    // Runs the dialog modally; the path of a song the store page saved and
+    // asked to open, else nothing.
+    static std::optional<std::filesystem::path> Run(QWidget* parent,
+                                                    const OnlineSettings& settings);
+
+    explicit WebDialog(OnlineSettings settings, QWidget* parent = nullptr);
+    ~WebDialog() override;
+    static WebDialog* Instance();
+
+    void OnButtonPressed(int index);
+    // Downloads the selected song and opens its store page.
+    void OpenSelected();
+    // Asks for a search word and fills the list with the rows that hold it.
+    void RunSearch();
+
+    bool Loaded() const { return loaded_.load(std::memory_order_acquire); }
+    bool Downloading() const { return downloading_; }
+    const std::string& SearchWord() const { return searchWord_; }
+    // The list row of what row of the list box shows; -1 for none.
+    int ListRowOf(int row) const;
+    int Beeps() const { return beeps_; }
+    const std::optional<std::filesystem::path>& ChosenSong() const { return chosen_; }
+
+    QListWidget& List() { return *list_; }
+    OffscreenControl& ButtonControl(WebButton button) {
+        return *buttonControls_[static_cast<int>(button)];
+    }
+    ButtonPicture& Buttons() { return *buttons_; }
+
+  public slots:
+    void done(int result) override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    void CreateButtons();
+    void StartLoading();
+    void OnLoaded();
+    void FillList();
+    void HoldControls(bool hold);
+    void OnSongDownloaded(std::vector<std::uint8_t> image, int row);
+    void JoinWorkers();
+
+    OnlineSettings settings_;
+    // Written by the loading worker before loaded_ is set; read on the UI
+    // thread only once loaded_ is.
+    std::vector<SongListRow> songList_;
+    std::atomic<bool> loaded_{false};
+    std::string searchWord_;  // CP932
+    bool downloading_ = false;
+    int beeps_ = 0;
+    std::optional<std::filesystem::path> chosen_;
+    std::thread loader_;
+    std::thread downloader_;
+
+    std::unique_ptr<ButtonPicture> buttons_;
+    std::array<OffscreenControl*, kWebButtonCount> buttonControls_{};
+    QListWidget* list_ = nullptr;
+};
+
+}  // namespace kotoriba

@@ -1,0 +1,169 @@
+#include "online/ui/trial_dialog.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <memory>
+#include <string>
+
+#include "online/ui/online_test_app.h"
+#include "online/ui/web_dialog.h"
+#include "platform/error_box.h"
+#include "platform/midi_output.h"
+#include "playback/midi_player.h"
+#include "song/song_file.h"
+#include "support/midi_writer.h"
+#include "support/song_servers.h"
+#include "support/song_writer.h"
+
+namespace kotoriba {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using testing::NginxServer;
+using testing::TempDir;
+using testing::WaitFor;
+using testing::WriteCatalogueFile;
+
+std::vector<std::uint8_t> DownloadImage(int tempo, int beats, int measures) {
+    return test::SongImageWriter::Download()
+        .Title("t")
+        .Tempo(tempo)
+        .Trailer(measures, static_cast<std::int16_t>(beats), 0, 0)
+        .Cells(0, 2 * beats * measures, 67, -2, -3)
+        .Image();
+}
+
+std::size_t NoteOns(const std::string& record) {
+    std::size_t count = 0;
+    for (const RecordedMessage& m : ReadMidiRecord(record)) count += m.bytes.starts_with("90");
+    return count;
+}
+
+// Two store pages that link to each other.
+class TrialDialogTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        dir_ = new TempDir;
+        const auto catalogue = dir_->Path("catalogue");
+        WriteCatalogueFile(catalogue, "list.csv", "");
+        WriteCatalogueFile(catalogue, "pages/1.html",
+                           "<html><body><a id='next' href='2.html'>next</a></body></html>");
+        WriteCatalogueFile(catalogue, "pages/2.html", "<html><body>two</body></html>");
+        server_ = new NginxServer(catalogue);
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        delete dir_;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(server_->Started()) << server_->ErrorLog();
+        ASSERT_TRUE(SetMidiOutputSetting({"record:" + record_, ""}));
+        settings_.dataFolder = dir_->Path("data");
+        settings_.archiveFolder = dir_->Path("Archive");
+        std::filesystem::create_directories(settings_.dataFolder);
+    }
+    void TearDown() override {
+        Stop();
+        InstallMidiOutput(nullptr);
+    }
+
+    std::unique_ptr<TrialDialog> Open(const SongData& song, std::vector<std::uint8_t> image) {
+        page_ = server_->Url() + "/pages/1.html";
+        TrialSong trial{song, std::move(image), "song.ksd", page_, page_};
+        auto dialog = std::make_unique<TrialDialog>(trial, settings_);
+        dialog->show();
+        return dialog;
+    }
+
+    static TempDir* dir_;
+    static NginxServer* server_;
+    OnlineSettings settings_;
+    std::string page_;
+    ScopedErrorRecorder errors_;
+    TempDir recordDir_;
+    std::string record_ = recordDir_.Path("record.txt").string();
+};
+TempDir* TrialDialogTest::dir_ = nullptr;
+NginxServer* TrialDialogTest::server_ = nullptr;
+
+TEST_F(TrialDialogTest, PreviewsAboutFortySecondsFromAFileThatIsGoneOncePlaying) {
+    struct Case {
+        int tempo, beats, measures, previewed;
+    };
+    const Case cases[] = {{120, 4, 32, 20}, {80, 3, 10, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tempo);
+        const auto image = DownloadImage(c.tempo, c.beats, c.measures);
+        const auto song = FromDownload(image);
+        auto dialog = Open(*song, image);
+        EXPECT_EQ(dialog->windowTitle().toStdString(), page_);
+        dialog->OnButtonPressed(static_cast<int>(TrialButton::Preview));
+        EXPECT_TRUE(dialog->Playing());
+        EXPECT_EQ(dialog->Buttons().Label(1), QString::fromUtf8(kTrialStopLabel));
+        EXPECT_EQ(dialog->PreviewMeasures(), c.previewed);
+        ASSERT_TRUE(WaitFor([&] { return NoteOns(record_) > 0; }));
+        EXPECT_FALSE(std::filesystem::exists(dialog->TrialFilePath()));
+
+        // Closing while playing is refused; after stopping it closes.
+        dialog->reject();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_THAT(errors_.Lines(), ElementsAre(kStopFirstMessage));
+        EXPECT_FALSE(dialog->ButtonControl(TrialButton::OpenScore).isEnabled());
+        dialog->OnButtonPressed(static_cast<int>(TrialButton::Preview));
+        EXPECT_FALSE(dialog->Playing());
+        EXPECT_EQ(dialog->Buttons().Label(1), QString::fromUtf8(kTrialPlayLabel));
+        dialog->reject();
+        EXPECT_FALSE(dialog->isVisible());
+        errors_.Clear();
+    }
+}
+
+TEST_F(TrialDialogTest, ALinkFollowedWhilePreviewingStopsThePreview) {
+    const auto image = DownloadImage(120, 4, 32);
+    const auto song = FromDownload(image);
+    auto dialog = Open(*song, image);
+    ASSERT_TRUE(WaitFor([&] {
+        return dialog->LocationUrl().toString().toStdString() == page_ &&
+               !dialog->View().page()->isLoading();
+    }));
+    dialog->OnButtonPressed(static_cast<int>(TrialButton::Preview));
+    ASSERT_TRUE(dialog->Playing());
+    dialog->View().page()->runJavaScript(QStringLiteral("document.getElementById('next').click()"));
+    ASSERT_TRUE(WaitFor([&] { return !dialog->Playing(); }));
+    EXPECT_EQ(dialog->Buttons().Label(1), QString::fromUtf8(kTrialPlayLabel));
+    ASSERT_TRUE(WaitFor([&] { return dialog->LocationUrl().path() == "/pages/2.html"; }));
+
+    // The preview button on another page goes back to the song's page and plays.
+    dialog->OnButtonPressed(static_cast<int>(TrialButton::Preview));
+    EXPECT_TRUE(dialog->Playing());
+    ASSERT_TRUE(WaitFor([&] { return dialog->LocationUrl().path() == "/pages/1.html"; }));
+    EXPECT_TRUE(dialog->Playing());
+    dialog->OnButtonPressed(static_cast<int>(TrialButton::Preview));
+}
+
+TEST_F(TrialDialogTest, ThePreviewButtonBlinks) {
+    const auto song = SongData::CreateEmpty();
+    auto dialog = Open(*song, {});
+    const bool phase = dialog->BlinkPhase();
+    ASSERT_TRUE(WaitFor([&] { return dialog->BlinkPhase() != phase; }));
+    ASSERT_TRUE(WaitFor([&] { return dialog->BlinkPhase() == phase; }));
+}
+
+// A failed download: nothing to save, and the preview of no measures ends by itself.
+TEST_F(TrialDialogTest, AnEmptySongOffersNoScoreAndItsPreviewEndsAtOnce) {
+    const auto song = FromDownload({});
+    errors_.Clear();
+    auto dialog = Open(*song, {});
+    EXPECT_FALSE(dialog->ButtonControl(TrialButton::OpenScore).isEnabled());
+    dialog->OnButtonPressed(static_cast<int>(TrialButton::Preview));
+    EXPECT_EQ(dialog->PreviewMeasures(), 0);
+    ASSERT_TRUE(WaitFor([&] { return !dialog->Playing(); }));
+    EXPECT_EQ(dialog->Buttons().Label(1), QString::fromUtf8(kTrialPlayLabel));
+}
+
+}  // namespace
+}  // namespace kotoriba

@@ -1,0 +1,231 @@
+#include "online/ui/web_dialog.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "online/ui/online_test_app.h"
+#include "online/ui/trial_dialog.h"
+#include "online/ui/web_search_dialog.h"
+#include "platform/error_box.h"
+#include "support/midi_writer.h"
+#include "support/song_servers.h"
+#include "support/song_writer.h"
+
+namespace kotoriba {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using testing::HostileServer;
+using ::testing::IsEmpty;
+using testing::Misbehaviour;
+using testing::NginxServer;
+using testing::TempDir;
+using testing::WaitFor;
+using testing::WhenOpen;
+
+// Short limits, so that a server that stalls ends the wait soon.
+constexpr HttpLimits kTestLimits{1000, 4000, 64, 1};
+
+QStringList Titles(QListWidget& list) {
+    QStringList titles;
+    for (int i = 0; i < list.count(); ++i) titles << list.item(i)->text();
+    return titles;
+}
+
+void WriteSong(const std::filesystem::path& path, const char* title, int measures) {
+    const auto image = test::SongImageWriter::FullFile()
+                           .Title(title)
+                           .Tempo(120)
+                           .Trailer(measures, 4, 0, 0)
+                           .Cell(0, 62, -2, -3)
+                           .Image();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()),
+               static_cast<std::streamsize>(image.size()));
+}
+
+// Five songs in file-name order: 春の海 (key "a b&c.ksd"), 秋, a hidden ＊春, 早春
+// and a title with a comma, quotes and backslashes.
+class WebDialogTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        dir_ = new TempDir;
+        const auto songs = dir_->Path("songs");
+        std::filesystem::create_directories(songs);
+        WriteSong(songs / "a b&c.ksd", "\x8f\x74\x82\xcc\x8a\x43", 12);  // 春の海
+        WriteSong(songs / "aki.ksd", "\x8f\x48", 8);                     // 秋
+        WriteSong(songs / "hidden.ksd", "\x81\x96\x8f\x74", 8);          // ＊春
+        WriteSong(songs / "soshun.ksd", "\x91\x81\x8f\x74", 8);          // 早春
+        // The list's separator, quote and escape characters in a title.
+        WriteSong(songs / "zz.ksd", "A, \"B\" \\\\ C", 8);
+        const int port = testing::FreePort();
+        const std::string command = std::string(KOTORIBA_BUILD_CATALOGUE) + " '" + songs.string() +
+                                    "' '" + dir_->Path("catalogue").string() +
+                                    "' --base http://127.0.0.1:" + std::to_string(port) +
+                                    " >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        server_ = new NginxServer(dir_->Path("catalogue"));
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        delete dir_;
+    }
+    void SetUp() override { ASSERT_TRUE(server_->Started()) << server_->ErrorLog(); }
+
+    OnlineSettings Settings(const std::string& server) const {
+        OnlineSettings settings;
+        settings.server = server;
+        settings.limits = kTestLimits;
+        settings.dataFolder = dir_->Path("data");
+        settings.archiveFolder = dir_->Path("Archive");
+        std::filesystem::create_directories(settings.dataFolder);
+        return settings;
+    }
+
+    static TempDir* dir_;
+    static NginxServer* server_;
+    ScopedErrorRecorder errors_;
+};
+TempDir* WebDialogTest::dir_ = nullptr;
+NginxServer* WebDialogTest::server_ = nullptr;
+
+TEST_F(WebDialogTest, ShowsThePlaceholderThenTheTitlesWithoutHiddenRows) {
+    WebDialog dialog(Settings(server_->Url()));
+    EXPECT_THAT(Titles(dialog.List()), ElementsAre(QString::fromUtf8(kLoadingRow)));
+    dialog.show();
+    ASSERT_TRUE(WaitFor([&] { return dialog.Loaded() && dialog.List().count() == 4; }));
+    EXPECT_THAT(Titles(dialog.List()),
+                ElementsAre("春の海", "秋", "早春", QStringLiteral("A, ”B” ＼＼ C")));
+    EXPECT_EQ(dialog.List().currentRow(), 0);
+    // The third shown row is the list's fourth: the hidden row is skipped.
+    EXPECT_EQ(dialog.ListRowOf(2), 3);
+    EXPECT_THAT(errors_.Lines(), IsEmpty());
+}
+
+TEST_F(WebDialogTest, SearchNarrowsTheListAndTheSameButtonClearsIt) {
+    WebDialog dialog(Settings(server_->Url()));
+    dialog.show();
+    ASSERT_TRUE(WaitFor([&] { return dialog.Loaded(); }));
+    WhenOpen(WebSearchDialog::Instance, [](WebSearchDialog& search) {
+        search.Field().setText(QStringLiteral("春"));
+        QTest::keyClick(&search.Field(), Qt::Key_Return);
+    });
+    dialog.OnButtonPressed(static_cast<int>(WebButton::Search));
+    EXPECT_THAT(Titles(dialog.List()), ElementsAre("春の海", "早春"));
+    EXPECT_EQ(dialog.Buttons().Label(static_cast<int>(WebButton::Search)),
+              QString::fromUtf8(kSearchClearLabel));
+
+    dialog.OnButtonPressed(static_cast<int>(WebButton::Search));
+    EXPECT_EQ(dialog.List().count(), 4);
+    EXPECT_EQ(dialog.Buttons().Label(static_cast<int>(WebButton::Search)),
+              QString::fromUtf8(kSearchEnterLabel));
+
+    // Cancelled: no word, all rows.
+    WhenOpen(WebSearchDialog::Instance, [](WebSearchDialog& search) { search.reject(); });
+    dialog.RunSearch();
+    EXPECT_TRUE(dialog.SearchWord().empty());
+    EXPECT_EQ(dialog.List().count(), 4);
+}
+
+TEST_F(WebDialogTest, NoSelectionBeepsAndOpensNothing) {
+    WebDialog dialog(Settings(server_->Url()));
+    dialog.show();
+    ASSERT_TRUE(WaitFor([&] { return dialog.Loaded() && dialog.List().count() == 4; }));
+    dialog.List().setCurrentRow(-1);
+    dialog.OnButtonPressed(static_cast<int>(WebButton::ShowPage));
+    EXPECT_EQ(dialog.Beeps(), 1);
+    EXPECT_FALSE(dialog.Downloading());
+}
+
+// The song with a space and an ampersand in its key is downloaded on a
+// worker and opened in the store dialog with its page; "楽譜を開く" saves it
+// and the list dialog closes with its path.
+TEST_F(WebDialogTest, DownloadsTheChosenSongAndOpensItsStorePage) {
+    WebDialog dialog(Settings(server_->Url()));
+    dialog.show();
+    ASSERT_TRUE(WaitFor([&] { return dialog.Loaded() && dialog.List().count() == 4; }));
+    int measures = -1;
+    QString caption;
+    WhenOpen(TrialDialog::Instance, [&](TrialDialog& trial) {
+        caption = trial.windowTitle();
+        measures = trial.PreviewMeasures();
+        trial.OnButtonPressed(static_cast<int>(TrialButton::OpenScore));
+    });
+    dialog.List().setCurrentRow(0);
+    dialog.OpenSelected();
+    // Held while the song comes: no second download, no closing.
+    EXPECT_TRUE(dialog.Downloading());
+    EXPECT_FALSE(dialog.ButtonControl(WebButton::Back).isEnabled());
+    ASSERT_TRUE(WaitFor([&] { return dialog.ChosenSong().has_value(); }));
+    EXPECT_TRUE(caption.endsWith(QStringLiteral("/pages/1.html"))) << caption.toStdString();
+    EXPECT_EQ(*dialog.ChosenSong(), dir_->Path("Archive") / "a b&c.ksd");
+    EXPECT_TRUE(std::filesystem::exists(*dialog.ChosenSong()));
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(dialog.ButtonControl(WebButton::Back).isEnabled());
+    EXPECT_THAT(errors_.Lines(), IsEmpty());
+}
+
+TEST_F(WebDialogTest, AFailedListDownloadSaysSoAndTheDialogCloses) {
+    struct Case {
+        const char* name;
+        std::unique_ptr<HostileServer> server;
+    };
+    Case cases[] = {
+        {"no server", nullptr},
+        {"a server that never answers", std::make_unique<HostileServer>(Misbehaviour::Silent)},
+        {"a redirect loop", std::make_unique<HostileServer>(Misbehaviour::RedirectLoop)},
+        {"a byte a second", std::make_unique<HostileServer>(Misbehaviour::Drip)},
+        {"a chunked answer cut short",
+         std::make_unique<HostileServer>(Misbehaviour::TruncatedChunked)},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors_.Clear();
+        const std::string url =
+            c.server ? c.server->Url() : "http://127.0.0.1:" + std::to_string(testing::FreePort());
+        WebDialog dialog(Settings(url));
+        dialog.show();
+        if (c.server) {
+            // Still loading: closing is refused with a message.
+            dialog.reject();
+            EXPECT_TRUE(dialog.isVisible());
+        }
+        ASSERT_TRUE(WaitFor([&] { return dialog.Loaded() && dialog.List().count() == 0; }));
+        EXPECT_THAT(errors_.Lines(), Contains(kConnectFailedMessage));
+        if (c.server) {
+            EXPECT_THAT(errors_.Lines(), Contains(kStillLoadingMessage));
+        }
+        dialog.reject();
+        EXPECT_FALSE(dialog.isVisible());
+    }
+}
+
+// Whatever the list reader makes of the answer is shown; its faults are reported.
+TEST_F(WebDialogTest, AnswersThatAreNoListAreReportedAndShowNoRows) {
+    for (const Misbehaviour misbehaviour : {Misbehaviour::NotAList, Misbehaviour::Huge}) {
+        SCOPED_TRACE(static_cast<int>(misbehaviour));
+        errors_.Clear();
+        HostileServer server(misbehaviour);
+        WebDialog dialog(Settings(server.Url()));
+        dialog.show();
+        ASSERT_TRUE(WaitFor([&] { return dialog.Loaded() && dialog.List().count() == 0; }));
+        EXPECT_FALSE(errors_.Lines().empty());
+        EXPECT_THAT(errors_.Lines(), ::testing::Not(Contains(kConnectFailedMessage)));
+        if (misbehaviour == Misbehaviour::Huge) {
+            EXPECT_EQ(errors_.Lines().front(), kBufferFullMessage);
+        }
+        dialog.reject();
+        EXPECT_FALSE(dialog.isVisible());
+    }
+}
+
+}  // namespace
+}  // namespace kotoriba
