@@ -174,7 +174,7 @@ const char* TextOf(const ModuleTable& table, ErrorCode code) {
     return table.genericText;
 }
 
-std::string Line(const char* tag, ErrorCode code, const char* text) {
+std::string TaggedLine(const char* tag, ErrorCode code, const char* text) {
     char head[16];
     std::snprintf(head, sizeof head, "%s%08X ", tag, static_cast<unsigned>(code));
     return head + std::string(text);
@@ -183,17 +183,14 @@ std::string Line(const char* tag, ErrorCode code, const char* text) {
 // The report line buffer holds 2048 bytes.
 constexpr std::size_t kLineCapacity = 2047;
 
-class DiscardingSink : public ErrorSink {
-  public:
-    void Show(const std::string&) override {}
-};
-
 }  // namespace
 
 Reporter Reporter::Silent() {
-    static DiscardingSink sink;
+    static SilentErrorSink sink;
     return Reporter(sink);
 }
+
+void Reporter::Line(std::string_view line) const { Show(std::string(line)); }
 
 void Reporter::Show(std::string line) const {
     if (line.size() > kLineCapacity) line.resize(kLineCapacity);
@@ -206,7 +203,7 @@ void Reporter::Show(std::string line) const {
 
 std::string FormatErrorLine(ErrorModule module, ErrorCode code) {
     const ModuleTable& table = TableOf(module);
-    return Line(table.tag, code, TextOf(table, code));
+    return TaggedLine(table.tag, code, TextOf(table, code));
 }
 
 void ReportError(ErrorModule module, ErrorCode code) { Reporter().Error(module, code); }
@@ -215,9 +212,7 @@ void ReportGeneError(ErrorCode code, std::string_view detail) {
     Reporter().GeneError(code, detail);
 }
 
-void ReportWarningOnce(ErrorModule module, ErrorCode code) {
-    Reporter().WarningOnce(module, code);
-}
+void ReportWarningOnce(ErrorModule module, ErrorCode code) { Reporter().WarningOnce(module, code); }
 
 void Reporter::Error(ErrorModule module, ErrorCode code) const {
     if (module == ErrorModule::Gene) {
@@ -260,10 +255,10 @@ void Reporter::WarningOnce(ErrorModule module, ErrorCode code) const {
         if (warning.code != code) continue;
         const unsigned bit = 1u << warning.flagBit;
         if (flags.fetch_or(bit) & bit) return;
-        Show(Line(table.tag, code, warning.text ? warning.text : table.genericText));
+        Show(TaggedLine(table.tag, code, warning.text ? warning.text : table.genericText));
         return;
     }
-    Show(Line(table.tag, code, table.genericText));
+    Show(TaggedLine(table.tag, code, table.genericText));
 }
 
 }  // namespace kotoriba

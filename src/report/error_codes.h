@@ -47,7 +47,7 @@ inline constexpr ErrorCode kTempoConversion = 0x01000013;
 
 // The line a report of code shows, without a detail: tag, code, blank, text.
 // The text is the module's text for code, or its generic text.
-std::string FormatErrorLine(ErrorModule module, ErrorCode code);
+[[nodiscard]] std::string FormatErrorLine(ErrorModule module, ErrorCode code);
 
 // Shows the line of code. GENE 0x01000002 (out of memory) then ends the
 // program; ZRAC pauses the calling thread for 500 ms after the box.
@@ -79,6 +79,9 @@ class Reporter {
     void Error(ErrorModule module, ErrorCode code) const;
     void GeneError(ErrorCode code, std::string_view detail) const;
     void WarningOnce(ErrorModule module, ErrorCode code) const;
+    // Shows line as it is: a device's own words for a refusal, or a line that
+    // was collected while a lock was held and is sent now.
+    void Line(std::string_view line) const;
 
   private:
     void Show(std::string line) const;
