@@ -80,6 +80,10 @@ class HeldErrorSink : public ErrorSink {
         std::lock_guard lock(mutex_);
         return lines_;
     }
+    bool Released() {
+        std::lock_guard lock(mutex_);
+        return released_;
+    }
 
   private:
     std::mutex mutex_;
