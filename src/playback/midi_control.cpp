@@ -60,7 +60,7 @@ void MidiControl::Open(int deviceId) {
     if (port_) Close();
     if (!output_ || output_->DeviceCount() <= 0) {
         if (missingDeviceReportArmed.exchange(false)) {
-            reporter_.Error(ErrorModule::Mdct, kOpenFailed);
+            reporter_.Error(ErrorModule::MidiControl, kOpenFailed);
         }
         return;
     }
@@ -77,13 +77,13 @@ void MidiControl::Open(int deviceId) {
             return;
         }
     }
-    reporter_.Error(ErrorModule::Mdct, kOpenFailed);
+    reporter_.Error(ErrorModule::MidiControl, kOpenFailed);
 }
 
 void MidiControl::Close() {
     if (!port_) return;
-    if (port_->Reset() != midi_out::kOk) reporter_.Error(ErrorModule::Mdct, kCloseFailed);
-    if (port_->Close() != midi_out::kOk) reporter_.Error(ErrorModule::Mdct, kCloseFailed);
+    if (port_->Reset() != midi_out::kOk) reporter_.Error(ErrorModule::MidiControl, kCloseFailed);
+    if (port_->Close() != midi_out::kOk) reporter_.Error(ErrorModule::MidiControl, kCloseFailed);
     port_.reset();
 }
 
@@ -112,7 +112,7 @@ void MidiControl::ProgramChange(int program, int channel) {
     if (!port_) return;
     if (port_->ShortMessage(PackShortMessage(Byte(0xC0 | (channel & 0x0F)), Byte(program), 0)) !=
         midi_out::kOk)
-        reporter_.Error(ErrorModule::Mdct, kProgramChangeFailed);
+        reporter_.Error(ErrorModule::MidiControl, kProgramChangeFailed);
 }
 
 void MidiControl::SendSysEx(int length, const std::uint8_t* bytes) {

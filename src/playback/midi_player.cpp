@@ -75,7 +75,7 @@ std::shared_ptr<MidiPlayer> MidiPlayer::StartSilent(std::shared_ptr<MidiFormat0>
 
 bool MidiPlayer::Setup(int deviceId) {
     if (sequence_->State() != TrackState::OnOff || !sequence_->Track()) {
-        reporter_.Error(ErrorModule::Mdpl, kNotOnOff);
+        reporter_.Error(ErrorModule::MidiPlayer, kNotOnOff);
         return false;
     }
     MidiTrack& track = *sequence_->Track();
@@ -125,10 +125,10 @@ std::int32_t MidiPlayer::TicksPerMinute() const {
 
 std::optional<std::int32_t> MidiPlayer::DelayBefore(std::int32_t index) {
     const std::int32_t delta = sequence_->Track()->At(index).delta;
-    if (delta < 0) reporter_.Error(ErrorModule::Mdpl, kBadDelta);
+    if (delta < 0) reporter_.Error(ErrorModule::MidiPlayer, kBadDelta);
     const std::int32_t ticksPerMinute = TicksPerMinute();
     if (ticksPerMinute == 0) {
-        reporter_.Error(ErrorModule::Mdpl, kBadTempo);
+        reporter_.Error(ErrorModule::MidiPlayer, kBadTempo);
         return std::nullopt;
     }
     return static_cast<std::int32_t>(std::int64_t{delta} * 60000 / ticksPerMinute);
@@ -155,7 +155,7 @@ void MidiPlayer::Arm(int delayMs, Callback callback) {
             delayMs, [self = shared_from_this(), callback] { (self.get()->*callback)(); });
         armed = timerId_;
     }
-    if (armed == 0) reporter_.Error(ErrorModule::Mdpl, kTimerUnavailable);
+    if (armed == 0) reporter_.Error(ErrorModule::MidiPlayer, kTimerUnavailable);
 }
 
 void MidiPlayer::EndChain() {
@@ -202,7 +202,7 @@ void MidiPlayer::CallBackPlayer() {
 void MidiPlayer::SilentCallback() {
     if (stopRequested_) return EndChain();
     if (index_ >= sequence_->Track()->Count()) {
-        reporter_.Error(ErrorModule::Mdpl, kBadPosition);
+        reporter_.Error(ErrorModule::MidiPlayer, kBadPosition);
         return;
     }
     const std::optional<std::int32_t> delay =
@@ -216,13 +216,13 @@ void MidiPlayer::SendEvent(const MidiEvent& event) {
         if (event.type != meta::kTempo) return;
         const std::int32_t millis = event.value / 1000;  // ms per quarter note
         if (millis == 0) {
-            reporter_.Error(ErrorModule::Mdpl, kBadTempo);
+            reporter_.Error(ErrorModule::MidiPlayer, kBadTempo);
             tempo_ = 60;
             return;
         }
         tempo_ = 60000 / millis;
         if (tempo_ < kSlowestTempo) {
-            reporter_.Error(ErrorModule::Mdpl, kTempoTooSlow);
+            reporter_.Error(ErrorModule::MidiPlayer, kTempoTooSlow);
             tempo_ = kSlowestTempo;
         }
         return;

@@ -128,7 +128,7 @@ void PlaybackControl::StartThread(std::shared_ptr<MidiFormat0> sequence,
         if (!changed_.wait_for(lock, kPreviousThreadGiveUpAfter - kPreviousThreadStopAfter,
                                threadDone)) {
             lock.unlock();
-            Reports().Error(ErrorModule::Gene, gene::kPlayThreadStuck);
+            Reports().Error(ErrorModule::General, gene::kPlayThreadStuck);
             lock.lock();
         }
     }
@@ -183,7 +183,7 @@ std::shared_ptr<MidiPlayer> PlaybackControl::Start(std::shared_ptr<MidiFormat0> 
                                                    std::int32_t startTick) {
     const PlaybackServices services = services_();
     if (sequence->State() != TrackState::OnOff)
-        services.reporter.Error(ErrorModule::Mdsp, kInternal);
+        services.reporter.Error(ErrorModule::PlaybackControl, kInternal);
     std::shared_ptr<MidiPlayer> player;
     if (eventCallback) {
         {
@@ -226,7 +226,7 @@ int PlaybackControl::Stop() {
     if (!changed_.wait_for(lock, kStopPlayerWait,
                            [this] { return silentPlayer_ || callbackPlayer_ || !starting_; })) {
         lock.unlock();
-        Reports().Error(ErrorModule::M0dt, kStopTrouble);
+        Reports().Error(ErrorModule::MidiFormat0, kStopTrouble);
         lock.lock();
     }
     if (std::shared_ptr<MidiPlayer> player = CurrentPlayerLocked()) {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <span>
 #include <thread>
 
@@ -157,15 +158,14 @@ const ModuleTable& TableOf(ErrorModule module) {
         {"OSPC", "描画処理でエラーが発生しました。", {}, {}},
         {"SGDT", "楽曲情報でエラーがおきました。", kSgdt, {}},
     };
+    static_assert(std::size(kTables) == kErrorModuleCount, "one table per module");
     return kTables[static_cast<int>(module)];
 }
-
-constexpr int kModuleCount = static_cast<int>(ErrorModule::Sgdt) + 1;
 
 std::atomic<int> reportPauseMs{500};
 
 // One word of warning flags per module.
-std::array<std::atomic<unsigned>, kModuleCount> warningFlags{};
+std::array<std::atomic<unsigned>, kErrorModuleCount> warningFlags{};
 
 const char* TextOf(const ModuleTable& table, ErrorCode code) {
     for (const Entry& entry : table.errors) {
@@ -201,6 +201,16 @@ void Reporter::Show(std::string line) const {
     }
 }
 
+std::string_view ErrorTag(ErrorModule module) { return TableOf(module).tag; }
+
+std::vector<ErrorCode> ErrorCodesOf(ErrorModule module) {
+    const ModuleTable& table = TableOf(module);
+    std::vector<ErrorCode> codes;
+    for (const Entry& entry : table.errors) codes.push_back(entry.code);
+    for (const WarningEntry& warning : table.warnings) codes.push_back(warning.code);
+    return codes;
+}
+
 std::string FormatErrorLine(ErrorModule module, ErrorCode code) {
     const ModuleTable& table = TableOf(module);
     return TaggedLine(table.tag, code, TextOf(table, code));
@@ -215,12 +225,12 @@ void ReportGeneError(ErrorCode code, std::string_view detail) {
 void ReportWarningOnce(ErrorModule module, ErrorCode code) { Reporter().WarningOnce(module, code); }
 
 void Reporter::Error(ErrorModule module, ErrorCode code) const {
-    if (module == ErrorModule::Gene) {
+    if (module == ErrorModule::General) {
         GeneError(code, {});
         return;
     }
     Show(FormatErrorLine(module, code));
-    if (module == ErrorModule::Zrac) {
+    if (module == ErrorModule::NoteConversion) {
         const int pause = reportPauseMs.load();
         if (pause > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pause));
     }
@@ -231,7 +241,7 @@ void SetReportPause(std::chrono::milliseconds pause) {
 }
 
 void Reporter::GeneError(ErrorCode code, std::string_view detail) const {
-    std::string line = FormatErrorLine(ErrorModule::Gene, code);
+    std::string line = FormatErrorLine(ErrorModule::General, code);
     if (!detail.empty()) {
         line += " [";
         line += detail;

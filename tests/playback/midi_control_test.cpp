@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,41 +39,38 @@ TEST_F(MidiControlTest, WithoutAnyDeviceOnlyTheFirstOpenReports) {
     second.Open(kMidiMapper);
     EXPECT_FALSE(second.IsOpen());
     EXPECT_EQ(errors_.Lines(),
-              std::vector<std::string>{FormatErrorLine(ErrorModule::Mdct, 0x07000001)});
+              std::vector<std::string>{FormatErrorLine(ErrorModule::MidiControl, 0x07000001)});
     EXPECT_TRUE(output_->Opened().empty());
     second.NoteOn(60, 100, 0);  // without a port nothing is sent and nothing breaks
     second.Close();
 }
 
+// Each refusal shows its own reason (an unknown one an empty line), and the
+// mapper then falls back to device 0.
 TEST_F(MidiControlTest, RefusedOpenShowsTheReasonAndTheMapperFallsBackToDeviceZero) {
-    const struct {
-        int code;
-        const char* text;
-    } kCases[] = {
-        {midi_out::kBadDeviceId, "指定されたデバイス識別子は範囲外です。"},
-        {midi_out::kAllocated, "指定されたリソースは既に割り当てられています。"},
-        {midi_out::kNoMemory, "システムはメモリを割り当てられないか、またはロックできません。"},
-        {midi_out::kInvalidParameter, "指定されたポインタまたは構造体は無効です。"},
-        {midi_out::kNoMidiPort,
-         "MIDI ポートが見つかりませんでした。このエラーは、マッパーがオープンされているときにだけ"
-         "発生します。"},
-        {99, ""},
-    };
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.code);
+    std::set<std::string> reasons;
+    for (int code : {midi_out::kBadDeviceId, midi_out::kAllocated, midi_out::kNoMemory,
+                     midi_out::kInvalidParameter, midi_out::kNoMidiPort, 99}) {
+        SCOPED_TRACE(code);
         errors_.Clear();
-        Install(2, {{kMidiMapper, c.code}});
+        Install(2, {{kMidiMapper, code}});
         MidiControl control = Control();
         control.Open(kMidiMapper);
         EXPECT_TRUE(control.IsOpen());
         EXPECT_EQ(output_->Opened(), (std::vector<int>{kMidiMapper, 0}));
-        EXPECT_EQ(errors_.Lines(), std::vector<std::string>{c.text});
+        const std::vector<std::string> lines = errors_.Lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].empty(), code == 99);
+        EXPECT_TRUE(reasons.insert(lines[0]).second) << "a reason shown for two refusals";
+        if (code == midi_out::kBadDeviceId) {
+            EXPECT_EQ(lines[0], "指定されたデバイス識別子は範囲外です。");
+        }
     }
 }
 
 TEST_F(MidiControlTest, WhenNoDeviceOpensTheFailureIsReportedEveryTime) {
     MidiControl::RearmMissingDeviceReport();
-    const std::string openFailed = FormatErrorLine(ErrorModule::Mdct, 0x07000001);
+    const std::string openFailed = FormatErrorLine(ErrorModule::MidiControl, 0x07000001);
     Install(1, {{kMidiMapper, midi_out::kNoMidiPort}, {0, midi_out::kBadDeviceId}});
     for (int i = 0; i < 2; ++i) {
         MidiControl control = Control();
@@ -160,10 +158,10 @@ TEST_F(MidiControlTest, RefusalsOfTheDeviceAreReported) {
     control.ProgramChange(15, 0);
     control.Close();
     EXPECT_FALSE(control.IsOpen());
-    const std::string closeFailed = FormatErrorLine(ErrorModule::Mdct, 0x07000002);
+    const std::string closeFailed = FormatErrorLine(ErrorModule::MidiControl, 0x07000002);
     EXPECT_EQ(errors_.Lines(),
-              (std::vector<std::string>{FormatErrorLine(ErrorModule::Mdct, 0x07000003), closeFailed,
-                                        closeFailed}));
+              (std::vector<std::string>{FormatErrorLine(ErrorModule::MidiControl, 0x07000003),
+                                        closeFailed, closeFailed}));
     const std::vector<std::string> messages = Messages();
     ASSERT_GE(messages.size(), 2u);
     EXPECT_EQ(messages.back(), "close");

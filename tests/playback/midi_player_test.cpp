@@ -279,11 +279,11 @@ TEST_F(MidiPlayerTest, TempoRules) {
         {"below 1000 us: 60 beats per minute",
          999,
          500'000,
-         {FormatErrorLine(ErrorModule::Mdpl, 0x08000006)}},
+         {FormatErrorLine(ErrorModule::MidiPlayer, 0x08000006)}},
         {"below 10 beats per minute: 10",
          7'000'000,
          3'000'000,
-         {FormatErrorLine(ErrorModule::Mdpl, 0x08000003)}},
+         {FormatErrorLine(ErrorModule::MidiPlayer, 0x08000003)}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -319,7 +319,7 @@ TEST_F(MidiPlayerTest, WithoutDeviceOnlyTheFirstPlaybackReports) {
         control_.Stop();
     }
     EXPECT_EQ(errors_.Lines(),
-              std::vector<std::string>{FormatErrorLine(ErrorModule::Mdct, 0x07000001)});
+              std::vector<std::string>{FormatErrorLine(ErrorModule::MidiControl, 0x07000001)});
 }
 
 // A sequence that holds nothing playable (a file that could not be read) is
@@ -372,7 +372,7 @@ TEST_F(MidiPlayerTest, WithoutTimerNothingPlaysUntilStop) {
     control_.Play(Song(kFastTempo, 77, {{0, 60, kQuarter}}), listener.End(), listener.Events(),
                   LeadingSilence::Trim);
     EXPECT_EQ(errors_.Lines(),
-              std::vector<std::string>{FormatErrorLine(ErrorModule::Mdpl, 0x08000002)});
+              std::vector<std::string>{FormatErrorLine(ErrorModule::MidiPlayer, 0x08000002)});
     control_.Stop();
     control_.WaitForPlayThread();
     timer_ = &threadTimer_;

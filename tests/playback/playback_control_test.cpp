@@ -70,7 +70,7 @@ TEST(PlaybackControlTest, ADeviceReportDoesNotBlockAKeyChangeOfTheUiThread) {
         ended.get_future().wait();
         control.WaitForPlayThread();
         EXPECT_EQ(boxes.Lines(),
-                  std::vector<std::string>{FormatErrorLine(ErrorModule::Mdct, c.code)});
+                  std::vector<std::string>{FormatErrorLine(ErrorModule::MidiControl, c.code)});
     }
 }
 

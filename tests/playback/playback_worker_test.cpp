@@ -93,7 +93,7 @@ TEST_F(PlaybackWorkerTest, TheCallerDoesNotWaitForAStartThatReports) {
     finished.set_value();
     watchdog.join();
     EXPECT_EQ(boxes_.Lines(),
-              std::vector<std::string>{FormatErrorLine(ErrorModule::Mdct, 0x07000001)});
+              std::vector<std::string>{FormatErrorLine(ErrorModule::MidiControl, 0x07000001)});
 }
 
 // The worker's end lets what was asked for run.
