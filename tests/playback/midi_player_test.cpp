@@ -127,6 +127,18 @@ class MidiPlayerTest : public ::testing::Test {
     std::shared_ptr<MidiOutput> output_ = SelectMidiOutput({"record:" + record_, ""});
     ThreadTimer threadTimer_;
     Timer* timer_ = &threadTimer_;
+    // Every report: the sequence's own code reports to the installed sink,
+    // the player to the one it is given.
+    std::vector<std::string> Reports() {
+        std::vector<std::string> lines = sequenceErrors_.Lines();
+        for (std::string& line : errors_.Lines()) lines.push_back(std::move(line));
+        return lines;
+    }
+    void ClearReports() {
+        sequenceErrors_.Clear();
+        errors_.Clear();
+    }
+
     RecordingErrorSink errors_;           // the player's reports
     ScopedErrorRecorder sequenceErrors_;  // those of the sequence's own code
     PlaybackControl control_{[this] {
@@ -175,7 +187,7 @@ TEST_F(MidiPlayerTest, GmSystemOnThenPreRollThenNotesAtTheirTimes) {
         EXPECT_EQ(std::make_tuple(calls[i].index, calls[i].tick, calls[i].kind), expected[i]);
     }
     EXPECT_EQ(listener.Ended(), 1);
-    EXPECT_TRUE(errors_.Lines().empty());
+    EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(MidiPlayerTest, EventCallbackChangesWhatIsSentAndVelocityIsCapped) {
@@ -233,7 +245,7 @@ TEST_F(MidiPlayerTest, StopDuringALongNoteEndsItAtOnce) {
     // (after the 4 s note) it would not have come before Stop gave up waiting
     // and cancelled it.
     EXPECT_EQ(listener.Ended(), 0);  // no end callback after Stop
-    EXPECT_TRUE(errors_.Lines().empty());
+    EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(MidiPlayerTest, SecondPlayRightAfterStopPlays) {
@@ -252,7 +264,7 @@ TEST_F(MidiPlayerTest, SecondPlayRightAfterStopPlays) {
     EXPECT_EQ(lines[2].bytes, "90 43 64");
     EXPECT_EQ(lines[4].bytes, "90 45 64");
     EXPECT_EQ(first.Ended(), 0);
-    EXPECT_TRUE(errors_.Lines().empty());
+    EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(MidiPlayerTest, PreviewSendsEveryEventWithoutCallbacks) {
@@ -287,7 +299,7 @@ TEST_F(MidiPlayerTest, TempoRules) {
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        errors_.Clear();
+        ClearReports();
         MidiFormat0 song = Song(0, 77, {{0, 60, kQuarter / 2}, {kQuarter / 2, 62, kQuarter / 2}});
         if (c.tempoUs) {
             MidiEvent tempo = TempoEvent(c.tempoUs);
@@ -303,7 +315,7 @@ TEST_F(MidiPlayerTest, TempoRules) {
             EXPECT_NEAR(lines[3].micros - lines[2].micros, c.eighthMicros, 15'000);
         }
         control_.Stop();
-        EXPECT_EQ(errors_.Lines(), c.reports);
+        EXPECT_EQ(Reports(), c.reports);
     }
 }
 
@@ -318,7 +330,7 @@ TEST_F(MidiPlayerTest, WithoutDeviceOnlyTheFirstPlaybackReports) {
         EXPECT_TRUE(control_.HasPlayer());
         control_.Stop();
     }
-    EXPECT_EQ(errors_.Lines(),
+    EXPECT_EQ(Reports(),
               std::vector<std::string>{FormatErrorLine(ErrorModule::MidiControl, 0x07000001)});
 }
 
@@ -371,7 +383,7 @@ TEST_F(MidiPlayerTest, WithoutTimerNothingPlaysUntilStop) {
     Listener listener;
     control_.Play(Song(kFastTempo, 77, {{0, 60, kQuarter}}), listener.End(), listener.Events(),
                   LeadingSilence::Trim);
-    EXPECT_EQ(errors_.Lines(),
+    EXPECT_EQ(Reports(),
               std::vector<std::string>{FormatErrorLine(ErrorModule::MidiPlayer, 0x08000002)});
     control_.Stop();
     control_.WaitForPlayThread();
@@ -385,7 +397,7 @@ TEST_F(MidiPlayerTest, WithoutTimerNothingPlaysUntilStop) {
 // Were it to wait for a player, it would report the stop's trouble (M0DT).
 TEST_F(MidiPlayerTest, StopWithoutPlaybackReturnsWithoutReport) {
     EXPECT_EQ(control_.Stop(), 1);
-    EXPECT_TRUE(errors_.Lines().empty());
+    EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(MidiPlayerTest, HundredPlayStopCyclesNeitherHangNorLeak) {
@@ -400,7 +412,7 @@ TEST_F(MidiPlayerTest, HundredPlayStopCyclesNeitherHangNorLeak) {
         control_.Stop();
     }
     EXPECT_FALSE(control_.HasPlayer());
-    EXPECT_TRUE(errors_.Lines().empty());
+    EXPECT_TRUE(Reports().empty());
 }
 
 // Notes where the WAV must sound, a rest where it must be silent (300 beats
