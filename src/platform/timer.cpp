@@ -1,7 +1,6 @@
 #include "platform/timer.h"
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -124,17 +123,10 @@ bool ThreadTimer::Kill(TimerId id) {
     return false;
 }
 
-namespace {
-std::atomic<Timer*> installedTimer{nullptr};
-}  // namespace
-
 Timer& ActiveTimer() {
-    if (Timer* timer = installedTimer.load()) return *timer;
     // Never destroyed: callbacks may still be pending when the program ends.
     static ThreadTimer* const timer = new ThreadTimer;
     return *timer;
 }
-
-Timer* InstallTimer(Timer* timer) { return installedTimer.exchange(timer); }
 
 }  // namespace kotoriba

@@ -47,10 +47,8 @@ class ThreadTimer : public Timer {
     std::unique_ptr<Impl> impl_;
 };
 
-// The program's timer (a ThreadTimer unless a test installed another), for
-// the program's edge to hand to what needs one.
+// The program's timer, for the program's edge to hand to what needs one
+// (tests hand in a timer of their own).
 Timer& ActiveTimer();
-// Installs timer (not owned; nullptr restores the real one). Returns the previous one.
-Timer* InstallTimer(Timer* timer);
 
 }  // namespace kotoriba
