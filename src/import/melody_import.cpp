@@ -40,7 +40,8 @@ class ListBuilder {
   public:
     void Append(std::int32_t length, std::int32_t note) {
         if (list_.size() >= kMaxNoteListEntries) return;
-        if (list_.size() == kMaxNoteListEntries - 1) ReportError(ErrorModule::NoteConversion, kNoteListFull);
+        if (list_.size() == kMaxNoteListEntries - 1)
+            ReportError(ErrorModule::NoteConversion, kNoteListFull);
         list_.push_back({length, note});
     }
     bool Full() const { return list_.size() >= kMaxNoteListEntries; }
