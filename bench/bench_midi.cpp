@@ -21,11 +21,6 @@ namespace {
 using namespace kotoriba;
 using Bytes = std::vector<std::uint8_t>;
 
-class DiscardingSink : public ErrorSink {
-  public:
-    void Show(const std::string&) override {}
-};
-
 void PutU32(Bytes& out, std::uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8)
         out.push_back(static_cast<std::uint8_t>(v >> shift));
@@ -120,7 +115,7 @@ struct Files {
         std::filesystem::remove(full, ignored);
         std::filesystem::remove(output, ignored);
     }
-    DiscardingSink sink;
+    SilentErrorSink sink;
     Bytes largestBytes, fullBytes;
     std::filesystem::path largest, full, output;
 };

@@ -124,7 +124,10 @@ std::vector<long long> ExpectedTimes(const MidiFormat0& sequence) {
 void BM_PlaybackTiming(benchmark::State& state) {
     ScopedErrorRecorder errors;
     const std::string path = RecordPath();
-    SetMidiOutputSetting({"record:" + path, ""});
+    if (!SetMidiOutputSetting({"record:" + path, ""})) {
+        state.SkipWithError("no record: device");
+        return;
+    }
     const MidiFormat0 song = RenderedSong();
     const std::vector<long long> expected = ExpectedTimes(song);
     for (auto _ : state) {
@@ -184,7 +187,10 @@ BENCHMARK(BM_PlaybackTiming)->Iterations(1)->Unit(benchmark::kSecond);
 void BM_StopLatency(benchmark::State& state) {
     ScopedErrorRecorder errors;
     const std::string path = RecordPath();
-    SetMidiOutputSetting({"record:" + path, ""});
+    if (!SetMidiOutputSetting({"record:" + path, ""})) {
+        state.SkipWithError("no record: device");
+        return;
+    }
     const MidiFormat0 song = RenderedSong();
     double worstMs = 0;
     for (auto _ : state) {

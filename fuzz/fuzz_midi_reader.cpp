@@ -15,11 +15,6 @@
 
 namespace {
 
-class DiscardingSink : public kotoriba::ErrorSink {
-  public:
-    void Show(const std::string&) override {}
-};
-
 const std::filesystem::path& ScratchFile() {
     static const std::filesystem::path path =
         std::filesystem::temp_directory_path() /
@@ -50,7 +45,7 @@ void Exercise(kotoriba::MidiFormat0& sequence) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kotoriba;
-    static DiscardingSink sink;
+    static kotoriba::SilentErrorSink sink;
     static bool installed = [] {
         InstallErrorSink(&sink);
         InstallProgramEnd([](int) {});

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the CTest suite (GUI
 # tests on Qt's offscreen platform), the engine tests under AddressSanitizer and
-# UBSan, and each fuzz target for a short time.
+# UBSan, the threaded ones (platform, playback, report) under ThreadSanitizer,
+# and each fuzz target for a short time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
@@ -17,6 +18,13 @@ echo "== engine tests under ASan and UBSan"
 scripts/build.sh asan
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -L engine
+
+echo "== platform, playback and report tests under ThreadSanitizer"
+# Only what these tests need is built: the test preset names them.
+cmake --preset tsan >/dev/null
+mapfile -t tsan_tests < <(ctest --preset tsan -N | sed -n 's/^ *Test *#[0-9]*: //p')
+cmake --build build-tsan -j "$jobs" --target "${tsan_tests[@]}"
+ctest --preset tsan -j "$jobs"
 
 echo "== fuzz targets (${fuzz_seconds} s each)"
 if ls fuzz/fuzz_*.cpp >/dev/null 2>&1; then

@@ -33,7 +33,9 @@ int KotoribaApp::Run(const CommandLine& options) {
     MidiOutputSetting setting = MidiOutputSettingFromEnvironment();
     if (!options.midiOut.empty()) setting.device = options.midiOut;
     if (!options.soundfont.empty()) setting.soundFont = options.soundfont;
-    SetMidiOutputSetting(setting);
+    // An unknown device name changes nothing: the first playback then takes
+    // the environment's setting.
+    static_cast<void>(SetMidiOutputSetting(setting));
 
     MainWindow window(options);
     if (!options.screenshot.empty()) {

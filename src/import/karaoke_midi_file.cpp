@@ -33,11 +33,7 @@ class QuietErrors {
     QuietErrors& operator=(const QuietErrors&) = delete;
 
   private:
-    class Discard : public ErrorSink {
-      public:
-        void Show(const std::string&) override {}
-    };
-    Discard sink_;
+    SilentErrorSink sink_;
     ErrorSink* previous_;
 };
 

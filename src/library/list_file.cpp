@@ -52,14 +52,14 @@ ListFile ListFile::Read(const std::filesystem::path& path, int columnCount, char
     if (std::filesystem::is_regular_file(path, error)) in.open(path, std::ios::binary);
     if (!in.is_open()) {
         list.status_ = ListFileStatus::CannotOpen;
-        reporter.Error(ErrorModule::Gnll, gnll::kCannotOpenList);
+        reporter.Error(ErrorModule::ListFile, gnll::kCannotOpenList);
         return list;
     }
     std::string data(kMaxListFileBytes, '\0');
     in.read(data.data(), static_cast<std::streamsize>(data.size()));
     data.resize(static_cast<std::size_t>(in.gcount()));
     list.ParseBytes(data, filter, reporter);
-    if (!list.Ok()) reporter.Message(path.string());
+    if (!list.Ok()) reporter.Line(path.string());
     return list;
 }
 
@@ -92,7 +92,7 @@ void ListFile::ParseBytes(std::string_view data, const ListRowFilter& filter,
     const std::size_t columns = static_cast<std::size_t>(columnCount_);
     const auto fail = [&](ListFileStatus status, ErrorCode code) {
         status_ = status;
-        reporter.Error(ErrorModule::Gnll, code);
+        reporter.Error(ErrorModule::ListFile, code);
     };
     std::size_t pos = 0;
     ListRow fields(columns);
@@ -114,7 +114,7 @@ void ListFile::ParseBytes(std::string_view data, const ListRowFilter& filter,
                 while (end < size && data[end] != separator_ && !IsLineEnd(data[end])) ++end;
                 if (end >= size) {
                     fail(ListFileStatus::BadData, gnll::kBadListData);
-                    reporter.Message(std::to_string(rows_.size()) + "行目にエラーがあります。");
+                    reporter.Line(std::to_string(rows_.size()) + "行目にエラーがあります。");
                     return;
                 }
                 field = data.substr(pos, end - pos);

@@ -87,7 +87,7 @@ void MusicEvent::SetData(const std::uint8_t* bytes, std::int32_t n) {
     Allocate(n + kSlack);
     std::memcpy(MutableData(), bytes, static_cast<std::size_t>(n));
     length = n;
-    if (n > kLargeData) ReportError(ErrorModule::Muev, kDataTooLarge);
+    if (n > kLargeData) ReportError(ErrorModule::MusicEvent, kDataTooLarge);
 }
 
 void MusicEvent::Reserve(std::int32_t n) {
@@ -105,7 +105,7 @@ void MusicEvent::Reserve(std::int32_t n) {
 
 std::uint8_t MusicEvent::ByteAt(std::int32_t i) const {
     if (!HasData() || i < 0 || i >= dataCapacity_) {
-        ReportError(ErrorModule::Muev, kDataError);
+        ReportError(ErrorModule::MusicEvent, kDataError);
         return 0;
     }
     return Data()[i];
@@ -119,7 +119,7 @@ void MusicEvent::SetByteAt(std::int32_t i, std::uint8_t b) {
 
 std::int32_t MusicEvent::CopyDataTo(std::uint8_t* out) const {
     if (!HasData()) {
-        ReportError(ErrorModule::Muev, kDataError);
+        ReportError(ErrorModule::MusicEvent, kDataError);
         return 0;
     }
     std::memcpy(out, Data(), static_cast<std::size_t>(length));
@@ -128,7 +128,7 @@ std::int32_t MusicEvent::CopyDataTo(std::uint8_t* out) const {
 
 void MidiEvent::Copy(const MidiEvent* other) {
     if (other == nullptr) {
-        ReportError(ErrorModule::Mdev, 0);
+        ReportError(ErrorModule::MidiEvent, 0);
         return;
     }
     *this = *other;

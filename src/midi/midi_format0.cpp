@@ -56,7 +56,7 @@ void OrderForWriting(MidiTrack& track) {
     track.ReorderOffsFirst();
 }
 
-void ReportM0dt(ErrorCode code) { ReportError(ErrorModule::M0dt, code); }
+void ReportM0dt(ErrorCode code) { ReportError(ErrorModule::MidiFormat0, code); }
 
 }  // namespace
 
@@ -79,7 +79,7 @@ std::int32_t FormatOf(const std::uint8_t* image, std::int32_t n) {
 MidiFormat0::MidiFormat0(std::int32_t capacity)
     : capacity_(capacity), track_(std::make_unique<MidiTrack>(capacity)) {
     track_->SetState(TrackState::Notes);
-    ReportWarningOnce(ErrorModule::M0dt, 0);
+    ReportWarningOnce(ErrorModule::MidiFormat0, 0);
 }
 
 MidiFormat0 MidiFormat0::Read(const std::filesystem::path& path, std::int32_t capacity) {

@@ -26,7 +26,7 @@ constexpr std::int32_t kFullMasterVolume = 127;
 // Split tracks: 0 metas, 1 SysEx, 2-17 channels 0-15.
 constexpr std::int32_t kSplitTracks = 17;
 
-void ReportM1dt(ErrorCode code) { ReportError(ErrorModule::M1dt, code); }
+void ReportM1dt(ErrorCode code) { ReportError(ErrorModule::MidiFormat1, code); }
 
 bool IsOneTrackFormat0(std::span<const std::uint8_t> image) {
     const std::optional<std::int32_t> offset = smf::HeaderOffset(image);
@@ -40,7 +40,7 @@ MidiFormat1::MidiFormat1(std::int32_t capacity) : capacity_(capacity) {}
 
 MidiFormat1 MidiFormat1::Read(const std::filesystem::path& path, std::int32_t capacity) {
     MidiFormat1 result(capacity);
-    ReportWarningOnce(ErrorModule::M1dt, 0);
+    ReportWarningOnce(ErrorModule::MidiFormat1, 0);
     result.state_ = TrackState::Notes;
     if (result.FileTooLarge(path)) return result;  // before a byte of it is read
     const std::optional<std::vector<std::uint8_t>> image = smf::LoadFile(path, capacity);
@@ -51,7 +51,7 @@ MidiFormat1 MidiFormat1::Read(const std::filesystem::path& path, std::int32_t ca
 MidiFormat1 MidiFormat1::ReadLoaded(const std::filesystem::path& path,
                                     std::span<const std::uint8_t> image, std::int32_t capacity) {
     MidiFormat1 result(capacity);
-    ReportWarningOnce(ErrorModule::M1dt, 0);
+    ReportWarningOnce(ErrorModule::MidiFormat1, 0);
     result.state_ = TrackState::Notes;
     if (result.FileTooLarge(path)) return result;
     bool headerFailed = false;
@@ -73,7 +73,7 @@ bool MidiFormat1::FileTooLarge(const std::filesystem::path& path) const {
 MidiFormat1 MidiFormat1::FromImage(const std::uint8_t* bytes, std::int32_t n,
                                    bool announceMasterVolume, std::int32_t capacity) {
     MidiFormat1 result(capacity);
-    ReportWarningOnce(ErrorModule::M1dt, 0);
+    ReportWarningOnce(ErrorModule::MidiFormat1, 0);
     result.state_ = TrackState::Notes;
     if (n > capacity) {
         ReportM1dt(kTooLarge);
@@ -153,7 +153,7 @@ void MidiFormat1::AddMasterVolumeIfMissing(bool announce) {
 
 MidiFormat1 MidiFormat1::FromFormat0(const MidiFormat0& source, std::int32_t capacity) {
     MidiFormat1 result(capacity);
-    ReportWarningOnce(ErrorModule::M1dt, 0);
+    ReportWarningOnce(ErrorModule::MidiFormat1, 0);
     const MidiTrack* track = source.Track();
     if (source.State() != TrackState::Notes || track == nullptr) {
         ReportM1dt(kInternal);
@@ -190,7 +190,7 @@ MidiFormat1 MidiFormat1::FromFormat0(const MidiFormat0& source, std::int32_t cap
         }
         MidiTrack& target = result.tracks_[k];
         if (target.Count() >= target.MaxEvents()) {
-            if (!fullReported) ReportError(ErrorModule::Mdtk, kTrackTooMuchData);
+            if (!fullReported) ReportError(ErrorModule::MidiTrack, kTrackTooMuchData);
             fullReported = true;
             continue;
         }

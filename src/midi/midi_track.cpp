@@ -40,7 +40,7 @@ constexpr std::int32_t kLargeMetaBytes = 128;
 
 std::atomic<std::uint8_t> runningStatus{0};
 
-void ReportMdtk(ErrorCode code) { ReportError(ErrorModule::Mdtk, code); }
+void ReportMdtk(ErrorCode code) { ReportError(ErrorModule::MidiTrack, code); }
 
 std::int32_t Saturate(std::int64_t v) {
     if (v > std::numeric_limits<std::int32_t>::max())
@@ -283,7 +283,7 @@ void SetRunningStatus(std::uint8_t status) { runningStatus.store(status); }
 MidiTrack::MidiTrack(std::int32_t capacity) : capacity_(capacity) {}
 
 MidiTrack MakeFormat1Track(std::int32_t ownerCapacity) {
-    ReportWarningOnce(ErrorModule::M1tk, 0);
+    ReportWarningOnce(ErrorModule::Format1Track, 0);
     return MidiTrack(ownerCapacity / 2);
 }
 
@@ -960,7 +960,7 @@ std::int32_t MidiTrack::MasterVolumeIndex() const {
     bool found = false;
     for (const MidiEvent& e : events_) {
         if (e.kind == EventKind::SysEx && e.type == sysex::kMasterVolume) {
-            if (found) ReportWarningOnce(ErrorModule::Mdtk, kSeveralMasterVolumes);
+            if (found) ReportWarningOnce(ErrorModule::MidiTrack, kSeveralMasterVolumes);
             found = true;
             volume = e.value;
         }
@@ -1083,7 +1083,7 @@ void MidiTrack::Serialise(std::string_view chunkId) {
                 } else {
                     if (e.length > kLargeMetaBytes && e.type != meta::kSequencerSpecific &&
                         !largeMetaReported) {
-                        ReportWarningOnce(ErrorModule::Mdtk, kLargeEvent);
+                        ReportWarningOnce(ErrorModule::MidiTrack, kLargeEvent);
                         largeMetaReported = true;
                     }
                     message.push_back(static_cast<std::uint8_t>(e.type));
@@ -1121,7 +1121,7 @@ void MidiTrack::Serialise(std::string_view chunkId) {
 
 std::int32_t MidiTrack::FromChunk(std::int32_t fileLength, std::int32_t position,
                                   const std::uint8_t* image, std::int32_t capacity) {
-    ReportWarningOnce(ErrorModule::Mdtk, 0);
+    ReportWarningOnce(ErrorModule::MidiTrack, 0);
     capacity_ = capacity;
     const std::int64_t fileEnd = std::max(fileLength, 0);
     const std::int64_t start = position;
@@ -1194,7 +1194,7 @@ bool MidiTrack::ReadEvent(std::int64_t& pos, std::int64_t end, std::uint8_t& sta
     const std::int32_t channel = s & 0x0F;
     auto checkNote = [&] {
         if (e.note > 127) {
-            ReportWarningOnce(ErrorModule::Mdtk, kBadNoteNumber);
+            ReportWarningOnce(ErrorModule::MidiTrack, kBadNoteNumber);
             e.note = 0;
             e.velocity = 0;
         }
@@ -1322,7 +1322,7 @@ bool MidiTrack::ReadEvent(std::int64_t& pos, std::int64_t end, std::uint8_t& sta
                     std::min<std::int64_t>(length, std::max<std::int64_t>(0, end - p));
                 if (statusPos + size > end) ReportMdtk(kInternal);
                 if (n >= kLargeEventBytes && t != meta::kSequencerSpecific) {
-                    ReportWarningOnce(ErrorModule::Mdtk, kLargeEvent);
+                    ReportWarningOnce(ErrorModule::MidiTrack, kLargeEvent);
                 }
                 if (n > 0) {
                     e.SetData(bytes + p, static_cast<std::int32_t>(n));
@@ -1344,7 +1344,7 @@ bool MidiTrack::ReadEvent(std::int64_t& pos, std::int64_t end, std::uint8_t& sta
             sysExClass = e.type;
         }
         if (n >= kLargeEventBytes && sysExClass != sysex::kYamahaVoiceBlock) {
-            ReportWarningOnce(ErrorModule::Mdtk, kLargeEvent);
+            ReportWarningOnce(ErrorModule::MidiTrack, kLargeEvent);
         }
         e.SetData(bytes + statusPos, n);
         status = s;

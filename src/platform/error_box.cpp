@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace kotoriba {
 namespace {
@@ -77,6 +78,11 @@ std::vector<std::string> RecordingErrorSink::Lines() const {
 void RecordingErrorSink::Clear() {
     std::lock_guard lock(mutex_);
     lines_.clear();
+}
+
+std::vector<std::string> RecordingErrorSink::Take() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(lines_, {});
 }
 
 ScopedErrorRecorder::ScopedErrorRecorder() : previous_(InstallErrorSink(&sink_)) {}

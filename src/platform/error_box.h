@@ -41,12 +41,20 @@ class ConsoleErrorSink : public ErrorSink {
     std::vector<std::string> lines_;
 };
 
+// Drops every line (a parse whose problems the user need not see, a benchmark).
+class SilentErrorSink : public ErrorSink {
+  public:
+    void Show(const std::string&) override {}
+};
+
 // Keeps every line without showing it; thread-safe.
 class RecordingErrorSink : public ErrorSink {
   public:
     void Show(const std::string& line) override;
     std::vector<std::string> Lines() const;
     void Clear();
+    // The lines so far, leaving none.
+    std::vector<std::string> Take();
 
   private:
     mutable std::mutex mutex_;

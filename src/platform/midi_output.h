@@ -58,15 +58,16 @@ class MidiOutPort {
   public:
     virtual ~MidiOutPort() = default;
     virtual int ShortMessage(std::uint32_t packed) = 0;
-    // One complete SysEx message, F0 ... F7.
+    // One complete SysEx message, F0 ... F7. Like ShortMessage, its result may
+    // be ignored: a message the device refuses is simply not heard.
     virtual int LongMessage(std::span<const std::uint8_t> bytes) = 0;
     // Silences every sounding note at once.
-    virtual int Reset() = 0;
+    [[nodiscard]] virtual int Reset() = 0;
     // Releases the device; later calls return kInvalidHandle.
-    virtual int Close() = 0;
+    [[nodiscard]] virtual int Close() = 0;
 };
 
-struct MidiOpenResult {
+struct [[nodiscard]] MidiOpenResult {
     int code = midi_out::kOk;
     std::unique_ptr<MidiOutPort> port;  // set when code is kOk
 };
@@ -91,15 +92,15 @@ inline constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/default-
 MidiOutputSetting MidiOutputSettingFromEnvironment();
 
 // True if device is one of the device names above.
-bool IsMidiOutputDevice(std::string_view device);
+[[nodiscard]] bool IsMidiOutputDevice(std::string_view device);
 
 // Makes the output service a setting names; nullptr for a device that is not one.
-std::unique_ptr<MidiOutput> SelectMidiOutput(const MidiOutputSetting& setting);
+[[nodiscard]] std::unique_ptr<MidiOutput> SelectMidiOutput(const MidiOutputSetting& setting);
 
 // Replaces the program's output service by the one the setting names. Returns
 // false (and changes nothing) when the device name is not one. Ports already
 // open stay usable until they are closed.
-bool SetMidiOutputSetting(const MidiOutputSetting& setting);
+[[nodiscard]] bool SetMidiOutputSetting(const MidiOutputSetting& setting);
 
 // Installs a service directly (tests use a fake); nullptr goes back to the
 // environment's setting on next use.

@@ -1,7 +1,6 @@
 #include "platform/timer.h"
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -29,6 +28,7 @@ struct ThreadTimer::Impl {
     TimerId running = 0;                // id of the callback being run, 0 if none
     Clock::time_point runningDeadline;  // its deadline
     bool quit = false;
+    bool orphaned = false;  // its ThreadTimer is gone; the thread frees it on leaving
     std::thread thread;
 
     void Run() {
@@ -59,22 +59,31 @@ struct ThreadTimer::Impl {
     }
 };
 
-ThreadTimer::ThreadTimer() : impl_(new Impl) {
-    impl_->thread = std::thread([impl = impl_] { impl->Run(); });
+ThreadTimer::ThreadTimer() : impl_(std::make_unique<Impl>()) {
+    impl_->thread = std::thread([impl = impl_.get()] {
+        impl->Run();
+        if (impl->orphaned) {
+            const std::unique_ptr<Impl> owned(impl);  // see ~ThreadTimer
+        }
+    });
 }
 
 ThreadTimer::~ThreadTimer() {
+    const bool fromOwnCallback = impl_->thread.get_id() == std::this_thread::get_id();
     {
         std::lock_guard lock(impl_->mutex);
         impl_->quit = true;
+        impl_->orphaned = fromOwnCallback;
     }
     impl_->wake.notify_all();
-    if (impl_->thread.get_id() == std::this_thread::get_id()) {
-        impl_->thread.detach();  // destroyed from its own callback; cannot wait for itself
+    if (fromOwnCallback) {
+        // Destroyed from its own callback, the thread cannot wait for itself:
+        // it leaves its loop once the callback returns and frees the state then.
+        impl_->thread.detach();
+        static_cast<void>(impl_.release());
         return;
     }
     impl_->thread.join();
-    delete impl_;
 }
 
 TimerId ThreadTimer::SetOneShot(int delayMs, std::function<void()> callback) {
@@ -114,17 +123,10 @@ bool ThreadTimer::Kill(TimerId id) {
     return false;
 }
 
-namespace {
-std::atomic<Timer*> installedTimer{nullptr};
-}  // namespace
-
 Timer& ActiveTimer() {
-    if (Timer* timer = installedTimer.load()) return *timer;
     // Never destroyed: callbacks may still be pending when the program ends.
     static ThreadTimer* const timer = new ThreadTimer;
     return *timer;
 }
-
-Timer* InstallTimer(Timer* timer) { return installedTimer.exchange(timer); }
 
 }  // namespace kotoriba

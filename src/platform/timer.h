@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace kotoriba {
 
@@ -22,7 +23,7 @@ class Timer {
     virtual int MinimumPeriodMs() const = 0;
     // Arms a one-shot event delayMs after its base (see above); delays below 0
     // count as 0. Returns the event's id, or 0 if no event could be set.
-    virtual TimerId SetOneShot(int delayMs, std::function<void()> callback) = 0;
+    [[nodiscard]] virtual TimerId SetOneShot(int delayMs, std::function<void()> callback) = 0;
     // Cancels a pending event. Returns false if it is not pending (it ran, is
     // running or never existed). Called from another thread while the event's
     // callback runs, it returns after the callback has ended.
@@ -38,17 +39,16 @@ class ThreadTimer : public Timer {
     ThreadTimer& operator=(const ThreadTimer&) = delete;
 
     int MinimumPeriodMs() const override { return 1; }
-    TimerId SetOneShot(int delayMs, std::function<void()> callback) override;
+    [[nodiscard]] TimerId SetOneShot(int delayMs, std::function<void()> callback) override;
     bool Kill(TimerId id) override;
 
   private:
     struct Impl;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 };
 
-// The program's timer (a ThreadTimer unless a test installed another).
+// The program's timer, for the program's edge to hand to what needs one
+// (tests hand in a timer of their own).
 Timer& ActiveTimer();
-// Installs timer (not owned; nullptr restores the real one). Returns the previous one.
-Timer* InstallTimer(Timer* timer);
 
 }  // namespace kotoriba

@@ -2,10 +2,8 @@
 
 #include <atomic>
 #include <string_view>
+#include <utility>
 #include <vector>
-
-#include "platform/error_box.h"
-#include "report/error_codes.h"
 
 namespace kotoriba {
 namespace {
@@ -49,6 +47,9 @@ int VarLengthSize(const std::uint8_t* bytes, int at, int end) {
 
 }  // namespace
 
+MidiControl::MidiControl(std::shared_ptr<MidiOutput> output, Reporter reporter)
+    : output_(std::move(output)), reporter_(reporter) {}
+
 MidiControl::~MidiControl() {
     if (port_) Close();
 }
@@ -57,9 +58,10 @@ void MidiControl::RearmMissingDeviceReport() { missingDeviceReportArmed = true; 
 
 void MidiControl::Open(int deviceId) {
     if (port_) Close();
-    output_ = ActiveMidiOutput();
-    if (output_->DeviceCount() <= 0) {
-        if (missingDeviceReportArmed.exchange(false)) ReportError(ErrorModule::Mdct, kOpenFailed);
+    if (!output_ || output_->DeviceCount() <= 0) {
+        if (missingDeviceReportArmed.exchange(false)) {
+            reporter_.Error(ErrorModule::MidiControl, kOpenFailed);
+        }
         return;
     }
     MidiOpenResult opened = output_->Open(deviceId);
@@ -67,7 +69,7 @@ void MidiControl::Open(int deviceId) {
         port_ = std::move(opened.port);
         return;
     }
-    ShowErrorBox(OpenErrorText(opened.code));
+    reporter_.Line(OpenErrorText(opened.code));
     if (deviceId == kMidiMapper) {
         opened = output_->Open(0);
         if (opened.code == midi_out::kOk) {
@@ -75,13 +77,13 @@ void MidiControl::Open(int deviceId) {
             return;
         }
     }
-    ReportError(ErrorModule::Mdct, kOpenFailed);
+    reporter_.Error(ErrorModule::MidiControl, kOpenFailed);
 }
 
 void MidiControl::Close() {
     if (!port_) return;
-    if (port_->Reset() != midi_out::kOk) ReportError(ErrorModule::Mdct, kCloseFailed);
-    if (port_->Close() != midi_out::kOk) ReportError(ErrorModule::Mdct, kCloseFailed);
+    if (port_->Reset() != midi_out::kOk) reporter_.Error(ErrorModule::MidiControl, kCloseFailed);
+    if (port_->Close() != midi_out::kOk) reporter_.Error(ErrorModule::MidiControl, kCloseFailed);
     port_.reset();
 }
 
@@ -110,7 +112,7 @@ void MidiControl::ProgramChange(int program, int channel) {
     if (!port_) return;
     if (port_->ShortMessage(PackShortMessage(Byte(0xC0 | (channel & 0x0F)), Byte(program), 0)) !=
         midi_out::kOk)
-        ReportError(ErrorModule::Mdct, kProgramChangeFailed);
+        reporter_.Error(ErrorModule::MidiControl, kProgramChangeFailed);
 }
 
 void MidiControl::SendSysEx(int length, const std::uint8_t* bytes) {

@@ -7,22 +7,25 @@
 #include <memory>
 
 #include "platform/midi_output.h"
+#include "report/error_codes.h"
 
 namespace kotoriba {
 
 class MidiControl {
   public:
-    MidiControl() = default;
+    // Opens its ports on output (nullptr: there is no output at all) and
+    // reports through reporter.
+    MidiControl(std::shared_ptr<MidiOutput> output, Reporter reporter);
     ~MidiControl();  // closes an open port (reset, then close)
     MidiControl(const MidiControl&) = delete;
     MidiControl& operator=(const MidiControl&) = delete;
 
-    // Opens deviceId (kMidiMapper: the default output) of the program's output
-    // service. Without any device: no port, and MDCT 0x07000001 the first time
+    // Opens deviceId (kMidiMapper: the default output) of the output service.
+    // Without any device: no port, and MDCT 0x07000001 the first time
     // in the program's run. A refused open shows the service's reason; the
     // mapper then falls back to device 0, and without a port MDCT 0x07000001 follows.
     void Open(int deviceId);
-    bool IsOpen() const { return port_ != nullptr; }
+    [[nodiscard]] bool IsOpen() const { return port_ != nullptr; }
     // Reset, then close; either failing shows MDCT 0x07000002.
     void Close();
 
@@ -47,6 +50,7 @@ class MidiControl {
     void SendShort(std::uint32_t packed);
 
     std::shared_ptr<MidiOutput> output_;
+    Reporter reporter_;
     std::unique_ptr<MidiOutPort> port_;
 };
 

@@ -1,8 +1,9 @@
 #include "playback/midi_player.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
-#include "playback/playback_control.h"
 #include "report/error_codes.h"
 
 namespace kotoriba {
@@ -27,49 +28,23 @@ MidiEvent GmSystemOnEvent() {
     return event;
 }
 
-std::shared_ptr<MidiFormat0> MakePlayCopy(const MidiFormat0& sequence) {
-    auto copy = std::make_shared<MidiFormat0>(MidiFormat0::Copy(sequence));
-    copy->RescaleTo(kPlayResolution);
-    copy->ToOnOff();
-    return copy;
-}
-
 }  // namespace
 
-// --- the calls of the program -----------------------------------------------
-
-std::int32_t Play(const MidiFormat0& sequence, PlayerEndCallback endCallback,
-                  PlayerEventCallback eventCallback, LeadingSilence leadingSilence) {
-    PlaybackControl& control = PlaybackControl::Instance();
-    std::shared_ptr<MidiFormat0> playCopy = MakePlayCopy(sequence);
-    control.SetPlayCopy(playCopy);
-    const std::int32_t startTick =
-        leadingSilence == LeadingSilence::Trim ? playCopy->TrimToFirstNote() : 0;
-    if (eventCallback) eventCallback(0, startTick, nullptr);
-    control.StartThread(std::move(playCopy), std::move(endCallback), std::move(eventCallback),
-                        startTick);
-    return startTick;
-}
-
-void PlayPreview(const MidiFormat0& sequence, PlayerEndCallback endCallback) {
-    PlaybackControl& control = PlaybackControl::Instance();
-    std::shared_ptr<MidiFormat0> playCopy = MakePlayCopy(sequence);
-    control.SetPlayCopy(playCopy);
-    playCopy->TrimToFirstNote();
-    control.StartThread(std::move(playCopy), std::move(endCallback), nullptr, 0);
-}
-
-int Stop() { return PlaybackControl::Instance().Stop(); }
-
 // --- MidiPlayer ---------------------------------------------------------------
+
+MidiPlayer::MidiPlayer(Key, const PlaybackServices& services)
+    : timer_(services.timer),
+      reporter_(services.reporter),
+      device_(services.output, Reporter(deviceReports_)) {}
 
 MidiPlayer::~MidiPlayer() = default;
 
 std::shared_ptr<MidiPlayer> MidiPlayer::StartWithCallbacks(std::shared_ptr<MidiFormat0> sequence,
+                                                           const PlaybackServices& services,
                                                            int deviceId,
                                                            PlayerEventCallback eventCallback,
                                                            std::int32_t startTick) {
-    auto player = std::make_shared<MidiPlayer>(Key{});
+    auto player = std::make_shared<MidiPlayer>(Key{}, services);
     player->sequence_ = std::move(sequence);
     player->eventCallback_ = std::move(eventCallback);
     player->tick_ = startTick;
@@ -82,8 +57,9 @@ std::shared_ptr<MidiPlayer> MidiPlayer::StartWithCallbacks(std::shared_ptr<MidiF
     return player;
 }
 
-std::shared_ptr<MidiPlayer> MidiPlayer::StartSilent(std::shared_ptr<MidiFormat0> sequence) {
-    auto player = std::make_shared<MidiPlayer>(Key{});
+std::shared_ptr<MidiPlayer> MidiPlayer::StartSilent(std::shared_ptr<MidiFormat0> sequence,
+                                                    const PlaybackServices& services) {
+    auto player = std::make_shared<MidiPlayer>(Key{}, services);
     player->sequence_ = std::move(sequence);
     player->silent_ = true;
     if (!player->Setup(kMidiMapper)) return player;
@@ -99,21 +75,23 @@ std::shared_ptr<MidiPlayer> MidiPlayer::StartSilent(std::shared_ptr<MidiFormat0>
 
 bool MidiPlayer::Setup(int deviceId) {
     if (sequence_->State() != TrackState::OnOff || !sequence_->Track()) {
-        ReportError(ErrorModule::Mdpl, kNotOnOff);
+        reporter_.Error(ErrorModule::MidiPlayer, kNotOnOff);
         return false;
     }
     MidiTrack& track = *sequence_->Track();
-    {
-        std::lock_guard lock(deviceMutex_);
-        device_.Open(deviceId);
-        if (!device_.IsOpen()) {
-            playing_ = false;
-            return false;
-        }
+    bool opened = false;
+    WithDevice([&](MidiControl& device) {
+        device.Open(deviceId);
+        opened = device.IsOpen();
+        if (!opened) return;
         // The playback begins from a clean GM state; a GM System On of the
         // sequence itself would only repeat it.
         track.RemoveFirstSysEx(sysex::kGmSystemOn);
-        device_.GmSystemOn();
+        device.GmSystemOn();
+    });
+    if (!opened) {
+        playing_ = false;
+        return false;
     }
     if (eventCallback_) {
         MidiEvent gmOn = GmSystemOnEvent();
@@ -147,22 +125,37 @@ std::int32_t MidiPlayer::TicksPerMinute() const {
 
 std::optional<std::int32_t> MidiPlayer::DelayBefore(std::int32_t index) {
     const std::int32_t delta = sequence_->Track()->At(index).delta;
-    if (delta < 0) ReportError(ErrorModule::Mdpl, kBadDelta);
+    if (delta < 0) reporter_.Error(ErrorModule::MidiPlayer, kBadDelta);
     const std::int32_t ticksPerMinute = TicksPerMinute();
     if (ticksPerMinute == 0) {
-        ReportError(ErrorModule::Mdpl, kBadTempo);
+        reporter_.Error(ErrorModule::MidiPlayer, kBadTempo);
         return std::nullopt;
     }
     return static_cast<std::int32_t>(std::int64_t{delta} * 60000 / ticksPerMinute);
 }
 
+template <typename Use>
+void MidiPlayer::WithDevice(Use use) {
+    std::vector<std::string> reports;
+    {
+        std::lock_guard lock(deviceMutex_);
+        use(device_);
+        reports = deviceReports_.Take();
+    }
+    for (const std::string& line : reports) reporter_.Line(line);
+}
+
 void MidiPlayer::Arm(int delayMs, Callback callback) {
-    std::lock_guard lock(timerMutex_);
-    // A stop requested meanwhile is carried out by the very next step.
-    if (stopRequested_) delayMs = 0;
-    timerId_ = timer_.SetOneShot(
-        delayMs, [self = shared_from_this(), callback] { (self.get()->*callback)(); });
-    if (timerId_ == 0) ReportError(ErrorModule::Mdpl, kTimerUnavailable);
+    TimerId armed = 0;
+    {
+        std::lock_guard lock(timerMutex_);
+        // A stop requested meanwhile is carried out by the very next step.
+        if (stopRequested_) delayMs = 0;
+        timerId_ = timer_.SetOneShot(
+            delayMs, [self = shared_from_this(), callback] { (self.get()->*callback)(); });
+        armed = timerId_;
+    }
+    if (armed == 0) reporter_.Error(ErrorModule::MidiPlayer, kTimerUnavailable);
 }
 
 void MidiPlayer::EndChain() {
@@ -209,7 +202,7 @@ void MidiPlayer::CallBackPlayer() {
 void MidiPlayer::SilentCallback() {
     if (stopRequested_) return EndChain();
     if (index_ >= sequence_->Track()->Count()) {
-        ReportError(ErrorModule::Mdpl, kBadPosition);
+        reporter_.Error(ErrorModule::MidiPlayer, kBadPosition);
         return;
     }
     const std::optional<std::int32_t> delay =
@@ -223,41 +216,42 @@ void MidiPlayer::SendEvent(const MidiEvent& event) {
         if (event.type != meta::kTempo) return;
         const std::int32_t millis = event.value / 1000;  // ms per quarter note
         if (millis == 0) {
-            ReportError(ErrorModule::Mdpl, kBadTempo);
+            reporter_.Error(ErrorModule::MidiPlayer, kBadTempo);
             tempo_ = 60;
             return;
         }
         tempo_ = 60000 / millis;
         if (tempo_ < kSlowestTempo) {
-            ReportError(ErrorModule::Mdpl, kTempoTooSlow);
+            reporter_.Error(ErrorModule::MidiPlayer, kTempoTooSlow);
             tempo_ = kSlowestTempo;
         }
         return;
     }
-    std::lock_guard lock(deviceMutex_);
-    switch (event.kind) {
-        case EventKind::NoteOff:
-            device_.NoteOff(event.note, event.channel);
-            break;
-        case EventKind::NoteOn:
-            device_.NoteOn(event.note, event.velocity, event.channel);
-            break;
-        case EventKind::ControlChange:
-            device_.Send3(event.value, event.type, 0xB0 | (event.channel & 0x0F));
-            break;
-        case EventKind::ProgramChange:
-            device_.ProgramChange(event.value, event.channel);
-            break;
-        case EventKind::PitchBend:
-            device_.Send3(event.value, event.note, 0xE0 | (event.channel & 0x0F));
-            break;
-        case EventKind::SysEx:
-        case EventKind::SysExEscape:
-            device_.SendSysEx(event.length, event.Data());
-            break;
-        default:
-            break;  // key and channel pressure, notes with a duration, void events
-    }
+    WithDevice([&event](MidiControl& device) {
+        switch (event.kind) {
+            case EventKind::NoteOff:
+                device.NoteOff(event.note, event.channel);
+                break;
+            case EventKind::NoteOn:
+                device.NoteOn(event.note, event.velocity, event.channel);
+                break;
+            case EventKind::ControlChange:
+                device.Send3(event.value, event.type, 0xB0 | (event.channel & 0x0F));
+                break;
+            case EventKind::ProgramChange:
+                device.ProgramChange(event.value, event.channel);
+                break;
+            case EventKind::PitchBend:
+                device.Send3(event.value, event.note, 0xE0 | (event.channel & 0x0F));
+                break;
+            case EventKind::SysEx:
+            case EventKind::SysExEscape:
+                device.SendSysEx(event.length, event.Data());
+                break;
+            default:
+                break;  // key and channel pressure, notes with a duration, void events
+        }
+    });
 }
 
 bool MidiPlayer::HasDevice() const {
@@ -297,13 +291,13 @@ void MidiPlayer::ForceEnd() {
 }
 
 void MidiPlayer::AllNotesOff() {
-    std::lock_guard lock(deviceMutex_);
-    if (playing_) device_.AllNotesOff();
+    WithDevice([this](MidiControl& device) {
+        if (playing_) device.AllNotesOff();
+    });
 }
 
 void MidiPlayer::Finish() {
-    std::lock_guard lock(deviceMutex_);
-    device_.Close();
+    WithDevice([](MidiControl& device) { device.Close(); });
 }
 
 }  // namespace kotoriba

@@ -13,8 +13,10 @@
 #include <optional>
 
 #include "midi/midi_format0.h"
+#include "platform/error_box.h"
 #include "platform/timer.h"
 #include "playback/midi_control.h"
+#include "playback/playback_services.h"
 
 namespace kotoriba {
 
@@ -43,23 +45,27 @@ void PlayPreview(const MidiFormat0& sequence, PlayerEndCallback endCallback);
 // play copy. Returns 1.
 int Stop();
 
-// The timer chain of one playback.
+// The timer chain of one playback. Its reports never go out while it holds a
+// lock: a sink may keep the reporting thread until the UI thread has shown the
+// box, and the UI thread may meanwhile want the device (All Notes Off).
 class MidiPlayer : public std::enable_shared_from_this<MidiPlayer> {
     struct Key {};
 
   public:
-    explicit MidiPlayer(Key) {}
+    MidiPlayer(Key, const PlaybackServices& services);
     ~MidiPlayer();
 
     // A playback with event callback from tick startTick on deviceId.
     static std::shared_ptr<MidiPlayer> StartWithCallbacks(std::shared_ptr<MidiFormat0> sequence,
+                                                          const PlaybackServices& services,
                                                           int deviceId,
                                                           PlayerEventCallback eventCallback,
                                                           std::int32_t startTick);
     // A playback without event callback on the MIDI mapper.
-    static std::shared_ptr<MidiPlayer> StartSilent(std::shared_ptr<MidiFormat0> sequence);
+    static std::shared_ptr<MidiPlayer> StartSilent(std::shared_ptr<MidiFormat0> sequence,
+                                                   const PlaybackServices& services);
 
-    bool HasDevice() const;
+    [[nodiscard]] bool HasDevice() const;
     bool Playing() const { return playing_.load(); }
     bool StopRequested() const { return stopRequested_.load(); }
     // Blocks until the timer chain has ended.
@@ -76,7 +82,10 @@ class MidiPlayer : public std::enable_shared_from_this<MidiPlayer> {
   private:
     using Callback = void (MidiPlayer::*)();
 
-    bool Setup(int deviceId);
+    [[nodiscard]] bool Setup(int deviceId);
+    // Runs use on the device under its lock, then sends what the device reported.
+    template <typename Use>
+    void WithDevice(Use use);
     void Arm(int delayMs, Callback callback);
     void CallBackPlayer();
     void SilentCallback();
@@ -93,7 +102,8 @@ class MidiPlayer : public std::enable_shared_from_this<MidiPlayer> {
 
     std::shared_ptr<MidiFormat0> sequence_;
     PlayerEventCallback eventCallback_;
-    Timer& timer_ = ActiveTimer();
+    Timer& timer_;
+    Reporter reporter_;
 
     // Touched by the play thread until the first timer is armed, then by the
     // timer thread only.
@@ -110,7 +120,8 @@ class MidiPlayer : public std::enable_shared_from_this<MidiPlayer> {
     std::mutex timerMutex_;  // guards timerId_ against Stop
     TimerId timerId_ = 0;
 
-    mutable std::mutex deviceMutex_;  // the device is reached from three threads
+    mutable std::mutex deviceMutex_;    // the device is reached from three threads
+    RecordingErrorSink deviceReports_;  // held until the device's lock is released
     MidiControl device_;
 };
 

@@ -1,6 +1,7 @@
 #include "playback/playback_control.h"
 
 #include <chrono>
+#include <utility>
 
 #include "report/error_codes.h"
 
@@ -21,12 +22,62 @@ constexpr auto kPreviousThreadGiveUpAfter = seconds(10);
 constexpr auto kStopPlayerWait = seconds(3);
 constexpr auto kStopThreadWait = seconds(2);
 
+std::shared_ptr<MidiFormat0> MakePlayCopy(const MidiFormat0& sequence) {
+    auto copy = std::make_shared<MidiFormat0>(MidiFormat0::Copy(sequence));
+    copy->RescaleTo(kPlayResolution);
+    copy->ToOnOff();
+    return copy;
+}
+
+// The services the program installed at its start: the process-wide timer,
+// the output service of the current setting and the installed error sink.
+PlaybackServices InstalledServices() { return {ActiveTimer(), ActiveMidiOutput(), Reporter()}; }
+
 }  // namespace
+
+std::int32_t Play(const MidiFormat0& sequence, PlayerEndCallback endCallback,
+                  PlayerEventCallback eventCallback, LeadingSilence leadingSilence) {
+    return PlaybackControl::Instance().Play(sequence, std::move(endCallback),
+                                            std::move(eventCallback), leadingSilence);
+}
+
+void PlayPreview(const MidiFormat0& sequence, PlayerEndCallback endCallback) {
+    PlaybackControl::Instance().PlayPreview(sequence, std::move(endCallback));
+}
+
+int Stop() { return PlaybackControl::Instance().Stop(); }
+
+PlaybackControl::PlaybackControl(PlaybackServicesSource services)
+    : services_(std::move(services)) {}
+
+PlaybackControl::~PlaybackControl() {
+    Stop();
+    WaitForPlayThread();
+}
 
 PlaybackControl& PlaybackControl::Instance() {
     // Never destroyed: a play thread may still be ending when the program does.
-    static PlaybackControl* const control = new PlaybackControl;
+    static PlaybackControl* const control = new PlaybackControl(InstalledServices);
     return *control;
+}
+
+std::int32_t PlaybackControl::Play(const MidiFormat0& sequence, PlayerEndCallback endCallback,
+                                   PlayerEventCallback eventCallback,
+                                   LeadingSilence leadingSilence) {
+    std::shared_ptr<MidiFormat0> playCopy = MakePlayCopy(sequence);
+    SetPlayCopy(playCopy);
+    const std::int32_t startTick =
+        leadingSilence == LeadingSilence::Trim ? playCopy->TrimToFirstNote() : 0;
+    if (eventCallback) eventCallback(0, startTick, nullptr);
+    StartThread(std::move(playCopy), std::move(endCallback), std::move(eventCallback), startTick);
+    return startTick;
+}
+
+void PlaybackControl::PlayPreview(const MidiFormat0& sequence, PlayerEndCallback endCallback) {
+    std::shared_ptr<MidiFormat0> playCopy = MakePlayCopy(sequence);
+    SetPlayCopy(playCopy);
+    playCopy->TrimToFirstNote();
+    StartThread(std::move(playCopy), std::move(endCallback), nullptr, 0);
 }
 
 std::shared_ptr<MidiPlayer> PlaybackControl::CurrentPlayerLocked() const {
@@ -77,7 +128,7 @@ void PlaybackControl::StartThread(std::shared_ptr<MidiFormat0> sequence,
         if (!changed_.wait_for(lock, kPreviousThreadGiveUpAfter - kPreviousThreadStopAfter,
                                threadDone)) {
             lock.unlock();
-            ReportError(ErrorModule::Gene, gene::kPlayThreadStuck);
+            Reports().Error(ErrorModule::General, gene::kPlayThreadStuck);
             lock.lock();
         }
     }
@@ -130,20 +181,22 @@ void PlaybackControl::PlayThread(std::uint64_t generation, std::shared_ptr<MidiF
 std::shared_ptr<MidiPlayer> PlaybackControl::Start(std::shared_ptr<MidiFormat0> sequence,
                                                    PlayerEventCallback eventCallback,
                                                    std::int32_t startTick) {
-    if (sequence->State() != TrackState::OnOff) ReportError(ErrorModule::Mdsp, kInternal);
+    const PlaybackServices services = services_();
+    if (sequence->State() != TrackState::OnOff)
+        services.reporter.Error(ErrorModule::PlaybackControl, kInternal);
     std::shared_ptr<MidiPlayer> player;
     if (eventCallback) {
         {
             std::lock_guard lock(mutex_);
             eventCallback_ = eventCallback;
         }
-        player = MidiPlayer::StartWithCallbacks(std::move(sequence), deviceSetting_,
+        player = MidiPlayer::StartWithCallbacks(std::move(sequence), services, deviceSetting_,
                                                 std::move(eventCallback), startTick);
         std::lock_guard lock(mutex_);
         callbackPlayer_ = player;
         starting_ = false;
     } else {
-        player = MidiPlayer::StartSilent(std::move(sequence));
+        player = MidiPlayer::StartSilent(std::move(sequence), services);
         std::lock_guard lock(mutex_);
         silentPlayer_ = player;
         starting_ = false;
@@ -173,7 +226,7 @@ int PlaybackControl::Stop() {
     if (!changed_.wait_for(lock, kStopPlayerWait,
                            [this] { return silentPlayer_ || callbackPlayer_ || !starting_; })) {
         lock.unlock();
-        ReportError(ErrorModule::M0dt, kStopTrouble);
+        Reports().Error(ErrorModule::MidiFormat0, kStopTrouble);
         lock.lock();
     }
     if (std::shared_ptr<MidiPlayer> player = CurrentPlayerLocked()) {

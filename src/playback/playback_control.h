@@ -1,6 +1,7 @@
 #pragma once
-// The program's one PlaybackControl: the play thread of the running playback,
-// its player and its event callback.
+// PlaybackControl: the play thread of the running playback, its player and
+// its event callback. The program has one (Instance(), behind Play,
+// PlayPreview and Stop); a test may make its own on a fake device and timer.
 
 #include <atomic>
 #include <condition_variable>
@@ -9,12 +10,27 @@
 #include <thread>
 
 #include "playback/midi_player.h"
+#include "playback/playback_services.h"
 
 namespace kotoriba {
 
 class PlaybackControl {
   public:
+    // Each playback runs on the services that services gives as it starts.
+    explicit PlaybackControl(PlaybackServicesSource services);
+    // Stops the playback and waits for its play thread.
+    ~PlaybackControl();
+    PlaybackControl(const PlaybackControl&) = delete;
+    PlaybackControl& operator=(const PlaybackControl&) = delete;
+
+    // The program's one, on the timer, output service and error sink that the
+    // program installed at its start; it lives as long as the program.
     static PlaybackControl& Instance();
+
+    // Play, PlayPreview and Stop (see there) on this control.
+    std::int32_t Play(const MidiFormat0& sequence, PlayerEndCallback endCallback,
+                      PlayerEventCallback eventCallback, LeadingSilence leadingSilence);
+    void PlayPreview(const MidiFormat0& sequence, PlayerEndCallback endCallback);
 
     // All Notes Off on the device of the running playback, if it is playing.
     void AllNotesOff();
@@ -35,17 +51,16 @@ class PlaybackControl {
     void SetPlayCopy(std::shared_ptr<MidiFormat0> playCopy);
 
   private:
-    PlaybackControl() = default;
-    ~PlaybackControl() = delete;  // lives as long as the program
-
     void PlayThread(std::uint64_t generation, std::shared_ptr<MidiFormat0> sequence,
                     PlayerEndCallback endCallback, PlayerEventCallback eventCallback,
                     std::int32_t startTick);
     std::shared_ptr<MidiPlayer> Start(std::shared_ptr<MidiFormat0> sequence,
                                       PlayerEventCallback eventCallback, std::int32_t startTick);
+    Reporter Reports() const { return services_().reporter; }
     std::shared_ptr<MidiPlayer> CurrentPlayerLocked() const;
     void SetThreadDone(std::uint64_t generation);
 
+    const PlaybackServicesSource services_;
     mutable std::mutex mutex_;  // guards everything below but threadDone_'s reads
     std::condition_variable changed_;
     std::atomic<bool> threadDone_{true};

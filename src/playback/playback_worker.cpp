@@ -46,7 +46,8 @@ struct PlaybackWorker::Queue {
     }
 };
 
-PlaybackWorker::PlaybackWorker() : queue_(std::make_shared<Queue>()) {
+PlaybackWorker::PlaybackWorker(PlaybackControl& control)
+    : control_(control), queue_(std::make_shared<Queue>()) {
     std::thread([queue = queue_] { queue->Run(); }).detach();
 }
 
@@ -59,21 +60,21 @@ PlaybackWorker::~PlaybackWorker() {
 
 void PlaybackWorker::Play(std::shared_ptr<const MidiFormat0> sequence,
                           PlayerEndCallback endCallback, PlayerEventCallback eventCallback) {
-    queue_->Push([sequence = std::move(sequence), endCallback = std::move(endCallback),
-                  eventCallback = std::move(eventCallback)] {
-        kotoriba::Play(*sequence, endCallback, eventCallback, LeadingSilence::Trim);
+    queue_->Push([&control = control_, sequence = std::move(sequence),
+                  endCallback = std::move(endCallback), eventCallback = std::move(eventCallback)] {
+        control.Play(*sequence, endCallback, eventCallback, LeadingSilence::Trim);
     });
 }
 
 void PlaybackWorker::Preview(std::shared_ptr<const MidiFormat0> sequence,
                              PlayerEndCallback endCallback) {
-    queue_->Push([sequence = std::move(sequence), endCallback = std::move(endCallback)] {
-        kotoriba::PlayPreview(*sequence, endCallback);
-    });
+    queue_->Push(
+        [&control = control_, sequence = std::move(sequence),
+         endCallback = std::move(endCallback)] { control.PlayPreview(*sequence, endCallback); });
 }
 
 void PlaybackWorker::Stop() {
-    queue_->Push([] { kotoriba::Stop(); });
+    queue_->Push([&control = control_] { control.Stop(); });
 }
 
 }  // namespace kotoriba

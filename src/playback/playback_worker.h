@@ -9,12 +9,14 @@
 
 #include "midi/midi_format0.h"
 #include "playback/midi_player.h"
+#include "playback/playback_control.h"
 
 namespace kotoriba {
 
 class PlaybackWorker {
   public:
-    PlaybackWorker();
+    // Runs the playbacks on control (which must outlive the worker).
+    explicit PlaybackWorker(PlaybackControl& control = PlaybackControl::Instance());
     // Lets the queue finish (it does not stop a playback: another window's may
     // be running); waits a few seconds at most (a thread stuck behind an error
     // box is left to finish by itself).
@@ -22,7 +24,8 @@ class PlaybackWorker {
     PlaybackWorker(const PlaybackWorker&) = delete;
     PlaybackWorker& operator=(const PlaybackWorker&) = delete;
 
-    // Plays sequence as Play does, leading silence trimmed.
+    // Plays sequence as Play does, leading silence trimmed. The worker keeps
+    // sequence until the playback has its own copy.
     void Play(std::shared_ptr<const MidiFormat0> sequence, PlayerEndCallback endCallback,
               PlayerEventCallback eventCallback);
     // Plays sequence as PlayPreview does.
@@ -32,6 +35,7 @@ class PlaybackWorker {
 
   private:
     struct Queue;
+    PlaybackControl& control_;
     std::shared_ptr<Queue> queue_;
 };
 

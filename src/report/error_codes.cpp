@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <span>
 #include <thread>
 
@@ -157,15 +158,14 @@ const ModuleTable& TableOf(ErrorModule module) {
         {"OSPC", "描画処理でエラーが発生しました。", {}, {}},
         {"SGDT", "楽曲情報でエラーがおきました。", kSgdt, {}},
     };
+    static_assert(std::size(kTables) == kErrorModuleCount, "one table per module");
     return kTables[static_cast<int>(module)];
 }
-
-constexpr int kModuleCount = static_cast<int>(ErrorModule::Sgdt) + 1;
 
 std::atomic<int> reportPauseMs{500};
 
 // One word of warning flags per module.
-std::array<std::atomic<unsigned>, kModuleCount> warningFlags{};
+std::array<std::atomic<unsigned>, kErrorModuleCount> warningFlags{};
 
 const char* TextOf(const ModuleTable& table, ErrorCode code) {
     for (const Entry& entry : table.errors) {
@@ -174,7 +174,7 @@ const char* TextOf(const ModuleTable& table, ErrorCode code) {
     return table.genericText;
 }
 
-std::string Line(const char* tag, ErrorCode code, const char* text) {
+std::string TaggedLine(const char* tag, ErrorCode code, const char* text) {
     char head[16];
     std::snprintf(head, sizeof head, "%s%08X ", tag, static_cast<unsigned>(code));
     return head + std::string(text);
@@ -183,17 +183,14 @@ std::string Line(const char* tag, ErrorCode code, const char* text) {
 // The report line buffer holds 2048 bytes.
 constexpr std::size_t kLineCapacity = 2047;
 
-class DiscardingSink : public ErrorSink {
-  public:
-    void Show(const std::string&) override {}
-};
-
 }  // namespace
 
 Reporter Reporter::Silent() {
-    static DiscardingSink sink;
+    static SilentErrorSink sink;
     return Reporter(sink);
 }
+
+void Reporter::Line(std::string_view line) const { Show(std::string(line)); }
 
 void Reporter::Show(std::string line) const {
     if (line.size() > kLineCapacity) line.resize(kLineCapacity);
@@ -204,9 +201,19 @@ void Reporter::Show(std::string line) const {
     }
 }
 
+std::string_view ErrorTag(ErrorModule module) { return TableOf(module).tag; }
+
+std::vector<ErrorCode> ErrorCodesOf(ErrorModule module) {
+    const ModuleTable& table = TableOf(module);
+    std::vector<ErrorCode> codes;
+    for (const Entry& entry : table.errors) codes.push_back(entry.code);
+    for (const WarningEntry& warning : table.warnings) codes.push_back(warning.code);
+    return codes;
+}
+
 std::string FormatErrorLine(ErrorModule module, ErrorCode code) {
     const ModuleTable& table = TableOf(module);
-    return Line(table.tag, code, TextOf(table, code));
+    return TaggedLine(table.tag, code, TextOf(table, code));
 }
 
 void ReportError(ErrorModule module, ErrorCode code) { Reporter().Error(module, code); }
@@ -218,12 +225,12 @@ void ReportGeneError(ErrorCode code, std::string_view detail) {
 void ReportWarningOnce(ErrorModule module, ErrorCode code) { Reporter().WarningOnce(module, code); }
 
 void Reporter::Error(ErrorModule module, ErrorCode code) const {
-    if (module == ErrorModule::Gene) {
+    if (module == ErrorModule::General) {
         GeneError(code, {});
         return;
     }
     Show(FormatErrorLine(module, code));
-    if (module == ErrorModule::Zrac) {
+    if (module == ErrorModule::NoteConversion) {
         const int pause = reportPauseMs.load();
         if (pause > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pause));
     }
@@ -234,7 +241,7 @@ void SetReportPause(std::chrono::milliseconds pause) {
 }
 
 void Reporter::GeneError(ErrorCode code, std::string_view detail) const {
-    std::string line = FormatErrorLine(ErrorModule::Gene, code);
+    std::string line = FormatErrorLine(ErrorModule::General, code);
     if (!detail.empty()) {
         line += " [";
         line += detail;
@@ -247,8 +254,6 @@ void Reporter::GeneError(ErrorCode code, std::string_view detail) const {
     }
 }
 
-void Reporter::Message(std::string_view text) const { Show(std::string(text)); }
-
 void Reporter::WarningOnce(ErrorModule module, ErrorCode code) const {
     std::atomic<unsigned>& flags = warningFlags[static_cast<int>(module)];
     if (code == 0) {
@@ -260,10 +265,10 @@ void Reporter::WarningOnce(ErrorModule module, ErrorCode code) const {
         if (warning.code != code) continue;
         const unsigned bit = 1u << warning.flagBit;
         if (flags.fetch_or(bit) & bit) return;
-        Show(Line(table.tag, code, warning.text ? warning.text : table.genericText));
+        Show(TaggedLine(table.tag, code, warning.text ? warning.text : table.genericText));
         return;
     }
-    Show(Line(table.tag, code, table.genericText));
+    Show(TaggedLine(table.tag, code, table.genericText));
 }
 
 }  // namespace kotoriba

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kotoriba {
 
@@ -15,23 +16,25 @@ class ErrorSink;
 
 using ErrorCode = std::uint32_t;
 
+// The modules that report, in the order of the text tables; each reports with
+// its own four-letter tag (in the comment).
 enum class ErrorModule {
-    Gene,  // general helpers: memory, files, number conversions
-    M1dt,  // MidiFormat1
-    M0dt,  // MidiFormat0
-    Muev,  // MusicEvent
-    Mdct,  // MidiControl
-    Mdpl,  // MidiPlayer
-    Mdsp,  // PlaybackControl
-    Mdtk,  // MidiTrack
-    Mdev,  // MidiEvent
-    M1tk,  // Format1Track
-    Zrac,  // shared general table of the note-length conversion
-    Gnll,  // list files and image saving
-    Xfdt,  // karaoke MIDI file reader
-    Cdst,  // chord structure analysis
-    Ospc,  // off-screen drawing surface
-    Sgdt,  // song data
+    General,           // GENE: memory, files, number conversions
+    MidiFormat1,       // M1DT
+    MidiFormat0,       // M0DT
+    MusicEvent,        // MUEV
+    MidiControl,       // MDCT
+    MidiPlayer,        // MDPL
+    PlaybackControl,   // MDSP
+    MidiTrack,         // MDTK
+    MidiEvent,         // MDEV
+    Format1Track,      // M1TK
+    NoteConversion,    // ZRAC: the note-length conversion of the melody import
+    ListFile,          // GNLL: list files and image saving
+    KaraokeFile,       // XFDT: the karaoke MIDI file reader
+    ChordStructure,    // CDST: chord structure analysis
+    OffscreenSurface,  // OSPC: the off-screen drawing surface
+    SongData,          // SGDT
 };
 
 // Codes that callers raise by name.
@@ -45,9 +48,16 @@ inline constexpr ErrorCode kBpmConversion = 0x01000012;
 inline constexpr ErrorCode kTempoConversion = 0x01000013;
 }  // namespace gene
 
+inline constexpr int kErrorModuleCount = static_cast<int>(ErrorModule::SongData) + 1;
+
+// The module's four-letter tag ("MDTK").
+[[nodiscard]] std::string_view ErrorTag(ErrorModule module);
+// The codes that have a text of their own in module's table, errors then warnings.
+[[nodiscard]] std::vector<ErrorCode> ErrorCodesOf(ErrorModule module);
+
 // The line a report of code shows, without a detail: tag, code, blank, text.
 // The text is the module's text for code, or its generic text.
-std::string FormatErrorLine(ErrorModule module, ErrorCode code);
+[[nodiscard]] std::string FormatErrorLine(ErrorModule module, ErrorCode code);
 
 // Shows the line of code. GENE 0x01000002 (out of memory) then ends the
 // program; ZRAC pauses the calling thread for 500 ms after the box.
@@ -79,8 +89,10 @@ class Reporter {
     void Error(ErrorModule module, ErrorCode code) const;
     void GeneError(ErrorCode code, std::string_view detail) const;
     void WarningOnce(ErrorModule module, ErrorCode code) const;
-    // Shows a plain text without tag or code (the row or path after a list-file error).
-    void Message(std::string_view text) const;
+    // Shows line as it is, without tag or code: a device's own words for a
+    // refusal, a line collected while a lock was held, the row or path after a
+    // list-file error.
+    void Line(std::string_view line) const;
 
   private:
     void Show(std::string line) const;

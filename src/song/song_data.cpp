@@ -117,7 +117,7 @@ void SongData::Reset(int measures, int beats, int key, int newFormatWord) {
 
 void SongData::ClearScore() {
     if (beatsPerMeasure <= 0) {
-        ReportError(ErrorModule::Sgdt, kSongInfoError);
+        ReportError(ErrorModule::SongData, kSongInfoError);
         return;
     }
     const int songBeats = BeatsInSong();
@@ -221,7 +221,7 @@ void SongData::SetLyric(int measure, int cellInMeasure, std::string_view text, i
     const int index = CellIndex(measure, cellInMeasure);
     if (index < 0) return;
     if (text.size() >= kLyricBytes) {
-        if (text.size() > kLyricBytes) ReportError(ErrorModule::Sgdt, kLyricTooLong);
+        if (text.size() > kLyricBytes) ReportError(ErrorModule::SongData, kLyricTooLong);
         // Cut on a character boundary so that no lone lead byte is left behind.
         text = Cp932Prefix(text, kLyricBytes - 1);
     }
@@ -338,7 +338,7 @@ void SongData::SetChord(int measure, int beat, int rootIndex, int qualityIndex, 
     }
     if (rootIndex < 0 || rootIndex >= static_cast<int>(ChordRoots.size()) || qualityIndex < 0 ||
         qualityIndex >= static_cast<int>(ChordQualities.size())) {
-        ReportError(ErrorModule::Sgdt, kSongInfoError);
+        ReportError(ErrorModule::SongData, kSongInfoError);
         return;
     }
     std::string symbol(ChordRoots[rootIndex]);

@@ -204,7 +204,7 @@ FileRead ReadSongFile(const std::filesystem::path& path) {
     const std::uintmax_t size = fs::file_size(path, error);
     if (error) return result;
     if (size > 0xFFFFFFFFu) {
-        ReportError(ErrorModule::Gene, gene::kBadFileSize);
+        ReportError(ErrorModule::General, gene::kBadFileSize);
         return result;
     }
     // No block of any layout lies beyond kWithReserved bytes: read no more.
@@ -218,7 +218,7 @@ FileRead ReadSongFile(const std::filesystem::path& path) {
     result.bytes.assign(wanted, 0);
     in.read(reinterpret_cast<char*>(result.bytes.data()), static_cast<std::streamsize>(wanted));
     if (static_cast<std::size_t>(in.gcount()) < wanted) {
-        ReportError(ErrorModule::Gene, gene::kDataTooLarge);
+        ReportError(ErrorModule::General, gene::kDataTooLarge);
         result.bytes.resize(static_cast<std::size_t>(in.gcount()));
     }
     result.status = FileRead::Status::Read;
@@ -332,14 +332,14 @@ std::unique_ptr<SongData> LoadFromFile(const std::filesystem::path& path, int de
 std::unique_ptr<SongData> FromDownload(std::span<const std::uint8_t> data) {
     auto song = SongData::CreateEmpty();
     if (data.size() != kOldDownloadSize && data.size() < kDownloadWithMarks) {
-        ReportError(ErrorModule::Sgdt, kOldData);
+        ReportError(ErrorModule::SongData, kOldData);
         return song;
     }
     const FileBytes image(data);
     const Trailer trailer = ReadTrailer(image, kTrailerOffset);
     // A measure of no beats cannot be shown or played: the image is unusable.
     if (!ValidBeats(trailer.beatsPerMeasure)) {
-        ReportError(ErrorModule::Sgdt, kOldData);
+        ReportError(ErrorModule::SongData, kOldData);
         return song;
     }
     ReadFullChords(image, *song);

@@ -55,7 +55,7 @@ std::vector<RenderedNote> RenderSongNotes(SongData& song) {
 
 std::optional<std::int32_t> TempoMicroseconds(int tempoBpm) {
     if (tempoBpm < 1) {
-        ReportError(ErrorModule::Gene, gene::kTempoConversion);
+        ReportError(ErrorModule::General, gene::kTempoConversion);
         return std::nullopt;
     }
     return 60000 / tempoBpm * 1000;

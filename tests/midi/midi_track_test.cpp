@@ -659,7 +659,7 @@ TEST(MidiTrack, EditsKeepTimesAndLimits) {
 
 TEST(MidiTrack, QueriesReadTheFirstMatchingEvent) {
     ScopedErrorRecorder recorder;
-    ReportWarningOnce(ErrorModule::Mdtk, 0);
+    ReportWarningOnce(ErrorModule::MidiTrack, 0);
     MidiTrack track(kFileCapacity);
     track.AddTempo(0);
     EXPECT_EQ(track.At(0).value, 500000);

@@ -84,7 +84,7 @@ TEST(FluidOutputTest, WavHoldsSoundWhereNotesWereSentAndSilenceElsewhere) {
         at(800);
         port.ShortMessage(PackShortMessage(0x91, 72, 100));
         at(1000);
-        port.Reset();
+        EXPECT_EQ(port.Reset(), midi_out::kOk);
         at(1100);
     });
     ASSERT_TRUE(wav.has_value());

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kotoriba {
@@ -74,7 +76,7 @@ TEST(MidiOutputTest, RecordWritesEachMessageAsOneTimedLine) {
     const std::uint8_t gmOn[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
     EXPECT_EQ(opened.port->LongMessage(gmOn), midi_out::kOk);
     EXPECT_EQ(opened.port->ShortMessage(PackShortMessage(0xC0, 77, 0)), midi_out::kOk);
-    usleep(3000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));  // time the record must show
     EXPECT_EQ(opened.port->ShortMessage(PackShortMessage(0x90, 0x3C, 0x40)), midi_out::kOk);
     EXPECT_EQ(opened.port->Reset(), midi_out::kOk);
     EXPECT_EQ(opened.port->Close(), midi_out::kOk);

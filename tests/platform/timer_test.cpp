@@ -40,15 +40,36 @@ TEST(TimerTest, EventsRunOnceInDeadlineOrderWithDistinctIds) {
     EXPECT_EQ(timer.SetOneShot(1, nullptr), 0u);
 }
 
+// Events run in deadline order on one thread: once a later event has run, the
+// killed one would have run before it.
 TEST(TimerTest, KilledEventNeverRuns) {
     ThreadTimer timer;
     std::atomic<bool> ran{false};
+    std::promise<void> later;
     const TimerId id = timer.SetOneShot(20, [&] { ran = true; });
-    std::this_thread::sleep_for(milliseconds(5));  // the timer thread now waits for it
+    ASSERT_NE(timer.SetOneShot(40, [&] { later.set_value(); }), 0u);
     EXPECT_TRUE(timer.Kill(id));
     EXPECT_FALSE(timer.Kill(id));
-    std::this_thread::sleep_for(milliseconds(40));
+    later.get_future().wait();
     EXPECT_FALSE(ran);
+}
+
+// Destroyed from inside its own callback, the timer neither waits for itself
+// nor runs the events still pending.
+TEST(TimerTest, DestroyedFromItsOwnCallback) {
+    auto timer = std::make_unique<ThreadTimer>();
+    std::atomic<bool> pendingRan{false};
+    std::promise<void> destroyed;
+    ASSERT_NE(timer->SetOneShot(10'000, [&] { pendingRan = true; }), 0u);
+    // Nothing here touches timer after this call: the callback resets it.
+    ASSERT_NE(timer->SetOneShot(0,
+                                [&] {
+                                    timer.reset();
+                                    destroyed.set_value();
+                                }),
+              0u);
+    destroyed.get_future().wait();
+    EXPECT_FALSE(pendingRan);
 }
 
 TEST(TimerTest, KillWaitsForARunningCallback) {
@@ -83,7 +104,7 @@ Clock::duration RunChain(int steps, int stepMs, bool beforeArming,
         if (!beforeArming) work(step);
     };
     const auto start = Clock::now();
-    timer.SetOneShot(stepMs, tick);
+    EXPECT_NE(timer.SetOneShot(stepMs, tick), 0u);
     return done.get_future().get() - start;
 }
 

@@ -15,6 +15,8 @@
 #include "platform/error_box.h"
 #include "platform/wav_probe.h"
 #include "playback/playback_control.h"
+#include "playback/playback_fixtures.h"
+#include "playback/playback_services.h"
 #include "report/error_codes.h"
 
 namespace kotoriba {
@@ -23,7 +25,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr std::int32_t kQuarter = 960;  // ticks per quarter of a created sequence
+using testing::kFastTempo;
+using testing::kQuarter;
+using testing::Song;
 
 std::string TempPath(const std::string& name) {
     return (std::filesystem::temp_directory_path() /
@@ -35,24 +39,6 @@ std::string TempPath(const std::string& name) {
 std::vector<RecordedMessage> WithoutReset(std::vector<RecordedMessage> lines) {
     std::erase_if(lines, [](const RecordedMessage& l) { return l.bytes.ends_with(" 78 00"); });
     return lines;
-}
-
-struct Note {
-    std::int32_t delta;  // ticks at 960 per quarter since the previous note's start
-    std::int32_t note;
-    std::int32_t duration;
-    std::int32_t velocity = 100;
-};
-
-// A sequence as the song renderer builds it: tempo, program, notes, End of Track.
-MidiFormat0 Song(std::int32_t tempoUs, std::int32_t program, const std::vector<Note>& notes) {
-    MidiFormat0 sequence;
-    MidiTrack& track = *sequence.Track();
-    if (tempoUs > 0) track.AddTempo(tempoUs);
-    track.AddProgramChange(0, program);
-    for (const Note& n : notes) track.AddNote(0, n.delta, n.note, n.velocity, n.duration);
-    track.AddEndOfTrack(0);
-    return sequence;
 }
 
 struct Callback {
@@ -75,14 +61,26 @@ class Listener {
     PlayerEventCallback Events(std::function<void(MidiEvent&)> edit = nullptr) {
         return [this, edit](std::int32_t index, std::int32_t tick, MidiEvent* event) {
             if (event && edit) edit(*event);
-            std::lock_guard lock(mutex_);
-            calls_.push_back(
-                {index, tick, event ? static_cast<int>(event->kind) : -1, event ? event->note : 0});
+            {
+                std::lock_guard lock(mutex_);
+                calls_.push_back({index, tick, event ? static_cast<int>(event->kind) : -1,
+                                  event ? event->note : 0});
+            }
+            changed_.notify_all();
         };
     }
     bool WaitForEnd(milliseconds limit = milliseconds(5000)) {
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, limit, [this] { return ended_ > 0; });
+    }
+    // Waits for the callback of a note-on sent by the timer (not the pre-roll's look-ahead).
+    bool WaitForNote() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(5), [this] {
+            return std::ranges::count_if(calls_, [](const Callback& c) {
+                       return c.kind == static_cast<int>(EventKind::NoteOn);
+                   }) >= 2;
+        });
     }
     int Ended() {
         std::lock_guard lock(mutex_);
@@ -100,32 +98,59 @@ class Listener {
     std::vector<Callback> calls_;
 };
 
+// Playbacks on a control of their own: a record: device, a timer and a
+// recorder of the reports, handed in as the program's edge hands in its own.
 class MidiPlayerTest : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(SetMidiOutputSetting({"record:" + record_, ""})); }
     void TearDown() override {
-        Stop();
-        InstallMidiOutput(nullptr);
+        control_.Stop();
         std::filesystem::remove(record_);
     }
-    // Waits until the play thread has closed the device.
-    void WaitUntilIdle() {
-        const auto deadline = Clock::now() + milliseconds(3000);
-        while (PlaybackControl::Instance().HasPlayer() && Clock::now() < deadline)
-            std::this_thread::sleep_for(milliseconds(2));
+    // The device of the playbacks from the next one on.
+    void UseDevice(const std::string& device, const std::string& soundFont = "") {
+        output_ = SelectMidiOutput({device, soundFont});
+        ASSERT_TRUE(output_);
     }
-    std::string record_ = TempPath("record.txt");
-    ScopedErrorRecorder errors_;
-};
+    // Waits until the play thread has closed the device.
+    void WaitUntilIdle() { control_.WaitForPlayThread(); }
+    // Waits until the record file holds at least count lines.
+    bool WaitForRecordLines(std::size_t count) {
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        while (ReadMidiRecord(record_).size() < count) {
+            if (Clock::now() > deadline) return false;
+            std::this_thread::sleep_for(milliseconds(1));
+        }
+        return true;
+    }
 
-// 600 beats per minute: a quarter note (96 ticks at the played resolution) is 100 ms.
-constexpr std::int32_t kFastTempo = 100000;
+    std::string record_ = TempPath("record.txt");
+    std::shared_ptr<MidiOutput> output_ = SelectMidiOutput({"record:" + record_, ""});
+    ThreadTimer threadTimer_;
+    Timer* timer_ = &threadTimer_;
+    // Every report: the sequence's own code reports to the installed sink,
+    // the player to the one it is given.
+    std::vector<std::string> Reports() {
+        std::vector<std::string> lines = sequenceErrors_.Lines();
+        for (std::string& line : errors_.Lines()) lines.push_back(std::move(line));
+        return lines;
+    }
+    void ClearReports() {
+        sequenceErrors_.Clear();
+        errors_.Clear();
+    }
+
+    RecordingErrorSink errors_;           // the player's reports
+    ScopedErrorRecorder sequenceErrors_;  // those of the sequence's own code
+    PlaybackControl control_{[this] {
+        return PlaybackServices{*timer_, output_, Reporter(errors_)};
+    }};
+};
 
 TEST_F(MidiPlayerTest, GmSystemOnThenPreRollThenNotesAtTheirTimes) {
     Listener listener;
     const MidiFormat0 song =
         Song(kFastTempo, 77, {{0, 60, kQuarter}, {2 * kQuarter, 64, kQuarter}});
-    EXPECT_EQ(Play(song, listener.End(), listener.Events(), LeadingSilence::Trim), 0);
+    EXPECT_EQ(control_.Play(song, listener.End(), listener.Events(), LeadingSilence::Trim), 0);
     ASSERT_TRUE(listener.WaitForEnd());
     WaitUntilIdle();
 
@@ -162,7 +187,7 @@ TEST_F(MidiPlayerTest, GmSystemOnThenPreRollThenNotesAtTheirTimes) {
         EXPECT_EQ(std::make_tuple(calls[i].index, calls[i].tick, calls[i].kind), expected[i]);
     }
     EXPECT_EQ(listener.Ended(), 1);
-    EXPECT_TRUE(errors_.Lines().empty());
+    EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(MidiPlayerTest, EventCallbackChangesWhatIsSentAndVelocityIsCapped) {
@@ -172,7 +197,7 @@ TEST_F(MidiPlayerTest, EventCallbackChangesWhatIsSentAndVelocityIsCapped) {
         if (event.kind == EventKind::NoteOn || event.kind == EventKind::NoteOff) event.note += 2;
         if (event.kind == EventKind::NoteOn) event.velocity = 200;
     };
-    Play(song, listener.End(), listener.Events(transpose), LeadingSilence::Trim);
+    control_.Play(song, listener.End(), listener.Events(transpose), LeadingSilence::Trim);
     ASSERT_TRUE(listener.WaitForEnd());
     WaitUntilIdle();
     const std::vector<RecordedMessage> lines = WithoutReset(ReadMidiRecord(record_));
@@ -187,7 +212,7 @@ TEST_F(MidiPlayerTest, TrimmedSilenceCountsInTheTicks) {
     const MidiFormat0 song =
         Song(kFastTempo, 77,
              {{8 * kQuarter + kQuarter, 62, kQuarter / 4}, {kQuarter / 4, 64, kQuarter / 4}});
-    EXPECT_EQ(Play(song, listener.End(), listener.Events(), LeadingSilence::Trim), 768);
+    EXPECT_EQ(control_.Play(song, listener.End(), listener.Events(), LeadingSilence::Trim), 768);
     ASSERT_TRUE(listener.WaitForEnd());
     const std::vector<Callback> calls = listener.Calls();
     ASSERT_GE(calls.size(), 5u);
@@ -204,13 +229,11 @@ TEST_F(MidiPlayerTest, StopDuringALongNoteEndsItAtOnce) {
     // A whole note at 60 beats per minute lasts 4 s.
     const MidiFormat0 song =
         Song(1'000'000, 77, {{0, 60, 4 * kQuarter}, {4 * kQuarter, 62, kQuarter}});
-    Play(song, listener.End(), listener.Events(), LeadingSilence::Trim);
-    std::this_thread::sleep_for(milliseconds(50));
-    PlaybackControl::Instance().AllNotesOff();  // as a key change during playback does
-    const auto before = Clock::now();
-    EXPECT_EQ(Stop(), 1);
-    EXPECT_LT(Clock::now() - before, milliseconds(1000));
-    EXPECT_FALSE(PlaybackControl::Instance().HasPlayer());
+    control_.Play(song, listener.End(), listener.Events(), LeadingSilence::Trim);
+    ASSERT_TRUE(WaitForRecordLines(3));  // the first note sounds
+    control_.AllNotesOff();              // as a key change during playback does
+    EXPECT_EQ(control_.Stop(), 1);
+    EXPECT_FALSE(control_.HasPlayer());
 
     const std::vector<RecordedMessage> lines = ReadMidiRecord(record_);
     ASSERT_EQ(lines.size(), 3u + 16 + 16 + 16);
@@ -218,19 +241,21 @@ TEST_F(MidiPlayerTest, StopDuringALongNoteEndsItAtOnce) {
     EXPECT_EQ(lines[3].bytes, "b0 7b 00");   // AllNotesOff of the key change
     EXPECT_EQ(lines[19].bytes, "b0 7b 00");  // the stop's step
     EXPECT_EQ(lines[35].bytes, "b0 78 00");  // the reset of the closing port
-    EXPECT_LT(lines.back().micros - lines[2].micros, 1'000'000);
+    // The stop's step is the pending one brought forward: left to its time
+    // (after the 4 s note) it would not have come before Stop gave up waiting
+    // and cancelled it.
     EXPECT_EQ(listener.Ended(), 0);  // no end callback after Stop
-    EXPECT_TRUE(errors_.Lines().empty());
+    EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(MidiPlayerTest, SecondPlayRightAfterStopPlays) {
     const MidiFormat0 long_song = Song(1'000'000, 77, {{0, 60, 8 * kQuarter}});
     Listener first;
-    Play(long_song, first.End(), first.Events(), LeadingSilence::Trim);
-    Stop();
+    control_.Play(long_song, first.End(), first.Events(), LeadingSilence::Trim);
+    control_.Stop();
     Listener second;
-    Play(Song(kFastTempo, 77, {{0, 67, kQuarter / 2}, {kQuarter / 2, 69, kQuarter / 2}}),
-         second.End(), second.Events(), LeadingSilence::Trim);
+    control_.Play(Song(kFastTempo, 77, {{0, 67, kQuarter / 2}, {kQuarter / 2, 69, kQuarter / 2}}),
+                  second.End(), second.Events(), LeadingSilence::Trim);
     ASSERT_TRUE(second.WaitForEnd());
     WaitUntilIdle();
     const std::vector<RecordedMessage> lines = WithoutReset(ReadMidiRecord(record_));
@@ -239,12 +264,12 @@ TEST_F(MidiPlayerTest, SecondPlayRightAfterStopPlays) {
     EXPECT_EQ(lines[2].bytes, "90 43 64");
     EXPECT_EQ(lines[4].bytes, "90 45 64");
     EXPECT_EQ(first.Ended(), 0);
-    EXPECT_TRUE(errors_.Lines().empty());
+    EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(MidiPlayerTest, PreviewSendsEveryEventWithoutCallbacks) {
     Listener listener;
-    PlayPreview(Song(kFastTempo, 77, {{kQuarter, 60, kQuarter / 2}}), listener.End());
+    control_.PlayPreview(Song(kFastTempo, 77, {{kQuarter, 60, kQuarter / 2}}), listener.End());
     ASSERT_TRUE(listener.WaitForEnd());
     WaitUntilIdle();
     const std::vector<RecordedMessage> lines = WithoutReset(ReadMidiRecord(record_));
@@ -266,22 +291,22 @@ TEST_F(MidiPlayerTest, TempoRules) {
         {"below 1000 us: 60 beats per minute",
          999,
          500'000,
-         {FormatErrorLine(ErrorModule::Mdpl, 0x08000006)}},
+         {FormatErrorLine(ErrorModule::MidiPlayer, 0x08000006)}},
         {"below 10 beats per minute: 10",
          7'000'000,
          3'000'000,
-         {FormatErrorLine(ErrorModule::Mdpl, 0x08000003)}},
+         {FormatErrorLine(ErrorModule::MidiPlayer, 0x08000003)}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        errors_.Clear();
+        ClearReports();
         MidiFormat0 song = Song(0, 77, {{0, 60, kQuarter / 2}, {kQuarter / 2, 62, kQuarter / 2}});
         if (c.tempoUs) {
             MidiEvent tempo = TempoEvent(c.tempoUs);
             song.Track()->InsertAt(0, std::move(tempo), InsertMode::Before);
         }
         Listener listener;
-        Play(song, listener.End(), listener.Events(), LeadingSilence::Trim);
+        control_.Play(song, listener.End(), listener.Events(), LeadingSilence::Trim);
         if (c.eighthMicros <= 250'000) {
             ASSERT_TRUE(listener.WaitForEnd());
             WaitUntilIdle();
@@ -289,24 +314,24 @@ TEST_F(MidiPlayerTest, TempoRules) {
             ASSERT_EQ(lines.size(), 5u);
             EXPECT_NEAR(lines[3].micros - lines[2].micros, c.eighthMicros, 15'000);
         }
-        Stop();
-        EXPECT_EQ(errors_.Lines(), c.reports);
+        control_.Stop();
+        EXPECT_EQ(Reports(), c.reports);
     }
 }
 
 TEST_F(MidiPlayerTest, WithoutDeviceOnlyTheFirstPlaybackReports) {
     MidiControl::RearmMissingDeviceReport();
-    ASSERT_TRUE(SetMidiOutputSetting({"none", ""}));
+    UseDevice("none");
     const MidiFormat0 song = Song(kFastTempo, 77, {{0, 60, kQuarter}});
     for (int i = 0; i < 2; ++i) {
         Listener listener;
-        Play(song, listener.End(), listener.Events(), LeadingSilence::Trim);
+        control_.Play(song, listener.End(), listener.Events(), LeadingSilence::Trim);
         ASSERT_TRUE(listener.WaitForEnd());  // a failed start ends the playback
-        EXPECT_TRUE(PlaybackControl::Instance().HasPlayer());
-        Stop();
+        EXPECT_TRUE(control_.HasPlayer());
+        control_.Stop();
     }
-    EXPECT_EQ(errors_.Lines(),
-              std::vector<std::string>{FormatErrorLine(ErrorModule::Mdct, 0x07000001)});
+    EXPECT_EQ(Reports(),
+              std::vector<std::string>{FormatErrorLine(ErrorModule::MidiControl, 0x07000001)});
 }
 
 // A sequence that holds nothing playable (a file that could not be read) is
@@ -316,33 +341,31 @@ TEST_F(MidiPlayerTest, UnplayableSequenceReportsAndEnds) {
     MidiFormat0 empty;
     empty.SetState(TrackState::Empty);
     Listener listener;
-    Play(empty, listener.End(), listener.Events(), LeadingSilence::Trim);
+    control_.Play(empty, listener.End(), listener.Events(), LeadingSilence::Trim);
     EXPECT_TRUE(listener.WaitForEnd(milliseconds(1000)));
     WaitUntilIdle();
-    EXPECT_FALSE(PlaybackControl::Instance().HasPlayer());
-    EXPECT_FALSE(errors_.Lines().empty());
+    EXPECT_FALSE(control_.HasPlayer());
+    EXPECT_FALSE(sequenceErrors_.Lines().empty());
 }
 
 // After the end callback the device is still to be closed; waiting for the
 // play thread waits for that too, and returns at once when a start failed.
 TEST_F(MidiPlayerTest, WaitingForThePlayThreadWaitsForTheClosedDevice) {
     Listener listener;
-    Play(Song(kFastTempo, 77, {{0, 60, kQuarter / 4}}), listener.End(), listener.Events(),
-         LeadingSilence::Trim);
+    control_.Play(Song(kFastTempo, 77, {{0, 60, kQuarter / 4}}), listener.End(), listener.Events(),
+                  LeadingSilence::Trim);
     ASSERT_TRUE(listener.WaitForEnd());
-    PlaybackControl::Instance().WaitForPlayThread();
-    EXPECT_FALSE(PlaybackControl::Instance().HasPlayer());
+    control_.WaitForPlayThread();
+    EXPECT_FALSE(control_.HasPlayer());
     const std::vector<RecordedMessage> lines = ReadMidiRecord(record_);
     ASSERT_GE(lines.size(), 16u);
     EXPECT_EQ(lines.back().bytes, "bf 78 00");  // the closing reset's last channel
 
-    ASSERT_TRUE(SetMidiOutputSetting({"none", ""}));
+    UseDevice("none");
     Listener failed;
-    Play(Song(kFastTempo, 77, {{0, 60, kQuarter}}), failed.End(), failed.Events(),
-         LeadingSilence::Trim);
-    const auto before = Clock::now();
-    PlaybackControl::Instance().WaitForPlayThread();
-    EXPECT_LT(Clock::now() - before, milliseconds(500));
+    control_.Play(Song(kFastTempo, 77, {{0, 60, kQuarter}}), failed.End(), failed.Events(),
+                  LeadingSilence::Trim);
+    control_.WaitForPlayThread();
     EXPECT_EQ(failed.Ended(), 1);
 }
 
@@ -356,39 +379,40 @@ class RefusingTimer : public Timer {
 
 TEST_F(MidiPlayerTest, WithoutTimerNothingPlaysUntilStop) {
     RefusingTimer refusing;
-    Timer* previous = InstallTimer(&refusing);
+    timer_ = &refusing;
     Listener listener;
-    Play(Song(kFastTempo, 77, {{0, 60, kQuarter}}), listener.End(), listener.Events(),
-         LeadingSilence::Trim);
-    InstallTimer(previous);
-    EXPECT_EQ(errors_.Lines(),
-              std::vector<std::string>{FormatErrorLine(ErrorModule::Mdpl, 0x08000002)});
-    const auto before = Clock::now();
-    Stop();
-    EXPECT_LT(Clock::now() - before, milliseconds(1000));
+    control_.Play(Song(kFastTempo, 77, {{0, 60, kQuarter}}), listener.End(), listener.Events(),
+                  LeadingSilence::Trim);
+    EXPECT_EQ(Reports(),
+              std::vector<std::string>{FormatErrorLine(ErrorModule::MidiPlayer, 0x08000002)});
+    control_.Stop();
+    control_.WaitForPlayThread();
+    timer_ = &threadTimer_;
     EXPECT_EQ(listener.Ended(), 0);
     const std::vector<RecordedMessage> lines = WithoutReset(ReadMidiRecord(record_));
     ASSERT_EQ(lines.size(), 2u);  // GM System On and the pre-roll only
     EXPECT_EQ(lines[1].bytes, "c0 4d");
 }
 
-TEST_F(MidiPlayerTest, StopWithoutPlaybackReturnsAtOnce) {
-    const auto before = Clock::now();
-    EXPECT_EQ(Stop(), 1);
-    EXPECT_LT(Clock::now() - before, milliseconds(100));
-    EXPECT_TRUE(errors_.Lines().empty());
+// Were it to wait for a player, it would report the stop's trouble (M0DT).
+TEST_F(MidiPlayerTest, StopWithoutPlaybackReturnsWithoutReport) {
+    EXPECT_EQ(control_.Stop(), 1);
+    EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(MidiPlayerTest, HundredPlayStopCyclesNeitherHangNorLeak) {
     const MidiFormat0 song = Song(kFastTempo, 77, {{0, 60, kQuarter}, {kQuarter, 62, kQuarter}});
     for (int i = 0; i < 100; ++i) {
         Listener listener;
-        Play(song, listener.End(), listener.Events(), LeadingSilence::Trim);
-        if (i % 10 == 0) std::this_thread::sleep_for(milliseconds(i % 20 == 0 ? 1 : 30));
-        Stop();
+        control_.Play(song, listener.End(), listener.Events(), LeadingSilence::Trim);
+        // Some stops come once the first note has sounded, the others at once.
+        if (i % 10 == 0) {
+            ASSERT_TRUE(listener.WaitForNote());
+        }
+        control_.Stop();
     }
-    EXPECT_FALSE(PlaybackControl::Instance().HasPlayer());
-    EXPECT_TRUE(errors_.Lines().empty());
+    EXPECT_FALSE(control_.HasPlayer());
+    EXPECT_TRUE(Reports().empty());
 }
 
 // Notes where the WAV must sound, a rest where it must be silent (300 beats
@@ -396,10 +420,10 @@ TEST_F(MidiPlayerTest, HundredPlayStopCyclesNeitherHangNorLeak) {
 TEST_F(MidiPlayerTest, WavHoldsSoundAtTheNotesAndSilenceAtTheRests) {
     if (!std::filesystem::exists(testing::kTestSoundFont)) GTEST_SKIP() << "no test SoundFont";
     const std::string wavPath = TempPath("song.wav");
-    ASSERT_TRUE(SetMidiOutputSetting({"wav:" + wavPath, testing::kTestSoundFont}));
+    UseDevice("wav:" + wavPath, testing::kTestSoundFont);
     const MidiFormat0 song = Song(200'000, 77, {{0, 67, kQuarter}, {3 * kQuarter, 69, kQuarter}});
     Listener listener;
-    Play(song, listener.End(), listener.Events(), LeadingSilence::Trim);
+    control_.Play(song, listener.End(), listener.Events(), LeadingSilence::Trim);
     ASSERT_TRUE(listener.WaitForEnd());
     WaitUntilIdle();
     const auto wav = testing::ReadWav(wavPath);

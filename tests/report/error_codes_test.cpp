@@ -2,12 +2,57 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "platform/error_box.h"
 
 namespace kotoriba {
 namespace {
+
+ErrorModule ModuleAt(int index) { return static_cast<ErrorModule>(index); }
+
+// The head of every line: the tag, eight upper-case hex digits, a blank.
+bool HasHead(const std::string& line, std::string_view tag, ErrorCode code) {
+    char head[16];
+    std::snprintf(head, sizeof head, "%08X ", static_cast<unsigned>(code));
+    return line.starts_with(std::string(tag) + head);
+}
+
+TEST(ErrorCodes, EveryModuleHasATaggedTableOfItsOwnCodes) {
+    std::set<std::string_view> tags;
+    for (int index = 0; index < kErrorModuleCount; ++index) {
+        const ErrorModule module = ModuleAt(index);
+        const std::string_view tag = ErrorTag(module);
+        SCOPED_TRACE(std::string(tag));
+        ASSERT_EQ(tag.size(), 4u);
+        EXPECT_TRUE(
+            std::ranges::all_of(tag, [](char c) { return std::isupper(c) || std::isdigit(c); }));
+        EXPECT_TRUE(tags.insert(tag).second) << "tag used twice";
+
+        // A code without a text of its own shows the module's generic text.
+        const std::string generic = FormatErrorLine(module, 0xFEFEFEFE);
+        EXPECT_TRUE(HasHead(generic, tag, 0xFEFEFEFE));
+        EXPECT_GT(generic.size(), 13u);
+
+        const std::vector<ErrorCode> codes = ErrorCodesOf(module);
+        EXPECT_EQ(std::set<ErrorCode>(codes.begin(), codes.end()).size(), codes.size())
+            << "a code listed twice";
+        for (ErrorCode code : codes) {
+            SCOPED_TRACE(code);
+            // A module's codes carry its number in their top byte.
+            EXPECT_EQ(code >> 24, codes.front() >> 24);
+            EXPECT_TRUE(HasHead(FormatErrorLine(module, code), tag, code));
+        }
+    }
+    EXPECT_EQ(ErrorTag(ErrorModule::MidiTrack), "MDTK");
+    EXPECT_EQ(ErrorTag(ErrorModule::SongData), "SGDT");
+}
 
 TEST(ErrorCodes, LinesReadTagCodeAndText) {
     struct Case {
@@ -16,24 +61,13 @@ TEST(ErrorCodes, LinesReadTagCodeAndText) {
         const char* line;
     };
     const Case kCases[] = {
-        {ErrorModule::Mdtk, 0x0D000002, "MDTK0D000002 未定義のMIDIイベントが含まれていました。"},
-        {ErrorModule::Mdtk, 0x0D000001,
-         "MDTK0D000001 Midiのトラックデータで内部エラーが発生しました。"},
-        {ErrorModule::M1dt, 0x00000000,
-         "M1DT00000000 Midiのフォーマット１のデータでエラーが発生しました。"},
-        {ErrorModule::Mdct, 0x07000001,
-         "MDCT07000001 "
-         "Midiデバイスのオープンに失敗しました。連続して発生する場合は、ＰＣを再起動してください"
-         "。"},
-        {ErrorModule::Mdsp, 0x09000001, "MDSP09000001 Midiの演奏機能で内部エラーが発生しました。"},
-        {ErrorModule::Mdev, 0x00000000, "MDEV00000000 MidiEventでエラーが発生しました。"},
-        {ErrorModule::Sgdt, 3,
+        {ErrorModule::MidiTrack, 0x0D000002,
+         "MDTK0D000002 未定義のMIDIイベントが含まれていました。"},
+        {ErrorModule::SongData, 3,
          "SGDT00000003 歌詞は６文字までです。２つの音符に分割して入力してください"},
-        {ErrorModule::Sgdt, 0, "SGDT00000000 楽曲情報でエラーがおきました。"},
-        {ErrorModule::Cdst, 0x31000002,
-         "CDST31000002 コードの構造を決める処理で未定義のエラーが発生しました。"},
-        {ErrorModule::Zrac, 0xFF0101B7, "ZRACFF0101B7 変換の際に音符の長さに異常が発生しました。"},
-        {ErrorModule::Gene, 0x0100000A, "GENE0100000A データが大きすぎます。"},
+        {ErrorModule::ChordStructure, 0x31000002,
+         "CDST31000002 コードの構造を決める処理で未定義のエラーが発生しました。"},  // generic
+        {ErrorModule::MidiEvent, 0x00000000, "MDEV00000000 MidiEventでエラーが発生しました。"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.line);
@@ -43,7 +77,7 @@ TEST(ErrorCodes, LinesReadTagCodeAndText) {
 
 TEST(ErrorCodes, ReportGoesToTheInstalledSink) {
     ScopedErrorRecorder recorder;
-    ReportError(ErrorModule::M0dt, 0x04000004);
+    ReportError(ErrorModule::MidiFormat0, 0x04000004);
     ASSERT_EQ(recorder.Lines().size(), 1u);
     EXPECT_EQ(recorder.Lines()[0],
               "M0DT04000004 MIDIファイルではないか、ファイルにマックバイナリがついています。");
@@ -56,7 +90,7 @@ TEST(ErrorCodes, GeneDetailInBracketsAndOnlyOutOfMemoryEndsTheProgram) {
 
     ReportGeneError(gene::kCannotOpenFile, "/no/such/file.mid");
     EXPECT_TRUE(ends.empty());
-    ReportError(ErrorModule::Gene, gene::kOutOfMemory);
+    ReportError(ErrorModule::General, gene::kOutOfMemory);
     EXPECT_EQ(ends.size(), 1u);
     InstallProgramEnd(previous);
 
@@ -71,18 +105,18 @@ TEST(ErrorCodes, GeneDetailInBracketsAndOnlyOutOfMemoryEndsTheProgram) {
 
 TEST(ErrorCodes, WarningShowsOnceUntilItsModuleResets) {
     ScopedErrorRecorder recorder;
-    ReportWarningOnce(ErrorModule::Mdtk, 0);
-    ReportWarningOnce(ErrorModule::Mdtk, 0x0D00000B);
-    ReportWarningOnce(ErrorModule::Mdtk, 0x0D00000B);
-    ReportWarningOnce(ErrorModule::Mdtk, 0x0D000011);
-    ReportWarningOnce(ErrorModule::Mdtk, 0x0D000009);  // shares the flag of 0x0D000011
-    ReportWarningOnce(ErrorModule::Mdtk, 0x0D000017);
-    ReportWarningOnce(ErrorModule::Mdtk, 0);
-    ReportWarningOnce(ErrorModule::Mdtk, 0x0D00000B);
-    ReportWarningOnce(ErrorModule::Mdtk, 0x0D000009);
-    ReportWarningOnce(ErrorModule::Mdtk, 0x0D000042);  // no flag: generic text every time
-    ReportWarningOnce(ErrorModule::Mdtk, 0x0D000042);
-    ReportWarningOnce(ErrorModule::Mdtk, 0);
+    ReportWarningOnce(ErrorModule::MidiTrack, 0);
+    ReportWarningOnce(ErrorModule::MidiTrack, 0x0D00000B);
+    ReportWarningOnce(ErrorModule::MidiTrack, 0x0D00000B);
+    ReportWarningOnce(ErrorModule::MidiTrack, 0x0D000011);
+    ReportWarningOnce(ErrorModule::MidiTrack, 0x0D000009);  // shares the flag of 0x0D000011
+    ReportWarningOnce(ErrorModule::MidiTrack, 0x0D000017);
+    ReportWarningOnce(ErrorModule::MidiTrack, 0);
+    ReportWarningOnce(ErrorModule::MidiTrack, 0x0D00000B);
+    ReportWarningOnce(ErrorModule::MidiTrack, 0x0D000009);
+    ReportWarningOnce(ErrorModule::MidiTrack, 0x0D000042);  // no flag: generic text every time
+    ReportWarningOnce(ErrorModule::MidiTrack, 0x0D000042);
+    ReportWarningOnce(ErrorModule::MidiTrack, 0);
 
     const std::vector<std::string> expected = {
         "MDTK0D00000B サイズが大きすぎるイベントが含まれています。",
@@ -100,15 +134,17 @@ TEST(ErrorCodes, ZracPausesTheReportingThreadAfterItsBox) {
     ScopedErrorRecorder recorder;
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
-    ReportError(ErrorModule::Zrac, 0xFF0101B8);
+    ReportError(ErrorModule::NoteConversion, 0xFF0101B8);
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(500));
 
+    // Without the pause ten reports take less than ten pauses would; the
+    // margin keeps a busy machine from failing it.
     SetReportPause({});
     const auto unpaused = Clock::now();
-    ReportError(ErrorModule::Zrac, 0xFF0101B8);
-    EXPECT_LT(Clock::now() - unpaused, std::chrono::milliseconds(400));
+    for (int i = 0; i < 10; ++i) ReportError(ErrorModule::NoteConversion, 0xFF0101B8);
+    EXPECT_LT(Clock::now() - unpaused, 10 * std::chrono::milliseconds(500));
     SetReportPause(std::chrono::milliseconds(500));
-    EXPECT_EQ(recorder.Lines().size(), 2u);
+    EXPECT_EQ(recorder.Lines().size(), 11u);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ bool ExportPicture::Create(int width, int height, QRgb background) {
     image_ = QImage();
     if (width > 0 && height > 0) image_ = QImage(width, height, QImage::Format_RGB32);
     if (image_.isNull()) {
-        ReportError(ErrorModule::Gnll, kImageSaveError);
+        ReportError(ErrorModule::ListFile, kImageSaveError);
         return false;
     }
     image_.fill(background);
@@ -28,7 +28,7 @@ bool ExportPicture::Create(int width, int height, QRgb background) {
 
 void ExportPicture::Queue(const QImage& source, int height, int width, int y, int x) {
     if (QueuedCount() >= kQueueCapacity) {
-        ReportError(ErrorModule::Gnll, kImageSaveError);
+        ReportError(ErrorModule::ListFile, kImageSaveError);
         return;
     }
     queue_.push_back({source, x, y, width, height});
