@@ -1,5 +1,7 @@
 // Painting the score view: a full page of 64 measures of sixteenths, the most
-// symbols a page can hold, in the column and the row layouts.
+// symbols a page can hold, with accidentals, register changes and lyrics, in
+// the column and the row layouts. Crowded signs are laid out and shrunk on
+// every paint; the target is under 5 ms a page.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "notation/ui/notation_setup.h"
 #include "notation/ui/score_view.h"
 
 namespace {
@@ -20,6 +23,7 @@ struct FullPage {
             view.AddNotationTable(NotationTableOf(static_cast<Notation>(n)));
         }
         view.SetBeatRepeatFlag(static_cast<int>(Notation::TaishogotoNew), true);
+        SetNotationMarks(view);
         view.LoadNotation(static_cast<int>(notation));
         const NotationStyle style = StyleOf(notation);
         view.SetLayoutDirection(style.layout);
@@ -49,6 +53,7 @@ BENCHMARK(BM_PaintAllCellsOfSixteenths)
     ->Arg(static_cast<int>(Notation::TozanShakuhachi))
     ->Arg(static_cast<int>(Notation::KinkoShakuhachi))
     ->Arg(static_cast<int>(Notation::Shinobue))
+    ->Arg(static_cast<int>(Notation::TaishogotoNew))
     ->Unit(benchmark::kMillisecond);
 
 // The notation change: unloading and loading the 137 glyph pictures.

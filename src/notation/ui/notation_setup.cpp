@@ -13,9 +13,19 @@ void SetUpScoreView(ScoreView& view, std::span<OffscreenControl* const> cellCont
         view.AddNotationTable(NotationTableOf(static_cast<Notation>(n)));
     }
     view.SetBeatRepeatFlag(static_cast<int>(Notation::TaishogotoNew), true);
+    SetNotationMarks(view);
     view.LoadNotation(static_cast<int>(Notation::TozanShakuhachi));
     view.SetRhythmLineStyle(RhythmLineStyle::RightEdge);
     view.PaintAllCells();
+}
+
+void SetNotationMarks(ScoreView& view) {
+    for (Notation n : {Notation::KinkoShakuhachi, Notation::TozanShakuhachi}) {
+        view.SetOctaveMarkFlag(static_cast<int>(n), true);
+    }
+    for (Notation n : {Notation::Shinobue, Notation::TaishogotoStandard, Notation::TaishogotoNew}) {
+        view.SetNumberedLengthFlag(static_cast<int>(n), true);
+    }
 }
 
 void ApplyNotation(Notation notation, ScoreView& view, HoleChart& holes) {

@@ -17,6 +17,10 @@ class ScoreView;
 // table: the start-up state of the notation "尺八(都山流)".
 void SetUpScoreView(ScoreView& view, std::span<OffscreenControl* const> cellControls);
 
+// Sets the marks of the five tables added in notation order: octave marks
+// in the shakuhachi notations, dashes and dots in the numbered ones.
+void SetNotationMarks(ScoreView& view);
+
 // Switches view and chart to notation: layout, rhythm lines, hole layout,
 // fingering set and hole count (flutes only), every cell moved, the glyphs
 // reloaded, every cell painted and shown. The items stay as they are.
