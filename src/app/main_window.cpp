@@ -191,6 +191,7 @@ void MainWindow::OnInitDialog() {
     setFont(dialogFont);
     setFixedSize(DialogUnitsToPixelsX(619), DialogUnitsToPixelsY(479));
     CreateTemplateControls();
+    CreatePageLabel();
 
     setWindowIcon(QIcon(QPixmap::fromImage(LoadBitmapResource(128))));
 
@@ -369,6 +370,7 @@ void MainWindow::OnDisplaySizeChanged(int selection) {
 void MainWindow::OnLyricsChanged(int) { RefillView(); }
 
 void MainWindow::RefillView() {
+    UpdatePageLabel();
     ClearView(*scoreView_);
     if (!song_) return;
     FillView(*scoreView_, *song_, {firstMeasure_, keyShift_, lyricsCombo_->currentIndex() == 0});
@@ -455,6 +457,7 @@ bool MainWindow::ImportMidiFile(const QString& path) {
         pageScrollBar_->setValue(0);
         firstMeasure_ = 0;
         ClearView(*scoreView_);
+        UpdatePageLabel();
         setWindowTitle(QString::fromUtf8(kMainCaption));
     }
     return song_ != nullptr;

@@ -120,6 +120,8 @@ class MainWindow : public QDialog {
     QSpinBox& TempoSpin() { return *tempoSpin_; }
     QSpinBox& KeySpin() { return *keySpin_; }
     QScrollBar& PageScrollBar() { return *pageScrollBar_; }
+    // The page number beside the scroll bar, "page / pages".
+    QString PageLabelText() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -139,6 +141,10 @@ class MainWindow : public QDialog {
     void OnLyricsChanged(int selection);
     void OnKeyEditChanged(int value);
     void ShowPage(int page);
+    void CreatePageLabel();
+    void UpdatePageLabel();
+    // Turns the page when playback enters another page (main_window_pages.cpp).
+    void FollowPlayingMeasure(int measure);
     void RefillView();
     void ChooseAndOpenFile();
     bool ImportMidiFile(const QString& path);
@@ -170,6 +176,7 @@ class MainWindow : public QDialog {
     QString startFolder_;
     QString dataFolder_;
     int firstMeasure_ = 0;
+    int lastPlayedPage_ = -1;  // the page of the last played measure, -1 at playback start
     bool playing_ = false;
     int keyShift_ = 0;
     ChartPlace chartPlace_;
@@ -195,6 +202,7 @@ class MainWindow : public QDialog {
     QSpinBox* tempoSpin_ = nullptr;
     QSpinBox* keySpin_ = nullptr;
     QScrollBar* pageScrollBar_ = nullptr;
+    QLabel* pageLabel_ = nullptr;
     QBrush backgroundBrush_{kDialogBackground};  // made once, used by every paint
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -183,6 +184,30 @@ TEST_F(MainWindowPlaybackTest, RowLayoutsAndTheTaishogoto) {
         const std::vector<std::string> sent = Recorded();
         EXPECT_NE(std::find(sent.begin(), sent.end(), c.program), sent.end());
     }
+}
+
+// A 70-measure song whose notes start in measure 63: the silence before is
+// skipped, so playback reaches the second page within a second or two. The
+// page turns at measure 65 (cell 0 of page 2), with the page number.
+TEST_F(MainWindowPlaybackTest, PlaybackTurnsThePage) {
+    std::vector<int> notes(70, slot::Rest);
+    for (int m = 62; m < 70; ++m) notes[m] = 69 + m % 3;
+    Open(notes);
+    MainWindow& w = *window_;
+    EXPECT_EQ(w.PageLabelText(), QStringLiteral("1 / 2"));
+    w.PlayOrStop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TintedCell(w) == 62; }, 3000));
+    EXPECT_EQ(w.FirstMeasure(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.FirstMeasure() == 64; }, 5000));
+    EXPECT_EQ(w.PageScrollBar().value(), 1);
+    EXPECT_EQ(w.PageLabelText(), QStringLiteral("2 / 2"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TintedCell(w) == 0; }, 3000));
+    // Only the playing measure's cell is tinted on the new page.
+    for (int i = 1; i < kCellCount; ++i) EXPECT_NE(w.View().CellColour(i), kCellPlayingColour);
+    EXPECT_EQ(w.View().Items(0).at(0).note, 64 % 3 + 69);
+    w.PlayOrStop();
+    const std::vector<std::string> sent = Recorded();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "90 46 40"), sent.end());  // measure 65
 }
 
 TEST_F(MainWindowPlaybackTest, StopRestoresEveryCellAndTheLabel) {

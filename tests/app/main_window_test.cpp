@@ -116,7 +116,8 @@ TEST_F(MainWindowTest, InitialState) {
     QStringList labels;
     for (QLabel* label : w.findChildren<QLabel*>()) labels << label->text();
     labels.sort();
-    QStringList expected{"音符", "歌詞", "速さ", "主音"};
+    // The four control labels and the page number of the empty page.
+    QStringList expected{"音符", "歌詞", "速さ", "主音", "1 / 1"};
     expected.sort();
     EXPECT_EQ(labels, expected);
 

@@ -23,6 +23,7 @@ constexpr QRgb kLyricColour = qRgb(0, 127, 0);
 constexpr QRgb kFrameColour = qRgb(127, 127, 127);
 constexpr QRgb kMidLineColour = qRgb(191, 191, 191);
 constexpr QRgb kOctaveMarkColour = qRgb(160, 0, 0);
+constexpr QRgb kMeasureNumberColour = qRgb(96, 96, 160);
 // Pixels of a smoothly shrunk glyph lighter than this are ground.
 constexpr int kFaintInk = 215;
 // Where the digit of a numeral picture is centred (30-pixel picture).
@@ -67,6 +68,16 @@ const QFont& OctaveMarkFont() {
         markFont.setPixelSize(9);
         markFont.setStyleHint(QFont::SansSerif);
         return markFont;
+    }();
+    return font;
+}
+
+const QFont& MeasureNumberFont() {
+    static const QFont font = [] {
+        QFont numberFont("IPAPGothic");
+        numberFont.setPixelSize(9);
+        numberFont.setStyleHint(QFont::SansSerif);
+        return numberFont;
     }();
     return font;
 }
@@ -533,6 +544,16 @@ void ScoreView::PaintCell(int index) {
         }
     }
 
+    if (const int number = MeasureNumberShown(index); number > 0) {
+        // Below the signs and lyrics of the measure's last beat, at the left:
+        // the one corner of a cell that nothing else uses.
+        painter.setFont(MeasureNumberFont());
+        painter.setPen(QColor::fromRgb(kMeasureNumberColour));
+        const QRect box =
+            layout_ == LayoutDirection::Vertical ? QRect(1, h - 9, 22, 9) : QRect(1, h - 21, 30, 9);
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QString::number(number));
+    }
+
     if (cell.frame) {
         painter.setPen(QPen(QColor::fromRgb(kFrameColour), 1));
         Line(painter, 0, 0, 0, h - 7);
@@ -625,6 +646,17 @@ void ScoreView::ShowCellWindow(int index, bool shown) {
 const QImage& ScoreView::CellSurface(int index) const {
     static const QImage none;
     return Valid(index) ? cells_[index].slot.image : none;
+}
+
+void ScoreView::SetPage(int firstMeasure, int measureCount) {
+    pageFirstMeasure_ = firstMeasure;
+    pageMeasureCount_ = measureCount;
+}
+
+int ScoreView::MeasureNumberShown(int index) const {
+    if (!Valid(index) || index >= pageMeasureCount_) return 0;
+    const int perLine = layout_ == LayoutDirection::Vertical ? 4 : 8;
+    return index % perLine == 0 ? pageFirstMeasure_ + index + 1 : 0;
 }
 
 void ScoreView::SetScale(double scale) {

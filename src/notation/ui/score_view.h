@@ -85,6 +85,13 @@ class ScoreView {
     // The same of the note and rest signs only, one per item drawn.
     std::vector<QRect> SignBoxes(int index) const;
 
+    // The shown page: song measure of cell 0 (from 0) and how many of its
+    // cells hold measures. The first cell of each column (columns) or row
+    // (rows) shows its measure's number, counted from 1.
+    void SetPage(int firstMeasure, int measureCount);
+    // The number drawn in the cell, or 0 for none.
+    int MeasureNumberShown(int index) const;
+
     void SetScale(double scale);
     double Scale() const { return scale_; }
     void SetLayoutDirection(LayoutDirection layout);
@@ -178,6 +185,8 @@ class ScoreView {
     LayoutDirection layout_ = LayoutDirection::Vertical;
     RhythmLineStyle rhythmLine_ = RhythmLineStyle::RightEdge;
     int lastTinted_ = -1;
+    int pageFirstMeasure_ = 0;
+    int pageMeasureCount_ = 0;
 };
 
 // The measure that a tick (96 per quarter, from the song start) falls in.
