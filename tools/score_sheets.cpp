@@ -9,7 +9,8 @@
 //                   each in its own cell, three times enlarged;
 //   page-N-S.png    a page of a melody of sixteenths imported from a MIDI
 //                   file (one is made when none is given), and
-//   zoom-N-S.png    its first eight cells three times enlarged.
+//   zoom-N-S.png    its first eight cells three times enlarged;
+// and chart-*.png, the fingering charts in their own place for a few notes.
 //
 //   score_sheets --zoom IN.png X Y W H FACTOR OUT.png
 // enlarges a part of any picture (a screenshot) without smoothing.
@@ -27,6 +28,7 @@
 
 #include "import/import_pipeline.h"
 #include "notation/ui/fill_view.h"
+#include "notation/ui/fingering_chart.h"
 #include "notation/ui/notation_setup.h"
 #include "notation/ui/score_view.h"
 #include "song/song_data.h"
@@ -148,6 +150,35 @@ std::filesystem::path WriteSixteenthMelody(const std::filesystem::path& path) {
     return writer.WriteTo(path);
 }
 
+// The fingering charts in their own place, side by side for a few notes.
+QImage ChartSheet(FingeringChartKind kind, FingeringSet set, const std::vector<int>& notes) {
+    const PixelRect place = ChartPanelRect();
+    QImage sheet((place.Width() + 4) * static_cast<int>(notes.size()), place.Height(),
+                 QImage::Format_RGB32);
+    sheet.fill(QColor(172, 205, 172));
+    QPainter painter(&sheet);
+    QWidget parent;
+    OffscreenControl control(&parent);
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        QImage picture;
+        if (kind == FingeringChartKind::KeyboardChart) {
+            KeyboardChart chart(control, place);
+            chart.SetCurrentNote(notes[i]);
+            chart.DrawChart();
+            picture = chart.Surface();
+        } else {
+            HoleChart chart(control, place);
+            chart.SetFingeringSet(set);
+            chart.SetHoleCount(set == FingeringSet::Shakuhachi ? 5 : 7);
+            chart.SetChartNote(notes[i]);
+            chart.DrawChart();
+            picture = chart.Surface();
+        }
+        painter.drawImage(static_cast<int>(i) * (place.Width() + 4), 0, picture);
+    }
+    return sheet;
+}
+
 int Zoom(int argc, char** argv) {
     if (argc != 9) return 2;
     const QImage in(QString::fromLocal8Bit(argv[2]));
@@ -190,5 +221,14 @@ int main(int argc, char** argv) {
             Enlarged(picture.copy(first), kZoom).save(name("zoom"));
         }
     }
+    const auto chart = [&](const char* name) {
+        return QString::fromStdString((folder / name).string());
+    };
+    ChartSheet(FingeringChartKind::HoleChart, FingeringSet::Shakuhachi, {62, 63, 74, 88})
+        .save(chart("chart-shakuhachi.png"));
+    ChartSheet(FingeringChartKind::HoleChart, FingeringSet::Shinobue, {60, 61, 71, 86})
+        .save(chart("chart-shinobue.png"));
+    ChartSheet(FingeringChartKind::KeyboardChart, FingeringSet::Shakuhachi, {56, 68, 72, 82})
+        .save(chart("chart-taishogoto.png"));
     return 0;
 }

@@ -33,6 +33,8 @@ class QSpinBox;
 namespace kotoriba {
 
 inline constexpr int kCellCount = kScoreCellCount;
+// Room right of the fingering chart's place, to the window's edge.
+inline constexpr int kChartPanelMargin = 8;
 
 // The window's background; its controls keep their default colours.
 inline const QColor kDialogBackground{172, 205, 172};
@@ -103,7 +105,6 @@ class MainWindow : public QDialog {
     bool Playing() const { return playing_; }
     SongData* Song() const { return song_.get(); }
     const MidiFormat0* Player() const { return player_.get(); }
-    int ChartCell() const { return chartPlace_.chartCell; }
     Notation CurrentNotation() const;
     ScoreView& View() { return *scoreView_; }
     HoleChart& Holes() { return *holeChart_; }

@@ -118,8 +118,7 @@ void MainWindow::OnPlayedEvent(std::uint64_t playback, std::int32_t tick, int no
     const int measure = MeasureOfTick(tick, song_->beatsPerMeasure);
     FollowPlayingMeasure(measure);
     if (note != kNoNote) {
-        MoveChartToPlayedNote(measure, note, CurrentNotation(), player_ != nullptr, *scoreView_,
-                              *holeChart_, *keyboardChart_, chartPlace_);
+        ShowPlayedNote(note, CurrentNotation(), *holeChart_, *keyboardChart_, chartPlace_);
     }
     scoreView_->TintPlayingMeasure(measure, firstMeasure_);
 }
@@ -144,8 +143,6 @@ void MainWindow::EndPlaybackState() {
     buttons_->ShowAll();
     holeChart_->SetChartShown(false);
     keyboardChart_->SetChartShown(false);
-    scoreView_->ShowCellWindow(chartPlace_.chartCell, true);
-    chartPlace_.chartCell = 0;
 }
 
 }  // namespace kotoriba

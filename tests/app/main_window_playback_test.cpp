@@ -50,7 +50,6 @@ void ExpectIdle(MainWindow& w) {
     }
     EXPECT_FALSE(w.Holes().IsChartShown());
     EXPECT_FALSE(w.Keyboard().IsChartShown());
-    EXPECT_EQ(w.ChartCell(), 0);
     EXPECT_EQ(w.Buttons().Label(static_cast<int>(MainButton::PlayStop)),
               QStringLiteral("   再　生"));
 }
@@ -98,9 +97,18 @@ TEST_F(MainWindowPlaybackTest, PlayWithoutASongDoesNothing) {
     EXPECT_FALSE(PlaybackControl::Instance().HasPlayer());
 }
 
+// The chart stands in its own place, clear of every cell, none of which it hides.
+void ExpectChartBesideTheScore(MainWindow& w, const OffscreenControl& chart) {
+    EXPECT_TRUE(chart.isVisible());
+    for (int i = 0; i < kCellCount; ++i) {
+        EXPECT_FALSE(chart.geometry().intersects(w.CellControl(i).geometry())) << i;
+        EXPECT_FALSE(w.CellControl(i).isHidden()) << i;
+    }
+}
+
 // At 340 beats a minute a measure lasts about 0.7 s. The tint walks the cells
-// in order, the chart stands one column (four cells) further on, and the end
-// of the song brings everything back.
+// in order, the chart beside the score shows each note, and the end of the
+// song brings everything back.
 TEST_F(MainWindowPlaybackTest, PlayTintsTheMeasuresInOrderAndTheChartFollows) {
     Open({69, 71, 72});
     MainWindow& w = *window_;
@@ -109,22 +117,22 @@ TEST_F(MainWindowPlaybackTest, PlayTintsTheMeasuresInOrderAndTheChartFollows) {
     EXPECT_EQ(w.Buttons().Label(static_cast<int>(MainButton::PlayStop)),
               QStringLiteral("   停　止"));
     EXPECT_TRUE(std::filesystem::exists(PlayFilePath(w.DataFolder())));
-    std::vector<int> tinted, chartCells;
+    std::vector<int> tinted, chartNotes;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const int cell = TintedCell(w);
             if (cell >= 0 && (tinted.empty() || tinted.back() != cell)) tinted.push_back(cell);
-            // Until the first note the chart waits, shown, where it was made.
-            if (w.Holes().IsChartShown() && w.CellControl(w.ChartCell()).isHidden() &&
-                (chartCells.empty() || chartCells.back() != w.ChartCell())) {
-                chartCells.push_back(w.ChartCell());
-                EXPECT_EQ(w.HoleChartControl().geometry(), w.CellControl(w.ChartCell()).geometry());
+            const int note = w.Holes().ChartNote();
+            if (w.Holes().IsChartShown() && note >= 0 &&
+                (chartNotes.empty() || chartNotes.back() != note)) {
+                chartNotes.push_back(note);
+                ExpectChartBesideTheScore(w, w.HoleChartControl());
             }
             return !w.Playing();
         },
         5000));
     EXPECT_EQ(tinted, (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(chartCells, (std::vector<int>{4, 5, 6}));
+    EXPECT_EQ(chartNotes, (std::vector<int>{69, 71, 72}));
     ExpectIdle(w);
     // The song's notes were sent, on the shakuhachi's program.
     const std::vector<std::string> sent = Recorded();
@@ -159,8 +167,8 @@ TEST_F(MainWindowPlaybackTest, LeadingEmptyMeasuresAreSkipped) {
     EXPECT_LT(on->micros - sent.front().micros, 700000);
 }
 
-// In a row layout the chart stands one row (eight cells) further down; the
-// keyboard chart serves the taishogoto, with its own program.
+// In a row layout too the chart stands beside the score; the keyboard chart
+// serves the taishogoto, with its own program.
 TEST_F(MainWindowPlaybackTest, RowLayoutsAndTheTaishogoto) {
     struct Case {
         int notation;
@@ -176,9 +184,16 @@ TEST_F(MainWindowPlaybackTest, RowLayoutsAndTheTaishogoto) {
         w.PlayOrStop();
         const ChartPicture& chart =
             c.keyboard ? static_cast<const ChartPicture&>(w.Keyboard()) : w.Holes();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w.ChartCell() == 8; }, 3000));
+        const OffscreenControl& control =
+            c.keyboard ? w.KeyboardChartControl() : w.HoleChartControl();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return c.keyboard ? w.Keyboard().Keys()[69 - KeyboardChart::kFirstNote].current
+                                  : w.Holes().ChartNote() == 69;
+            },
+            3000));
         EXPECT_TRUE(chart.IsChartShown());
-        EXPECT_TRUE(w.CellControl(8).isHidden());
+        ExpectChartBesideTheScore(w, control);
         w.PlayOrStop();
         ExpectIdle(w);
         const std::vector<std::string> sent = Recorded();
@@ -269,7 +284,7 @@ TEST_F(MainWindowPlaybackTest, OpeningAndNotationChangesWhilePlaying) {
     Open({60, 62, 64});
     EXPECT_TRUE(w.Playing());
     ASSERT_TRUE(QTest::qWaitFor([&] { return TintedCell(w) == 1; }, 3000));
-    EXPECT_EQ(w.KeyboardChartControl().geometry(), w.CellControl(w.ChartCell()).geometry());
+    ExpectChartBesideTheScore(w, w.KeyboardChartControl());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Playing(); }, 5000));
     ExpectIdle(w);
 }
