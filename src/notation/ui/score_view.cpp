@@ -372,10 +372,31 @@ void ScoreView::LayOutSigns(const Cell& cell, int w, int h, std::vector<Sign>& s
         if (crowded) FitRun(cell, step, spanLo, spanHi, signs, a, b, vertical);
         a = b;
     }
+    // A rhythm line beside the centre runs left of the signs: a sign that
+    // would touch it (a reduced one, or one with a sixteenth's second line)
+    // moves right, its length mark with it.
+    if (vertical && rhythmLine_ == RhythmLineStyle::BesideCentre) {
+        for (Sign& sign : signs) {
+            const CellItem& item = cell.items[sign.item];
+            if (sign.slot >= kFirstRestSlot || item.length > 4) continue;
+            const int clear = RhythmLineX(w) + (item.length == 1 ? 5 : 0) + 1 + kSignGap;
+            const int left = Glyph(sign.slot, sign.size).ink.left() + sign.x;
+            if (left < clear) sign.x += clear - left;
+        }
+    }
+}
+
+int ScoreView::RhythmLineX(int w) const {
+    return rhythmLine_ == RhythmLineStyle::RightEdge      ? w - 10
+           : rhythmLine_ == RhythmLineStyle::BesideCentre ? w / 2 - 5
+                                                          : 0;
 }
 
 int ScoreView::DotTail(int length, int size) const {
     if (length % 4 < 2 || length == 2) return 0;
+    // Where repeat glyphs count the beats, they already stand for the
+    // longer note's length.
+    if (length > 4 && loaded_ >= 0 && tables_[loaded_].beatRepeat) return 0;
     return kSignGap + DotDiameter(size);
 }
 
@@ -482,9 +503,7 @@ void ScoreView::PaintCell(int index) {
             QRect lyricBox;
             if (vertical) {
                 if (slot < kFirstRestSlot && length <= 4) {
-                    const int xl = rhythmLine_ == RhythmLineStyle::RightEdge      ? w - 10
-                                   : rhythmLine_ == RhythmLineStyle::BesideCentre ? w / 2 - 5
-                                                                                  : 0;
+                    const int xl = RhythmLineX(w);
                     const int y1 = mapY(p % 4 == 0 ? 10 : 6);  // longer on the beat
                     const int y2 = mapY(24);
                     Line(painter, xl, y1, xl, y2);
@@ -612,7 +631,8 @@ void ScoreView::DrawOctaveMark(QPainter& painter, const Sign& sign, bool upper, 
     painter.save();
     painter.setFont(OctaveMarkFont());
     painter.setPen(QColor::fromRgb(kOctaveMarkColour));
-    painter.drawStaticText(QPointF(x, ink.top() - 3), text);
+    // Not above the cell, where the first sign of a measure starts.
+    painter.drawStaticText(QPointF(x, std::max(0, ink.top() - 3)), text);
     painter.restore();
 }
 

@@ -170,6 +170,7 @@ class ScoreView {
     void FitRun(const Cell& cell, int step, int spanLo, int spanHi, std::vector<Sign>& signs, int a,
                 int b, bool vertical);
     int DotTail(int length, int size) const;
+    int RhythmLineX(int w) const;
     void DrawNumberedLength(QPainter& painter, const CellItem& item, const Sign& sign, int hStep,
                             bool beatRepeat);
     void DrawOctaveMark(QPainter& painter, const Sign& sign, bool upper, int w);

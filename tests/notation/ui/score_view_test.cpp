@@ -474,6 +474,13 @@ TEST(ScoreViewLayoutTest, CrowdedSignsNeverOverlap) {
             const std::vector<QRect> signs = page.view.SignBoxes(0);
             ASSERT_EQ(signs.size(), 16u);
             for (const QRect& box : signs) EXPECT_GE(std::max(box.width(), box.height()), 6);
+            // Clear of the rhythm lines (and a sixteenth's second line) beside them.
+            if (vertical) {
+                const int line = n == 0 ? 25 : 50;
+                for (const QRect& box : boxes) {
+                    EXPECT_FALSE(box.left() <= line + 5 && box.right() >= line) << box.left();
+                }
+            }
         }
     }
 }
@@ -569,6 +576,8 @@ TEST(ScoreViewLayoutTest, NumberedNotationWritesLengths) {
         {"dotted eighth", Notation::TaishogotoStandard, 3, 0, true},
         {"quarter", Notation::Shinobue, 4, 0, false},
         {"half, repeats stand for dashes", Notation::TaishogotoNew, 8, 0, false},
+        {"dotted quarter, repeats", Notation::TaishogotoNew, 6, 0, false},
+        {"dotted eighth, repeats", Notation::TaishogotoNew, 3, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
