@@ -19,15 +19,9 @@ using namespace kotoriba;
 
 struct FullPage {
     explicit FullPage(Notation notation) {
-        for (int n = 0; n < kNotationCount; ++n) {
-            view.AddNotationTable(NotationTableOf(static_cast<Notation>(n)));
-        }
-        view.SetBeatRepeatFlag(static_cast<int>(Notation::TaishogotoNew), true);
-        SetNotationMarks(view);
-        view.LoadNotation(static_cast<int>(notation));
+        AddNotationTables(view);
+        UseNotation(view, notation);
         const NotationStyle style = StyleOf(notation);
-        view.SetLayoutDirection(style.layout);
-        view.SetRhythmLineStyle(style.rhythmLine);
         for (int i = 0; i < kScoreCellCount; ++i) {
             controls.push_back(std::make_unique<OffscreenControl>(&parent));
             view.AddCell(*controls.back(), CellRectFor(style.layout, i));

@@ -47,15 +47,9 @@ QImage Enlarged(const QImage& image, int factor) {
 // A view of 64 cells in the layout of notation, its table loaded.
 struct Page {
     Page(Notation notation, double scale) {
-        for (int n = 0; n < kNotationCount; ++n) {
-            view.AddNotationTable(NotationTableOf(static_cast<Notation>(n)));
-        }
-        view.SetBeatRepeatFlag(static_cast<int>(Notation::TaishogotoNew), true);
-        SetNotationMarks(view);
-        view.LoadNotation(static_cast<int>(notation));
+        AddNotationTables(view);
+        UseNotation(view, notation);
         const NotationStyle style = StyleOf(notation);
-        view.SetLayoutDirection(style.layout);
-        view.SetRhythmLineStyle(style.rhythmLine);
         view.SetScale(scale);
         layout = style.layout;
         for (int i = 0; i < kScoreCellCount; ++i) {

@@ -32,6 +32,33 @@ bool IsNatural(int note) {
     return false;
 }
 
+// A hole in its box with the painter's pen, filled by its state; false
+// (nothing drawn) for a value that is no state.
+bool DrawHole(QPainter& painter, const QRectF& box, HoleState state) {
+    switch (state) {
+        case HoleState::Undefined:
+            painter.setBrush(QColor::fromRgb(kUndefinedHole));
+            break;
+        case HoleState::Open:
+        case HoleState::OpenSecond:
+        case HoleState::HalfCovered:
+            painter.setBrush(Qt::white);
+            break;
+        case HoleState::Closed:
+            painter.setBrush(Qt::black);
+            break;
+        default:
+            return false;
+    }
+    painter.drawEllipse(box);
+    if (state == HoleState::HalfCovered) {
+        // The lower half: from the left-middle point round the bottom to the right.
+        painter.setBrush(Qt::black);
+        painter.drawChord(box, 180 * 16, 180 * 16);
+    }
+    return true;
+}
+
 // The labels of the large charts.
 QFont ChartFont(int pixels, bool bold = false) {
     QFont font("IPAPGothic");
@@ -159,28 +186,7 @@ void HoleChart::DrawChart() {
             top = h / 2 - q;
             bottom = h / 2 + q;
         }
-        const QRectF box = FigureBox(left, top, right, bottom);
-        switch (states_[i]) {
-            case HoleState::Undefined:
-                painter.setBrush(QColor::fromRgb(kUndefinedHole));
-                break;
-            case HoleState::Open:
-            case HoleState::OpenSecond:
-            case HoleState::HalfCovered:
-                painter.setBrush(Qt::white);
-                break;
-            case HoleState::Closed:
-                painter.setBrush(Qt::black);
-                break;
-            default:
-                continue;  // not a state: nothing drawn
-        }
-        painter.drawEllipse(box);
-        if (states_[i] == HoleState::HalfCovered) {
-            // The lower half: from the left-middle point round the bottom to the right.
-            painter.setBrush(Qt::black);
-            painter.drawChord(box, 180 * 16, 180 * 16);
-        }
+        DrawHole(painter, FigureBox(left, top, right, bottom), states_[i]);
     }
 }
 
@@ -197,26 +203,7 @@ void HoleChart::DrawLabelled(QPainter& painter, int w, int h) {
         const int centreY = kTitleHeight + c / 2 + i * c;
         const QRectF box(centreX - d / 2.0, centreY - d / 2.0, d, d);
         painter.setPen(QPen(Qt::black, 2));
-        switch (states_[i]) {
-            case HoleState::Undefined:
-                painter.setBrush(QColor::fromRgb(kUndefinedHole));
-                break;
-            case HoleState::Open:
-            case HoleState::OpenSecond:
-            case HoleState::HalfCovered:
-                painter.setBrush(Qt::white);
-                break;
-            case HoleState::Closed:
-                painter.setBrush(Qt::black);
-                break;
-            default:
-                continue;
-        }
-        painter.drawEllipse(box);
-        if (states_[i] == HoleState::HalfCovered) {
-            painter.setBrush(Qt::black);
-            painter.drawChord(box, 180 * 16, 180 * 16);
-        }
+        if (!DrawHole(painter, box, states_[i])) continue;
         painter.setPen(Qt::black);
         painter.drawText(QRect(0, centreY - 10, centreX - d / 2 - 8, 20),
                          Qt::AlignRight | Qt::AlignVCenter, QString::number(HoleNumber(set_, i)));

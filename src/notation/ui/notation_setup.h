@@ -17,9 +17,14 @@ class ScoreView;
 // table: the start-up state of the notation "尺八(都山流)".
 void SetUpScoreView(ScoreView& view, std::span<OffscreenControl* const> cellControls);
 
-// Sets the marks of the five tables added in notation order: octave marks
-// in the shakuhachi notations, dashes and dots in the numbered ones.
-void SetNotationMarks(ScoreView& view);
+// Adds the five notation tables in notation order with their marks: beat
+// repeats in the new taishogoto format, octave marks in the shakuhachi
+// notations, dashes and dots in the numbered ones.
+void AddNotationTables(ScoreView& view);
+
+// Loads notation into a view of the five tables and sets its layout and
+// rhythm lines (cells are not moved): for views built outside the window.
+void UseNotation(ScoreView& view, Notation notation);
 
 // Switches view and chart to notation: layout, rhythm lines, hole layout,
 // fingering set and hole count (flutes only), every cell moved, the glyphs

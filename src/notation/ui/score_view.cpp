@@ -50,35 +50,27 @@ void Line(QPainter& painter, int x1, int y1, int x2, int y2) {
     painter.drawLine(x1, y1, x2 - dx, y2 - dy);
 }
 
+QFont CellFont(const char* family, int pixels) {
+    QFont font(family);
+    font.setPixelSize(pixels);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
 // The lyric font: ten pixels high, a Japanese font for Shift_JIS texts.
 const QFont& LyricFont() {
-    static const QFont font = [] {
-        QFont lyricFont("IPAPGothic");
-        lyricFont.setPixelSize(10);
-        lyricFont.setStyleHint(QFont::SansSerif);
-        return lyricFont;
-    }();
+    static const QFont font = CellFont("IPAPGothic", 10);
     return font;
 }
 
 // The small 甲 and 乙 beside a shakuhachi note where the register changes.
 const QFont& OctaveMarkFont() {
-    static const QFont font = [] {
-        QFont markFont("IPAGothic");
-        markFont.setPixelSize(9);
-        markFont.setStyleHint(QFont::SansSerif);
-        return markFont;
-    }();
+    static const QFont font = CellFont("IPAGothic", 9);
     return font;
 }
 
 const QFont& MeasureNumberFont() {
-    static const QFont font = [] {
-        QFont numberFont("IPAPGothic");
-        numberFont.setPixelSize(9);
-        numberFont.setStyleHint(QFont::SansSerif);
-        return numberFont;
-    }();
+    static const QFont font = CellFont("IPAPGothic", 9);
     return font;
 }
 

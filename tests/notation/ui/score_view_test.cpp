@@ -18,11 +18,7 @@ namespace {
 class ScoreViewTest : public ::testing::Test {
   protected:
     void Build(Notation notation, int cells = 2) {
-        for (int n = 0; n < kNotationCount; ++n) {
-            view_.AddNotationTable(NotationTableOf(static_cast<Notation>(n)));
-        }
-        view_.SetBeatRepeatFlag(static_cast<int>(Notation::TaishogotoNew), true);
-        SetNotationMarks(view_);
+        AddNotationTables(view_);
         ASSERT_TRUE(view_.LoadNotation(static_cast<int>(notation)));
         const NotationStyle style = StyleOf(notation);
         view_.SetLayoutDirection(style.layout);
@@ -400,15 +396,9 @@ TEST_F(ScoreViewTest, PlaybackTintFollowsTheMeasureOnTheShownPage) {
 // and `cells` cells in its layout.
 struct Page {
     Page(Notation notation, int cells) {
-        for (int n = 0; n < kNotationCount; ++n) {
-            view.AddNotationTable(NotationTableOf(static_cast<Notation>(n)));
-        }
-        view.SetBeatRepeatFlag(static_cast<int>(Notation::TaishogotoNew), true);
-        SetNotationMarks(view);
-        view.LoadNotation(static_cast<int>(notation));
+        AddNotationTables(view);
+        UseNotation(view, notation);
         const NotationStyle style = StyleOf(notation);
-        view.SetLayoutDirection(style.layout);
-        view.SetRhythmLineStyle(style.rhythmLine);
         for (int i = 0; i < cells; ++i) {
             controls.push_back(std::make_unique<OffscreenControl>(&parent));
             view.AddCell(*controls.back(), CellRectFor(style.layout, i));
