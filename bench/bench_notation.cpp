@@ -50,6 +50,21 @@ BENCHMARK(BM_PaintAllCellsOfSixteenths)
     ->Arg(static_cast<int>(Notation::TaishogotoNew))
     ->Unit(benchmark::kMillisecond);
 
+// The same at the reduced display size, where every glyph is smoothly scaled.
+void BM_PaintAllCellsOfSixteenthsReduced(benchmark::State& state) {
+    FullPage page(static_cast<Notation>(state.range(0)));
+    page.view.SetScale(kReducedScale);
+    for (auto _ : state) {
+        page.view.PaintAllCells();
+        benchmark::DoNotOptimize(page.view.CellSurface(63).constBits());
+    }
+    state.SetLabel(NotationName(static_cast<Notation>(state.range(0))));
+}
+BENCHMARK(BM_PaintAllCellsOfSixteenthsReduced)
+    ->Arg(static_cast<int>(Notation::KinkoShakuhachi))
+    ->Arg(static_cast<int>(Notation::Shinobue))
+    ->Unit(benchmark::kMillisecond);
+
 // The notation change: unloading and loading the 137 glyph pictures.
 void BM_LoadNotation(benchmark::State& state) {
     FullPage page(Notation::TozanShakuhachi);

@@ -271,12 +271,17 @@ const ScoreView::SizedGlyph& ScoreView::Glyph(int slot, int size) {
     size = std::clamp(size, 1, kGlyphSize);
     SizedGlyph& glyph = sized_[slot][size];
     if (glyph.image.isNull()) {
-        if (size == StandardGlyphSize()) {
-            glyph.image = scaledGlyphs_[slot];
+        if (size == kGlyphSize) {
+            glyph.image = glyphs_[slot];
+            glyph.blend = Blend::And;
+        } else if ((tables_[loaded_].ids[slot] & 0xFFFF) == kGreySquareGlyph) {
+            // The flat grey of a missing glyph is tinted by the AND as ever.
+            glyph.image = StretchKeepingInk(glyphs_[slot], size);
             glyph.blend = Blend::And;
         } else {
-            // Smaller than the display size only where signs crowd: a smooth
-            // scale keeps the strokes apart, its faint fringe is dropped.
+            // Reduced, or smaller still where signs crowd: a smooth scale keeps
+            // the strokes apart (keeping every ink pixel would merge them),
+            // its faint fringe is dropped.
             // In rows the signs only need to be narrower: they keep more of
             // their height, which the row has room for.
             const int height = layout_ == LayoutDirection::Horizontal
@@ -288,7 +293,10 @@ const ScoreView::SizedGlyph& ScoreView::Glyph(int slot, int size) {
             for (int y = 0; y < glyph.image.height(); ++y) {
                 QRgb* row = reinterpret_cast<QRgb*>(glyph.image.scanLine(y));
                 for (int x = 0; x < size; ++x) {
-                    if (qGray(row[x]) > kFaintInk) row[x] = 0xFFFFFFFF;
+                    // Thin strokes come out grey: twice as dark reads better.
+                    const int grey = qGray(row[x]);
+                    const int dark = std::max(0, 255 - 2 * (255 - grey));
+                    row[x] = grey > kFaintInk ? 0xFFFFFFFF : qRgb(dark, dark, dark);
                 }
             }
             glyph.blend = Blend::Darken;
@@ -676,12 +684,7 @@ void ScoreView::SetScale(double scale) {
     ScaleGlyphs();
 }
 
-void ScoreView::ScaleGlyphs() {
-    const int size = StandardGlyphSize();
-    scaledGlyphs_.clear();
-    for (const QImage& glyph : glyphs_) scaledGlyphs_.push_back(StretchKeepingInk(glyph, size));
-    sized_.assign(glyphs_.size(), {});
-}
+void ScoreView::ScaleGlyphs() { sized_.assign(glyphs_.size(), {}); }
 
 std::vector<QRect> ScoreView::InkBoxes(int index) const {
     return Valid(index) ? cells_[index].inkBoxes : std::vector<QRect>{};
@@ -745,7 +748,6 @@ bool ScoreView::LoadNotation(int tableIndex) {
 
 void ScoreView::UnloadNotation() {
     glyphs_.clear();
-    scaledGlyphs_.clear();
     sized_.clear();
     loaded_ = -1;
 }

@@ -176,9 +176,9 @@ class ScoreView {
     void DrawOctaveMark(QPainter& painter, const Sign& sign, bool upper, int w);
     int RegisterBefore(int index) const;
 
-    std::vector<QImage> glyphs_;        // the loaded set, one 30 x 30 picture per slot
-    std::vector<QImage> scaledGlyphs_;  // the same at the drawing size
-    // Each slot at every size up to 30 that crowded signs needed, made once.
+    std::vector<QImage> glyphs_;  // the loaded set, one 30 x 30 picture per slot
+    // Each slot at every size up to 30 that was drawn (the display size,
+    // smaller ones for crowded signs), made once.
     std::vector<std::array<SizedGlyph, 31>> sized_;
     std::vector<Sign> signs_;  // reused by every paint
     int loaded_ = -1;
