@@ -330,9 +330,13 @@ void ScoreView::LayOutSigns(const Cell& cell, int w, int h, std::vector<Sign>& s
             sign.x = item.position * step;
             sign.y = h / 2 - 15;
         }
+        // A measure's first sign may start above the cell: the sign alone
+        // comes down just far enough to keep its top, its lines stay.
+        const int inkTop = Glyph(sign.slot, size0).ink.top() + sign.y;
+        if (vertical && inkTop < 0) sign.drop = -inkTop;
         sign.naturalX = sign.x;
         sign.naturalY = sign.y;
-        const QRect ink = Glyph(sign.slot, size0).ink.translated(sign.x, sign.y);
+        const QRect ink = Glyph(sign.slot, size0).ink.translated(sign.x, sign.y + sign.drop);
         sign.lo = vertical ? ink.top() : ink.left();
         sign.hi = (vertical ? ink.bottom() : ink.right()) + 1;
         if (!vertical && numbered && item.note != kRestNote) {
@@ -455,6 +459,7 @@ void ScoreView::FitRun(const Cell& cell, int step, int spanLo, int spanHi, std::
             s.x = lo[i] - ink.left();
             s.y = naturalInk.center().y() - ink.center().y();
         }
+        s.drop = 0;
         s.lo = lo[i];
         s.hi = lo[i] + inkLength(s);
         s.reach = s.hi;
@@ -517,7 +522,7 @@ void ScoreView::PaintCell(int index) {
                 }
                 lyricBox = QRect(sign.naturalX, 0, 30, 20);
             }
-            drawGlyph(slot, sign.x, sign.y, sign.size);
+            drawGlyph(slot, sign.x, sign.y + sign.drop, sign.size);
             if (!cell.inkBoxes.empty()) cell.signBoxes.push_back(cell.inkBoxes.back());
             if (table.beatRepeat) {
                 const int repeatSlot = item.note == kRestNote ? slot : kBeatRepeatSlot;
@@ -623,7 +628,7 @@ void ScoreView::DrawOctaveMark(QPainter& painter, const Sign& sign, bool upper, 
         }
         return texts;
     }();
-    const QRect ink = Glyph(sign.slot, sign.size).ink.translated(sign.x, sign.y);
+    const QRect ink = Glyph(sign.slot, sign.size).ink.translated(sign.x, sign.y + sign.drop);
     const QStaticText& text = marks[upper ? 1 : 0];
     // Beside the sign's top right, clear of the rhythm line at the right edge
     // and above the length marks.

@@ -156,6 +156,7 @@ class ScoreView {
         int size = 0;
         int x = 0, y = 0;                // the picture's top left
         int naturalX = 0, naturalY = 0;  // where it stands at full size
+        int drop = 0;  // drawn this much lower than its lines, to stay in the cell
         int lo = 0, hi = 0, reach = 0;
         bool fixed = false;  // a quarter or longer keeps its place and size
     };

@@ -464,6 +464,8 @@ TEST(ScoreViewLayoutTest, CrowdedSignsNeverOverlap) {
             const std::vector<QRect> signs = page.view.SignBoxes(0);
             ASSERT_EQ(signs.size(), 16u);
             for (const QRect& box : signs) EXPECT_GE(std::max(box.width(), box.height()), 6);
+            // No sign loses its top or bottom to the cell's edges.
+            for (const QRect& box : signs) EXPECT_TRUE(image.rect().contains(box)) << box.top();
             // Clear of the rhythm lines (and a sixteenth's second line) beside them.
             if (vertical) {
                 const int line = n == 0 ? 25 : 50;
