@@ -282,17 +282,18 @@ const ScoreView::SizedGlyph& ScoreView::Glyph(int slot, int size) {
             // Reduced, or smaller still where signs crowd: a smooth scale keeps
             // the strokes apart (keeping every ink pixel would merge them),
             // its faint fringe is dropped.
-            // In rows the signs only need to be narrower: they keep more of
-            // their height, which the row has room for.
-            const int height = layout_ == LayoutDirection::Horizontal
-                                   ? std::min(StandardGlyphSize(), size * 3 / 2)
-                                   : size;
-            glyph.image =
-                glyphs_[slot].scaled(size, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            // Crowded signs only need to be shorter along the layout: they
+            // keep up to half as much again across it, where there is room.
+            const int across = std::min(StandardGlyphSize(), size * 3 / 2);
+            const bool rows = layout_ == LayoutDirection::Horizontal;
+            const int width = rows ? size : (size == StandardGlyphSize() ? size : across);
+            const int height = rows ? (size == StandardGlyphSize() ? size : across) : size;
+            glyph.image = glyphs_[slot].scaled(width, height, Qt::IgnoreAspectRatio,
+                                               Qt::SmoothTransformation);
             glyph.image = glyph.image.convertToFormat(QImage::Format_RGB32);
             for (int y = 0; y < glyph.image.height(); ++y) {
                 QRgb* row = reinterpret_cast<QRgb*>(glyph.image.scanLine(y));
-                for (int x = 0; x < size; ++x) {
+                for (int x = 0; x < glyph.image.width(); ++x) {
                     // Thin strokes come out grey: twice as dark reads better.
                     const int grey = qGray(row[x]);
                     const int dark = std::max(0, 255 - 2 * (255 - grey));
@@ -503,8 +504,9 @@ void ScoreView::PaintCell(int index) {
             const int length = item.length;
             const int slot = sign.slot;
             // Natural glyph coordinates (x0 + dx, y0 + dy) land on the sign as placed.
-            const auto mapX = [&](int dx) { return sign.x + dx * sign.size / size0; };
-            const auto mapY = [&](int dy) { return sign.y + dy * sign.size / size0; };
+            const QImage& picture = Glyph(slot, sign.size).image;
+            const auto mapX = [&](int dx) { return sign.x + dx * picture.width() / size0; };
+            const auto mapY = [&](int dy) { return sign.y + dy * picture.height() / size0; };
             QRect lyricBox;
             if (vertical) {
                 if (slot < kFirstRestSlot && length <= 4) {
@@ -535,14 +537,6 @@ void ScoreView::PaintCell(int index) {
             if (table.numberedLengths && item.note != kRestNote && !vertical) {
                 DrawNumberedLength(painter, item, sign, hStep, table.beatRepeat);
             }
-            if (table.octaveMarks && item.note != kRestNote) {
-                const int reg = ShakuhachiRegisterOf(item.note);
-                if (reg != previousRegister &&
-                    (previousRegister != kNoRegister || reg == kUpperRegister)) {
-                    DrawOctaveMark(painter, sign, reg == kUpperRegister, w);
-                }
-                previousRegister = reg;
-            }
             if (item.lyric[0] != 0) {
                 if (!fontSet) {
                     painter.setFont(LyricFont());
@@ -561,9 +555,20 @@ void ScoreView::PaintCell(int index) {
                 painter.drawStaticText(at, text);
                 painter.restore();
             }
+            QRect markBox;
             if (item.note != kRestNote) {
+                const std::size_t before = cell.inkBoxes.size();
                 drawGlyph(LengthMarkSlotOf(length), mapX(static_cast<int>(15 * scale_)),
                           mapY(static_cast<int>(7.5 * scale_)), sign.size);
+                if (cell.inkBoxes.size() > before) markBox = cell.inkBoxes.back();
+            }
+            if (table.octaveMarks && item.note != kRestNote) {
+                const int reg = ShakuhachiRegisterOf(item.note);
+                if (reg != previousRegister &&
+                    (previousRegister != kNoRegister || reg == kUpperRegister)) {
+                    DrawOctaveMark(painter, sign, reg == kUpperRegister, w, markBox);
+                }
+                previousRegister = reg;
             }
         }
     }
@@ -618,7 +623,8 @@ void ScoreView::DrawNumberedLength(QPainter& painter, const CellItem& item, cons
     painter.restore();
 }
 
-void ScoreView::DrawOctaveMark(QPainter& painter, const Sign& sign, bool upper, int w) {
+void ScoreView::DrawOctaveMark(QPainter& painter, const Sign& sign, bool upper, int w,
+                               const QRect& markBox) {
     static const std::array<QStaticText, 2> marks = [] {
         std::array<QStaticText, 2> texts{QStaticText(QString::fromUtf8("乙")),
                                          QStaticText(QString::fromUtf8("甲"))};
@@ -630,14 +636,22 @@ void ScoreView::DrawOctaveMark(QPainter& painter, const Sign& sign, bool upper, 
     }();
     const QRect ink = Glyph(sign.slot, sign.size).ink.translated(sign.x, sign.y + sign.drop);
     const QStaticText& text = marks[upper ? 1 : 0];
-    // Beside the sign's top right, clear of the rhythm line at the right edge
-    // and above the length marks.
-    const int x = std::min(ink.right() + 2, w - 10 - static_cast<int>(text.size().width()) - 1);
+    const int width = static_cast<int>(text.size().width()) + 1;
+    const int height = static_cast<int>(text.size().height());
+    // Beside the sign's top right, clear of a rhythm line at the right edge,
+    // and right of the sign's length mark where the two would meet.
+    const int right = rhythmLine_ == RhythmLineStyle::RightEdge ? RhythmLineX(w) - 1 : w;
+    const int y = std::max(0, ink.top() - 3);
+    int x = ink.right() + 2;
+    if (!markBox.isEmpty() && markBox.intersects(QRect(x, y, width, height))) {
+        x = markBox.right() + 1;
+    }
+    x = std::min(x, right - width);
     painter.save();
     painter.setFont(OctaveMarkFont());
     painter.setPen(QColor::fromRgb(kOctaveMarkColour));
     // Not above the cell, where the first sign of a measure starts.
-    painter.drawStaticText(QPointF(x, std::max(0, ink.top() - 3)), text);
+    painter.drawStaticText(QPointF(x, y), text);
     painter.restore();
 }
 

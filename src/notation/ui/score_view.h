@@ -174,7 +174,8 @@ class ScoreView {
     int RhythmLineX(int w) const;
     void DrawNumberedLength(QPainter& painter, const CellItem& item, const Sign& sign, int hStep,
                             bool beatRepeat);
-    void DrawOctaveMark(QPainter& painter, const Sign& sign, bool upper, int w);
+    void DrawOctaveMark(QPainter& painter, const Sign& sign, bool upper, int w,
+                        const QRect& markBox);
     int RegisterBefore(int index) const;
 
     std::vector<QImage> glyphs_;  // the loaded set, one 30 x 30 picture per slot
