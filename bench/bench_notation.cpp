@@ -1,5 +1,7 @@
 // Painting the score view: a full page of 64 measures of sixteenths, the most
-// symbols a page can hold, in the column and the row layouts.
+// symbols a page can hold, with accidentals, register changes and lyrics, in
+// the column and the row layouts. Crowded signs are laid out and shrunk on
+// every paint; the target is under 5 ms a page.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "notation/ui/notation_setup.h"
 #include "notation/ui/score_view.h"
 
 namespace {
@@ -16,14 +19,9 @@ using namespace kotoriba;
 
 struct FullPage {
     explicit FullPage(Notation notation) {
-        for (int n = 0; n < kNotationCount; ++n) {
-            view.AddNotationTable(NotationTableOf(static_cast<Notation>(n)));
-        }
-        view.SetBeatRepeatFlag(static_cast<int>(Notation::TaishogotoNew), true);
-        view.LoadNotation(static_cast<int>(notation));
+        AddNotationTables(view);
+        UseNotation(view, notation);
         const NotationStyle style = StyleOf(notation);
-        view.SetLayoutDirection(style.layout);
-        view.SetRhythmLineStyle(style.rhythmLine);
         for (int i = 0; i < kScoreCellCount; ++i) {
             controls.push_back(std::make_unique<OffscreenControl>(&parent));
             view.AddCell(*controls.back(), CellRectFor(style.layout, i));
@@ -47,6 +45,22 @@ void BM_PaintAllCellsOfSixteenths(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintAllCellsOfSixteenths)
     ->Arg(static_cast<int>(Notation::TozanShakuhachi))
+    ->Arg(static_cast<int>(Notation::KinkoShakuhachi))
+    ->Arg(static_cast<int>(Notation::Shinobue))
+    ->Arg(static_cast<int>(Notation::TaishogotoNew))
+    ->Unit(benchmark::kMillisecond);
+
+// The same at the reduced display size, where every glyph is smoothly scaled.
+void BM_PaintAllCellsOfSixteenthsReduced(benchmark::State& state) {
+    FullPage page(static_cast<Notation>(state.range(0)));
+    page.view.SetScale(kReducedScale);
+    for (auto _ : state) {
+        page.view.PaintAllCells();
+        benchmark::DoNotOptimize(page.view.CellSurface(63).constBits());
+    }
+    state.SetLabel(NotationName(static_cast<Notation>(state.range(0))));
+}
+BENCHMARK(BM_PaintAllCellsOfSixteenthsReduced)
     ->Arg(static_cast<int>(Notation::KinkoShakuhachi))
     ->Arg(static_cast<int>(Notation::Shinobue))
     ->Unit(benchmark::kMillisecond);

@@ -6,8 +6,8 @@
 //
 // The shakuhachi signs are katakana of an IPA font, at full or small size,
 // with the strokes, ticks, boxes and compound signs of the written notation;
-// the numeral notations print the scale degree (1 = C) with a flat at its
-// upper left and octave dots above or below.
+// the numeral notations print the scale degree (1 = C) with a flat (shinobue)
+// or a sharp (taishogoto) at its upper left and octave dots above or below.
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "notation/notation_tables.h"
 
@@ -32,6 +33,10 @@ using kotoriba::Notation;
 using kotoriba::NotationTableOf;
 
 constexpr int kSize = 30;
+// The shakuhachi signs fill this part of their picture.
+constexpr qreal kSignWidth = 0.62;
+constexpr qreal kSignHeight = 0.7;
+constexpr qreal kSignTop = 4.5;
 using Recipe = std::function<void(QPainter&)>;
 
 QPen Ink(qreal width) { return QPen(Qt::black, width, Qt::SolidLine, Qt::RoundCap); }
@@ -116,9 +121,12 @@ void LengthMarks(QPainter& p, int strokes, qreal length) {
     }
 }
 
-void Numeral(QPainter& p, int digit, bool flat, int octave) {
+enum class Accidental { Flat, Sharp };
+
+void Numeral(QPainter& p, int digit, const char* accidental, int octave) {
     DrawChar(p, QString::number(digit), {17, 16.5}, 14, "IPAGothic");
-    if (flat) DrawChar(p, "♭", {7, 9}, 10, "IPAGothic");
+    // Tucked against the digit's top left, so that it widens the sign little.
+    if (accidental) DrawChar(p, QString::fromUtf8(accidental), {9, 8.5}, 9, "IPAGothic");
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);
     const qreal r = 1.7;
@@ -130,14 +138,34 @@ void Numeral(QPainter& p, int digit, bool flat, int octave) {
     if (octave <= -1) p.drawEllipse(QPointF(17, 27.5), r, r);
 }
 
-Recipe NumeralOfNote(int note) {
-    // The scale degree of each pitch class from C, flats for the black keys.
-    static const int kDegree[12] = {1, 2, 2, 3, 3, 4, 5, 5, 6, 6, 7, 7};
-    static const bool kFlat[12] = {false, true,  false, true,  false, false,
-                                   true,  false, true,  false, true,  false};
+// The scale degree of a note from C. The shinobue writes a black key as the
+// flattened degree above it; the taishogoto's buttons carry sharps, so it
+// writes the sharpened degree below (G#4 is #5, not b6).
+Recipe NumeralOfNote(int note, Accidental accidental) {
+    static const int kFlatDegree[12] = {1, 2, 2, 3, 3, 4, 5, 5, 6, 6, 7, 7};
+    static const int kSharpDegree[12] = {1, 1, 2, 2, 3, 4, 4, 5, 5, 6, 6, 7};
+    static const bool kBlack[12] = {false, true,  false, true,  false, false,
+                                    true,  false, true,  false, true,  false};
     const int pc = note % 12;
     const int octave = note / 12 - 5;
-    return [=](QPainter& p) { Numeral(p, kDegree[pc], kFlat[pc], octave); };
+    const bool sharp = accidental == Accidental::Sharp;
+    const int digit = sharp ? kSharpDegree[pc] : kFlatDegree[pc];
+    const char* sign = kBlack[pc] ? (sharp ? "♯" : "♭") : nullptr;
+    return [=](QPainter& p) { Numeral(p, digit, sign, octave); };
+}
+
+// The note signs of the Tozan table (not its rests and marks).
+std::vector<GlyphId> TozanNoteGlyphs() {
+    std::vector<GlyphId> ids;
+    const auto& table = NotationTableOf(Notation::TozanShakuhachi);
+    for (int note = 0; note < 128; ++note) {
+        const GlyphId id = table[note];
+        if (id != kotoriba::kGreySquareGlyph &&
+            std::find(ids.begin(), ids.end(), id) == ids.end()) {
+            ids.push_back(id);
+        }
+    }
+    return ids;
 }
 
 void Zero(QPainter& p) { DrawChar(p, "0", {15, 15}, 15, "IPAGothic"); }
@@ -189,6 +217,17 @@ std::map<GlyphId, Recipe> Recipes() {
     };
     r[241] = r[156];
     r[242] = r[156];
+    // The Tozan signs get the Kinko set's margins, centred: a full-size sign
+    // would lose its top to the cell's edge on the first beat of a measure.
+    for (GlyphId id : TozanNoteGlyphs()) {
+        r[id] = [sign = r[id]](QPainter& p) {
+            p.save();
+            p.translate(kSize * (1 - kSignWidth) / 2, kSignTop);
+            p.scale(kSignWidth, kSignHeight);
+            sign(p);
+            p.restore();
+        };
+    }
 
     // Kinko school.
     r[197] = [](QPainter& p) { RestCircle(p, 1, true); };
@@ -253,8 +292,8 @@ std::map<GlyphId, Recipe> Recipes() {
     for (GlyphId id = 198; id <= 226; ++id) {
         r[id] = [sign = r[id]](QPainter& p) {
             p.save();
-            p.translate(11.5, 4.5);
-            p.scale(0.62, 0.7);
+            p.translate(11.5, kSignTop);
+            p.scale(kSignWidth, kSignHeight);
             sign(p);
             p.restore();
         };
@@ -268,8 +307,12 @@ std::map<GlyphId, Recipe> Recipes() {
     // Shinobue and taishogoto: numerals by note, zeros for rests, blank marks.
     for (Notation n : {Notation::Shinobue, Notation::TaishogotoStandard}) {
         const auto& table = NotationTableOf(n);
+        const Accidental accidental =
+            n == Notation::Shinobue ? Accidental::Flat : Accidental::Sharp;
         for (int note = 0; note < 128; ++note) {
-            if (table[note] != kotoriba::kGreySquareGlyph) r[table[note]] = NumeralOfNote(note);
+            if (table[note] != kotoriba::kGreySquareGlyph) {
+                r[table[note]] = NumeralOfNote(note, accidental);
+            }
         }
     }
     for (GlyphId id : {244, 245, 196, 195, 278, 279, 280, 250}) r[id] = Zero;

@@ -189,8 +189,11 @@ void MainWindow::OnInitDialog() {
     QFont dialogFont(QString::fromLatin1(kDialogFontFamily));
     dialogFont.setPixelSize(kDialogFontPixels);
     setFont(dialogFont);
-    setFixedSize(DialogUnitsToPixelsX(619), DialogUnitsToPixelsY(479));
+    // Wider than the score by the fingering chart's own place at its right.
+    setFixedSize(std::max(DialogUnitsToPixelsX(619), ChartPanelRect().right + kChartPanelMargin),
+                 DialogUnitsToPixelsY(479));
     CreateTemplateControls();
+    CreatePageLabel();
 
     setWindowIcon(QIcon(QPixmap::fromImage(LoadBitmapResource(128))));
 
@@ -316,13 +319,12 @@ void MainWindow::FillCombos() {
 // playback moves them: the five-hole column of the shakuhachi, and the keyboard.
 void MainWindow::CreateCharts() {
     holeChartControl_ = new OffscreenControl(this);
-    holeChart_ = std::make_unique<HoleChart>(*holeChartControl_, scoreView_->CellRect(0));
+    holeChart_ = std::make_unique<HoleChart>(*holeChartControl_, ChartPanelRect());
     holeChart_->SetHoleCount(5);
     holeChart_->DrawChart();
     holeChart_->SetChartShown(false);
     keyboardChartControl_ = new OffscreenControl(this);
-    keyboardChart_ =
-        std::make_unique<KeyboardChart>(*keyboardChartControl_, scoreView_->CellRect(0));
+    keyboardChart_ = std::make_unique<KeyboardChart>(*keyboardChartControl_, ChartPanelRect());
     keyboardChart_->DrawChart();
     keyboardChart_->SetChartShown(false);
 }
@@ -352,7 +354,6 @@ void MainWindow::OnNotationChanged(int selection) {
         // The chart of the new notation takes over at the next played note.
         holeChart_->SetChartShown(false);
         keyboardChart_->SetChartShown(false);
-        scoreView_->ShowCellWindow(chartPlace_.chartCell, true);
         chartPlace_ = {};
     }
     ApplyNotation(static_cast<Notation>(selection), *scoreView_, *holeChart_);
@@ -369,6 +370,7 @@ void MainWindow::OnDisplaySizeChanged(int selection) {
 void MainWindow::OnLyricsChanged(int) { RefillView(); }
 
 void MainWindow::RefillView() {
+    UpdatePageLabel();
     ClearView(*scoreView_);
     if (!song_) return;
     FillView(*scoreView_, *song_, {firstMeasure_, keyShift_, lyricsCombo_->currentIndex() == 0});
@@ -455,6 +457,7 @@ bool MainWindow::ImportMidiFile(const QString& path) {
         pageScrollBar_->setValue(0);
         firstMeasure_ = 0;
         ClearView(*scoreView_);
+        UpdatePageLabel();
         setWindowTitle(QString::fromUtf8(kMainCaption));
     }
     return song_ != nullptr;

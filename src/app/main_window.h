@@ -36,6 +36,8 @@ namespace kotoriba {
 class PrintPicture;
 
 inline constexpr int kCellCount = kScoreCellCount;
+// Room right of the fingering chart's place, to the window's edge.
+inline constexpr int kChartPanelMargin = 8;
 
 inline constexpr int kTempoMin = 30, kTempoMax = 340, kTempoInitial = 120;
 inline constexpr int kKeyMin = -12, kKeyMax = 12;
@@ -119,7 +121,6 @@ class MainWindow : public QDialog {
     bool Playing() const { return playing_; }
     SongData* Song() const { return song_.get(); }
     const MidiFormat0* Player() const { return player_.get(); }
-    int ChartCell() const { return chartPlace_.chartCell; }
     Notation CurrentNotation() const;
     ScoreView& View() { return *scoreView_; }
     HoleChart& Holes() { return *holeChart_; }
@@ -136,6 +137,8 @@ class MainWindow : public QDialog {
     QSpinBox& TempoSpin() { return *tempoSpin_; }
     QSpinBox& KeySpin() { return *keySpin_; }
     QScrollBar& PageScrollBar() { return *pageScrollBar_; }
+    // The page number beside the scroll bar, "page / pages".
+    QString PageLabelText() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -155,6 +158,10 @@ class MainWindow : public QDialog {
     void OnLyricsChanged(int selection);
     void OnKeyEditChanged(int value);
     void ShowPage(int page);
+    void CreatePageLabel();
+    void UpdatePageLabel();
+    // Turns the page when playback enters another page (main_window_pages.cpp).
+    void FollowPlayingMeasure(int measure);
     void RefillView();
     void ChooseAndOpenFile();
     // The download button: the song server's list, store pages and previews.
@@ -188,6 +195,7 @@ class MainWindow : public QDialog {
     QString startFolder_;
     QString dataFolder_;
     int firstMeasure_ = 0;
+    int lastPlayedPage_ = -1;  // the page of the last played measure, -1 at playback start
     bool playing_ = false;
     int keyShift_ = 0;
     ChartPlace chartPlace_;
@@ -213,6 +221,7 @@ class MainWindow : public QDialog {
     QSpinBox* tempoSpin_ = nullptr;
     QSpinBox* keySpin_ = nullptr;
     QScrollBar* pageScrollBar_ = nullptr;
+    QLabel* pageLabel_ = nullptr;
     QBrush backgroundBrush_{kDialogBackground};  // made once, used by every paint
 };
 

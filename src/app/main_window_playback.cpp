@@ -69,6 +69,7 @@ void MainWindow::PlayOrStop() {
     player_.reset();
     player_ = std::make_shared<MidiFormat0>(MidiFormat0::Read(path, kFileCapacity));
     scoreView_->ResetPlaybackTint();
+    lastPlayedPage_ = -1;
     CurrentChart().SetChartShown(true);
 
     const std::uint64_t playback = ++playback_;
@@ -115,9 +116,9 @@ void MainWindow::OnPlayedEvent(std::uint64_t playback, std::int32_t tick, int no
     // The song may have been replaced or removed since the event was sent.
     if (playback != playback_ || !playing_ || !song_) return;
     const int measure = MeasureOfTick(tick, song_->beatsPerMeasure);
+    FollowPlayingMeasure(measure);
     if (note != kNoNote) {
-        MoveChartToPlayedNote(measure, note, CurrentNotation(), player_ != nullptr, *scoreView_,
-                              *holeChart_, *keyboardChart_, chartPlace_);
+        ShowPlayedNote(note, CurrentNotation(), *holeChart_, *keyboardChart_, chartPlace_);
     }
     scoreView_->TintPlayingMeasure(measure, firstMeasure_);
 }
@@ -142,8 +143,6 @@ void MainWindow::EndPlaybackState() {
     buttons_->ShowAll();
     holeChart_->SetChartShown(false);
     keyboardChart_->SetChartShown(false);
-    scoreView_->ShowCellWindow(chartPlace_.chartCell, true);
-    chartPlace_.chartCell = 0;
 }
 
 }  // namespace kotoriba

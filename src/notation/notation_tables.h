@@ -66,6 +66,10 @@ struct NotationStyle {
 };
 NotationStyle StyleOf(Notation notation);
 
+// The shakuhachi's upper (kan) register starts at C#5: below it the notes are
+// of the lower (otsu) register and share their signs with the upper ones.
+inline constexpr int kFirstUpperRegisterNote = 73;
+
 // The item value of a rest (notes are 0..127).
 inline constexpr int kRestNote = -1;
 

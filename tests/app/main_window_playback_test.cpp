@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,7 +50,6 @@ void ExpectIdle(MainWindow& w) {
     }
     EXPECT_FALSE(w.Holes().IsChartShown());
     EXPECT_FALSE(w.Keyboard().IsChartShown());
-    EXPECT_EQ(w.ChartCell(), 0);
     EXPECT_EQ(w.Buttons().Label(static_cast<int>(MainButton::PlayStop)),
               QStringLiteral("   再　生"));
 }
@@ -97,9 +97,18 @@ TEST_F(MainWindowPlaybackTest, PlayWithoutASongDoesNothing) {
     EXPECT_FALSE(PlaybackControl::Instance().HasPlayer());
 }
 
+// The chart stands in its own place, clear of every cell, none of which it hides.
+void ExpectChartBesideTheScore(MainWindow& w, const OffscreenControl& chart) {
+    EXPECT_TRUE(chart.isVisible());
+    for (int i = 0; i < kCellCount; ++i) {
+        EXPECT_FALSE(chart.geometry().intersects(w.CellControl(i).geometry())) << i;
+        EXPECT_FALSE(w.CellControl(i).isHidden()) << i;
+    }
+}
+
 // At 340 beats a minute a measure lasts about 0.7 s. The tint walks the cells
-// in order, the chart stands one column (four cells) further on, and the end
-// of the song brings everything back.
+// in order, the chart beside the score shows each note, and the end of the
+// song brings everything back.
 TEST_F(MainWindowPlaybackTest, PlayTintsTheMeasuresInOrderAndTheChartFollows) {
     Open({69, 71, 72});
     MainWindow& w = *window_;
@@ -108,22 +117,22 @@ TEST_F(MainWindowPlaybackTest, PlayTintsTheMeasuresInOrderAndTheChartFollows) {
     EXPECT_EQ(w.Buttons().Label(static_cast<int>(MainButton::PlayStop)),
               QStringLiteral("   停　止"));
     EXPECT_TRUE(std::filesystem::exists(PlayFilePath(w.DataFolder())));
-    std::vector<int> tinted, chartCells;
+    std::vector<int> tinted, chartNotes;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const int cell = TintedCell(w);
             if (cell >= 0 && (tinted.empty() || tinted.back() != cell)) tinted.push_back(cell);
-            // Until the first note the chart waits, shown, where it was made.
-            if (w.Holes().IsChartShown() && w.CellControl(w.ChartCell()).isHidden() &&
-                (chartCells.empty() || chartCells.back() != w.ChartCell())) {
-                chartCells.push_back(w.ChartCell());
-                EXPECT_EQ(w.HoleChartControl().geometry(), w.CellControl(w.ChartCell()).geometry());
+            const int note = w.Holes().ChartNote();
+            if (w.Holes().IsChartShown() && note >= 0 &&
+                (chartNotes.empty() || chartNotes.back() != note)) {
+                chartNotes.push_back(note);
+                ExpectChartBesideTheScore(w, w.HoleChartControl());
             }
             return !w.Playing();
         },
         5000));
     EXPECT_EQ(tinted, (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(chartCells, (std::vector<int>{4, 5, 6}));
+    EXPECT_EQ(chartNotes, (std::vector<int>{69, 71, 72}));
     ExpectIdle(w);
     // The song's notes were sent, on the shakuhachi's program.
     const std::vector<std::string> sent = Recorded();
@@ -158,8 +167,8 @@ TEST_F(MainWindowPlaybackTest, LeadingEmptyMeasuresAreSkipped) {
     EXPECT_LT(on->micros - sent.front().micros, 700000);
 }
 
-// In a row layout the chart stands one row (eight cells) further down; the
-// keyboard chart serves the taishogoto, with its own program.
+// In a row layout too the chart stands beside the score; the keyboard chart
+// serves the taishogoto, with its own program.
 TEST_F(MainWindowPlaybackTest, RowLayoutsAndTheTaishogoto) {
     struct Case {
         int notation;
@@ -175,14 +184,45 @@ TEST_F(MainWindowPlaybackTest, RowLayoutsAndTheTaishogoto) {
         w.PlayOrStop();
         const ChartPicture& chart =
             c.keyboard ? static_cast<const ChartPicture&>(w.Keyboard()) : w.Holes();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w.ChartCell() == 8; }, 3000));
+        const OffscreenControl& control =
+            c.keyboard ? w.KeyboardChartControl() : w.HoleChartControl();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return c.keyboard ? w.Keyboard().Keys()[69 - KeyboardChart::kFirstNote].current
+                                  : w.Holes().ChartNote() == 69;
+            },
+            3000));
         EXPECT_TRUE(chart.IsChartShown());
-        EXPECT_TRUE(w.CellControl(8).isHidden());
+        ExpectChartBesideTheScore(w, control);
         w.PlayOrStop();
         ExpectIdle(w);
         const std::vector<std::string> sent = Recorded();
         EXPECT_NE(std::find(sent.begin(), sent.end(), c.program), sent.end());
     }
+}
+
+// A 70-measure song whose notes start in measure 63: the silence before is
+// skipped, so playback reaches the second page within a second or two. The
+// page turns at measure 65 (cell 0 of page 2), with the page number.
+TEST_F(MainWindowPlaybackTest, PlaybackTurnsThePage) {
+    std::vector<int> notes(70, slot::Rest);
+    for (int m = 62; m < 70; ++m) notes[m] = 69 + m % 3;
+    Open(notes);
+    MainWindow& w = *window_;
+    EXPECT_EQ(w.PageLabelText(), QStringLiteral("1 / 2"));
+    w.PlayOrStop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TintedCell(w) == 62; }, 3000));
+    EXPECT_EQ(w.FirstMeasure(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.FirstMeasure() == 64; }, 5000));
+    EXPECT_EQ(w.PageScrollBar().value(), 1);
+    EXPECT_EQ(w.PageLabelText(), QStringLiteral("2 / 2"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TintedCell(w) == 0; }, 3000));
+    // Only the playing measure's cell is tinted on the new page.
+    for (int i = 1; i < kCellCount; ++i) EXPECT_NE(w.View().CellColour(i), kCellPlayingColour);
+    EXPECT_EQ(w.View().Items(0).at(0).note, 64 % 3 + 69);
+    w.PlayOrStop();
+    const std::vector<std::string> sent = Recorded();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "90 46 40"), sent.end());  // measure 65
 }
 
 TEST_F(MainWindowPlaybackTest, StopRestoresEveryCellAndTheLabel) {
@@ -244,7 +284,7 @@ TEST_F(MainWindowPlaybackTest, OpeningAndNotationChangesWhilePlaying) {
     Open({60, 62, 64});
     EXPECT_TRUE(w.Playing());
     ASSERT_TRUE(QTest::qWaitFor([&] { return TintedCell(w) == 1; }, 3000));
-    EXPECT_EQ(w.KeyboardChartControl().geometry(), w.CellControl(w.ChartCell()).geometry());
+    ExpectChartBesideTheScore(w, w.KeyboardChartControl());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Playing(); }, 5000));
     ExpectIdle(w);
 }

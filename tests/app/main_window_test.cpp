@@ -90,10 +90,11 @@ TEST_F(MainWindowTest, InitialState) {
     EXPECT_EQ(MainWindow::Instance(), &w);
     EXPECT_TRUE(InitialisationComplete());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("尺八・篠笛楽譜ソフト"));
-    // Room for the cells of both layouts and the buttons.
-    EXPECT_GE(w.width(), 1069);
+    // Room for the cells of both layouts, the fingering chart's place beside
+    // them and the buttons, on a screen 1366 pixels wide.
+    EXPECT_GE(w.width(), ChartPanelRect().right);
     EXPECT_GE(w.height(), 713);
-    EXPECT_LE(w.width(), 1100);
+    EXPECT_LE(w.width(), 1300);
     EXPECT_LE(w.height(), 730);
 
     EXPECT_EQ(Items(w.NotationCombo()), (QStringList{"尺八(琴古流)", "尺八(都山流)", "篠笛",
@@ -116,7 +117,8 @@ TEST_F(MainWindowTest, InitialState) {
     QStringList labels;
     for (QLabel* label : w.findChildren<QLabel*>()) labels << label->text();
     labels.sort();
-    QStringList expected{"音符", "歌詞", "速さ", "主音"};
+    // The four control labels and the page number of the empty page.
+    QStringList expected{"音符", "歌詞", "速さ", "主音", "1 / 1"};
     expected.sort();
     EXPECT_EQ(labels, expected);
 
@@ -144,8 +146,19 @@ TEST_F(MainWindowTest, CellsChartsAndButtonsAtTheirPlaces) {
     EXPECT_FALSE(w.Keyboard().IsChartShown());
     EXPECT_TRUE(w.HoleChartControl().isHidden());
     EXPECT_TRUE(w.KeyboardChartControl().isHidden());
-    EXPECT_EQ(w.HoleChartControl().geometry(), w.CellControl(0).geometry());
-    EXPECT_EQ(w.KeyboardChartControl().geometry(), w.CellControl(0).geometry());
+    // The charts have their own place beside the score, in the window, and
+    // meet no cell in either layout.
+    const PixelRect place = ChartPanelRect();
+    const QRect chart(place.left, place.top, place.Width(), place.Height());
+    EXPECT_EQ(w.HoleChartControl().geometry(), chart);
+    EXPECT_EQ(w.KeyboardChartControl().geometry(), chart);
+    EXPECT_TRUE(w.rect().contains(chart));
+    for (const LayoutDirection layout : {LayoutDirection::Vertical, LayoutDirection::Horizontal}) {
+        for (int i = 0; i < kCellCount; ++i) {
+            const PixelRect r = CellRectFor(layout, i);
+            EXPECT_FALSE(chart.intersects(QRect(r.left, r.top, r.Width(), r.Height()))) << i;
+        }
+    }
 
     const QStringList labels = {"   終  了", "   読　込",  "   再　生", "   書　庫",
                                 "   ヘルプ", " 画像/印刷", "  ﾀﾞｳｳﾛｰﾄﾞ"};

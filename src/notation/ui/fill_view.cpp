@@ -9,6 +9,7 @@
 namespace kotoriba {
 
 void ClearView(ScoreView& view) {
+    view.SetPage(0, 0);
     for (int i = 0; i < view.CellCount(); ++i) view.ClearCell(i);
 }
 
@@ -27,6 +28,7 @@ void FillView(ScoreView& view, const SongData& song, const PageSettings& page) {
     const int endMeasure = std::min(page.firstMeasure + kScoreCellCount, song.measureCount);
     // What is left of the current note or rest, in eighths, carried across bar lines.
     double remaining = 0.0;
+    view.SetPage(page.firstMeasure, std::max(0, endMeasure - page.firstMeasure));
     for (int m = std::max(0, page.firstMeasure); m < endMeasure; ++m) {
         const int cell = m - page.firstMeasure;
         for (int e = 0; e < 2 * beats; ++e) {

@@ -3,8 +3,6 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "notation/ui/score_view.h"
-
 namespace kotoriba {
 
 namespace {
@@ -34,7 +32,82 @@ bool IsNatural(int note) {
     return false;
 }
 
+// A hole in its box with the painter's pen, filled by its state; false
+// (nothing drawn) for a value that is no state.
+bool DrawHole(QPainter& painter, const QRectF& box, HoleState state) {
+    switch (state) {
+        case HoleState::Undefined:
+            painter.setBrush(QColor::fromRgb(kUndefinedHole));
+            break;
+        case HoleState::Open:
+        case HoleState::OpenSecond:
+        case HoleState::HalfCovered:
+            painter.setBrush(Qt::white);
+            break;
+        case HoleState::Closed:
+            painter.setBrush(Qt::black);
+            break;
+        default:
+            return false;
+    }
+    painter.drawEllipse(box);
+    if (state == HoleState::HalfCovered) {
+        // The lower half: from the left-middle point round the bottom to the right.
+        painter.setBrush(Qt::black);
+        painter.drawChord(box, 180 * 16, 180 * 16);
+    }
+    return true;
+}
+
+// The labels of the large charts.
+QFont ChartFont(int pixels, bool bold = false) {
+    QFont font("IPAPGothic");
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+constexpr int kTitleHeight = 44;
+
+void DrawTitle(QPainter& painter, int w, int note) {
+    painter.setPen(Qt::black);
+    painter.setFont(ChartFont(22, true));
+    painter.drawText(QRect(0, 6, w, kTitleHeight - 10), Qt::AlignCenter,
+                     note >= 0 ? ChartNoteName(note) : QString());
+}
+
+// The number a hole is known by: the shakuhachi's back hole (drawn first) is
+// 5 and its front holes 4 to 1 from the top; the shinobue's holes count from
+// the one opened first as the pitch rises.
+int HoleNumber(FingeringSet set, int index) {
+    return set == FingeringSet::Shakuhachi ? (index == 0 ? 5 : 5 - index) : index + 1;
+}
+
+// The taishogoto's button number of a key: the scale degree from C, sharps
+// on the degree below, with the octave as dots above or below.
+struct KeyLabel {
+    QString text;
+    int octave;  // -1 below, 0 none, 1 above
+};
+KeyLabel KeyLabelOf(int note) {
+    static const int kDegree[12] = {1, 1, 2, 2, 3, 4, 4, 5, 5, 6, 6, 7};
+    const int pc = note % 12;
+    QString text = QString::number(kDegree[pc]);
+    if (!IsNatural(note)) text.prepend(QString::fromUtf8("♯"));
+    return {text, std::clamp(note / 12 - 5, -1, 1)};
+}
+
 }  // namespace
+
+PixelRect ChartPanelRect() { return {1080, 5, 1260, 660}; }
+
+QString ChartNoteName(int note) {
+    static const char* const kNames[12] = {"C",  "C♯", "D",  "D♯", "E",  "F",
+                                           "F♯", "G",  "G♯", "A",  "A♯", "B"};
+    if (note < 0 || note > 127) return {};
+    return QString::fromUtf8(kNames[note % 12]) + QString::number(note / 12 - 1);
+}
 
 ChartPicture::~ChartPicture() {
     // The control may outlive the chart: a later release must not reach it.
@@ -76,7 +149,10 @@ void HoleChart::SetHolesInColumn(bool inColumn) { inColumn_ = inColumn; }
 
 void HoleChart::SetFingeringSet(FingeringSet set) { set_ = set; }
 
-void HoleChart::SetChartNote(int note) { states_ = FingeringOf(set_, note); }
+void HoleChart::SetChartNote(int note) {
+    states_ = FingeringOf(set_, note);
+    note_ = note;
+}
 
 void HoleChart::MoveChart(const PixelRect& rect) { OffscreenPicture::Resize(slot_, rect); }
 
@@ -89,6 +165,10 @@ void HoleChart::DrawChart() {
     painter.fillRect(0, 0, w, h, QColor::fromRgb(kHoleGround));
     if (holeCount_ == 0) return;
     painter.setPen(QPen(Qt::black, 1));
+    if (w >= kLabelledChartWidth && h >= kLabelledChartHeight) {
+        DrawLabelled(painter, w, h);
+        return;
+    }
     for (int i = 0; i < holeCount_; ++i) {
         int left, top, right, bottom;
         if (inColumn_) {
@@ -106,28 +186,27 @@ void HoleChart::DrawChart() {
             top = h / 2 - q;
             bottom = h / 2 + q;
         }
-        const QRectF box = FigureBox(left, top, right, bottom);
-        switch (states_[i]) {
-            case HoleState::Undefined:
-                painter.setBrush(QColor::fromRgb(kUndefinedHole));
-                break;
-            case HoleState::Open:
-            case HoleState::OpenSecond:
-            case HoleState::HalfCovered:
-                painter.setBrush(Qt::white);
-                break;
-            case HoleState::Closed:
-                painter.setBrush(Qt::black);
-                break;
-            default:
-                continue;  // not a state: nothing drawn
-        }
-        painter.drawEllipse(box);
-        if (states_[i] == HoleState::HalfCovered) {
-            // The lower half: from the left-middle point round the bottom to the right.
-            painter.setBrush(Qt::black);
-            painter.drawChord(box, 180 * 16, 180 * 16);
-        }
+        DrawHole(painter, FigureBox(left, top, right, bottom), states_[i]);
+    }
+}
+
+void HoleChart::DrawLabelled(QPainter& painter, int w, int h) {
+    // The note's name on top; below, the holes in a column whatever the
+    // layout (the place is tall), each with its number at its left.
+    painter.setRenderHint(QPainter::Antialiasing);
+    DrawTitle(painter, w, note_);
+    const int c = std::min(64, (h - kTitleHeight - 10) / holeCount_);
+    const int d = std::min({c * 3 / 4, w / 2, 48});
+    const int centreX = w / 2 + 14;
+    painter.setFont(ChartFont(16));
+    for (int i = 0; i < holeCount_; ++i) {
+        const int centreY = kTitleHeight + c / 2 + i * c;
+        const QRectF box(centreX - d / 2.0, centreY - d / 2.0, d, d);
+        painter.setPen(QPen(Qt::black, 2));
+        if (!DrawHole(painter, box, states_[i])) continue;
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(0, centreY - 10, centreX - d / 2 - 8, 20),
+                         Qt::AlignRight | Qt::AlignVCenter, QString::number(HoleNumber(set_, i)));
     }
 }
 
@@ -140,7 +219,32 @@ KeyboardChart::KeyboardChart(OffscreenControl& control, const PixelRect& rect) {
     DrawChart();
 }
 
+bool KeyboardChart::Labelled() const {
+    return slot_.width >= kLabelledChartWidth && slot_.height >= kLabelledChartHeight;
+}
+
 void KeyboardChart::LayOut() {
+    if (Labelled()) {
+        // A column of naturals, low at the bottom, each sharp to the left
+        // and half a step above the natural below it.
+        int naturals = 0;
+        for (const Key& key : keys_) naturals += key.natural;
+        const int step = (slot_.height - kTitleHeight - 10) / (naturals + 1);
+        keySize_ = std::min(step - 6, 30);
+        int y = slot_.height - 10 - step / 2;
+        for (Key& key : keys_) {
+            if (key.natural) {
+                y -= step;
+                key.x = slot_.width * 5 / 8 - keySize_ / 2;
+                key.y = y + step / 2 - keySize_ / 2;
+            } else {
+                key.x = slot_.width * 5 / 16 - keySize_ / 2;
+                key.y = y - keySize_ / 2;
+            }
+        }
+        return;
+    }
+    keySize_ = kKeySize;
     // Naturals in the lower row one step apart from two steps in; each sharp
     // half a step right of the natural before it, in the upper row.
     const int step = slot_.width / 18;
@@ -164,6 +268,7 @@ void KeyboardChart::MoveChart(const PixelRect& rect) {
 
 void KeyboardChart::SetCurrentNote(int note) {
     for (Key& key : keys_) key.current = key.note == note;
+    note_ = note;
 }
 
 void KeyboardChart::DrawChart() {
@@ -172,43 +277,54 @@ void KeyboardChart::DrawChart() {
     QPainter painter(&surface);
     painter.fillRect(0, 0, surface.width(), surface.height(), QColor::fromRgb(kKeyboardGround));
     painter.setPen(QPen(Qt::black, 1));
+    const bool labelled = Labelled();
+    if (labelled) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        DrawTitle(painter, surface.width(), note_);
+        painter.setFont(ChartFont(std::clamp(keySize_ * 2 / 3, 9, 16)));
+    }
     for (const Key& key : keys_) {
+        painter.setPen(QPen(Qt::black, 1));
         painter.setBrush(key.current   ? QColor::fromRgb(kCurrentKey)
                          : key.natural ? QColor(Qt::white)
                                        : QColor(Qt::black));
-        painter.drawEllipse(FigureBox(key.x, key.y, key.x + kKeySize, key.y + kKeySize));
+        painter.drawEllipse(FigureBox(key.x, key.y, key.x + keySize_, key.y + keySize_));
+        if (!labelled) continue;
+        // The button's number: right of a natural, left of a sharp.
+        const KeyLabel label = KeyLabelOf(key.note);
+        const int width = 34;
+        const QRect box = key.natural ? QRect(key.x + keySize_ + 6, key.y, width, keySize_)
+                                      : QRect(key.x - width - 6, key.y, width, keySize_);
+        painter.setPen(Qt::black);
+        painter.drawText(box, (key.natural ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
+                         label.text);
+        if (label.octave != 0) {
+            const QFontMetrics metrics(painter.font());
+            const int textWidth = metrics.horizontalAdvance(label.text.right(1));
+            const int digitX =
+                key.natural ? box.left() + textWidth / 2 : box.right() - textWidth / 2;
+            const int dotY = label.octave > 0 ? box.center().y() - metrics.ascent() / 2 - 3
+                                              : box.center().y() + metrics.ascent() / 2 + 3;
+            painter.setBrush(Qt::black);
+            painter.setPen(Qt::NoPen);
+            painter.drawEllipse(QPointF(digitX, dotY), 1.6, 1.6);
+        }
     }
 }
 
-int ChartCellFor(int measure, Notation notation, bool hasPlayer) {
-    const bool rows =
-        notation != Notation::KinkoShakuhachi && notation != Notation::TozanShakuhachi;
-    const int offset = hasPlayer && rows ? 8 : 4;
-    const int cell = (measure + offset) % kScoreCellCount;
-    return cell < 0 ? cell + kScoreCellCount : cell;
-}
-
-void MoveChartToPlayedNote(int measure, int note, Notation notation, bool hasPlayer,
-                           ScoreView& view, HoleChart& holes, KeyboardChart& keys,
-                           ChartPlace& place) {
-    const int cell = ChartCellFor(measure, notation, hasPlayer);
-    if (cell != place.chartCell) view.ShowCellWindow(place.chartCell, true);
-    if (cell == place.chartCell && note == place.chartNote) return;
-    const PixelRect rect = view.CellRect(cell);
-    view.ShowCellWindow(cell, false);
+void ShowPlayedNote(int note, Notation notation, HoleChart& holes, KeyboardChart& keys,
+                    ChartPlace& place) {
+    if (note == place.chartNote) return;
     if (StyleOf(notation).chart == FingeringChartKind::KeyboardChart) {
-        keys.MoveChart(rect);
         keys.SetCurrentNote(note);
         keys.DrawChart();
         keys.ShowChart();
     } else {
-        holes.MoveChart(rect);
         holes.SetChartNote(note);
         holes.DrawChart();
         holes.ShowChart();
     }
     place.chartNote = note;
-    place.chartCell = cell;
 }
 
 }  // namespace kotoriba

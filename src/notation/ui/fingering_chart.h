@@ -1,9 +1,12 @@
 #pragma once
 // The fingering charts that follow the music during playback: a HoleChart of
 // finger holes for the flutes, a KeyboardChart of the 27 keys for the
-// taishogoto. Each takes the place of one score cell while it is shown.
+// taishogoto. They stand in their own place beside the score, where they are
+// drawn large and labelled (the note's name, hole and key numbers); at the
+// size of a score cell they are drawn plain.
 
 #include <QImage>
+#include <QString>
 #include <array>
 #include <functional>
 
@@ -11,9 +14,9 @@
 #include "notation/fingering_table.h"
 #include "notation/notation_tables.h"
 
-namespace kotoriba {
+class QPainter;
 
-class ScoreView;
+namespace kotoriba {
 
 // The picture of one chart on its control, and whether it reaches the screen.
 class ChartPicture {
@@ -55,12 +58,17 @@ class HoleChart : public ChartPicture {
     // Takes the hole states of note from the fingering table.
     void SetChartNote(int note);
     const Fingering& States() const { return states_; }
+    // The note last set, or -1.
+    int ChartNote() const { return note_; }
 
     void MoveChart(const PixelRect& rect);
     void DrawChart();
 
   private:
+    void DrawLabelled(QPainter& painter, int w, int h);
+
     Fingering states_{};
+    int note_ = -1;
     int holeCount_ = 0;
     bool inColumn_ = true;
     FingeringSet set_ = FingeringSet::Shakuhachi;
@@ -87,32 +95,41 @@ class KeyboardChart : public ChartPicture {
     // Marks the key of note as current; a note outside 56..82 marks none.
     void SetCurrentNote(int note);
     const std::array<Key, kKeyCount>& Keys() const { return keys_; }
+    // The diameter of the key circles: kKeySize in a cell, larger in the
+    // chart's own place, where the keys stand in a column, low notes at the
+    // bottom, the sharps to the left of the naturals.
+    int KeySize() const { return keySize_; }
 
     void DrawChart();
 
   private:
     void LayOut();
+    bool Labelled() const;
 
     std::array<Key, kKeyCount> keys_{};
+    int keySize_ = kKeySize;
+    int note_ = -1;
 };
 
-// Where the chart stands during playback: the cell it covers and its note.
+// The charts' own place in the main window, right of the score in either
+// layout (main-window client pixels): it meets no score cell.
+PixelRect ChartPanelRect();
+
+// A chart at least this big is drawn large, with its labels.
+inline constexpr int kLabelledChartWidth = 100;
+inline constexpr int kLabelledChartHeight = 200;
+
+// The note the chart shows during playback.
 struct ChartPlace {
-    int chartCell = 0;
     int chartNote = -1;  // -1 at each playback start
 };
 
-// The cell the chart takes for a note played in measure: one column further
-// left (vertical layouts, four cells a column) or one row further down
-// (horizontal layouts, eight a row) than the measure's cell, wrapping round
-// the page. hasPlayer is whether a playback sequence is loaded.
-int ChartCellFor(int measure, Notation notation, bool hasPlayer);
+// The main window's handler of a played note (on or off): the chart of
+// notation shows note. Nothing is redrawn for the note already shown.
+void ShowPlayedNote(int note, Notation notation, HoleChart& holes, KeyboardChart& keys,
+                    ChartPlace& place);
 
-// The main window's handler of a played note (on or off) in measure: moves the
-// chart of notation to its cell, hiding that cell and showing the one it
-// leaves, and sets the note. Nothing changes for the same note in the same cell.
-void MoveChartToPlayedNote(int measure, int note, Notation notation, bool hasPlayer,
-                           ScoreView& view, HoleChart& holes, KeyboardChart& keys,
-                           ChartPlace& place);
+// The name of a note for the charts' titles, "C4" for 60, "G#4" for 68 (UTF-8 sharp).
+QString ChartNoteName(int note);
 
 }  // namespace kotoriba

@@ -9,13 +9,31 @@ void SetUpScoreView(ScoreView& view, std::span<OffscreenControl* const> cellCont
     for (std::size_t i = 0; i < cellControls.size() && i < kScoreCellCount; ++i) {
         view.AddCell(*cellControls[i], CellRectFor(LayoutDirection::Vertical, static_cast<int>(i)));
     }
+    AddNotationTables(view);
+    view.LoadNotation(static_cast<int>(Notation::TozanShakuhachi));
+    view.SetRhythmLineStyle(RhythmLineStyle::RightEdge);
+    view.PaintAllCells();
+}
+
+void AddNotationTables(ScoreView& view) {
     for (int n = 0; n < kNotationCount; ++n) {
         view.AddNotationTable(NotationTableOf(static_cast<Notation>(n)));
     }
     view.SetBeatRepeatFlag(static_cast<int>(Notation::TaishogotoNew), true);
-    view.LoadNotation(static_cast<int>(Notation::TozanShakuhachi));
-    view.SetRhythmLineStyle(RhythmLineStyle::RightEdge);
-    view.PaintAllCells();
+    for (Notation n : {Notation::KinkoShakuhachi, Notation::TozanShakuhachi}) {
+        view.SetOctaveMarkFlag(static_cast<int>(n), true);
+    }
+    for (Notation n : {Notation::Shinobue, Notation::TaishogotoStandard, Notation::TaishogotoNew}) {
+        view.SetNumberedLengthFlag(static_cast<int>(n), true);
+    }
+}
+
+void UseNotation(ScoreView& view, Notation notation) {
+    view.UnloadNotation();
+    view.LoadNotation(static_cast<int>(notation));
+    const NotationStyle style = StyleOf(notation);
+    view.SetLayoutDirection(style.layout);
+    view.SetRhythmLineStyle(style.rhythmLine);
 }
 
 void ApplyNotation(Notation notation, ScoreView& view, HoleChart& holes) {

@@ -3,6 +3,7 @@
 // own off-screen picture with the glyphs of the loaded notation table.
 
 #include <QImage>
+#include <QRect>
 #include <QRgb>
 #include <QStaticText>
 #include <array>
@@ -12,6 +13,8 @@
 
 #include "controls/picture_slot.h"
 #include "notation/notation_tables.h"
+
+class QPainter;
 
 namespace kotoriba {
 
@@ -76,6 +79,18 @@ class ScoreView {
     void ShowCellWindow(int index, bool shown);
     // The cell's off-screen picture as last painted.
     const QImage& CellSurface(int index) const;
+    // The ink boxes of the glyph pictures (signs, repeats, length marks) drawn
+    // by the cell's last paint, in cell pixels.
+    std::vector<QRect> InkBoxes(int index) const;
+    // The same of the note and rest signs only, one per item drawn.
+    std::vector<QRect> SignBoxes(int index) const;
+
+    // The shown page: song measure of cell 0 (from 0) and how many of its
+    // cells hold measures. The first cell of each column (columns) or row
+    // (rows) shows its measure's number, counted from 1.
+    void SetPage(int firstMeasure, int measureCount);
+    // The number drawn in the cell, or 0 for none.
+    int MeasureNumberShown(int index) const;
 
     void SetScale(double scale);
     double Scale() const { return scale_; }
@@ -87,6 +102,11 @@ class ScoreView {
     // or -1 when eight tables are held.
     int AddNotationTable(const NotationTable& table);
     void SetBeatRepeatFlag(int tableIndex, bool on);
+    // Numbered notation: a dash for each further beat and the augmentation dot.
+    void SetNumberedLengthFlag(int tableIndex, bool on);
+    // Shakuhachi: 甲 beside the note that enters the upper register, 乙 where
+    // the melody returns (the first note of a page is marked only when upper).
+    void SetOctaveMarkFlag(int tableIndex, bool on);
     // Loads the glyph pictures of a table; the set must be unloaded first.
     // Returns false, loading nothing, for an unknown index or a loaded set.
     bool LoadNotation(int tableIndex);
@@ -113,24 +133,63 @@ class ScoreView {
         std::array<CellItem, kMaxCellItems> items{};
         std::array<QStaticText, kMaxCellItems> lyricTexts;  // decoded once, when added
         int itemCount = 0;
+        std::vector<QRect> inkBoxes;
+        std::vector<QRect> signBoxes;
     };
     struct Table {
         NotationTable ids;
         bool beatRepeat = false;
+        bool numberedLengths = false;
+        bool octaveMarks = false;
+    };
+    enum class Blend { And, Darken };
+    struct SizedGlyph {
+        QImage image;
+        QRect ink;  // box of the non-white pixels
+        Blend blend = Blend::And;
+    };
+    // Where an item's glyph goes. Along the layout direction (y in columns,
+    // x in rows) lo..hi is its ink and reach what it draws after itself.
+    struct Sign {
+        int item = 0;
+        int slot = 0;
+        int size = 0;
+        int x = 0, y = 0;                // the picture's top left
+        int naturalX = 0, naturalY = 0;  // where it stands at full size
+        int drop = 0;  // drawn this much lower than its lines, to stay in the cell
+        int lo = 0, hi = 0, reach = 0;
+        bool fixed = false;  // a quarter or longer keeps its place and size
     };
     bool Valid(int index) const { return index >= 0 && index < CellCount(); }
 
     std::vector<Cell> cells_;
     std::vector<Table> tables_;
     void ScaleGlyphs();
+    int StandardGlyphSize() const;
+    const SizedGlyph& Glyph(int slot, int size);
+    void LayOutSigns(const Cell& cell, int w, int h, std::vector<Sign>& signs);
+    void FitRun(const Cell& cell, int step, int spanLo, int spanHi, std::vector<Sign>& signs, int a,
+                int b, bool vertical);
+    int DotTail(int length, int size) const;
+    int RhythmLineX(int w) const;
+    void DrawNumberedLength(QPainter& painter, const CellItem& item, const Sign& sign, int hStep,
+                            bool beatRepeat);
+    void DrawOctaveMark(QPainter& painter, const Sign& sign, bool upper, int w,
+                        const QRect& markBox);
+    int RegisterBefore(int index) const;
 
-    std::vector<QImage> glyphs_;        // the loaded set, one 30 x 30 picture per slot
-    std::vector<QImage> scaledGlyphs_;  // the same at the drawing size
+    std::vector<QImage> glyphs_;  // the loaded set, one 30 x 30 picture per slot
+    // Each slot at every size up to 30 that was drawn (the display size,
+    // smaller ones for crowded signs), made once.
+    std::vector<std::array<SizedGlyph, 31>> sized_;
+    std::vector<Sign> signs_;  // reused by every paint
     int loaded_ = -1;
     double scale_ = kStandardScale;
     LayoutDirection layout_ = LayoutDirection::Vertical;
     RhythmLineStyle rhythmLine_ = RhythmLineStyle::RightEdge;
     int lastTinted_ = -1;
+    int pageFirstMeasure_ = 0;
+    int pageMeasureCount_ = 0;
 };
 
 // The measure that a tick (96 per quarter, from the song start) falls in.

@@ -128,6 +128,29 @@ TEST_F(FillViewTest, FillPaintsAndShowsTheCells) {
     EXPECT_TRUE(view_.Items(0).empty());
 }
 
+TEST_F(FillViewTest, FirstCellOfEachColumnShowsItsMeasureNumber) {
+    Song(70);
+    Fill({64, 0, true});
+    // Page 2 holds measures 65 to 70: columns start at 65 and 69.
+    EXPECT_EQ(view_.MeasureNumberShown(0), 65);
+    EXPECT_EQ(view_.MeasureNumberShown(1), 0);
+    EXPECT_EQ(view_.MeasureNumberShown(4), 69);
+    EXPECT_EQ(view_.MeasureNumberShown(8), 0);  // past the song's end
+    // Drawn at the cell's bottom left, where no sign goes.
+    const QImage& cell = view_.CellSurface(0);
+    bool ink = false;
+    for (int y = cell.height() - 9; y < cell.height(); ++y) {
+        for (int x = 0; x < 22; ++x) ink |= cell.pixel(x, y) != kCellNormalColour;
+    }
+    EXPECT_TRUE(ink);
+    // Rows: the first cell of each row of eight.
+    view_.SetLayoutDirection(LayoutDirection::Horizontal);
+    EXPECT_EQ(view_.MeasureNumberShown(0), 65);
+    EXPECT_EQ(view_.MeasureNumberShown(4), 0);
+    ClearView(view_);
+    EXPECT_EQ(view_.MeasureNumberShown(0), 0);
+}
+
 TEST(ShiftedNoteTest, FoldsByOctaves) {
     struct Case {
         int note, shift, shown;

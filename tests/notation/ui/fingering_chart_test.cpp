@@ -157,76 +157,87 @@ TEST_F(FingeringChartTest, ControlsThatOutliveTheirChartsIgnoreClicks) {
     }
 }
 
-TEST(ChartCellForTest, OneColumnOrOneRowOn) {
-    struct Case {
-        int measure;
-        Notation notation;
-        bool hasPlayer;
-        int cell;
+TEST_F(FingeringChartTest, LargeChartsAreLabelled) {
+    // In their own place the charts carry the note's name on top and the hole
+    // and key numbers beside the holes and keys.
+    const PixelRect place = ChartPanelRect();
+    const auto inkRows = [](const QImage& image, QRect box, QRgb ground) {
+        int rows = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            bool ink = false;
+            for (int x = box.left(); x <= box.right(); ++x) ink |= At(image, x, y) != ground;
+            rows += ink;
+        }
+        return rows;
     };
-    const Case cases[] = {
-        {3, Notation::TozanShakuhachi, true, 7}, {62, Notation::KinkoShakuhachi, true, 2},
-        {3, Notation::Shinobue, true, 11},       {60, Notation::TaishogotoNew, true, 4},
-        {3, Notation::Shinobue, false, 7},       {64 + 3, Notation::TozanShakuhachi, true, 7},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ChartCellFor(c.measure, c.notation, c.hasPlayer), c.cell) << c.measure;
-    }
+    HoleChart holes(holeControl_, place);
+    holes.SetHoleCount(5);
+    holes.SetChartNote(74);
+    holes.DrawChart();
+    const QImage& hole = holes.Surface();
+    EXPECT_GT(inkRows(hole, QRect(0, 0, place.Width(), 40), qRgb(223, 223, 223)), 10);  // "D5"
+    // Left of the holes, their numbers.
+    EXPECT_GT(inkRows(hole, QRect(0, 44, place.Width() / 2 - 20, 300), qRgb(223, 223, 223)), 40);
+    // Holes of a readable size: the first is at least 40 pixels across.
+    int across = 0;
+    for (int x = 0; x < place.Width(); ++x) across += At(hole, x, 44 + 32) == kBlack;
+    EXPECT_GE(across, 40);
+
+    KeyboardChart keys(keyControl_, place);
+    keys.SetCurrentNote(68);
+    keys.DrawChart();
+    EXPECT_GE(keys.KeySize(), 20);
+    const KeyboardChart::Key& gSharp = keys.Keys()[68 - KeyboardChart::kFirstNote];
+    EXPECT_EQ(At(keys.Surface(), gSharp.x + keys.KeySize() / 2, gSharp.y + keys.KeySize() / 2),
+              qRgb(255, 0, 0));
+    // Its button number at its left.
+    EXPECT_GT(inkRows(keys.Surface(), QRect(gSharp.x - 40, gSharp.y, 34, keys.KeySize()),
+                      qRgb(191, 191, 191)),
+              5);
+    EXPECT_EQ(ChartNoteName(68), QString::fromUtf8("G♯4"));
+    EXPECT_EQ(ChartNoteName(60), QStringLiteral("C4"));
 }
 
 class PlayedNoteTest : public FingeringChartTest {
   protected:
     PlayedNoteTest() {
-        for (int i = 0; i < kScoreCellCount; ++i) {
-            cells_.push_back(std::make_unique<OffscreenControl>(&parent_));
-            view_.AddCell(*cells_.back(), CellRectFor(LayoutDirection::Vertical, i));
-        }
         holes_.SetHoleCount(5);
         parent_.show();
     }
-    bool CellVisible(int i) const { return cells_[i]->isVisible(); }
 
-    std::vector<std::unique_ptr<OffscreenControl>> cells_;
-    ScoreView view_;
-    HoleChart holes_{holeControl_, view_.CellRect(0)};
-    KeyboardChart keys_{keyControl_, view_.CellRect(0)};
+    HoleChart holes_{holeControl_, ChartPanelRect()};
+    KeyboardChart keys_{keyControl_, ChartPanelRect()};
     ChartPlace place_;
 };
 
-TEST_F(PlayedNoteTest, ChartTakesTheCellAfterThePlayingMeasure) {
-    MoveChartToPlayedNote(3, 63, Notation::TozanShakuhachi, true, view_, holes_, keys_, place_);
-    EXPECT_EQ(place_.chartCell, 7);
+TEST_F(PlayedNoteTest, ChartShowsThePlayedNoteInItsPlace) {
+    ShowPlayedNote(63, Notation::TozanShakuhachi, holes_, keys_, place_);
     EXPECT_EQ(place_.chartNote, 63);
-    EXPECT_FALSE(CellVisible(7));
     EXPECT_TRUE(holeControl_.isVisible());
-    EXPECT_EQ(holeControl_.geometry(), QRect(935, 500, 60, 160));
+    const PixelRect place = ChartPanelRect();
+    EXPECT_EQ(holeControl_.geometry(), QRect(place.left, place.top, place.Width(), place.Height()));
     EXPECT_EQ(holes_.States()[4], HoleState::HalfCovered);
-    EXPECT_EQ(At(holeControl_.ShownPicture(), 30, 148), kBlack);
+    const QImage shown = holeControl_.ShownPicture();
 
-    // The same note again in the same measure changes nothing.
-    view_.ShowCellWindow(7, true);
-    MoveChartToPlayedNote(3, 63, Notation::TozanShakuhachi, true, view_, holes_, keys_, place_);
-    EXPECT_TRUE(CellVisible(7));
-
-    // The next measure: the chart moves on and the cell it leaves shows again.
-    view_.ShowCellWindow(7, false);
-    MoveChartToPlayedNote(4, 65, Notation::TozanShakuhachi, true, view_, holes_, keys_, place_);
-    EXPECT_TRUE(CellVisible(7));
-    EXPECT_FALSE(CellVisible(8));
+    // The same note again redraws nothing; the next one does.
+    holes_.SetChartNote(65);
+    ShowPlayedNote(63, Notation::TozanShakuhachi, holes_, keys_, place_);
+    EXPECT_EQ(holeControl_.ShownPicture(), shown);
+    ShowPlayedNote(65, Notation::TozanShakuhachi, holes_, keys_, place_);
     EXPECT_EQ(holes_.States()[4], HoleState::Open);
+    EXPECT_NE(holeControl_.ShownPicture(), shown);
 }
 
-TEST_F(PlayedNoteTest, TaishogotoMovesTheKeyboard) {
-    MoveChartToPlayedNote(0, 62, Notation::TaishogotoStandard, true, view_, holes_, keys_, place_);
-    EXPECT_EQ(place_.chartCell, 8);
-    EXPECT_EQ(keyControl_.geometry().topLeft(), QPoint(870, 5));  // cells still in columns
+TEST_F(PlayedNoteTest, TaishogotoShowsTheKeyboard) {
+    ShowPlayedNote(62, Notation::TaishogotoStandard, holes_, keys_, place_);
     EXPECT_TRUE(keys_.Keys()[62 - KeyboardChart::kFirstNote].current);
+    EXPECT_TRUE(keyControl_.isVisible());
 }
 
 TEST_F(PlayedNoteTest, ChartNotShownStaysHidden) {
     holes_.SetChartShown(false);
     EXPECT_FALSE(holeControl_.isVisible());
-    MoveChartToPlayedNote(3, 63, Notation::TozanShakuhachi, true, view_, holes_, keys_, place_);
+    ShowPlayedNote(63, Notation::TozanShakuhachi, holes_, keys_, place_);
     EXPECT_FALSE(holeControl_.isVisible());
     EXPECT_TRUE(holeControl_.ShownPicture().isNull());
     holes_.SetChartShown(true);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "controls/gui_test_app.h"
+#include "notation/ui/notation_setup.h"
 
 namespace kotoriba {
 namespace {
@@ -17,10 +18,7 @@ namespace {
 class ScoreViewTest : public ::testing::Test {
   protected:
     void Build(Notation notation, int cells = 2) {
-        for (int n = 0; n < kNotationCount; ++n) {
-            view_.AddNotationTable(NotationTableOf(static_cast<Notation>(n)));
-        }
-        view_.SetBeatRepeatFlag(static_cast<int>(Notation::TaishogotoNew), true);
+        AddNotationTables(view_);
         ASSERT_TRUE(view_.LoadNotation(static_cast<int>(notation)));
         const NotationStyle style = StyleOf(notation);
         view_.SetLayoutDirection(style.layout);
@@ -109,7 +107,7 @@ TEST_F(ScoreViewTest, UnderlinesOfShortNotesInRows) {
     const Case cases[] = {
         {"quarter", 62, 4, false, false},
         {"eighth", 62, 2, true, false},
-        {"dotted eighth", 62, 3, false, false},
+        {"dotted eighth", 62, 3, true, false},
         {"sixteenth", 62, 1, true, true},
         {"eighth rest", kRestNote, 2, false, false},
         {"sixteenth rest", kRestNote, 1, false, false},
@@ -392,6 +390,258 @@ TEST_F(ScoreViewTest, PlaybackTintFollowsTheMeasureOnTheShownPage) {
     EXPECT_EQ(view_.CellColour(2), kCellPlayingColour);
     view_.ClearAllTints();
     for (int i = 0; i < 4; ++i) EXPECT_EQ(view_.CellColour(i), kCellNormalColour);
+}
+
+// A view of the five tables with notation loaded, its style and marks set,
+// and `cells` cells in its layout.
+struct Page {
+    Page(Notation notation, int cells) {
+        AddNotationTables(view);
+        UseNotation(view, notation);
+        const NotationStyle style = StyleOf(notation);
+        for (int i = 0; i < cells; ++i) {
+            controls.push_back(std::make_unique<OffscreenControl>(&parent));
+            view.AddCell(*controls.back(), CellRectFor(style.layout, i));
+        }
+    }
+    const QImage& Paint(int cell = 0) {
+        view.PaintCell(cell);
+        return view.CellSurface(cell);
+    }
+    QWidget parent;
+    std::vector<std::unique_ptr<OffscreenControl>> controls;
+    ScoreView view;
+};
+
+// Dark ink: the glyphs, lines and dots, not the red octave marks nor lyrics.
+bool IsInk(QRgb pixel) { return qRed(pixel) < 200 && std::abs(qRed(pixel) - qGreen(pixel)) < 60; }
+
+TEST(ScoreViewLayoutTest, CrowdedSignsNeverOverlap) {
+    // Sixteenths with accidentals everywhere, at both sizes in every notation:
+    // the signs' ink boxes are apart, all the ink lies in them, and none
+    // shrinks below a legible size.
+    const int notes[] = {61, 63, 66, 68, 70, 73, 75, 78, 80, 82, 85, 66, 61, 70, 63, 68};
+    for (int n = 0; n < kNotationCount; ++n) {
+        for (const double scale : {kStandardScale, kReducedScale}) {
+            SCOPED_TRACE(::testing::Message() << "notation " << n << " scale " << scale);
+            Page page(static_cast<Notation>(n), 1);
+            page.view.SetScale(scale);
+            for (int p = 0; p < 16; ++p) page.view.AddItem(0, notes[p], "", p, 1);
+            const QImage& image = page.Paint();
+            const std::vector<QRect> boxes = page.view.InkBoxes(0);
+            ASSERT_GE(boxes.size(), 16u);
+            for (std::size_t i = 0; i < boxes.size(); ++i) {
+                EXPECT_GE(std::min(boxes[i].width(), boxes[i].height()), 1);
+                for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                    EXPECT_FALSE(boxes[i].intersects(boxes[j])) << i << " " << j;
+                }
+            }
+            const bool vertical =
+                StyleOf(static_cast<Notation>(n)).layout == LayoutDirection::Vertical;
+            // Along the layout, every line of glyph ink lies in a box: the
+            // signs' ink, accidentals included, never runs into a neighbour's.
+            const int length = vertical ? image.height() : image.width();
+            for (int a = 0; a < length; ++a) {
+                bool ink = false;
+                if (vertical) {
+                    // The glyph column, without the rhythm lines.
+                    for (int x = 15; x < 45; ++x) {
+                        if (x == 25 || x == 30) continue;
+                        ink |= IsInk(image.pixel(x, a));
+                    }
+                } else {
+                    for (int y = 76 / 2 - 15; y < 76 / 2 + 15; ++y) ink |= IsInk(image.pixel(a, y));
+                }
+                if (!ink) continue;
+                bool inBox = false;
+                for (const QRect& box : boxes) {
+                    inBox |= vertical ? a >= box.top() && a <= box.bottom()
+                                      : a >= box.left() && a <= box.right();
+                }
+                EXPECT_TRUE(inBox) << "ink outside the boxes at " << a;
+            }
+            // Legible: the note signs keep at least 6 pixels across.
+            const std::vector<QRect> signs = page.view.SignBoxes(0);
+            ASSERT_EQ(signs.size(), 16u);
+            for (const QRect& box : signs) EXPECT_GE(std::max(box.width(), box.height()), 6);
+            // No sign loses its top or bottom to the cell's edges.
+            for (const QRect& box : signs) EXPECT_TRUE(image.rect().contains(box)) << box.top();
+            // Clear of the rhythm lines (and a sixteenth's second line) beside them.
+            if (vertical) {
+                const int line = n == 0 ? 25 : 50;
+                for (const QRect& box : boxes) {
+                    EXPECT_FALSE(box.left() <= line + 5 && box.right() >= line) << box.left();
+                }
+            }
+        }
+    }
+}
+
+TEST(ScoreViewLayoutTest, QuarterNotesKeepTheirPlaceBesideSixteenths) {
+    for (Notation notation : {Notation::TozanShakuhachi, Notation::Shinobue}) {
+        SCOPED_TRACE(static_cast<int>(notation));
+        Page page(notation, 2);
+        page.view.AddItem(0, 70, "", 0, 4);
+        page.view.AddItem(0, 70, "", 8, 4);
+        page.Paint(0);
+        page.view.AddItem(1, 70, "", 0, 4);
+        for (int p = 4; p < 8; ++p) page.view.AddItem(1, 66, "", p, 1);
+        page.view.AddItem(1, 70, "", 8, 4);
+        page.Paint(1);
+        const std::vector<QRect> alone = page.view.SignBoxes(0);
+        const std::vector<QRect> crowded = page.view.SignBoxes(1);
+        ASSERT_GE(crowded.size(), 6u);
+        EXPECT_EQ(crowded.front(), alone.front());
+        EXPECT_EQ(crowded.back(), alone.back());
+        // The sixteenths between them are drawn smaller than the quarters.
+        EXPECT_LT(crowded[1].height(), alone.front().height());
+    }
+}
+
+TEST(ScoreViewLayoutTest, OctaveMarksWhereTheRegisterChanges) {
+    const auto redRows = [](const QImage& image) {
+        std::vector<int> rows;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (qRed(p) > qGreen(p) + 80 && qRed(p) > qBlue(p) + 40) {
+                    rows.push_back(y);
+                    break;
+                }
+            }
+        }
+        return rows;
+    };
+    for (Notation notation : {Notation::KinkoShakuhachi, Notation::TozanShakuhachi}) {
+        SCOPED_TRACE(static_cast<int>(notation));
+        Page page(notation, 2);
+        // Cell 0: lower, upper (mark), upper, lower (mark). Cell 1 goes on
+        // from the lower register: a rest, lower, then upper (mark).
+        const int notes[] = {69, 74, 77, 72};
+        for (int i = 0; i < 4; ++i) page.view.AddItem(0, notes[i], "", 4 * i, 4);
+        page.view.AddItem(1, kRestNote, "", 0, 4);
+        page.view.AddItem(1, 71, "", 4, 4);
+        page.view.AddItem(1, 84, "", 8, 8);
+        struct Expect {
+            int cell;
+            std::vector<bool> marked;  // per beat
+        };
+        for (const Expect& e :
+             {Expect{0, {false, true, false, true}}, Expect{1, {false, false, true}}}) {
+            const std::vector<int> rows = redRows(page.Paint(e.cell));
+            for (int beat = 0; beat < static_cast<int>(e.marked.size()); ++beat) {
+                // A mark stands by the top of its sign (long notes drop 30 pixels).
+                const int top = beat * 36 - 7 + (e.cell == 1 && beat == 2 ? 30 : 0);
+                const bool found = std::any_of(rows.begin(), rows.end(),
+                                               [&](int y) { return y >= top && y < top + 18; });
+                EXPECT_EQ(found, e.marked[beat]) << "cell " << e.cell << " beat " << beat;
+            }
+        }
+        // 甲 and 乙 are different marks.
+        const QImage& first = page.Paint(0);
+        QImage upper = first.copy(0, 36 - 7, 60, 18);
+        QImage lower = first.copy(0, 3 * 36 - 7, 60, 18);
+        EXPECT_NE(upper, lower);
+        // A page that starts in the upper register says so.
+        page.view.ClearCell(0);
+        page.view.AddItem(0, 76, "", 0, 4);
+        EXPECT_FALSE(redRows(page.Paint(0)).empty());
+        page.view.ClearCell(0);
+        page.view.AddItem(0, 64, "", 0, 4);
+        EXPECT_TRUE(redRows(page.Paint(0)).empty());
+    }
+}
+
+TEST(ScoreViewLayoutTest, NumberedNotationWritesLengths) {
+    struct Case {
+        const char* name;
+        Notation notation;
+        int length;
+        int dashes;  // one per further beat
+        bool dot;
+    };
+    const Case cases[] = {
+        {"half", Notation::Shinobue, 8, 1, false},
+        {"dotted half", Notation::TaishogotoStandard, 12, 2, false},
+        {"whole", Notation::Shinobue, 16, 3, false},
+        {"dotted quarter", Notation::Shinobue, 6, 0, true},
+        {"dotted eighth", Notation::TaishogotoStandard, 3, 0, true},
+        {"quarter", Notation::Shinobue, 4, 0, false},
+        {"half, repeats stand for dashes", Notation::TaishogotoNew, 8, 0, false},
+        {"dotted quarter, repeats", Notation::TaishogotoNew, 6, 0, false},
+        {"dotted eighth, repeats", Notation::TaishogotoNew, 3, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Page page(c.notation, 1);
+        page.view.AddItem(0, 62, "", 0, c.length);
+        const QImage& image = page.Paint();
+        const QRect digit = page.view.SignBoxes(0).front();
+        const int middle = 76 / 2 - 15 + 16;
+        for (int beat = 1; beat <= 3; ++beat) {
+            // A dash is a short bar at the digit's middle, one beat (28 pixels) on.
+            const bool dash = IsInk(image.pixel(28 * beat + 17, middle)) &&
+                              !IsInk(image.pixel(28 * beat + 17, middle - 4));
+            EXPECT_EQ(dash, beat <= c.dashes) << beat;
+        }
+        bool dot = false;
+        for (int x = digit.right() + 1; x <= digit.right() + 5; ++x) {
+            dot |= IsInk(image.pixel(x, middle)) || IsInk(image.pixel(x, middle - 1));
+        }
+        EXPECT_EQ(dot, c.dot);
+    }
+}
+
+TEST(GlyphPicturesTest, TaishogotoWritesSharpsAndShinobueFlats) {
+    const auto picture = [](Notation notation, int note) {
+        return QImage(QStringLiteral(":/glyphs/%1.png").arg(NotationTableOf(notation)[note]))
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const QRect digitPart(12, 11, 18, 14);  // right of the accidental, between the octave dots
+    const QRect accidentalPart(0, 0, 12, 15);
+    const auto part = [](const QImage& image, QRect r) { return image.copy(r); };
+    const auto hasInk = [](const QImage& image) {
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(image.pixel(x, y)) < 128) return true;
+            }
+        }
+        return false;
+    };
+    for (Notation taishogoto : {Notation::TaishogotoStandard, Notation::TaishogotoNew}) {
+        // G#4 is a sharpened 5 on the taishogoto, a flattened 6 on the shinobue.
+        const QImage gSharp = picture(taishogoto, 68);
+        EXPECT_EQ(part(gSharp, digitPart), part(picture(taishogoto, 67), digitPart));
+        EXPECT_TRUE(hasInk(part(gSharp, accidentalPart)));
+        EXPECT_FALSE(hasInk(part(picture(taishogoto, 67), accidentalPart)));
+        EXPECT_NE(part(gSharp, accidentalPart),
+                  part(picture(Notation::Shinobue, 68), accidentalPart));
+    }
+    EXPECT_EQ(part(picture(Notation::Shinobue, 68), digitPart),
+              part(picture(Notation::Shinobue, 69), digitPart));
+}
+
+TEST(GlyphPicturesTest, ShakuhachiSignsKeepTheirMargins) {
+    // Both schools' signs leave the picture's top rows free, so that the
+    // first sign of a measure is not cut by the cell's edge.
+    for (Notation notation : {Notation::KinkoShakuhachi, Notation::TozanShakuhachi}) {
+        for (int note = 60; note <= 88; ++note) {
+            const QImage image(
+                QStringLiteral(":/glyphs/%1.png").arg(NotationTableOf(notation)[note]));
+            ASSERT_FALSE(image.isNull()) << note;
+            int top = -1;
+            int bottom = -1;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    if (qGray(image.pixel(x, y)) >= 200) continue;
+                    if (top < 0) top = y;
+                    bottom = y;
+                }
+            }
+            EXPECT_GE(top, 5) << static_cast<int>(notation) << " " << note;
+            EXPECT_LE(bottom - top + 1, 22) << static_cast<int>(notation) << " " << note;
+        }
+    }
 }
 
 TEST(MeasureOfTickTest, CountsWholeMeasures) {

@@ -1,0 +1,48 @@
+// The pages of the main window: the page number beside the scroll bar, and
+// the page turns that follow playback from one page of 64 measures to the
+// next (and back, when playback returns to an earlier page).
+
+#include <QLabel>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+#include "app/main_window.h"
+
+namespace kotoriba {
+
+void MainWindow::CreatePageLabel() {
+    pageLabel_ = new QLabel(this);
+    const QRect bar = pageScrollBar_->geometry();
+    pageLabel_->setGeometry(bar.left() - 74, bar.top() - 1, 70, bar.height() + 2);
+    pageLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    UpdatePageLabel();
+}
+
+void MainWindow::UpdatePageLabel() {
+    if (!pageLabel_) return;
+    // "page / pages", counted from 1; an empty window has one empty page.
+    pageLabel_->setText(
+        QStringLiteral("%1 / %2").arg(firstMeasure_ / kMeasuresPerPage + 1).arg(LastPage() + 1));
+}
+
+QString MainWindow::PageLabelText() const { return pageLabel_ ? pageLabel_->text() : QString(); }
+
+void MainWindow::FollowPlayingMeasure(int measure) {
+    const int page = measure / kMeasuresPerPage;
+    // Only on entering another page: between turns the user may page freely.
+    if (page == lastPlayedPage_) return;
+    lastPlayedPage_ = page;
+    if (page == firstMeasure_ / kMeasuresPerPage || page > LastPage()) return;
+    // The tint belongs to a cell: the one of the page left behind goes.
+    for (int i = 0; i < scoreView_->CellCount(); ++i) {
+        scoreView_->SetCellColour(i, kCellNormalColour);
+    }
+    scoreView_->ResetPlaybackTint();
+    {
+        const QSignalBlocker blocker(pageScrollBar_);
+        pageScrollBar_->setValue(page);
+    }
+    ShowPage(page);
+}
+
+}  // namespace kotoriba
