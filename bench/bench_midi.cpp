@@ -205,8 +205,7 @@ BENCHMARK(BM_Quantize)->Unit(benchmark::kMillisecond);
 
 void BM_Merge(benchmark::State& state) {
     const Bytes& image = TheFiles().largestBytes;
-    const MidiFormat1 file =
-        MidiFormat1::FromImage(image.data(), static_cast<std::int32_t>(image.size()), false);
+    const MidiFormat1 file = MidiFormat1::FromImage(image, false);
     std::int64_t events = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -82,12 +82,12 @@ void MusicEvent::Allocate(std::int32_t capacity) {
     dataCapacity_ = capacity;
 }
 
-void MusicEvent::SetData(const std::uint8_t* bytes, std::int32_t n) {
+void MusicEvent::SetData(const std::uint8_t* bytes, std::int32_t n, const Reporter& reporter) {
     if (n <= 0) return;
     Allocate(n + kSlack);
     std::memcpy(MutableData(), bytes, static_cast<std::size_t>(n));
     length = n;
-    if (n > kLargeData) ReportError(ErrorModule::Muev, kDataTooLarge);
+    if (n > kLargeData) reporter.Error(ErrorModule::Muev, kDataTooLarge);
 }
 
 void MusicEvent::Reserve(std::int32_t n) {

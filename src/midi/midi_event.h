@@ -6,6 +6,8 @@
 #include <cstring>
 #include <utility>
 
+#include "report/error_codes.h"
+
 namespace kotoriba {
 
 // What an event is (the `kind` field). The channel-message values are the
@@ -81,8 +83,9 @@ struct MusicEvent {
     // Exchanges two events field by field, buffers included.
     friend void swap(MusicEvent& a, MusicEvent& b) noexcept;
 
-    // Replaces data by n bytes (n = 0 changes nothing); more than 256 shows MUEV 0x06000001.
-    void SetData(const std::uint8_t* bytes, std::int32_t n);
+    // Replaces data by n bytes (n = 0 changes nothing); more than 256 shows MUEV 0x06000001
+    // through reporter.
+    void SetData(const std::uint8_t* bytes, std::int32_t n, const Reporter& reporter = {});
     // Replaces the buffer by n + 8 zero bytes that keep the old `length` bytes.
     void Reserve(std::int32_t n);
     // The byte at i inside the buffer (length + 8 bytes); MUEV 0x06000002 and 0 outside or without

@@ -16,7 +16,7 @@ namespace kotoriba {
 inline constexpr std::int32_t kCreatedResolution = 960;
 
 // The format field of an SMF image (0 or 1) after a MacBinary header is skipped; -1 otherwise.
-std::int32_t FormatOf(const std::uint8_t* image, std::int32_t n);
+std::int32_t FormatOf(std::span<const std::uint8_t> image);
 
 class MidiFormat0 {
   public:
@@ -28,6 +28,9 @@ class MidiFormat0 {
     // Reads a format 0 or format 1 file into one merged track, state Notes. A file that
     // cannot be read gives a sequence without events.
     static MidiFormat0 Read(const std::filesystem::path& path,
+                            std::int32_t capacity = kFileCapacity);
+    // The same Read of a file image held in memory (at most capacity bytes of it).
+    static MidiFormat0 Read(std::span<const std::uint8_t> image,
                             std::int32_t capacity = kFileCapacity);
     // A copy of a Notes sequence (capacity 0x60000, without the file image); M0DT 0x04000005
     // and an empty sequence otherwise.
@@ -80,7 +83,9 @@ class MidiFormat0 {
 
   private:
     friend class MidiFormat1;
-    bool ParseTrackAt(std::int32_t position);
+    // Reads the loaded image, of a file of fileSize bytes, into one merged Notes track.
+    void ParseLoaded(std::uintmax_t fileSize);
+    bool ParseTrackAt(std::int32_t position, ParseContext& context);
     void ParseBack();
 
     std::int32_t position_ = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "midi/midi_event.h"
+#include "report/error_codes.h"
 
 namespace kotoriba {
 
@@ -29,9 +30,12 @@ enum class InsertMode : std::int32_t {
     Before = 2,  // InsertAt: at index; InsertAtTime: before the events sharing the tick
 };
 
-// The engine-wide running status, kept across events, tracks and files (0 = none).
-std::uint8_t RunningStatus();
-void SetRunningStatus(std::uint8_t status);
+// What the reading of one file carries from chunk to chunk: the running status
+// (0 = none; it goes on from one track chunk into the next) and where the reports go.
+struct ParseContext {
+    Reporter reporter;
+    std::uint8_t runningStatus = 0;
+};
 
 class MidiTrack {
   public:
@@ -121,15 +125,14 @@ class MidiTrack {
 
     // Builds the chunk image from an OnOff track ending in End of Track; state Raw.
     void Serialise(std::string_view chunkId);
-    // Parses the track chunk at position of an image of fileLength bytes into this
-    // track of the given capacity. Returns the chunk's size (0 when it is refused).
-    std::int32_t FromChunk(std::int32_t fileLength, std::int32_t position,
-                           const std::uint8_t* image, std::int32_t capacity);
+    // Parses the track chunk at position of image into this track of the given capacity,
+    // state OnOff. Returns the chunk's size (0 when it is refused).
+    std::int32_t FromChunk(std::span<const std::uint8_t> image, std::int32_t position,
+                           std::int32_t capacity, ParseContext& context);
 
   private:
     bool RequireState(TrackState a, TrackState b) const;
     bool RequireState(TrackState a) const { return RequireState(a, a); }
-    bool ReadEvent(std::int64_t& position, std::int64_t end, std::uint8_t& status);
     template <class Source>
     void MergeFrom(std::span<Source> tracks);
 

@@ -71,7 +71,6 @@ const std::vector<NoteRow> kTuneNotes = {
 
 class MidiFormat0Test : public ::testing::Test {
   protected:
-    void SetUp() override { SetRunningStatus(0); }
     TempDir dir;
     ScopedErrorRecorder recorder;
 };
@@ -423,7 +422,6 @@ TEST_F(MidiFormat0Test, BrokenFilesGiveTheirReportsAndFallbacks) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         recorder.Clear();
-        SetRunningStatus(0);
         MidiFormat0 sequence = MidiFormat0::Read(testing::WriteBytes(dir.Path(c.name), c.image));
         EXPECT_EQ(recorder.Lines(), c.lines);
         EXPECT_EQ(sequence.State(), TrackState::Notes);
@@ -456,7 +454,7 @@ TEST(FormatOf, ReadsTheFormatFieldAfterAMacBinaryHeader) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(FormatOf(c.image.data(), static_cast<std::int32_t>(c.image.size())), c.format);
+        EXPECT_EQ(FormatOf(c.image), c.format);
     }
 }
 
