@@ -37,6 +37,20 @@ struct ParseContext {
     std::uint8_t runningStatus = 0;
 };
 
+// What the overlap repair after a Quantize did with a note.
+enum class NoteOutcome : std::int32_t {
+    Kept,
+    Dropped,  // merged into a strike of its pitch at the same tick, or unable to sound
+};
+
+// Where Quantize took one note: its start before and after (ticks from the track's
+// start, negative deltas counting as 0), and whether the note is still in the list.
+struct NoteMove {
+    std::int64_t from = 0;
+    std::int64_t to = 0;  // the snapped start; for a dropped note, where the grid put it
+    NoteOutcome outcome = NoteOutcome::Kept;
+};
+
 class MidiTrack {
   public:
     // Construct(capacity): empty, state Empty; holds at most capacity / 3 events.
@@ -85,9 +99,11 @@ class MidiTrack {
     // Keeps the highest of notes starting together and cuts notes at the next start
     // (channel 0-15, or 255 for every channel).
     void MakeMonophonic(std::int32_t channel);
-    // Snaps note starts to the grids res / a and res / b between ticks from and to (0: no end).
-    void Quantize(std::int32_t a, std::int32_t b, std::int32_t res, std::int32_t from,
-                  std::int32_t to);
+    // Snaps note starts to the grids res / a and res / b between ticks from and to (0: no end),
+    // then repairs the overlaps. Returns one move per note of the list, in list order (none
+    // when the arguments are refused).
+    std::vector<NoteMove> Quantize(std::int32_t a, std::int32_t b, std::int32_t res,
+                                   std::int32_t from, std::int32_t to);
     // Removes restarts and stray note-offs; returns true if anything changed.
     bool RepairOverlaps(bool insertOffs);
     // k-way merge of tracks into this empty track; same-tick events come out in track order.

@@ -307,12 +307,12 @@ void MidiTrack::MakeMonophonic(std::int32_t channel) {
     }
 }
 
-void MidiTrack::Quantize(std::int32_t a, std::int32_t b, std::int32_t res, std::int32_t from,
-                         std::int32_t to) {
-    if (!RequireState(TrackState::Notes)) return;
+std::vector<NoteMove> MidiTrack::Quantize(std::int32_t a, std::int32_t b, std::int32_t res,
+                                          std::int32_t from, std::int32_t to) {
+    if (!RequireState(TrackState::Notes)) return {};
     if (a <= 0 || b <= 0 || res < 2 || res / a == 0 || res / b == 0) {
         ReportMdtk(kInternal);
-        return;
+        return {};
     }
     const std::int32_t gA = res / a;
     const std::int32_t gB = res / b;
@@ -320,6 +320,19 @@ void MidiTrack::Quantize(std::int32_t a, std::int32_t b, std::int32_t res, std::
     const std::int32_t halfB = res / (2 * b);
     if (from % gA != 0 || from % gB != 0) ReportMdtk(0);
     if (from != 0) InsertAtTime(from, MidiEvent(0), InsertMode::Before);
+
+    // Each note carries its number in `value` (unused by notes) through the snapping and
+    // the overlap repair, which drops some notes and rebuilds the list around the rest.
+    std::vector<NoteMove> moves;
+    std::vector<std::int32_t> values;
+    std::int64_t start = 0;
+    for (MidiEvent& e : events_) {
+        start += std::max(e.delta, 0);
+        if (e.kind != EventKind::Note) continue;
+        moves.push_back({start, start, NoteOutcome::Dropped});
+        values.push_back(e.value);
+        e.value = static_cast<std::int32_t>(moves.size() - 1);
+    }
 
     std::int64_t t = 0;
     std::int64_t c = 0;
@@ -358,7 +371,23 @@ void MidiTrack::Quantize(std::int32_t a, std::int32_t b, std::int32_t res, std::
             c = r;
         }
     }
+    // Where the grid put every note, before the repair drops some.
+    std::int64_t snapped = 0;
+    for (const MidiEvent& e : events_) {
+        snapped += std::max(e.delta, 0);
+        if (e.kind == EventKind::Note) moves[static_cast<std::size_t>(e.value)].to = snapped;
+    }
     RepairOverlaps(true);
+    std::int64_t end = 0;
+    for (MidiEvent& e : events_) {
+        end += std::max(e.delta, 0);
+        if (e.kind != EventKind::Note) continue;
+        const auto number = static_cast<std::size_t>(e.value);
+        moves[number].to = end;
+        moves[number].outcome = NoteOutcome::Kept;
+        e.value = values[number];
+    }
+    return moves;
 }
 
 bool MidiTrack::RepairOverlaps(bool insertOffs) {

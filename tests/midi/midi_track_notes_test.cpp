@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "midi/midi_track.h"
@@ -88,10 +89,33 @@ TEST(MidiTrack, QuantizeSnapsEachIntervalFromTheSnappedTimeBefore) {
     }
 }
 
+TEST(MidiTrack, QuantizeFollowsEachNoteThroughTheOverlapRepair) {
+    // An early note, a double strike of one pitch (the first strike is merged away)
+    // and a late note; the note values come back unchanged.
+    MidiEvent tagged = Note(470, 60, 200);
+    tagged.value = 7;
+    MidiTrack track = Track(TrackState::Notes, {std::move(tagged), Note(490, 64, 200),
+                                                Note(0, 64, 200), Note(490, 67, 200), Eot(0)});
+    const std::vector<NoteMove> moves = track.Quantize(4, 6, 480, 0, 0);
+    const std::vector<std::tuple<std::int64_t, std::int64_t, NoteOutcome>> expected = {
+        {470, 480, NoteOutcome::Kept},
+        {960, 960, NoteOutcome::Dropped},
+        {960, 960, NoteOutcome::Kept},
+        {1450, 1440, NoteOutcome::Kept},
+    };
+    std::vector<std::tuple<std::int64_t, std::int64_t, NoteOutcome>> got;
+    for (const NoteMove& m : moves) got.emplace_back(m.from, m.to, m.outcome);
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(NoteStarts(track), (std::vector<std::int64_t>{480, 960, 1440}));
+    ASSERT_EQ(track.At(0).kind, EventKind::Note);
+    EXPECT_EQ(track.At(0).value, 7);
+    EXPECT_EQ(track.At(1).value, 0);
+}
+
 TEST(MidiTrack, QuantizeRefusesAZeroGrid) {
     ScopedErrorRecorder recorder;
     MidiTrack track = Track(TrackState::Notes, {Note(0, 60, 30), Note(250, 62, 30), Eot(0)});
-    track.Quantize(4, 6, 2, 0, 0);
+    EXPECT_TRUE(track.Quantize(4, 6, 2, 0, 0).empty());
     EXPECT_EQ(NoteStarts(track), (std::vector<std::int64_t>{0, 250}));
     EXPECT_EQ(
         recorder.Lines(),
