@@ -427,7 +427,39 @@ TEST_F(MidiFormat0Test, BrokenFilesGiveTheirReportsAndFallbacks) {
         EXPECT_EQ(sequence.State(), TrackState::Notes);
         ASSERT_NE(sequence.Track(), nullptr);
         EXPECT_EQ(Notes(sequence).size(), c.notes);
+        // The same bytes read from memory: the same reports, the same notes.
+        recorder.Clear();
+        MidiFormat0 fromMemory = MidiFormat0::Read(c.image);
+        EXPECT_EQ(recorder.Lines(), c.lines);
+        EXPECT_EQ(fromMemory.State(), TrackState::Notes);
+        ASSERT_NE(fromMemory.Track(), nullptr);
+        EXPECT_EQ(Notes(fromMemory), Notes(sequence));
+        EXPECT_EQ(fromMemory.Resolution(), sequence.Resolution());
     }
+}
+
+TEST_F(MidiFormat0Test, TheRunningStatusBelongsToTheFileBeingRead) {
+    // A file whose track starts with data bytes has no status to run on, whatever
+    // the file read before it ended with.
+    MidiWriter endsUnderNoteOn(0, 96);
+    endsUnderNoteOn.AddTrack().NoteOn(0, 0, 60, 100).Raw(96, {60, 0});
+    MidiWriter startsWithData(0, 96);
+    startsWithData.AddTrack().Raw(0, {62, 100}).Raw(96, {62, 0}).EndOfTrack(0);
+    for (const MidiWriter* first : {&startsWithData, &endsUnderNoteOn}) {
+        MidiFormat0::Read(first->Image());
+        recorder.Clear();
+        MidiFormat0 sequence = MidiFormat0::Read(startsWithData.Image());
+        EXPECT_TRUE(Notes(sequence).empty());
+        EXPECT_EQ(recorder.Lines(), std::vector<std::string>{
+                                        "MDTK0D000002 未定義のMIDIイベントが含まれていました。"});
+    }
+    // Within one file it runs on from one track chunk into the next.
+    MidiWriter twoTracks(1, 96);
+    twoTracks.AddTrack().NoteOn(0, 0, 60, 100).Raw(96, {60, 0});
+    twoTracks.AddTrack().Raw(0, {62, 100}).Raw(96, {62, 0}).EndOfTrack(0);
+    recorder.Clear();
+    const MidiFormat0 merged = MidiFormat0::Read(twoTracks.Image());
+    EXPECT_EQ(Notes(merged).size(), 2u);
 }
 
 TEST_F(MidiFormat0Test, AFormat1FileLargerThanTheCapacityIsRefused) {
