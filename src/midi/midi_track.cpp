@@ -127,7 +127,7 @@ void MidiTrack::RemoveAt(std::int32_t index) {
 
 void MidiTrack::Swap(std::int32_t i, std::int32_t j) {
     if (i < 0 || j < 0 || i >= Count() || j >= Count() || i == j) return;
-    swap(events_[i], events_[j]);
+    std::swap(events_[i], events_[j]);
     std::swap(events_[i].delta, events_[j].delta);
 }
 

@@ -321,41 +321,28 @@ std::vector<NoteMove> MidiTrack::Quantize(std::int32_t a, std::int32_t b, std::i
     if (from % gA != 0 || from % gB != 0) ReportMdtk(0);
     if (from != 0) InsertAtTime(from, MidiEvent(0), InsertMode::Before);
 
-    // Each note carries its number in `value` (unused by notes) through the snapping and
-    // the overlap repair, which drops some notes and rebuilds the list around the rest.
-    std::vector<NoteMove> moves;
-    std::vector<std::int32_t> values;
-    std::int64_t start = 0;
-    for (MidiEvent& e : events_) {
-        start += std::max(e.delta, 0);
-        if (e.kind != EventKind::Note) continue;
-        moves.push_back({start, start, NoteOutcome::Dropped});
-        values.push_back(e.value);
-        e.value = static_cast<std::int32_t>(moves.size() - 1);
-    }
-
     std::int64_t t = 0;
     std::int64_t c = 0;
-    for (MidiEvent& e : events_) {
+    auto snap = [&](MidiEvent& e) {
         t += e.delta;  // the unsnapped time
         if (t < from || (to != 0 && t >= to)) {
             e.delta = Saturate(e.delta + c);
             c = 0;
-            continue;
+            return;
         }
-        if (t == from) continue;
+        if (t == from) return;
         const std::int64_t d = e.delta + c;
         if (d < 0) {
             c = d;
             e.delta = 0;
-            continue;
+            return;
         }
         e.delta = Saturate(d);
         c = 0;
         const std::int64_t rA = d % gA;
-        if (rA == 0) continue;
+        if (rA == 0) return;
         const std::int64_t rB = d % gB;
-        if (rB == 0) continue;
+        if (rB == 0) return;
         const bool onB = rB > rA;
         const std::int64_t g = onB ? gB : gA;
         const std::int64_t r = onB ? rB : rA;
@@ -370,12 +357,23 @@ std::vector<NoteMove> MidiTrack::Quantize(std::int32_t a, std::int32_t b, std::i
             e.delta = Saturate(e.delta - r);
             c = r;
         }
-    }
-    // Where the grid put every note, before the repair drops some.
+    };
+    // Each note carries its number in `value` (unused by notes) through the overlap
+    // repair, which drops some notes and rebuilds the list around the rest.
+    std::vector<NoteMove> moves;
+    std::vector<std::int32_t> values;
+    moves.reserve(events_.size());
+    values.reserve(events_.size());
+    std::int64_t start = 0;
     std::int64_t snapped = 0;
-    for (const MidiEvent& e : events_) {
+    for (MidiEvent& e : events_) {
+        start += std::max(e.delta, 0);
+        snap(e);
         snapped += std::max(e.delta, 0);
-        if (e.kind == EventKind::Note) moves[static_cast<std::size_t>(e.value)].to = snapped;
+        if (e.kind != EventKind::Note) continue;
+        moves.push_back({start, snapped, NoteOutcome::Dropped});
+        values.push_back(e.value);
+        e.value = static_cast<std::int32_t>(moves.size() - 1);
     }
     RepairOverlaps(true);
     std::int64_t end = 0;
