@@ -226,7 +226,7 @@ void BM_Write(benchmark::State& state) {
         state.PauseTiming();
         MidiFormat0 copy = MidiFormat0::Copy(source);
         state.ResumeTiming();
-        copy.Write(TheFiles().output);
+        if (!copy.Write(TheFiles().output)) state.SkipWithError("the file cannot be written");
         benchmark::DoNotOptimize(copy.Track()->Count());
     }
     // Without running status a full track needs more than the image holds: the

@@ -42,8 +42,8 @@ bool ChunkFits(std::span<const std::uint8_t> image, std::int64_t position) {
 std::unique_ptr<MidiTrack> ParseChunk(std::span<const std::uint8_t> image, std::int64_t position,
                                       ParseContext& context) {
     auto track = std::make_unique<MidiTrack>(kFileCapacity);
-    track->FromChunk(image, static_cast<std::int32_t>(position), kFileCapacity, context);
-    if (track->State() != TrackState::OnOff) return nullptr;
+    if (track->FromChunk(image, static_cast<std::int32_t>(position), kFileCapacity, context) == 0)
+        return nullptr;
     return track;
 }
 
@@ -106,8 +106,9 @@ void KaraokeMidiFile::Read(const std::filesystem::path& path) {
     const std::int64_t length = ChunkLength(image, position);
     ParseContext context;
     MidiTrack main(kFileCapacity);
-    main.FromChunk(image, static_cast<std::int32_t>(position), kFileCapacity, context);
-    if (main.State() != TrackState::OnOff) return;  // refused and reported by the parser
+    if (main.FromChunk(image, static_cast<std::int32_t>(position), kFileCapacity, context) == 0) {
+        return;  // refused and reported by the parser
+    }
     main.ToNotes();
     sequence_.SetTrack(std::move(main));
     ReadXfChunks(position + 8 + length, context);

@@ -267,9 +267,7 @@ MelodyImport ImportMelody(KaraokeMidiFile& file, const ChannelAnalysis& analysis
     MelodyImport result;
     const std::int32_t res = std::max<std::int32_t>(file.Resolution(), 1);
 
-    std::int32_t timeSignature = 0;
-    const int beats =
-        file.Sequence().TimeSignature(timeSignature) && timeSignature == kTimeSignature34 ? 3 : 4;
+    const int beats = file.Sequence().TimeSignature() == kTimeSignature34 ? 3 : 4;
 
     const ChordAnalysis chords = AnalyseChords(file.MainTrack(), analysis.role, res);
     result.units = chords.units;

@@ -247,17 +247,15 @@ void MidiFormat0::SetTrack(MidiTrack track) {
     track_ = std::make_unique<MidiTrack>(std::move(track));
 }
 
-bool MidiFormat0::TimeSignature(std::int32_t& out) const {
-    if (timeSignatureOverride_ != 0) {
-        out = timeSignatureOverride_;
-        return true;
-    }
-    return track_ && track_->TimeSignature(out);
+std::optional<std::int32_t> MidiFormat0::TimeSignature() const {
+    if (timeSignatureOverride_ != 0) return timeSignatureOverride_;
+    if (!track_) return std::nullopt;
+    return track_->TimeSignature();
 }
 
 std::int32_t MidiFormat0::MeasureTicks() const {
-    std::int32_t packed = 0;
-    if (!TimeSignature(packed) || packed == 0 || resolution_ == 0) return kDefaultMeasureTicks;
+    const std::int32_t packed = TimeSignature().value_or(0);
+    if (packed == 0 || resolution_ == 0) return kDefaultMeasureTicks;
     const std::int32_t numerator = packed >> 8;
     const std::int32_t denominator = packed & 0xFF;
     if (denominator == 0) return kDefaultMeasureTicks;

@@ -299,14 +299,11 @@ bool MidiTrack::IsDrumChannel(std::int32_t channel) const {
     return channel == 9;
 }
 
-bool MidiTrack::TimeSignature(std::int32_t& out) const {
+std::optional<std::int32_t> MidiTrack::TimeSignature() const {
     for (const MidiEvent& e : events_) {
-        if (e.kind == EventKind::Meta && e.type == meta::kTimeSignature) {
-            out = e.value;
-            return true;
-        }
+        if (e.kind == EventKind::Meta && e.type == meta::kTimeSignature) return e.value;
     }
-    return false;
+    return std::nullopt;
 }
 
 std::int32_t MidiTrack::MasterVolumeIndex() const {

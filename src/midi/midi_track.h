@@ -3,6 +3,7 @@
 // parsed from or serialised to, and the parse state.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -131,7 +132,7 @@ class MidiTrack {
     // The first rhythm-part SysEx of the channel decides; without one, channel 9 is the drums.
     bool IsDrumChannel(std::int32_t channel) const;
     // Value of the first time-signature meta (numerator * 256 + denominator).
-    bool TimeSignature(std::int32_t& out) const;
+    std::optional<std::int32_t> TimeSignature() const;
     // Value of the master-volume SysEx, or -1 (a second one shows MDTK warning 0x0D000011).
     std::int32_t MasterVolumeIndex() const;
     // Largest absolute tick of an event or a note's end (state Notes).
@@ -143,8 +144,8 @@ class MidiTrack {
     void Serialise(std::string_view chunkId);
     // Parses the track chunk at position of image into this track of the given capacity,
     // state OnOff. Returns the chunk's size (0 when it is refused).
-    std::int32_t FromChunk(std::span<const std::uint8_t> image, std::int32_t position,
-                           std::int32_t capacity, ParseContext& context);
+    [[nodiscard]] std::int32_t FromChunk(std::span<const std::uint8_t> image, std::int32_t position,
+                                         std::int32_t capacity, ParseContext& context);
 
   private:
     bool RequireState(TrackState a, TrackState b) const;

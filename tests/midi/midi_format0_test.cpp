@@ -81,9 +81,7 @@ TEST_F(MidiFormat0Test, ReadsAFormat0FileIntoNotes) {
     EXPECT_EQ(sequence.State(), TrackState::Notes);
     EXPECT_EQ(sequence.Resolution(), 96);
     EXPECT_EQ(Notes(sequence), kTuneNotes);
-    std::int32_t packed = 0;
-    EXPECT_TRUE(sequence.TimeSignature(packed));
-    EXPECT_EQ(packed, 0x0304);
+    EXPECT_EQ(sequence.TimeSignature(), 0x0304);
     EXPECT_EQ(sequence.MeasureTicks(), 288);
     EXPECT_EQ(sequence.Track()->At(0).value, 600000);
 }
@@ -193,7 +191,7 @@ TEST_F(MidiFormat0Test, TheWriterStopsAtItsCapacity) {
     MidiFormat0 sequence(600);  // 344 bytes for events
     for (int i = 0; i < 90; ++i) sequence.Track()->AddNote(0, 10, 60, 100, 5);
     sequence.Track()->AddEndOfTrack(0);
-    sequence.Write(dir.Path("full.mid"));
+    EXPECT_TRUE(sequence.Write(dir.Path("full.mid")));  // what fits is written
     EXPECT_EQ(recorder.Lines(),
               std::vector<std::string>{"MDTK0D00001A データの追加に失敗しました。"});
     EXPECT_LE(ReadAll(dir.Path("full.mid")).size(), 14u + 600u - 256u);

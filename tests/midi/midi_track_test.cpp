@@ -477,8 +477,7 @@ TEST(MidiTrack, QueriesReadTheFirstMatchingEvent) {
               (std::vector<std::string>{
                   "MDTK0D000015 Midiのトラックデータでテンポデータの異常が検出されました。",
                   "MDTK0D000011 複数のマスターボリュームが設定されています。"}));
-    std::int32_t packed = 0;
-    EXPECT_FALSE(track.TimeSignature(packed));
+    EXPECT_EQ(track.TimeSignature(), std::nullopt);
     EXPECT_TRUE(track.IsDrumChannel(9));
     EXPECT_FALSE(track.IsDrumChannel(3));
 }

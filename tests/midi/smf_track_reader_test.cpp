@@ -103,7 +103,8 @@ TEST(MidiTrack, SysExIsClassifiedFromItsBytes) {
         const Bytes image = chunk.Image();
         MidiTrack track;
         ParseContext context;
-        track.FromChunk(image, 0, kFileCapacity, context);
+        ASSERT_EQ(track.FromChunk(image, 0, kFileCapacity, context),
+                  static_cast<std::int32_t>(image.size()));
         ASSERT_EQ(track.Count(), 2);
         const MidiEvent& e = track.At(0);
         EXPECT_EQ(e.kind, EventKind::SysEx);
