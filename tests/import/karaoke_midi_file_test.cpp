@@ -208,12 +208,12 @@ TEST(KaraokeMidiFileTest, RescalesTheLyricsWithTheTrack) {
     }
     EXPECT_EQ(ticks, (std::vector<std::int64_t>{0, 96, 192}));
     t = 0;
+    std::vector<std::int64_t> starts;  // of note 62
     for (const MidiEvent& e : file.MainTrack().Events()) {
         t += e.delta;
-        if (e.kind == EventKind::Note && e.note == 62) {
-            EXPECT_EQ(t, 96);
-        }
+        if (e.kind == EventKind::Note && e.note == 62) starts.push_back(t);
     }
+    EXPECT_EQ(starts, std::vector<std::int64_t>{96});
 }
 
 TEST(KaraokeMidiFileTest, FilesThatCannotBeReadGiveAnEmptyTrack) {

@@ -48,6 +48,7 @@ TEST(MidiTrack, RescaleCarriesTheRemainderAndKeepsShortNotes) {
     MidiTrack track =
         Track(TrackState::Notes, {Note(0, 60, 5), Note(5, 62, 5), Note(5, 64, 5), Note(5, 65, 5)});
     EXPECT_TRUE(track.Rescale(960, 96, false));
+    ASSERT_EQ(track.Count(), 4);
     for (const MidiEvent& e : track.Events()) EXPECT_EQ(e.duration, 1);
     EXPECT_EQ(Rows(track.Events()).back().tick, 1);  // 15 of 960 ticks: one at 96
 
