@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fromMemory.Track()->SetState(TrackState::Notes);
     if (file.TrackCount() > 0) file.MergeInto(fromMemory);
     Exercise(fromMemory);
-    FormatOf(image);
+    [[maybe_unused]] const std::int32_t format = FormatOf(image);
 
     MidiFormat0 sequence = MidiFormat0::Read(image);
     Exercise(sequence);
