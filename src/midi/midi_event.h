@@ -99,7 +99,8 @@ struct MidiEvent : MusicEvent {
     std::int32_t channel = kNoChannel;  // 0-15; 255 for meta and SysEx
 
     MidiEvent() = default;
-    explicit MidiEvent(std::int32_t delta) { this->delta = delta; }  // the Construct of the model
+    // A void event ticks after the previous one.
+    explicit MidiEvent(std::int32_t ticks) { delta = ticks; }
 
     // Deep copy of other into this; a missing other shows MDEV 0x00000000 and changes nothing.
     void Copy(const MidiEvent* other);
