@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -109,7 +110,7 @@ std::filesystem::path WriteDenseKaraokeFile() {
     }
     track.AddEndOfTrack(kMeasures * kMeasure - now);
     sequence.SetTrack(std::move(track));
-    sequence.Write(path);
+    if (!sequence.Write(path)) std::abort();  // no file to measure
 
     std::ofstream out(path, std::ios::binary | std::ios::app);
     for (const auto& chunk : {XfChunk("XFIH", meta::kText, 4, "XFhd:2026:JP"),

@@ -200,8 +200,7 @@ BENCHMARK(BM_Quantize)->Unit(benchmark::kMillisecond);
 
 void BM_Merge(benchmark::State& state) {
     const Bytes& image = TheFiles().largestBytes;
-    const MidiFormat1 file =
-        MidiFormat1::FromImage(image.data(), static_cast<std::int32_t>(image.size()), false);
+    const MidiFormat1 file = MidiFormat1::FromImage(image, false);
     std::int64_t events = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -222,7 +221,7 @@ void BM_Write(benchmark::State& state) {
         state.PauseTiming();
         MidiFormat0 copy = MidiFormat0::Copy(source);
         state.ResumeTiming();
-        copy.Write(TheFiles().output);
+        if (!copy.Write(TheFiles().output)) state.SkipWithError("the file cannot be written");
         benchmark::DoNotOptimize(copy.Track()->Count());
     }
     // Without running status a full track needs more than the image holds: the

@@ -1,12 +1,10 @@
-// The Standard MIDI File reader on arbitrary bytes: the format 1 path from
-// memory, the format 0 path from a file, and the track operations that follow
-// a read (writing the image back, quantising, rescaling).
-
-#include <unistd.h>
+// The Standard MIDI File reader on arbitrary bytes: the format 1 reader and the
+// format 0 reader (with its format 1 fallback) on the image in memory, and the
+// track operations that follow a read (writing the image back, quantising,
+// rescaling).
 
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
+#include <span>
 #include <string>
 
 #include "midi/midi_format0.h"
@@ -14,13 +12,6 @@
 #include "platform/error_box.h"
 
 namespace {
-
-const std::filesystem::path& ScratchFile() {
-    static const std::filesystem::path path =
-        std::filesystem::temp_directory_path() /
-        ("fuzz_midi_reader." + std::to_string(getpid()) + ".mid");
-    return path;
-}
 
 void Exercise(kotoriba::MidiFormat0& sequence) {
     using namespace kotoriba;
@@ -53,21 +44,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)installed;
     if (size > static_cast<std::size_t>(kFileCapacity)) return 0;
-    SetRunningStatus(0);
-    const auto n = static_cast<std::int32_t>(size);
+    const std::span<const std::uint8_t> image(data, size);
 
-    MidiFormat1 file = MidiFormat1::FromImage(data, n, true);
+    MidiFormat1 file = MidiFormat1::FromImage(image, true);
     MidiFormat0 fromMemory(kFileCapacity);
     fromMemory.Track()->SetState(TrackState::Notes);
     if (file.TrackCount() > 0) file.MergeInto(fromMemory);
     Exercise(fromMemory);
-    FormatOf(data, n);
+    [[maybe_unused]] const std::int32_t format = FormatOf(image);
 
-    if (std::FILE* f = std::fopen(ScratchFile().c_str(), "wb")) {
-        if (size > 0) std::fwrite(data, 1, size, f);
-        std::fclose(f);
-        MidiFormat0 sequence = MidiFormat0::Read(ScratchFile());
-        Exercise(sequence);
-    }
+    MidiFormat0 sequence = MidiFormat0::Read(image);
+    Exercise(sequence);
     return 0;
 }

@@ -4,9 +4,11 @@
 #   scripts/tool-outputs.sh /tmp/before build/bin/kotoriba-tool
 #   ... change, rebuild ...
 #   scripts/tool-outputs.sh /tmp/after build/bin/kotoriba-tool && diff -r /tmp/before /tmp/after
+# A third argument adds the MIDI files of a folder (scripts/midi-corpus.py writes some).
 set -uo pipefail
 out="${1:?usage: tool-outputs.sh OUTDIR [TOOL]}"
-tool="${2:-build/bin/kotoriba-tool}"
+tool="$(realpath "${2:-build/bin/kotoriba-tool}")"
+extra="${3:+$(realpath "$3")}"
 cd "$(dirname "$0")/.."
 mkdir -p "$out"
 run() { # name, then the command's arguments; stdout, stderr and status are kept
@@ -23,7 +25,7 @@ for song in samples/*.ksd; do
   cut -d' ' -f2- "$out/play-$base.record" >"$out/play-$base.messages" 2>/dev/null
   rm -f "$out/play-$base.record"
 done
-for midi in samples/*.mid fuzz/seeds/*/*.mid; do
+for midi in samples/*.mid fuzz/seeds/*/*.mid ${extra:+"$extra"/*.mid}; do
   base="$(basename "$(dirname "$midi")")-$(basename "$midi" .mid)"
   run "midi-dump-$base" midi-dump "$midi"
   run "midi-write-$base" midi-write "$midi" "$out/midi-write-$base.mid"

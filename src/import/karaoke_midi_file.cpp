@@ -6,7 +6,6 @@
 
 #include "import/chord_analysis.h"
 #include "midi/midi_format1.h"
-#include "platform/error_box.h"
 #include "song/cp932.h"
 
 namespace kotoriba {
@@ -22,20 +21,6 @@ constexpr std::string_view kEnd = "\x83\x47\x83\x93\x83\x68";  // エンド
 
 constexpr std::string_view kLineBreak = "\r\n";
 constexpr std::string_view kBlankLine = "\r\n\r\n";
-
-// Problems inside the XF chunks are passed over without a word: the lyrics are
-// a bonus, the melody is what the user imports.
-class QuietErrors {
-  public:
-    QuietErrors() : previous_(InstallErrorSink(&sink_)) {}
-    ~QuietErrors() { InstallErrorSink(previous_); }
-    QuietErrors(const QuietErrors&) = delete;
-    QuietErrors& operator=(const QuietErrors&) = delete;
-
-  private:
-    SilentErrorSink sink_;
-    ErrorSink* previous_;
-};
 
 bool ChunkIdIs(std::span<const std::uint8_t> image, std::int64_t position, std::string_view id) {
     return position >= 0 && position + 8 <= static_cast<std::int64_t>(image.size()) &&
@@ -54,11 +39,11 @@ bool ChunkFits(std::span<const std::uint8_t> image, std::int64_t position) {
 }
 
 // A track parsed from the chunk at position, or nullptr when it was refused.
-std::unique_ptr<MidiTrack> ParseChunk(std::span<const std::uint8_t> image, std::int64_t position) {
+std::unique_ptr<MidiTrack> ParseChunk(std::span<const std::uint8_t> image, std::int64_t position,
+                                      ParseContext& context) {
     auto track = std::make_unique<MidiTrack>(kFileCapacity);
-    track->FromChunk(static_cast<std::int32_t>(image.size()), static_cast<std::int32_t>(position),
-                     image.data(), kFileCapacity);
-    if (track->State() != TrackState::OnOff) return nullptr;
+    if (track->FromChunk(image, static_cast<std::int32_t>(position), kFileCapacity, context) == 0)
+        return nullptr;
     return track;
 }
 
@@ -102,11 +87,10 @@ void KaraokeMidiFile::Read(const std::filesystem::path& path) {
     if (!sequence_.Load(path) || sequence_.Image().empty()) return;
 
     const std::span<const std::uint8_t> loaded = sequence_.Image();
-    if (FormatOf(loaded.data(), static_cast<std::int32_t>(loaded.size())) != 0) {
+    if (FormatOf(loaded) != 0) {
         // Format 1 (or anything else): merged into one track and rebuilt as a format 0
         // image, which holds no XF chunks.
-        const MidiFormat1 tracks = MidiFormat1::FromImage(
-            loaded.data(), static_cast<std::int32_t>(loaded.size()), true, kFileCapacity);
+        const MidiFormat1 tracks = MidiFormat1::FromImage(loaded, true, kFileCapacity);
         if (tracks.TrackCount() == 0) return;  // already reported by the format-1 reader
         MidiFormat0 merged(kFileCapacity);
         tracks.MergeInto(merged);
@@ -120,25 +104,28 @@ void KaraokeMidiFile::Read(const std::filesystem::path& path) {
     std::int64_t position = sequence_.Position();
     if (!ChunkIdIs(image, position, "MTrk")) return;  // a plain file without a track chunk
     const std::int64_t length = ChunkLength(image, position);
+    ParseContext context;
     MidiTrack main(kFileCapacity);
-    main.FromChunk(static_cast<std::int32_t>(image.size()), static_cast<std::int32_t>(position),
-                   image.data(), kFileCapacity);
-    if (main.State() != TrackState::OnOff) return;  // refused and reported by the parser
+    if (main.FromChunk(image, static_cast<std::int32_t>(position), kFileCapacity, context) == 0) {
+        return;  // refused and reported by the parser
+    }
     main.ToNotes();
     sequence_.SetTrack(std::move(main));
-    ReadXfChunks(position + 8 + length);
+    ReadXfChunks(position + 8 + length, context);
 }
 
-void KaraokeMidiFile::ReadXfChunks(std::int64_t position) {
+void KaraokeMidiFile::ReadXfChunks(std::int64_t position, ParseContext& context) {
     const std::span<const std::uint8_t> image = sequence_.Image();
     if (!ChunkIdIs(image, position, "XFIH") || !ChunkFits(image, position)) return;
-    QuietErrors quiet;
+    // Problems inside the XF chunks are passed over without a word: the lyrics are
+    // a bonus, the melody is what the user imports.
+    context.reporter = Reporter::Silent();
     const std::int64_t infoSize = 8 + ChunkLength(image, position);
     infoImage_.assign(image.begin() + position, image.begin() + position + infoSize);
-    infoTrack_ = ParseChunk(image, position);
+    infoTrack_ = ParseChunk(image, position, context);
     position += infoSize;
     if (!ChunkIdIs(image, position, "XFKM") || !ChunkFits(image, position)) return;
-    lyricsTrack_ = ParseChunk(image, position);
+    lyricsTrack_ = ParseChunk(image, position, context);
 }
 
 void KaraokeMidiFile::SetLyricsTrack(MidiTrack track) {

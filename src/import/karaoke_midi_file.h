@@ -47,7 +47,7 @@ class KaraokeMidiFile {
 
   private:
     void Read(const std::filesystem::path& path);
-    void ReadXfChunks(std::int64_t position);
+    void ReadXfChunks(std::int64_t position, ParseContext& context);
 
     MidiFormat0 sequence_;
     std::vector<std::uint8_t> infoImage_;

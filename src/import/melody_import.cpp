@@ -85,28 +85,21 @@ struct SnappedStart {
     std::uint64_t snapped;
 };
 
-std::vector<std::uint64_t> SoundingNoteStarts(const MidiTrack& track) {
-    std::vector<std::uint64_t> starts;
-    std::uint64_t t = 0;
-    for (const MidiEvent& e : track.Events()) {
-        t += static_cast<std::uint64_t>(std::max<std::int32_t>(e.delta, 0));
-        if (e.kind == EventKind::Note && e.velocity > 0) starts.push_back(t);
+// Where the grid moved the melody notes that are still there, ordered by the start
+// before. A note that the overlap repair merged into another strike is left out:
+// its syllable keeps its own time, and every other syllable still follows its note.
+std::vector<SnappedStart> KeptStarts(const std::vector<NoteMove>& moves) {
+    std::vector<SnappedStart> starts;
+    starts.reserve(moves.size());
+    for (const NoteMove& move : moves) {
+        if (move.outcome != NoteOutcome::Kept) continue;
+        starts.push_back(
+            {static_cast<std::uint64_t>(move.from), static_cast<std::uint64_t>(move.to)});
     }
+    std::stable_sort(
+        starts.begin(), starts.end(),
+        [](const SnappedStart& x, const SnappedStart& y) { return x.unsnapped < y.unsnapped; });
     return starts;
-}
-
-// Pairs the note starts of a track before and after its snapping, ordered by the
-// start before; empty when the snapping changed the number of notes.
-std::vector<SnappedStart> PairStarts(const std::vector<std::uint64_t>& before,
-                                     const std::vector<std::uint64_t>& after) {
-    std::vector<SnappedStart> pairs;
-    if (before.size() != after.size()) return pairs;
-    pairs.reserve(before.size());
-    for (std::size_t i = 0; i < before.size(); ++i) pairs.push_back({before[i], after[i]});
-    std::stable_sort(pairs.begin(), pairs.end(), [](const SnappedStart& a, const SnappedStart& b) {
-        return a.unsnapped < b.unsnapped;
-    });
-    return pairs;
 }
 
 // A syllable that starts together with a melody note goes where that note was
@@ -275,9 +268,7 @@ MelodyImport ImportMelody(KaraokeMidiFile& file, const ChannelAnalysis& analysis
     MelodyImport result;
     const std::int32_t res = std::max<std::int32_t>(file.Resolution(), 1);
 
-    std::int32_t timeSignature = 0;
-    const int beats =
-        file.Sequence().TimeSignature(timeSignature) && timeSignature == kTimeSignature34 ? 3 : 4;
+    const int beats = file.Sequence().TimeSignature() == kTimeSignature34 ? 3 : 4;
 
     const ChordAnalysis chords = AnalyseChords(file.MainTrack(), analysis.role, res);
     result.units = chords.units;
@@ -313,9 +304,9 @@ MelodyImport ImportMelody(KaraokeMidiFile& file, const ChannelAnalysis& analysis
         MidiTrack& melody = working.Tracks()[m + 1];
         melody.ToOnOff();
         melody.ToNotes();
-        const std::vector<std::uint64_t> unsnapped = SoundingNoteStarts(melody);
-        if (res >= 6) melody.Quantize(4, 6, res, 0, 0);  // sixteenths and sixteenth triplets
-        starts = PairStarts(unsnapped, SoundingNoteStarts(melody));
+        if (res >= 6) {  // sixteenths and sixteenth triplets
+            starts = KeptStarts(melody.Quantize(4, 6, res, 0, 0));
+        }
         melody.MakeMonophonic(kNoChannel);
         WriteCells(BuildNoteList(melody, res), song);
     }

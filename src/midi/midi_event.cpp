@@ -17,94 +17,28 @@ constexpr std::int32_t kSlack = 8;
 
 }  // namespace
 
-MusicEvent::MusicEvent(const MusicEvent& other) { *this = other; }
-
-void MusicEvent::CopyFields(const MusicEvent& other) {
-    kind = other.kind;
-    delta = other.delta;
-    note = other.note;
-    duration = other.duration;
-    velocity = other.velocity;
-    type = other.type;
-    value = other.value;
-    length = other.length;
-}
-
-MusicEvent& MusicEvent::operator=(const MusicEvent& other) {
-    if (this == &other) return *this;
-    CopyFields(other);
-    if (other.dataCapacity_ <= kInlineBytes) {
-        Release();
-        dataCapacity_ = other.dataCapacity_;
-        std::memcpy(storage_, other.storage_, sizeof storage_);
-    } else {
-        Allocate(other.dataCapacity_);
-        std::memcpy(MutableData(), other.Data(), static_cast<std::size_t>(other.dataCapacity_));
-    }
-    return *this;
-}
-
-MusicEvent::MusicEvent(MusicEvent&& other) noexcept {
-    CopyFields(other);
-    TakeData(other);
-    other.length = 0;
-}
-
-MusicEvent& MusicEvent::operator=(MusicEvent&& other) noexcept {
-    if (this == &other) return *this;
-    CopyFields(other);
-    Release();
-    TakeData(other);
-    other.length = 0;
-    return *this;
-}
-
-void swap(MusicEvent& a, MusicEvent& b) noexcept {
-    std::swap(a.kind, b.kind);
-    std::swap(a.delta, b.delta);
-    std::swap(a.note, b.note);
-    std::swap(a.duration, b.duration);
-    std::swap(a.velocity, b.velocity);
-    std::swap(a.type, b.type);
-    std::swap(a.value, b.value);
-    std::swap(a.length, b.length);
-    std::swap(a.dataCapacity_, b.dataCapacity_);
-    std::swap(a.storage_, b.storage_);
-}
-
-void MusicEvent::Allocate(std::int32_t capacity) {
-    Release();
-    if (capacity <= kInlineBytes) {
-        std::memset(storage_, 0, sizeof storage_);
-    } else {
-        SetHeap(new std::uint8_t[static_cast<std::size_t>(capacity)]());
-    }
-    dataCapacity_ = capacity;
-}
-
-void MusicEvent::SetData(const std::uint8_t* bytes, std::int32_t n) {
+void MusicEvent::SetData(const std::uint8_t* bytes, std::int32_t n, const Reporter& reporter) {
     if (n <= 0) return;
-    Allocate(n + kSlack);
-    std::memcpy(MutableData(), bytes, static_cast<std::size_t>(n));
+    bytes_.Allocate(n + kSlack);
+    std::memcpy(bytes_.MutableData(), bytes, static_cast<std::size_t>(n));
     length = n;
-    if (n > kLargeData) ReportError(ErrorModule::MusicEvent, kDataTooLarge);
+    if (n > kLargeData) reporter.Error(ErrorModule::MusicEvent, kDataTooLarge);
 }
 
 void MusicEvent::Reserve(std::int32_t n) {
     if (n < 0) n = 0;
-    const std::int32_t keep = HasData() ? std::min(length, dataCapacity_) : 0;
+    const std::int32_t keep = HasData() ? std::min(length, bytes_.Capacity()) : 0;
     // The old buffer is taken out first, so that the new one can be allocated in its place.
-    MusicEvent old;
-    old.TakeData(*this);
-    Allocate(n + kSlack);
+    const EventBytes old = std::move(bytes_);
+    bytes_.Allocate(n + kSlack);
     if (keep > 0) {
-        std::memcpy(MutableData(), old.Data(),
+        std::memcpy(bytes_.MutableData(), old.Data(),
                     static_cast<std::size_t>(std::min(keep, n + kSlack)));
     }
 }
 
 std::uint8_t MusicEvent::ByteAt(std::int32_t i) const {
-    if (!HasData() || i < 0 || i >= dataCapacity_) {
+    if (!HasData() || i < 0 || i >= bytes_.Capacity()) {
         ReportError(ErrorModule::MusicEvent, kDataError);
         return 0;
     }
@@ -113,8 +47,8 @@ std::uint8_t MusicEvent::ByteAt(std::int32_t i) const {
 
 void MusicEvent::SetByteAt(std::int32_t i, std::uint8_t b) {
     if (i < 0) return;
-    if (i >= dataCapacity_) Reserve(i + 1);
-    MutableData()[i] = b;
+    if (i >= bytes_.Capacity()) Reserve(i + 1);
+    bytes_.MutableData()[i] = b;
 }
 
 std::int32_t MusicEvent::CopyDataTo(std::uint8_t* out) const {

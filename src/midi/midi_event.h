@@ -3,8 +3,9 @@
 // MusicEvent fields plus a channel.
 
 #include <cstdint>
-#include <cstring>
-#include <utility>
+
+#include "midi/event_bytes.h"
+#include "report/error_codes.h"
 
 namespace kotoriba {
 
@@ -72,17 +73,9 @@ struct MusicEvent {
                                 // per quarter), packed time signature, SysEx parameter
     std::int32_t length = 0;    // valid bytes in data
 
-    MusicEvent() = default;
-    MusicEvent(const MusicEvent& other);
-    MusicEvent& operator=(const MusicEvent& other);
-    MusicEvent(MusicEvent&& other) noexcept;
-    MusicEvent& operator=(MusicEvent&& other) noexcept;
-    ~MusicEvent() { Release(); }
-    // Exchanges two events field by field, buffers included.
-    friend void swap(MusicEvent& a, MusicEvent& b) noexcept;
-
-    // Replaces data by n bytes (n = 0 changes nothing); more than 256 shows MUEV 0x06000001.
-    void SetData(const std::uint8_t* bytes, std::int32_t n);
+    // Replaces data by n bytes (n = 0 changes nothing); more than 256 shows MUEV 0x06000001
+    // through reporter.
+    void SetData(const std::uint8_t* bytes, std::int32_t n, const Reporter& reporter = {});
     // Replaces the buffer by n + 8 zero bytes that keep the old `length` bytes.
     void Reserve(std::int32_t n);
     // The byte at i inside the buffer (length + 8 bytes); MUEV 0x06000002 and 0 outside or without
@@ -93,61 +86,24 @@ struct MusicEvent {
     // Copies the length valid bytes to out and returns length (MUEV 0x06000002 without data).
     std::int32_t CopyDataTo(std::uint8_t* out) const;
     // The buffer (length + 8 bytes, zero beyond the valid ones), or nullptr without data.
-    const std::uint8_t* Data() const {
-        if (dataCapacity_ == 0) return nullptr;
-        return dataCapacity_ <= kInlineBytes ? storage_ : Heap();
-    }
-    bool HasData() const { return dataCapacity_ != 0; }
+    const std::uint8_t* Data() const { return bytes_.Data(); }
+    bool HasData() const { return bytes_.Capacity() != 0; }
     // Bytes in the buffer (0 without data).
-    std::int32_t DataCapacity() const { return dataCapacity_; }
+    std::int32_t DataCapacity() const { return bytes_.Capacity(); }
 
   private:
-    // Buffers of channel messages and short metas live inside the event, so that a
-    // full track of them needs no allocation per event. A larger buffer is owned
-    // through a pointer kept in the same bytes: a full track of events is then
-    // 52 bytes an event, and moving one is a plain copy of its bytes.
-    static constexpr std::int32_t kInlineBytes = 12;  // a 4-byte time signature and its slack
-    static_assert(sizeof(std::uint8_t*) <= kInlineBytes);
-    std::uint8_t* MutableData() {
-        return const_cast<std::uint8_t*>(static_cast<const MusicEvent*>(this)->Data());
-    }
-    std::uint8_t* Heap() const {
-        std::uint8_t* p;
-        std::memcpy(&p, storage_, sizeof p);
-        return p;
-    }
-    void SetHeap(std::uint8_t* p) { std::memcpy(storage_, &p, sizeof p); }
-    // Frees a heap buffer; the event is left without data.
-    void Release() noexcept {
-        if (dataCapacity_ > kInlineBytes) delete[] Heap();
-        dataCapacity_ = 0;
-    }
-    // Takes other's buffer (its bytes as they stand), leaving other without data.
-    void TakeData(MusicEvent& other) noexcept {
-        dataCapacity_ = other.dataCapacity_;
-        std::memcpy(storage_, other.storage_, sizeof storage_);
-        other.dataCapacity_ = 0;
-    }
-    void Allocate(std::int32_t capacity);      // capacity zero bytes
-    void CopyFields(const MusicEvent& other);  // every field but the data
-
-    std::int32_t dataCapacity_ = 0;
-    std::uint8_t storage_[kInlineBytes] = {};  // the bytes, or the heap buffer's address
+    EventBytes bytes_;
 };
 
 struct MidiEvent : MusicEvent {
     std::int32_t channel = kNoChannel;  // 0-15; 255 for meta and SysEx
 
     MidiEvent() = default;
-    explicit MidiEvent(std::int32_t delta) { this->delta = delta; }  // the Construct of the model
+    // A void event ticks after the previous one.
+    explicit MidiEvent(std::int32_t ticks) { delta = ticks; }
 
     // Deep copy of other into this; a missing other shows MDEV 0x00000000 and changes nothing.
     void Copy(const MidiEvent* other);
-
-    friend void swap(MidiEvent& a, MidiEvent& b) noexcept {
-        swap(static_cast<MusicEvent&>(a), static_cast<MusicEvent&>(b));
-        std::swap(a.channel, b.channel);
-    }
 };
 
 // Meta 81: us microseconds per quarter note, data = its three bytes, most significant first.

@@ -58,11 +58,16 @@ void OrderForWriting(MidiTrack& track) {
 
 void ReportM0dt(ErrorCode code) { ReportError(ErrorModule::MidiFormat0, code); }
 
+MidiTrack EmptyNotesTrack() {
+    MidiTrack track(kFileCapacity);
+    track.SetState(TrackState::Notes);
+    return track;
+}
+
 }  // namespace
 
-std::int32_t FormatOf(const std::uint8_t* image, std::int32_t n) {
-    if (image == nullptr || n <= 0) return -1;
-    std::span<const std::uint8_t> bytes(image, static_cast<std::size_t>(n));
+std::int32_t FormatOf(std::span<const std::uint8_t> bytes) {
+    const auto n = static_cast<std::int64_t>(bytes.size());
     // Only the MacBinary rule looks for "MThd"; the format field is read in any case.
     std::int64_t offset = 0;
     if (bytes.size() >= smf::kMacBinaryBytes + 4 &&
@@ -84,29 +89,42 @@ MidiFormat0::MidiFormat0(std::int32_t capacity)
 
 MidiFormat0 MidiFormat0::Read(const std::filesystem::path& path, std::int32_t capacity) {
     MidiFormat0 sequence(capacity);
-    sequence.track_.reset();
-    auto emptyTrack = [&] {
-        sequence.track_ = std::make_unique<MidiTrack>(kFileCapacity);
-        sequence.track_->SetState(TrackState::Notes);
-        sequence.state_ = TrackState::Notes;
-    };
     if (!sequence.Load(path)) {
-        emptyTrack();
+        sequence.SetTrack(EmptyNotesTrack());
+        sequence.state_ = TrackState::Notes;
         return sequence;
     }
-    if (sequence.ReadHeader(false)) {
-        sequence.ParseTrackAt(smf::kFirstChunk);
-        sequence.state_ = TrackState::OnOff;
-        sequence.track_->ToNotes();
-        sequence.state_ = TrackState::Notes;
-        return sequence;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    sequence.ParseLoaded(error ? 0 : size);
+    return sequence;
+}
+
+MidiFormat0 MidiFormat0::Read(std::span<const std::uint8_t> image, std::int32_t capacity) {
+    MidiFormat0 sequence(capacity);
+    const std::size_t n = std::min(image.size(), static_cast<std::size_t>(std::max(capacity, 0)));
+    sequence.fileBuffer_.assign(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(n));
+    sequence.position_ = 0;
+    sequence.state_ = TrackState::Raw;
+    sequence.ParseLoaded(image.size());
+    return sequence;
+}
+
+void MidiFormat0::ParseLoaded(std::uintmax_t fileSize) {
+    ParseContext context;
+    track_.reset();
+    if (ReadHeader(false)) {
+        ParseTrackAt(smf::kFirstChunk, context);
+        state_ = TrackState::OnOff;
+        track_->ToNotes();
+        state_ = TrackState::Notes;
+        return;
     }
     // Not a one-track format 0 file: read as format 1, from the image already loaded.
-    MidiFormat1 tracks = MidiFormat1::ReadLoaded(path, sequence.fileBuffer_, capacity);
-    emptyTrack();
-    if (tracks.TrackCount() > 0) std::move(tracks).MergeInto(sequence);
-    sequence.state_ = TrackState::Notes;
-    return sequence;
+    MidiFormat1 tracks = MidiFormat1::ReadLoaded(fileBuffer_, fileSize, capacity_, context);
+    SetTrack(EmptyNotesTrack());
+    if (tracks.TrackCount() > 0) std::move(tracks).MergeInto(*this);
+    state_ = TrackState::Notes;
 }
 
 MidiFormat0 MidiFormat0::Copy(const MidiFormat0& source) {
@@ -150,7 +168,7 @@ bool MidiFormat0::ReadHeader(bool announce) {
     return true;
 }
 
-bool MidiFormat0::ParseTrackAt(std::int32_t position) {
+bool MidiFormat0::ParseTrackAt(std::int32_t position, ParseContext& context) {
     if (spareTrack_) {
         track_ = std::move(spareTrack_);
         track_->Clear();
@@ -158,8 +176,7 @@ bool MidiFormat0::ParseTrackAt(std::int32_t position) {
         track_ = std::make_unique<MidiTrack>(kFileCapacity);
     }
     position_ = position;
-    const std::int32_t size = track_->FromChunk(static_cast<std::int32_t>(fileBuffer_.size()),
-                                                position, fileBuffer_.data(), kFileCapacity);
+    const std::int32_t size = track_->FromChunk(fileBuffer_, position, kFileCapacity, context);
     position_ += size;
     // A refused chunk has been reported; the sequence goes on with no events.
     if (track_->State() == TrackState::Empty) track_->SetState(TrackState::OnOff);
@@ -215,7 +232,8 @@ bool MidiFormat0::Write(const std::filesystem::path& path) {
     const bool written = smf::WriteFile(path, fileBuffer_);
     if (former == TrackState::OnOff || former == TrackState::Notes) {
         // The sequence goes on with exactly the bytes written, even when the file could not be.
-        ParseTrackAt(smf::kFirstChunk);
+        ParseContext context;
+        ParseTrackAt(smf::kFirstChunk, context);
         state_ = TrackState::OnOff;
         if (former == TrackState::Notes) {
             track_->ToNotes();
@@ -229,17 +247,15 @@ void MidiFormat0::SetTrack(MidiTrack track) {
     track_ = std::make_unique<MidiTrack>(std::move(track));
 }
 
-bool MidiFormat0::TimeSignature(std::int32_t& out) const {
-    if (timeSignatureOverride_ != 0) {
-        out = timeSignatureOverride_;
-        return true;
-    }
-    return track_ && track_->TimeSignature(out);
+std::optional<std::int32_t> MidiFormat0::TimeSignature() const {
+    if (timeSignatureOverride_ != 0) return timeSignatureOverride_;
+    if (!track_) return std::nullopt;
+    return track_->TimeSignature();
 }
 
 std::int32_t MidiFormat0::MeasureTicks() const {
-    std::int32_t packed = 0;
-    if (!TimeSignature(packed) || packed == 0 || resolution_ == 0) return kDefaultMeasureTicks;
+    const std::int32_t packed = TimeSignature().value_or(0);
+    if (packed == 0 || resolution_ == 0) return kDefaultMeasureTicks;
     const std::int32_t numerator = packed >> 8;
     const std::int32_t denominator = packed & 0xFF;
     if (denominator == 0) return kDefaultMeasureTicks;

@@ -16,7 +16,7 @@ namespace kotoriba {
 inline constexpr std::int32_t kCreatedResolution = 960;
 
 // The format field of an SMF image (0 or 1) after a MacBinary header is skipped; -1 otherwise.
-std::int32_t FormatOf(const std::uint8_t* image, std::int32_t n);
+[[nodiscard]] std::int32_t FormatOf(std::span<const std::uint8_t> image);
 
 class MidiFormat0 {
   public:
@@ -29,20 +29,23 @@ class MidiFormat0 {
     // cannot be read gives a sequence without events.
     static MidiFormat0 Read(const std::filesystem::path& path,
                             std::int32_t capacity = kFileCapacity);
+    // The same Read of a file image held in memory (at most capacity bytes of it).
+    static MidiFormat0 Read(std::span<const std::uint8_t> image,
+                            std::int32_t capacity = kFileCapacity);
     // A copy of a Notes sequence (capacity 0x60000, without the file image); M0DT 0x04000005
     // and an empty sequence otherwise.
     static MidiFormat0 Copy(const MidiFormat0& source);
 
     // Writes a format 0 file and returns to the former state, the track parsed back from the
     // bytes written. False when the file cannot be created.
-    bool Write(const std::filesystem::path& path);
+    [[nodiscard]] bool Write(const std::filesystem::path& path);
 
     // The pieces of Read and Write, one by one:
     // Loads the file image only (at most capacity bytes), state Raw; false if it cannot be opened.
-    bool Load(const std::filesystem::path& path);
+    [[nodiscard]] bool Load(const std::filesystem::path& path);
     // The format-0 test on the loaded image: "MThd" (at 0 or after a 128-byte MacBinary
     // header), format 0, one track. Sets resolution and position 14 when it passes.
-    bool ReadHeader(bool announce);
+    [[nodiscard]] bool ReadHeader(bool announce);
     // Builds the format-0 image from state OnOff; the track is released, state Raw.
     void BuildImage();
     // From state Notes: the track's ToOnOff, state OnOff.
@@ -66,7 +69,7 @@ class MidiFormat0 {
     std::int32_t TimeSignatureOverride() const { return timeSignatureOverride_; }
     void SetTimeSignatureOverride(std::int32_t packed) { timeSignatureOverride_ = packed; }
     // The override if set, else the track's first time signature.
-    bool TimeSignature(std::int32_t& out) const;
+    std::optional<std::int32_t> TimeSignature() const;
     // Ticks of one measure; 384 without a usable time signature or resolution.
     std::int32_t MeasureTicks() const;
     // Voids every event of another channel (metas and SysEx too, unless channel is 255), Compact.
@@ -80,7 +83,9 @@ class MidiFormat0 {
 
   private:
     friend class MidiFormat1;
-    bool ParseTrackAt(std::int32_t position);
+    // Reads the loaded image, of a file of fileSize bytes, into one merged Notes track.
+    void ParseLoaded(std::uintmax_t fileSize);
+    bool ParseTrackAt(std::int32_t position, ParseContext& context);
     void ParseBack();
 
     std::int32_t position_ = 0;

@@ -42,56 +42,57 @@ MidiFormat1 MidiFormat1::Read(const std::filesystem::path& path, std::int32_t ca
     MidiFormat1 result(capacity);
     ReportWarningOnce(ErrorModule::MidiFormat1, 0);
     result.state_ = TrackState::Notes;
-    if (result.FileTooLarge(path)) return result;  // before a byte of it is read
+    std::error_code error;
+    std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) size = 0;
+    if (result.TooLarge(size)) return result;  // before a byte of it is read
     const std::optional<std::vector<std::uint8_t>> image = smf::LoadFile(path, capacity);
     if (!image) return result;
-    return ReadLoaded(path, *image, capacity);
+    ParseContext context;
+    return ReadLoaded(*image, size, capacity, context);
 }
 
-MidiFormat1 MidiFormat1::ReadLoaded(const std::filesystem::path& path,
-                                    std::span<const std::uint8_t> image, std::int32_t capacity) {
+MidiFormat1 MidiFormat1::ReadLoaded(std::span<const std::uint8_t> image, std::uintmax_t fileSize,
+                                    std::int32_t capacity, ParseContext& context) {
     MidiFormat1 result(capacity);
     ReportWarningOnce(ErrorModule::MidiFormat1, 0);
     result.state_ = TrackState::Notes;
-    if (result.FileTooLarge(path)) return result;
+    if (result.TooLarge(fileSize)) return result;
     bool headerFailed = false;
-    result.ParseImage(image.data(), static_cast<std::int32_t>(image.size()), false, &headerFailed);
+    result.ParseImage(image, false, &headerFailed, context);
     if (headerFailed && IsOneTrackFormat0(image)) {
-        return FromFormat0(MidiFormat0::Read(path, kFileCapacity), capacity);
+        return FromFormat0(MidiFormat0::Read(image, kFileCapacity), capacity);
     }
     return result;
 }
 
-bool MidiFormat1::FileTooLarge(const std::filesystem::path& path) const {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size <= static_cast<std::uintmax_t>(std::max(capacity_, 0))) return false;
+bool MidiFormat1::TooLarge(std::uintmax_t fileSize) const {
+    if (fileSize <= static_cast<std::uintmax_t>(std::max(capacity_, 0))) return false;
     ReportM1dt(kTooLarge);
     return true;
 }
 
-MidiFormat1 MidiFormat1::FromImage(const std::uint8_t* bytes, std::int32_t n,
-                                   bool announceMasterVolume, std::int32_t capacity) {
+MidiFormat1 MidiFormat1::FromImage(std::span<const std::uint8_t> image, bool announceMasterVolume,
+                                   std::int32_t capacity) {
     MidiFormat1 result(capacity);
     ReportWarningOnce(ErrorModule::MidiFormat1, 0);
     result.state_ = TrackState::Notes;
-    if (n > capacity) {
+    if (image.size() > static_cast<std::size_t>(std::max(capacity, 0))) {
         ReportM1dt(kTooLarge);
         return result;
     }
-    if (bytes == nullptr || n < 0) n = 0;
-    result.ParseImage(bytes, n, announceMasterVolume, nullptr);
+    ParseContext context;
+    result.ParseImage(image, announceMasterVolume, nullptr, context);
     return result;
 }
 
-void MidiFormat1::ParseImage(const std::uint8_t* bytes, std::int32_t n, bool announceMasterVolume,
-                             bool* headerFailed) {
+void MidiFormat1::ParseImage(std::span<const std::uint8_t> image, bool announceMasterVolume,
+                             bool* headerFailed, ParseContext& context) {
     auto fail = [&](ErrorCode code) {
         ReportM1dt(code);
         if (headerFailed) *headerFailed = true;
         state_ = TrackState::Notes;
     };
-    std::span<const std::uint8_t> image(bytes, static_cast<std::size_t>(n));
     const std::optional<std::int32_t> offset = smf::HeaderOffset(image);
     if (!offset) return fail(kNotMidi);
     image = image.subspan(static_cast<std::size_t>(*offset));
@@ -112,7 +113,7 @@ void MidiFormat1::ParseImage(const std::uint8_t* bytes, std::int32_t n, bool ann
             break;
         }
         MidiTrack track = MakeFormat1Track(capacity_);
-        const std::int32_t size = track.FromChunk(used, position_, image.data(), capacity_ / 2);
+        const std::int32_t size = track.FromChunk(image, position_, capacity_ / 2, context);
         tracks_.push_back(std::move(track));
         if (size == 0) {
             // A refused chunk stays where it is: every later track would read the

@@ -22,14 +22,14 @@ class MidiFormat1 {
     // Reads a format 1 file (a one-track format 0 file is split by channel); state Notes.
     static MidiFormat1 Read(const std::filesystem::path& path,
                             std::int32_t capacity = kFileCapacity);
-    // The same Read of a file whose image (at most capacity bytes of it) is loaded already.
-    static MidiFormat1 ReadLoaded(const std::filesystem::path& path,
-                                  std::span<const std::uint8_t> image,
-                                  std::int32_t capacity = kFileCapacity);
+    // The same Read of a file of fileSize bytes whose image (at most capacity bytes of it) is
+    // loaded already; its track chunks are read in context.
+    static MidiFormat1 ReadLoaded(std::span<const std::uint8_t> image, std::uintmax_t fileSize,
+                                  std::int32_t capacity, ParseContext& context);
     // Reads an SMF image held in memory (no format 0 fallback); announceMasterVolume reports
     // the master volume it adds.
-    static MidiFormat1 FromImage(const std::uint8_t* bytes, std::int32_t n,
-                                 bool announceMasterVolume, std::int32_t capacity = kFileCapacity);
+    static MidiFormat1 FromImage(std::span<const std::uint8_t> image, bool announceMasterVolume,
+                                 std::int32_t capacity = kFileCapacity);
     // Splits a Notes sequence into 17 tracks: metas, SysEx, then channels 0-15.
     static MidiFormat1 FromFormat0(const MidiFormat0& source,
                                    std::int32_t capacity = kFileCapacity);
@@ -48,9 +48,9 @@ class MidiFormat1 {
 
   private:
     // A file larger than the capacity is reported (M1DT 0x03000019).
-    bool FileTooLarge(const std::filesystem::path& path) const;
-    void ParseImage(const std::uint8_t* bytes, std::int32_t n, bool announceMasterVolume,
-                    bool* headerFailed);
+    bool TooLarge(std::uintmax_t fileSize) const;
+    void ParseImage(std::span<const std::uint8_t> image, bool announceMasterVolume,
+                    bool* headerFailed, ParseContext& context);
     void AddMasterVolumeIfMissing(bool announce);
     bool PrepareMerge(MidiFormat0& sequence) const;
 

@@ -3,11 +3,13 @@
 // parsed from or serialised to, and the parse state.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "midi/midi_event.h"
+#include "report/error_codes.h"
 
 namespace kotoriba {
 
@@ -29,9 +31,26 @@ enum class InsertMode : std::int32_t {
     Before = 2,  // InsertAt: at index; InsertAtTime: before the events sharing the tick
 };
 
-// The engine-wide running status, kept across events, tracks and files (0 = none).
-std::uint8_t RunningStatus();
-void SetRunningStatus(std::uint8_t status);
+// What the reading of one file carries from chunk to chunk: the running status
+// (0 = none; it goes on from one track chunk into the next) and where the reports go.
+struct ParseContext {
+    Reporter reporter;
+    std::uint8_t runningStatus = 0;
+};
+
+// What the overlap repair after a Quantize did with a note.
+enum class NoteOutcome : std::int32_t {
+    Kept,
+    Dropped,  // merged into a strike of its pitch at the same tick, or unable to sound
+};
+
+// Where Quantize took one note: its start before and after (ticks from the track's
+// start, negative deltas counting as 0), and whether the note is still in the list.
+struct NoteMove {
+    std::int64_t from = 0;
+    std::int64_t to = 0;  // the snapped start; for a dropped note, where the grid put it
+    NoteOutcome outcome = NoteOutcome::Kept;
+};
 
 class MidiTrack {
   public:
@@ -81,9 +100,11 @@ class MidiTrack {
     // Keeps the highest of notes starting together and cuts notes at the next start
     // (channel 0-15, or 255 for every channel).
     void MakeMonophonic(std::int32_t channel);
-    // Snaps note starts to the grids res / a and res / b between ticks from and to (0: no end).
-    void Quantize(std::int32_t a, std::int32_t b, std::int32_t res, std::int32_t from,
-                  std::int32_t to);
+    // Snaps note starts to the grids res / a and res / b between ticks from and to (0: no end),
+    // then repairs the overlaps. Returns one move per note of the list, in list order (none
+    // when the arguments are refused).
+    std::vector<NoteMove> Quantize(std::int32_t a, std::int32_t b, std::int32_t res,
+                                   std::int32_t from, std::int32_t to);
     // Removes restarts and stray note-offs; returns true if anything changed.
     bool RepairOverlaps(bool insertOffs);
     // k-way merge of tracks into this empty track; same-tick events come out in track order.
@@ -111,7 +132,7 @@ class MidiTrack {
     // The first rhythm-part SysEx of the channel decides; without one, channel 9 is the drums.
     bool IsDrumChannel(std::int32_t channel) const;
     // Value of the first time-signature meta (numerator * 256 + denominator).
-    bool TimeSignature(std::int32_t& out) const;
+    std::optional<std::int32_t> TimeSignature() const;
     // Value of the master-volume SysEx, or -1 (a second one shows MDTK warning 0x0D000011).
     std::int32_t MasterVolumeIndex() const;
     // Largest absolute tick of an event or a note's end (state Notes).
@@ -121,15 +142,14 @@ class MidiTrack {
 
     // Builds the chunk image from an OnOff track ending in End of Track; state Raw.
     void Serialise(std::string_view chunkId);
-    // Parses the track chunk at position of an image of fileLength bytes into this
-    // track of the given capacity. Returns the chunk's size (0 when it is refused).
-    std::int32_t FromChunk(std::int32_t fileLength, std::int32_t position,
-                           const std::uint8_t* image, std::int32_t capacity);
+    // Parses the track chunk at position of image into this track of the given capacity,
+    // state OnOff. Returns the chunk's size (0 when it is refused).
+    [[nodiscard]] std::int32_t FromChunk(std::span<const std::uint8_t> image, std::int32_t position,
+                                         std::int32_t capacity, ParseContext& context);
 
   private:
     bool RequireState(TrackState a, TrackState b) const;
     bool RequireState(TrackState a) const { return RequireState(a, a); }
-    bool ReadEvent(std::int64_t& position, std::int64_t end, std::uint8_t& status);
     template <class Source>
     void MergeFrom(std::span<Source> tracks);
 

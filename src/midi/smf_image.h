@@ -17,14 +17,15 @@ inline constexpr std::int32_t kFirstChunk = 14;
 
 // Reads at most capacity bytes of the file. A file that cannot be opened is
 // reported (its path, then GENE 0x01000007 with the path) and gives nothing.
-std::optional<std::vector<std::uint8_t>> LoadFile(const std::filesystem::path& path,
-                                                  std::int32_t capacity);
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> LoadFile(const std::filesystem::path& path,
+                                                                std::int32_t capacity);
 // Writes bytes as the whole file; GENE 0x01000007 with the path when it cannot be created.
-bool WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+[[nodiscard]] bool WriteFile(const std::filesystem::path& path,
+                             std::span<const std::uint8_t> bytes);
 
 // Where the header chunk starts: 0, 128 after a MacBinary header, or nullopt without "MThd".
-std::optional<std::int32_t> HeaderOffset(std::span<const std::uint8_t> image);
+[[nodiscard]] std::optional<std::int32_t> HeaderOffset(std::span<const std::uint8_t> image);
 // The big-endian 16-bit number at offset; bytes past the end read as 0.
-std::int32_t ReadU16(std::span<const std::uint8_t> image, std::int64_t offset);
+[[nodiscard]] std::int32_t ReadU16(std::span<const std::uint8_t> image, std::int64_t offset);
 
 }  // namespace kotoriba::smf

@@ -180,6 +180,28 @@ TEST_F(ImportPipelineTest, ASyllableGoesWithItsNoteWhenTheNoteIsSnapped) {
     }
 }
 
+TEST_F(ImportPipelineTest, ADoubleStrikeMovesNoOtherSyllable) {
+    // At 480 per quarter: a syllable on a note played 10 ticks early, a pitch struck
+    // twice at once later in the song (the repair keeps one strike), and a late note.
+    MidiWriter writer(0, 480);
+    TimedChunk melody;
+    melody.Note(0, 470, 72, 400).Lyric(470, "ka");
+    melody.Note(0, 1920, 74, 400).Note(0, 1920, 74, 400).Lyric(1920, "ze");
+    melody.Note(0, 2890, 76, 400).Lyric(2890, "no");
+    melody.End(8 * 480).WriteInto(writer.AddTrack());
+    Import(writer);
+    const struct {
+        int cell;
+        int note;
+        const char* syllable;
+    } kCells[] = {{1, -2, ""}, {2, 72, "ka"}, {8, 74, "ze"}, {12, 76, "no"}};
+    for (const auto& c : kCells) {
+        SCOPED_TRACE(c.cell);
+        EXPECT_EQ(CellAt(*song_, c.cell / 8, c.cell % 8).a, c.note);
+        EXPECT_EQ(LyricOf(*song_, c.cell / 8, c.cell % 8), c.syllable);
+    }
+}
+
 TEST_F(ImportPipelineTest, AKaraokeFileGivesSyllablesSongTextAndChords) {
     MidiWriter writer(0, 480);
     TimedChunk main;

@@ -11,6 +11,7 @@
 namespace kotoriba {
 namespace {
 
+using testing::MidiChunk;
 using testing::MidiWriter;
 using testing::TempDir;
 using testing::TimedChunk;
@@ -193,6 +194,24 @@ TEST(KaraokeMidiFileTest, FilesWithoutUsableXfChunks) {
     }
 }
 
+TEST(KaraokeMidiFileTest, ProblemsInsideTheXfChunksAreNotShown) {
+    // A zero tempo in the information chunk and a 300-byte lyric are passed over in
+    // silence; the same zero tempo in the track is shown.
+    MidiWriter writer(0, 96);
+    MidiChunk& track = writer.AddTrack();
+    track.Tempo(0, 0);
+    TimedChunk().Note(0, 0, 60, 96).WriteInto(track);
+    writer.AddTrack("XFIH").Tempo(0, 0).EndOfTrack();
+    writer.AddTrack("XFKM").Meta(0, meta::kLyric, std::string(300, 'a')).EndOfTrack();
+    writer.ClaimTracks(1);
+    ScopedErrorRecorder recorder;
+    TempDir dir;
+    KaraokeMidiFile file(writer.WriteTo(dir.Path("file.mid")));
+    EXPECT_EQ(recorder.Lines(), std::vector<std::string>{"MDTK0D000005 テンポに誤りがあります。"});
+    ASSERT_NE(file.LyricsTrack(), nullptr);
+    EXPECT_EQ(CountLyrics(*file.LyricsTrack()), 1);
+}
+
 TEST(KaraokeMidiFileTest, RescalesTheLyricsWithTheTrack) {
     TempDir dir;
     const MidiWriter writer = KaraokeWriter(480);
@@ -208,12 +227,12 @@ TEST(KaraokeMidiFileTest, RescalesTheLyricsWithTheTrack) {
     }
     EXPECT_EQ(ticks, (std::vector<std::int64_t>{0, 96, 192}));
     t = 0;
+    std::vector<std::int64_t> starts;  // of note 62
     for (const MidiEvent& e : file.MainTrack().Events()) {
         t += e.delta;
-        if (e.kind == EventKind::Note && e.note == 62) {
-            EXPECT_EQ(t, 96);
-        }
+        if (e.kind == EventKind::Note && e.note == 62) starts.push_back(t);
     }
+    EXPECT_EQ(starts, std::vector<std::int64_t>{96});
 }
 
 TEST(KaraokeMidiFileTest, FilesThatCannotBeReadGiveAnEmptyTrack) {

@@ -109,7 +109,7 @@ TEST(MidiEvent, MovesAndSwapsHandOverTheirBuffers) {
         return b;
     }());
 
-    swap(other, inlined);  // the buffers and every field change places
+    std::swap(other, inlined);  // the buffers and every field change places
     EXPECT_EQ(other.delta, 3);
     EXPECT_EQ(BufferOf(other), (Bytes{0x90, 60, 100, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(inlined.length, 40);

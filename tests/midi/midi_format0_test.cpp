@@ -71,7 +71,6 @@ const std::vector<NoteRow> kTuneNotes = {
 
 class MidiFormat0Test : public ::testing::Test {
   protected:
-    void SetUp() override { SetRunningStatus(0); }
     TempDir dir;
     ScopedErrorRecorder recorder;
 };
@@ -82,9 +81,7 @@ TEST_F(MidiFormat0Test, ReadsAFormat0FileIntoNotes) {
     EXPECT_EQ(sequence.State(), TrackState::Notes);
     EXPECT_EQ(sequence.Resolution(), 96);
     EXPECT_EQ(Notes(sequence), kTuneNotes);
-    std::int32_t packed = 0;
-    EXPECT_TRUE(sequence.TimeSignature(packed));
-    EXPECT_EQ(packed, 0x0304);
+    EXPECT_EQ(sequence.TimeSignature(), 0x0304);
     EXPECT_EQ(sequence.MeasureTicks(), 288);
     EXPECT_EQ(sequence.Track()->At(0).value, 600000);
 }
@@ -194,7 +191,7 @@ TEST_F(MidiFormat0Test, TheWriterStopsAtItsCapacity) {
     MidiFormat0 sequence(600);  // 344 bytes for events
     for (int i = 0; i < 90; ++i) sequence.Track()->AddNote(0, 10, 60, 100, 5);
     sequence.Track()->AddEndOfTrack(0);
-    sequence.Write(dir.Path("full.mid"));
+    EXPECT_TRUE(sequence.Write(dir.Path("full.mid")));  // what fits is written
     EXPECT_EQ(recorder.Lines(),
               std::vector<std::string>{"MDTK0D00001A データの追加に失敗しました。"});
     EXPECT_LE(ReadAll(dir.Path("full.mid")).size(), 14u + 600u - 256u);
@@ -423,13 +420,44 @@ TEST_F(MidiFormat0Test, BrokenFilesGiveTheirReportsAndFallbacks) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         recorder.Clear();
-        SetRunningStatus(0);
         MidiFormat0 sequence = MidiFormat0::Read(testing::WriteBytes(dir.Path(c.name), c.image));
         EXPECT_EQ(recorder.Lines(), c.lines);
         EXPECT_EQ(sequence.State(), TrackState::Notes);
         ASSERT_NE(sequence.Track(), nullptr);
         EXPECT_EQ(Notes(sequence).size(), c.notes);
+        // The same bytes read from memory: the same reports, the same notes.
+        recorder.Clear();
+        MidiFormat0 fromMemory = MidiFormat0::Read(c.image);
+        EXPECT_EQ(recorder.Lines(), c.lines);
+        EXPECT_EQ(fromMemory.State(), TrackState::Notes);
+        ASSERT_NE(fromMemory.Track(), nullptr);
+        EXPECT_EQ(Notes(fromMemory), Notes(sequence));
+        EXPECT_EQ(fromMemory.Resolution(), sequence.Resolution());
     }
+}
+
+TEST_F(MidiFormat0Test, TheRunningStatusBelongsToTheFileBeingRead) {
+    // A file whose track starts with data bytes has no status to run on, whatever
+    // the file read before it ended with.
+    MidiWriter endsUnderNoteOn(0, 96);
+    endsUnderNoteOn.AddTrack().NoteOn(0, 0, 60, 100).Raw(96, {60, 0});
+    MidiWriter startsWithData(0, 96);
+    startsWithData.AddTrack().Raw(0, {62, 100}).Raw(96, {62, 0}).EndOfTrack(0);
+    for (const MidiWriter* first : {&startsWithData, &endsUnderNoteOn}) {
+        MidiFormat0::Read(first->Image());
+        recorder.Clear();
+        MidiFormat0 sequence = MidiFormat0::Read(startsWithData.Image());
+        EXPECT_TRUE(Notes(sequence).empty());
+        EXPECT_EQ(recorder.Lines(), std::vector<std::string>{
+                                        "MDTK0D000002 未定義のMIDIイベントが含まれていました。"});
+    }
+    // Within one file it runs on from one track chunk into the next.
+    MidiWriter twoTracks(1, 96);
+    twoTracks.AddTrack().NoteOn(0, 0, 60, 100).Raw(96, {60, 0});
+    twoTracks.AddTrack().Raw(0, {62, 100}).Raw(96, {62, 0}).EndOfTrack(0);
+    recorder.Clear();
+    const MidiFormat0 merged = MidiFormat0::Read(twoTracks.Image());
+    EXPECT_EQ(Notes(merged).size(), 2u);
 }
 
 TEST_F(MidiFormat0Test, AFormat1FileLargerThanTheCapacityIsRefused) {
@@ -456,7 +484,7 @@ TEST(FormatOf, ReadsTheFormatFieldAfterAMacBinaryHeader) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(FormatOf(c.image.data(), static_cast<std::int32_t>(c.image.size())), c.format);
+        EXPECT_EQ(FormatOf(c.image), c.format);
     }
 }
 

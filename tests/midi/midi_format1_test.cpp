@@ -41,7 +41,6 @@ Bytes DataOf(const MidiEvent& e) { return Bytes(e.Data(), e.Data() + e.length); 
 
 class MidiFormat1Test : public ::testing::Test {
   protected:
-    void SetUp() override { SetRunningStatus(0); }
     TempDir dir;
     ScopedErrorRecorder recorder;
 };
@@ -83,8 +82,7 @@ TEST_F(MidiFormat1Test, MergesIntoOneTrackInTrackOrder) {
 
 TEST_F(MidiFormat1Test, FromImageAnnouncesTheAddedMasterVolume) {
     const Bytes image = ThreeTracks().Image();
-    MidiFormat1 file =
-        MidiFormat1::FromImage(image.data(), static_cast<std::int32_t>(image.size()), true);
+    MidiFormat1 file = MidiFormat1::FromImage(image, true);
     EXPECT_EQ(
         recorder.Lines(),
         std::vector<std::string>{
@@ -97,15 +95,13 @@ TEST_F(MidiFormat1Test, FromImageAnnouncesTheAddedMasterVolume) {
         writer.AddTrack().EndOfTrack();
         return writer.Image();
     }();
-    MidiFormat1 refused =
-        MidiFormat1::FromImage(format0.data(), static_cast<std::int32_t>(format0.size()), true);
+    MidiFormat1 refused = MidiFormat1::FromImage(format0, true);
     EXPECT_EQ(refused.TrackCount(), 0);  // no format 0 fallback from memory
     EXPECT_EQ(recorder.Lines(),
               std::vector<std::string>{"M1DT03000002 フォーマット１ではありません。"});
 
     recorder.Clear();
-    MidiFormat1 large =
-        MidiFormat1::FromImage(image.data(), static_cast<std::int32_t>(image.size()), true, 20);
+    MidiFormat1 large = MidiFormat1::FromImage(image, true, 20);
     EXPECT_EQ(large.TrackCount(), 0);
     EXPECT_EQ(recorder.Lines(), std::vector<std::string>{"M1DT03000019 データが大きすぎます。"});
 }

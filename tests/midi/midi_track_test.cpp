@@ -11,90 +11,12 @@
 #include "platform/error_box.h"
 #include "report/error_codes.h"
 #include "support/midi_writer.h"
+#include "support/track_events.h"
 
 namespace kotoriba {
 namespace {
 
-using testing::Bytes;
-using testing::MidiChunk;
-
-MidiEvent Ev(EventKind kind, std::int32_t delta, std::int32_t channel = 0, std::int32_t note = 60,
-             std::int32_t velocity = 100, std::int32_t duration = 0) {
-    MidiEvent e(delta);
-    e.kind = kind;
-    e.channel = channel;
-    e.note = note;
-    e.velocity = velocity;
-    e.duration = duration;
-    return e;
-}
-
-MidiEvent On(std::int32_t delta, std::int32_t note, std::int32_t channel = 0) {
-    return Ev(EventKind::NoteOn, delta, channel, note);
-}
-MidiEvent Off(std::int32_t delta, std::int32_t note, std::int32_t channel = 0) {
-    return Ev(EventKind::NoteOff, delta, channel, note, 64);
-}
-MidiEvent Note(std::int32_t delta, std::int32_t note, std::int32_t duration,
-               std::int32_t channel = 0) {
-    return Ev(EventKind::Note, delta, channel, note, 100, duration);
-}
-MidiEvent Eot(std::int32_t delta) {
-    MidiEvent e(delta);
-    e.kind = EventKind::Meta;
-    e.type = meta::kEndOfTrack;
-    e.channel = kNoChannel;
-    return e;
-}
-MidiEvent Control(std::int32_t delta, std::int32_t value) {
-    MidiEvent e(delta);
-    e.kind = EventKind::ControlChange;
-    e.channel = 0;
-    e.type = 7;
-    e.value = value;
-    return e;
-}
-
-MidiTrack Track(TrackState state, std::vector<MidiEvent> events,
-                std::int32_t capacity = kFileCapacity) {
-    MidiTrack track(capacity);
-    for (MidiEvent& e : events) track.Append(std::move(e));
-    track.SetState(state);
-    return track;
-}
-
-// One line per event: absolute tick, kind, channel, note, duration.
-struct Row {
-    std::int64_t tick;
-    std::int32_t kind;
-    std::int32_t channel;
-    std::int32_t note;
-    std::int32_t duration;
-    bool operator==(const Row&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Row& r) {
-    return out << "{" << r.tick << ", 0x" << std::hex << r.kind << std::dec << ", ch " << r.channel
-               << ", n " << r.note << ", d " << r.duration << "}";
-}
-
-std::vector<Row> Rows(std::span<const MidiEvent> events) {
-    std::vector<Row> rows;
-    std::int64_t t = 0;
-    for (const MidiEvent& e : events) {
-        t += e.delta;
-        rows.push_back({t, static_cast<std::int32_t>(e.kind), e.channel, e.note, e.duration});
-    }
-    return rows;
-}
-
-std::vector<std::int64_t> NoteStarts(const MidiTrack& track) {
-    std::vector<std::int64_t> starts;
-    for (const Row& r : Rows(track.Events())) {
-        if (r.kind == static_cast<std::int32_t>(EventKind::Note)) starts.push_back(r.tick);
-    }
-    return starts;
-}
+using namespace testing;
 
 // The conversions written the slow way, one insertion or removal at a time,
 // exactly as the rules read; the track's one-pass versions must agree.
@@ -446,90 +368,6 @@ TEST(MidiTrack, OnePassConversionsAgreeWithTheRulesStepByStep) {
     }
 }
 
-TEST(MidiTrack, ToNotesPairsRepeatedNotesInOrder) {
-    MidiTrack track =
-        Track(TrackState::OnOff, {On(0, 60), On(10, 60), Off(10, 60), Off(10, 60), Eot(0)});
-    track.ToNotes();
-    EXPECT_EQ(
-        Rows(track.Events()),
-        (std::vector<Row>{{0, 16, 0, 60, 20}, {10, 16, 0, 60, 20}, {30, 0xFF, kNoChannel, 0, 0}}));
-}
-
-TEST(MidiTrack, ToNotesDropsUnpairedEventsWithoutMovingOthers) {
-    MidiTrack track = Track(TrackState::OnOff, {Off(5, 61), On(5, 60), Control(10, 1), On(10, 62),
-                                                Off(10, 62), Eot(7)});
-    track.ToNotes();
-    EXPECT_EQ(
-        Rows(track.Events()),
-        (std::vector<Row>{{20, 0xB0, 0, 0, 0}, {30, 16, 0, 62, 10}, {47, 0xFF, kNoChannel, 0, 0}}));
-}
-
-TEST(MidiTrack, ToOnOffExtendsEndOfTrackAndPutsOffsFirst) {
-    MidiTrack track = Track(TrackState::Notes, {Note(0, 60, 96), Note(96, 60, 500), Eot(10)});
-    track.ToOnOff();
-    EXPECT_EQ(Rows(track.Events()), (std::vector<Row>{{0, 0x90, 0, 60, 0},
-                                                      {96, 0x80, 0, 60, 0},
-                                                      {96, 0x90, 0, 60, 0},
-                                                      {596, 0x80, 0, 60, 0},
-                                                      {596, 0xFF, kNoChannel, 0, 0}}));
-    EXPECT_EQ(track.At(1).velocity, 64);
-}
-
-TEST(MidiTrack, RescaleCarriesTheRemainderAndKeepsShortNotes) {
-    MidiTrack track =
-        Track(TrackState::Notes, {Note(0, 60, 5), Note(5, 62, 5), Note(5, 64, 5), Note(5, 65, 5)});
-    EXPECT_TRUE(track.Rescale(960, 96, false));
-    for (const MidiEvent& e : track.Events()) EXPECT_EQ(e.duration, 1);
-    EXPECT_EQ(Rows(track.Events()).back().tick, 1);  // 15 of 960 ticks: one at 96
-
-    MidiTrack voided = Track(TrackState::Notes, {Note(0, 60, 5), Note(10, 62, 960), Eot(0)});
-    EXPECT_TRUE(voided.Rescale(960, 96, true));
-    EXPECT_EQ(Rows(voided.Events()),
-              (std::vector<Row>{{1, 16, 0, 62, 96}, {1, 0xFF, kNoChannel, 0, 0}}));
-}
-
-TEST(MidiTrack, QuantizeSnapsEachIntervalFromTheSnappedTimeBefore) {
-    struct Case {
-        std::vector<std::int32_t> starts;
-        std::vector<std::int64_t> expected;
-    };
-    const Case kCases[] = {
-        {{0, 250}, {0, 240}},
-        {{0, 150}, {0, 160}},
-        {{0, 150, 250}, {0, 160, 280}},
-        {{0, 480, 960}, {0, 480, 960}},
-    };
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(::testing::PrintToString(c.starts));
-        std::vector<MidiEvent> events;
-        std::int32_t previous = 0;
-        for (std::int32_t start : c.starts) {
-            events.push_back(Note(start - previous, 60 + static_cast<int>(events.size()), 30));
-            previous = start;
-        }
-        events.push_back(Eot(0));
-        MidiTrack track = Track(TrackState::Notes, events);
-        track.Quantize(4, 6, 480, 0, 0);
-        EXPECT_EQ(NoteStarts(track), c.expected);
-        EXPECT_EQ(track.State(), TrackState::Notes);
-        for (const MidiEvent& e : track.Events()) {
-            if (e.kind == EventKind::Note) {
-                EXPECT_EQ(e.duration, 30);
-            }
-        }
-    }
-}
-
-TEST(MidiTrack, QuantizeRefusesAZeroGrid) {
-    ScopedErrorRecorder recorder;
-    MidiTrack track = Track(TrackState::Notes, {Note(0, 60, 30), Note(250, 62, 30), Eot(0)});
-    track.Quantize(4, 6, 2, 0, 0);
-    EXPECT_EQ(NoteStarts(track), (std::vector<std::int64_t>{0, 250}));
-    EXPECT_EQ(
-        recorder.Lines(),
-        std::vector<std::string>{"MDTK0D000001 Midiのトラックデータで内部エラーが発生しました。"});
-}
-
 TEST(MidiTrack, MergeInterleavesSameTickEventsByTrack) {
     std::vector<MidiTrack> sources;
     sources.push_back(Track(TrackState::Notes, {Note(0, 60, 10), Note(0, 61, 10), Eot(0)}));
@@ -558,42 +396,6 @@ TEST(MidiTrack, MergeOrdersByTimeThenRound) {
     EXPECT_EQ(got, (std::vector<std::pair<std::int64_t, std::int32_t>>{
                        {0, 3}, {5, 1}, {5, 4}, {5, 2}, {5, 5}, {5, 6}, {25, 0}}));
     EXPECT_EQ(merged.Events().back().type, meta::kEndOfTrack);
-}
-
-TEST(MidiTrack, MakeMonophonicKeepsTheHighestAndCutsAtTheNextStart) {
-    MidiTrack track =
-        Track(TrackState::Notes, {Note(0, 60, 100), Note(0, 67, 100), Note(0, 64, 100),
-                                  Note(50, 62, 100), Note(0, 50, 30, 3), Eot(200)});
-    track.MakeMonophonic(0);
-    // The chord keeps 67, cut where 62 starts; the note on channel 3 has no
-    // counted note after it and stays.
-    EXPECT_EQ(Rows(track.Events()), (std::vector<Row>{{0, 16, 0, 67, 50},
-                                                      {50, 16, 0, 62, 100},
-                                                      {50, 16, 3, 50, 30},
-                                                      {250, 0xFF, kNoChannel, 0, 0}}));
-}
-
-TEST(MidiTrack, MakeMonophonicRemovesANoteCutToNothing) {
-    MidiTrack track = Track(TrackState::Notes, {Note(0, 50, 40, 3), Note(0, 62, 100), Eot(200)});
-    track.MakeMonophonic(0);
-    EXPECT_EQ(Rows(track.Events()),
-              (std::vector<Row>{{0, 16, 0, 62, 100}, {200, 0xFF, kNoChannel, 0, 0}}));
-}
-
-TEST(MidiTrack, RepairOverlapsCutsARestartedNote) {
-    MidiTrack track = Track(TrackState::Notes, {Note(0, 60, 100), Note(40, 60, 100), Eot(0)});
-    EXPECT_TRUE(track.RepairOverlaps(true));
-    EXPECT_EQ(
-        Rows(track.Events()),
-        (std::vector<Row>{{0, 16, 0, 60, 40}, {40, 16, 0, 60, 60}, {140, 0xFF, kNoChannel, 0, 0}}));
-
-    MidiTrack dropped = Track(TrackState::Notes, {Note(0, 60, 100), Note(40, 60, 100), Eot(0)});
-    EXPECT_TRUE(dropped.RepairOverlaps(false));
-    EXPECT_EQ(Rows(dropped.Events()),
-              (std::vector<Row>{{0, 16, 0, 60, 100}, {140, 0xFF, kNoChannel, 0, 0}}));
-
-    MidiTrack clean = Track(TrackState::Notes, {Note(0, 60, 40), Note(40, 60, 100), Eot(0)});
-    EXPECT_FALSE(clean.RepairOverlaps(true));
 }
 
 TEST(MidiTrack, InsertAtTimeKeepsEveryOtherEventInPlace) {
@@ -675,8 +477,7 @@ TEST(MidiTrack, QueriesReadTheFirstMatchingEvent) {
               (std::vector<std::string>{
                   "MDTK0D000015 Midiのトラックデータでテンポデータの異常が検出されました。",
                   "MDTK0D000011 複数のマスターボリュームが設定されています。"}));
-    std::int32_t packed = 0;
-    EXPECT_FALSE(track.TimeSignature(packed));
+    EXPECT_EQ(track.TimeSignature(), std::nullopt);
     EXPECT_TRUE(track.IsDrumChannel(9));
     EXPECT_FALSE(track.IsDrumChannel(3));
 }
@@ -698,137 +499,6 @@ TEST(MidiTrack, WrongStateChangesNothing) {
     EXPECT_EQ(track.State(), TrackState::OnOff);
     EXPECT_EQ(recorder.Lines().size(), 2u);
     for (const std::string& line : recorder.Lines()) EXPECT_EQ(line.substr(0, 12), "MDTK0D000001");
-}
-
-TEST(MidiTrack, SerialiseWritesEveryStatusAndLongDeltas) {
-    MidiTrack track(kFileCapacity);
-    track.Append(On(0, 60, 2));
-    track.Append(Off(0x200000, 60, 2));  // 2^21 ticks: four bytes
-    MidiEvent bend = Ev(EventKind::PitchBend, 0, 1, 0x11);
-    bend.value = 0x40;
-    track.Append(bend);
-    track.Append(Eot(0));
-    track.SetState(TrackState::OnOff);
-    track.Serialise("MTrk");
-    ASSERT_EQ(track.State(), TrackState::Raw);
-    const Bytes expected = {'M',  'T',  'r',  'k',  0,    0,    0,    19,   0x00,
-                            0x92, 60,   100,  0x81, 0x80, 0x80, 0x00, 0x82, 60,
-                            64,   0x00, 0xE1, 0x11, 0x40, 0x00, 0xFF, 0x2F, 0x00};
-    EXPECT_EQ(Bytes(track.Raw().begin(), track.Raw().end()), expected);
-}
-
-TEST(MidiTrack, SerialiseSkipsAnEventItCannotWriteWithoutMovingTheRest) {
-    ScopedErrorRecorder recorder;
-    MidiTrack track = Track(TrackState::OnOff, {On(0, 60), Ev(EventKind::Void, 10),
-                                                Ev(EventKind::Note, 5, 0, 62), Off(3, 60), Eot(0)});
-    track.Serialise("MTrk");
-    ASSERT_EQ(track.State(), TrackState::Raw);
-    // The note-off keeps its tick 18: it takes the 15 ticks of the two events left out.
-    const Bytes expected = {'M', 'T', 'r', 'k',  0,  0,  0, 12,   0x00, 0x90,
-                            60,  100, 18,  0x80, 60, 64, 0, 0xFF, 0x2F, 0x00};
-    EXPECT_EQ(Bytes(track.Raw().begin(), track.Raw().end()), expected);
-    const std::string undefined = "MDTK0D000002 未定義のMIDIイベントが含まれていました。";
-    EXPECT_EQ(recorder.Lines(), (std::vector<std::string>{undefined, undefined}));
-}
-
-TEST(MidiTrack, ChunkParsingDecodesRunningStatusAndMetas) {
-    SetRunningStatus(0);
-    MidiChunk chunk;
-    chunk.Raw(0, {0x90, 0x3C, 0x40})
-        .Raw(0, {0x3E, 0x40})  // running status
-        .Raw(0, {0x3C, 0x00})  // note-on with velocity 0
-        .Meta(0, 0x08, "gone")
-        .Meta(0, 0x09, "dev")
-        .TimeSignature(0, 3, 2)
-        .Meta(0, 0x01, "")
-        .EndOfTrack();
-    const Bytes image = chunk.Image();
-    MidiTrack track;
-    ScopedErrorRecorder recorder;
-    EXPECT_EQ(
-        track.FromChunk(static_cast<std::int32_t>(image.size()), 0, image.data(), kFileCapacity),
-        static_cast<std::int32_t>(image.size()));
-    EXPECT_TRUE(recorder.Lines().empty());
-    ASSERT_EQ(track.State(), TrackState::OnOff);
-    ASSERT_EQ(track.Count(), 8);
-    EXPECT_EQ(track.At(0).kind, EventKind::NoteOn);
-    EXPECT_EQ(track.At(1).kind, EventKind::NoteOn);
-    EXPECT_EQ(track.At(1).note, 0x3E);
-    EXPECT_EQ(track.At(2).kind, EventKind::NoteOff);
-    EXPECT_EQ(track.At(3).kind, EventKind::Void);
-    EXPECT_EQ(track.At(4).type, meta::kInstrumentName);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(track.At(4).Data())), "dev");
-    EXPECT_EQ(track.At(5).value, 0x0304);
-    EXPECT_EQ(track.At(6).length, 1);
-    EXPECT_EQ(track.At(7).type, meta::kEndOfTrack);
-    // Under running status the stored bytes start at the byte before the data.
-    EXPECT_EQ(track.At(1).length, 3);
-    EXPECT_EQ(track.At(1).Data()[1], 0x3E);
-}
-
-TEST(MidiTrack, SysExIsClassifiedFromItsBytes) {
-    struct Case {
-        const char* name;
-        std::vector<std::uint8_t> body;  // after F0 and the length byte
-        std::int32_t type;
-        std::int32_t value;
-        std::int32_t channel;
-    };
-    const Case kCases[] = {
-        {"universal master volume", {0x7F, 0x7F, 0x04, 0x01, 0x00, 0x64, 0xF7}, 1, 0x64, 255},
-        {"master balance", {0x7F, 0x7F, 0x04, 0x02, 0x00, 0x20, 0xF7}, 40, 0x20, 255},
-        {"GS master volume",
-         {0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x04, 0x50, 0x6C, 0xF7},
-         1,
-         0x50,
-         255},
-        {"GS reverb", {0x41, 0x10, 0x42, 0x12, 0x40, 0x01, 0x33, 0x05, 0x00, 0xF7}, 23, 5, 255},
-        {"GS chorus", {0x41, 0x10, 0x42, 0x12, 0x40, 0x01, 0x40, 0x05, 0x00, 0xF7}, 41, 5, 255},
-        {"GS delay", {0x41, 0x10, 0x42, 0x12, 0x40, 0x01, 0x5A, 0x05, 0x00, 0xF7}, 64, 5, 255},
-        {"GS equaliser", {0x41, 0x10, 0x42, 0x12, 0x40, 0x02, 0x03, 0x07, 0x00, 0xF7}, 68, 7, 255},
-        {"rhythm part 0 is channel 10",
-         {0x41, 0x10, 0x42, 0x12, 0x40, 0x10, 0x15, 0x02, 0x00, 0xF7},
-         18,
-         2,
-         9},
-        {"rhythm part 1 is channel 1",
-         {0x41, 0x10, 0x42, 0x12, 0x40, 0x11, 0x15, 0x02, 0x00, 0xF7},
-         18,
-         2,
-         0},
-        {"rhythm part B", {0x41, 0x10, 0x42, 0x12, 0x40, 0x1B, 0x15, 0x01, 0x00, 0xF7}, 18, 1, 11},
-        {"part EQ switch", {0x41, 0x10, 0x42, 0x12, 0x40, 0x43, 0x20, 0x01, 0x00, 0xF7}, 69, 1, 2},
-        {"other part parameter keeps its value",
-         {0x41, 0x10, 0x42, 0x12, 0x40, 0x12, 0x02, 0x33, 0x00, 0xF7},
-         0,
-         0x33,
-         255},
-        {"GS system mode",
-         {0x41, 0x10, 0x42, 0x12, 0x00, 0x00, 0x7F, 0x00, 0x01, 0xF7},
-         19,
-         0,
-         255},
-        {"GM System On", {0x7E, 0x7F, 0x09, 0x01, 0xF7}, 9, 0, 255},
-        {"Yamaha voice block", {0x43, 0x79, 0x06, 0x7F, 0x01, 0x02, 0xF7}, 127, 0, 255},
-        {"anything else", {0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7}, 0, 0, 255},
-    };
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.name);
-        Bytes body = {0x00, 0xF0, static_cast<std::uint8_t>(c.body.size())};
-        for (std::uint8_t b : c.body) body.push_back(b);
-        MidiChunk chunk;
-        chunk.Append(body).EndOfTrack();
-        const Bytes image = chunk.Image();
-        MidiTrack track;
-        track.FromChunk(static_cast<std::int32_t>(image.size()), 0, image.data(), kFileCapacity);
-        ASSERT_EQ(track.Count(), 2);
-        const MidiEvent& e = track.At(0);
-        EXPECT_EQ(e.kind, EventKind::SysEx);
-        EXPECT_EQ(e.type, c.type);
-        EXPECT_EQ(e.value, c.value);
-        EXPECT_EQ(e.channel, c.channel);
-        EXPECT_EQ(e.length, static_cast<std::int32_t>(c.body.size()) + 2);
-    }
 }
 
 }  // namespace

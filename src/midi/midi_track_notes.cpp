@@ -1,0 +1,471 @@
+// The note transforms of a track: note-on/note-off pairs to notes and back,
+// rescaling, one voice, snapping to a grid and the overlap repair.
+
+#include <algorithm>
+#include <limits>
+#include <unordered_map>
+
+#include "midi/midi_track.h"
+#include "midi/track_helpers.h"
+#include "report/error_codes.h"
+
+namespace kotoriba {
+
+using namespace track;
+
+namespace {
+
+// First-in first-out queues of event indices, one per (channel, note), kept as
+// linked lists through one array so that a track of any size needs three allocations.
+class NoteQueues {
+  public:
+    explicit NoteQueues(std::size_t events) : next_(events, -1) {}
+
+    void Push(std::int32_t channel, std::int32_t note, std::int32_t index) {
+        Slot& slot = SlotOf(channel, note);
+        if (slot.tail >= 0) {
+            next_[slot.tail] = index;
+        } else {
+            slot.head = index;
+        }
+        slot.tail = index;
+    }
+
+    // The oldest index of the key, or -1.
+    std::int32_t Pop(std::int32_t channel, std::int32_t note) {
+        Slot& slot = SlotOf(channel, note);
+        const std::int32_t index = slot.head;
+        if (index < 0) return -1;
+        slot.head = next_[index];
+        if (slot.head < 0) slot.tail = -1;
+        return index;
+    }
+
+  private:
+    struct Slot {
+        std::int32_t head = -1;
+        std::int32_t tail = -1;
+    };
+    Slot& SlotOf(std::int32_t channel, std::int32_t note) {
+        if (channel >= 0 && channel < 16 && note >= 0 && note < 256) {
+            return fixed_[static_cast<std::size_t>(channel * 256 + note)];
+        }
+        const std::int64_t key =
+            (static_cast<std::int64_t>(channel) << 32) ^ static_cast<std::uint32_t>(note);
+        return other_[key];
+    }
+
+    std::vector<std::int32_t> next_;
+    std::vector<Slot> fixed_ = std::vector<Slot>(16 * 256);
+    std::unordered_map<std::int64_t, Slot> other_;
+};
+
+}  // namespace
+
+void MidiTrack::ToNotes() {
+    if (!RequireState(TrackState::OnOff)) return;
+    // Each note-off ends the oldest open note-on of its channel and note (the
+    // first note-on takes the first note-off after it, and so on), so one pass
+    // with a queue per key pairs them. The same pass closes the list over every
+    // note-off (and void event), each removed delta going to the next kept event.
+    NoteQueues open(events_.size());
+    std::vector<std::int64_t> startTick(events_.size());  // by position in the kept list
+    std::int64_t t = 0;
+    std::int64_t carry = 0;
+    std::size_t kept = 0;
+    std::size_t withoutLength = 0;  // notes whose length is still or became 0
+    bool negative = false;
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        MidiEvent& e = events_[i];
+        t += e.delta;
+        if (e.kind == EventKind::NoteOn && e.velocity == 0) e.kind = EventKind::NoteOff;
+        if (e.kind == EventKind::NoteOff || e.kind == EventKind::Void) {
+            if (e.kind == EventKind::NoteOff) {
+                const std::int32_t on = open.Pop(e.channel, e.note);
+                if (on >= 0) {
+                    const std::int64_t d = t - startTick[on];
+                    events_[on].duration = Saturate(d);
+                    negative = negative || d < 0;
+                    if (d != 0) --withoutLength;
+                }
+            }
+            carry += e.delta;  // every note-off leaves the list
+            continue;
+        }
+        if (e.kind == EventKind::NoteOn) {
+            e.kind = EventKind::Note;
+            e.duration = 0;
+            startTick[kept] = t;
+            open.Push(e.channel, e.note, static_cast<std::int32_t>(kept));
+            ++withoutLength;
+        }
+        e.delta = Saturate(e.delta + carry);
+        carry = 0;
+        if (kept != i) events_[kept] = std::move(e);
+        ++kept;
+    }
+    events_.resize(kept);  // the deltas of note-offs at the very end are lost
+    if (negative) ReportMdtk(kInternal);
+    if (withoutLength > 0) {
+        for (MidiEvent& e : events_) {
+            if (e.kind == EventKind::Note && e.duration == 0) e.kind = EventKind::Void;
+        }
+        Compact();
+    }
+    state_ = TrackState::Notes;
+}
+
+void MidiTrack::ToOnOff() {
+    if (!RequireState(TrackState::Notes)) return;
+    // A note without length, loudness or with a negative length cannot sound.
+    for (MidiEvent& e : events_) {
+        if (e.kind == EventKind::Note && (e.duration <= 0 || e.velocity == 0))
+            e.kind = EventKind::Void;
+    }
+    Compact();
+
+    const std::vector<std::int64_t> ticks = AbsoluteTicks(events_);
+    struct Off {
+        std::int64_t tick;
+        std::int32_t order;  // the note's position in the list
+        std::int32_t channel;
+        std::int32_t note;
+    };
+    std::int32_t notes = 0;
+    for (const MidiEvent& e : events_) notes += e.kind == EventKind::Note;
+
+    // A list that cannot hold every note-off loses its last notes whole, so that
+    // no note-on is left without its note-off.
+    std::int64_t keep = notes;
+    const std::int64_t total = static_cast<std::int64_t>(events_.size()) + notes;
+    if (total > MaxEvents()) {
+        ReportMdtk(kTooMuchData);
+        keep = std::max<std::int64_t>(0, notes - (total - MaxEvents() + 1) / 2);
+    }
+    std::vector<Off> offs;
+    offs.reserve(static_cast<std::size_t>(keep));
+    std::int64_t seen = 0;
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        MidiEvent& e = events_[i];
+        if (e.kind != EventKind::Note) continue;
+        if (seen++ >= keep) {
+            e.kind = EventKind::Void;
+            continue;
+        }
+        offs.push_back({ticks[i] + e.duration, static_cast<std::int32_t>(i), e.channel, e.note});
+        e.kind = EventKind::NoteOn;
+        e.duration = 0;
+    }
+    // A note-off goes before every event already at its tick, note-offs placed
+    // before it included: at one tick the note-offs come in the reverse order of
+    // their notes, ahead of the other events.
+    std::sort(offs.begin(), offs.end(), [](const Off& a, const Off& b) {
+        if (a.tick != b.tick) return a.tick < b.tick;
+        return a.order > b.order;
+    });
+
+    // Merged in one pass into a new list: an event keeps its place behind the
+    // note-offs at or before its tick. The list has room for a full track, so
+    // that the chunk it is written to parses back into the same storage.
+    std::vector<MidiEvent> merged;
+    merged.reserve(
+        std::max<std::size_t>(events_.size() + offs.size(), static_cast<std::size_t>(MaxEvents())));
+    std::int64_t previous = 0;
+    std::size_t j = 0;
+    auto placeOffsUpTo = [&](std::int64_t tick) {
+        for (; j < offs.size() && offs[j].tick <= tick; ++j) {
+            MidiEvent& off = merged.emplace_back(Saturate(offs[j].tick - previous));
+            off.kind = EventKind::NoteOff;
+            off.channel = offs[j].channel;
+            off.note = offs[j].note;
+            off.velocity = kNoteOffVelocity;
+            previous = offs[j].tick;
+        }
+    };
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        placeOffsUpTo(ticks[i]);
+        MidiEvent& e = merged.emplace_back(std::move(events_[i]));
+        e.delta = Saturate(ticks[i] - previous);
+        previous = ticks[i];
+    }
+    placeOffsUpTo(std::numeric_limits<std::int64_t>::max());
+    events_ = std::move(merged);
+    if (keep < notes) Compact();  // the notes that found no room
+
+    // The End of Track moves behind the last note-off.
+    const auto eot = std::find_if(events_.begin(), events_.end(),
+                                  [](const MidiEvent& e) { return IsEndOfTrack(e); });
+    if (eot != events_.end() && eot + 1 != events_.end()) {
+        const auto index = static_cast<std::int32_t>(eot - events_.begin());
+        MidiEvent end = std::move(*eot);
+        RemoveAt(index);
+        end.delta = 0;
+        events_.push_back(std::move(end));
+    }
+    state_ = TrackState::OnOff;
+    ReorderOffsFirst();
+}
+
+void MidiTrack::ReorderOffsFirst() {
+    // Note-ons of the current same-tick group that a later note-off can still
+    // swap with, nearest last.
+    std::vector<std::int32_t> ons;
+    for (std::int32_t j = 0; j < Count(); ++j) {
+        if (events_[j].delta != 0) ons.clear();
+        const EventKind kind = events_[j].kind;
+        if (kind == EventKind::NoteOn) {
+            ons.push_back(j);
+        } else if (kind == EventKind::NoteOff && !ons.empty()) {
+            const std::int32_t k = ons.back();
+            ons.pop_back();
+            Swap(k, j);
+            ons.push_back(j);  // the note-on now stands at j
+        }
+    }
+}
+
+bool MidiTrack::Rescale(std::int32_t oldRes, std::int32_t newRes, bool voidEmpty) {
+    if (!RequireState(TrackState::Notes)) return false;
+    if (oldRes == newRes) return false;
+    if (oldRes <= 0 || newRes <= 0) {
+        ReportMdtk(kInternal);
+        return false;
+    }
+    bool emptied = false;
+    std::int64_t r = 0;
+    for (MidiEvent& e : events_) {
+        const std::int64_t d = e.delta;
+        const std::int64_t scaled = std::int64_t{newRes} * (r + d) / oldRes;
+        r = r + d - std::int64_t{oldRes} * scaled / newRes;
+        e.delta = Saturate(scaled);
+        if (e.kind == EventKind::Note) {
+            const std::int64_t duration = std::int64_t{newRes} * e.duration / oldRes;
+            if (duration == 0) {
+                emptied = true;
+                if (voidEmpty) {
+                    e.kind = EventKind::Void;
+                } else {
+                    e.duration = 1;
+                }
+            } else {
+                e.duration = Saturate(duration);
+            }
+        }
+    }
+    Compact();
+    return emptied;
+}
+
+void MidiTrack::MakeMonophonic(std::int32_t channel) {
+    if (!RequireState(TrackState::Notes)) return;
+    auto counts = [channel](const MidiEvent& e) {
+        return e.kind == EventKind::Note && (channel == kNoChannel || e.channel == channel);
+    };
+    // Notes starting together keep only the highest note number. The group
+    // table grows as needed, so every note of a crowded tick takes part.
+    std::vector<std::int32_t> group;
+    auto closeGroup = [&] {
+        if (group.size() >= 2) {
+            std::int32_t highest = std::numeric_limits<std::int32_t>::min();
+            for (std::int32_t i : group) highest = std::max(highest, events_[i].note);
+            for (std::int32_t i : group) {
+                if (events_[i].note != highest) events_[i].kind = EventKind::Void;
+            }
+        }
+        group.clear();
+    };
+    for (std::int32_t i = 0; i < Count(); ++i) {
+        if (events_[i].delta != 0) closeGroup();
+        if (counts(events_[i])) group.push_back(i);
+    }
+    closeGroup();
+    Compact();
+
+    // Every event (on any channel) is cut at the next counted note; one cut to
+    // nothing leaves the list.
+    const std::vector<std::int64_t> ticks = AbsoluteTicks(events_);
+    std::int64_t nextNote = -1;
+    std::vector<char> remove(events_.size(), 0);
+    bool any = false;
+    for (std::int32_t k = Count() - 1; k >= 0; --k) {
+        MidiEvent& e = events_[k];
+        if (nextNote >= 0) {
+            const std::int64_t gap = nextNote - ticks[k];
+            if (gap < e.duration) {
+                e.duration = Saturate(gap);
+                if (gap == 0) {
+                    remove[k] = 1;
+                    any = true;
+                }
+            }
+        }
+        if (counts(e)) nextNote = ticks[k];
+    }
+    if (any) {
+        std::size_t i = 0;
+        RemoveWhere(events_, [&](const MidiEvent&) { return remove[i++] != 0; });
+    }
+}
+
+std::vector<NoteMove> MidiTrack::Quantize(std::int32_t a, std::int32_t b, std::int32_t res,
+                                          std::int32_t from, std::int32_t to) {
+    if (!RequireState(TrackState::Notes)) return {};
+    if (a <= 0 || b <= 0 || res < 2 || res / a == 0 || res / b == 0) {
+        ReportMdtk(kInternal);
+        return {};
+    }
+    const std::int32_t gA = res / a;
+    const std::int32_t gB = res / b;
+    const std::int32_t halfA = res / (2 * a);
+    const std::int32_t halfB = res / (2 * b);
+    if (from % gA != 0 || from % gB != 0) ReportMdtk(0);
+    if (from != 0) InsertAtTime(from, MidiEvent(0), InsertMode::Before);
+
+    std::int64_t t = 0;
+    std::int64_t c = 0;
+    auto snap = [&](MidiEvent& e) {
+        t += e.delta;  // the unsnapped time
+        if (t < from || (to != 0 && t >= to)) {
+            e.delta = Saturate(e.delta + c);
+            c = 0;
+            return;
+        }
+        if (t == from) return;
+        const std::int64_t d = e.delta + c;
+        if (d < 0) {
+            c = d;
+            e.delta = 0;
+            return;
+        }
+        e.delta = Saturate(d);
+        c = 0;
+        const std::int64_t rA = d % gA;
+        if (rA == 0) return;
+        const std::int64_t rB = d % gB;
+        if (rB == 0) return;
+        const bool onB = rB > rA;
+        const std::int64_t g = onB ? gB : gA;
+        const std::int64_t r = onB ? rB : rA;
+        const std::int64_t half = onB ? halfB : halfA;
+        // In the second eighth of a quarter note a tie rounds down.
+        const bool secondEighth = (t / (res / 2)) % 2 == 1;
+        const bool up = secondEighth ? r > half : r >= half;
+        if (up) {
+            e.delta = Saturate(e.delta + g - r);
+            c = r - g;
+        } else {
+            e.delta = Saturate(e.delta - r);
+            c = r;
+        }
+    };
+    // Each note carries its number in `value` (unused by notes) through the overlap
+    // repair, which drops some notes and rebuilds the list around the rest.
+    std::vector<NoteMove> moves;
+    std::vector<std::int32_t> values;
+    moves.reserve(events_.size());
+    values.reserve(events_.size());
+    std::int64_t start = 0;
+    std::int64_t snapped = 0;
+    for (MidiEvent& e : events_) {
+        start += std::max(e.delta, 0);
+        snap(e);
+        snapped += std::max(e.delta, 0);
+        if (e.kind != EventKind::Note) continue;
+        moves.push_back({start, snapped, NoteOutcome::Dropped});
+        values.push_back(e.value);
+        e.value = static_cast<std::int32_t>(moves.size() - 1);
+    }
+    RepairOverlaps(true);
+    std::int64_t end = 0;
+    for (MidiEvent& e : events_) {
+        end += std::max(e.delta, 0);
+        if (e.kind != EventKind::Note) continue;
+        const auto number = static_cast<std::size_t>(e.value);
+        moves[number].to = end;
+        moves[number].outcome = NoteOutcome::Kept;
+        e.value = values[number];
+    }
+    return moves;
+}
+
+bool MidiTrack::RepairOverlaps(bool insertOffs) {
+    if (!RequireState(TrackState::Notes, TrackState::OnOff)) return false;
+    if (state_ == TrackState::OnOff) {
+        ToNotes();
+        const bool changed = RepairOverlaps(insertOffs);
+        ToOnOff();
+        return changed;
+    }
+    ToOnOff();
+    std::vector<std::uint8_t> sounding(16 * 256, 0);
+    std::unordered_map<std::int64_t, std::uint8_t> otherSounding;
+    auto flag = [&](const MidiEvent& e) -> std::uint8_t& {
+        if (e.channel >= 0 && e.channel < 16 && e.note >= 0 && e.note < 256) {
+            return sounding[static_cast<std::size_t>(e.channel * 256 + e.note)];
+        }
+        return otherSounding[(static_cast<std::int64_t>(e.channel) << 32) ^
+                             static_cast<std::uint32_t>(e.note)];
+    };
+    bool changed = false;
+    bool fullReported = false;
+    std::vector<std::size_t> cuts;  // note-ons that get a note-off in front of them
+    std::int64_t count = Count();
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        MidiEvent& e = events_[i];
+        const bool on = e.kind == EventKind::NoteOn && e.velocity > 0;
+        const bool off =
+            e.kind == EventKind::NoteOff || (e.kind == EventKind::NoteOn && e.velocity == 0);
+        if (on) {
+            std::uint8_t& f = flag(e);
+            if (f) {
+                changed = true;
+                if (insertOffs && count < MaxEvents()) {
+                    cuts.push_back(i);
+                    ++count;
+                } else {
+                    if (insertOffs && !fullReported) {
+                        ReportMdtk(kTooMuchData);
+                        fullReported = true;
+                    }
+                    e.kind = EventKind::Void;
+                }
+            }
+            f = 1;
+        } else if (off) {
+            std::uint8_t& f = flag(e);
+            if (!f) {
+                e.kind = EventKind::Void;
+                changed = true;
+            }
+            f = 0;
+        }
+    }
+    if (!cuts.empty()) {
+        // The sounding note ends exactly where it starts again: the note-off
+        // takes the note-on's delta. Filled in place from the back.
+        std::size_t i = events_.size();
+        events_.resize(events_.size() + cuts.size());
+        std::size_t w = events_.size();
+        std::size_t c = cuts.size();
+        while (c > 0) {
+            --i;
+            --w;
+            events_[w] = std::move(events_[i]);
+            if (i == cuts[c - 1]) {
+                MidiEvent cut(events_[w].delta);
+                cut.kind = EventKind::NoteOff;
+                cut.channel = events_[w].channel;
+                cut.note = events_[w].note;
+                cut.velocity = kNoteOffVelocity;
+                events_[w].delta = 0;
+                events_[--w] = std::move(cut);
+                --c;
+            }
+        }
+    }
+    Compact();
+    ToNotes();
+    return changed;
+}
+
+}  // namespace kotoriba
