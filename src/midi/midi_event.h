@@ -139,7 +139,8 @@ struct MidiEvent : MusicEvent {
     std::int32_t channel = kNoChannel;  // 0-15; 255 for meta and SysEx
 
     MidiEvent() = default;
-    explicit MidiEvent(std::int32_t delta) { this->delta = delta; }  // the Construct of the model
+    // An event of no kind that comes deltaTicks after the one before it.
+    explicit MidiEvent(std::int32_t deltaTicks) { delta = deltaTicks; }
 
     // Deep copy of other into this; a missing other shows MDEV 0x00000000 and changes nothing.
     void Copy(const MidiEvent* other);

@@ -1,11 +1,10 @@
 #pragma once
-// What every subcommand shares: the reports it collects, its JSON output,
-// number arguments and CP932 texts.
+// What every subcommand shares: the reports it collects, its JSON output
+// and CP932 texts.
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
-#include <optional>
 #include <string_view>
 
 #include "platform/error_box.h"
@@ -29,10 +28,6 @@ class ReportCollector {
 
 // One compact JSON object and a newline on stdout.
 void PrintJson(const QJsonObject& object);
-
-// The value of --program (0..127) or --tempo (1 or more); nothing, after a
-// message on stderr, when text is not such a value.
-std::optional<int> ParseProgramOrTempo(std::string_view option, const char* text);
 
 // Whether path can be opened for reading.
 bool CanOpen(const char* path);
