@@ -25,7 +25,8 @@ function(kotoriba_add_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # Each property takes one value here: a list would be split into words by
   # the discovery script, so the two variables go in two properties.
-  set(properties ENVIRONMENT_MODIFICATION "KOTORIBA_TEST_SOURCE_DIR=set:${CMAKE_SOURCE_DIR}")
+  # A hung test fails after two minutes rather than holding the run.
+  set(properties TIMEOUT 120 ENVIRONMENT_MODIFICATION "KOTORIBA_TEST_SOURCE_DIR=set:${CMAKE_SOURCE_DIR}")
   if(T_GUI)
     list(APPEND properties LABELS gui ENVIRONMENT QT_QPA_PLATFORM=offscreen)
   else()

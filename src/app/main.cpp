@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "app/kotoriba_app.h"
 #include "controls/dialog_units.h"
+#include "controls/queued_ui_poster.h"
 
 int main(int argc, char** argv) {
     using namespace kotoriba;
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("kotoriba"));
+    // The player's threads hand their effects on windows to this thread.
+    const ScopedQueuedUiPoster uiPoster;
     QFont font(QString::fromLatin1(kDialogFontFamily));
     font.setPixelSize(kDialogFontPixels);
     QApplication::setFont(font);

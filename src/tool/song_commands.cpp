@@ -16,6 +16,7 @@
 
 #include "song/song_file.h"
 #include "song/song_render.h"
+#include "song/ui/cp932_text.h"
 #include "tool/command_arguments.h"
 #include "tool/tool_output.h"
 

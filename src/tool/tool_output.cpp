@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QJsonDocument>
-#include <QStringDecoder>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -25,10 +24,5 @@ void PrintJson(const QJsonObject& object) {
 }
 
 bool CanOpen(const char* path) { return std::ifstream(path, std::ios::binary).is_open(); }
-
-QString FromCp932(std::string_view bytes) {
-    QStringDecoder decoder("windows-31j");
-    return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
 
 }  // namespace kotoriba::tool

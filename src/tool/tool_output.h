@@ -1,6 +1,5 @@
 #pragma once
-// What every subcommand shares: the reports it collects, its JSON output
-// and CP932 texts.
+// What every subcommand shares: the reports it collects and its JSON output.
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -31,8 +30,5 @@ void PrintJson(const QJsonObject& object);
 
 // Whether path can be opened for reading.
 bool CanOpen(const char* path);
-
-// CP932 bytes decoded to a QString.
-QString FromCp932(std::string_view bytes);
 
 }  // namespace kotoriba::tool

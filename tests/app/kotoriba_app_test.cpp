@@ -84,8 +84,11 @@ TEST(ScreenshotOfAFileTest, ImportsAMidiFileAndAppliesTheOptions) {
     // The window is on screen behind the import dialog.
     bool shownBehindTheDialog = false;
     QTimer::singleShot(0, [&] {
-        const MainWindow* window = MainWindow::Instance();
-        shownBehindTheDialog = ImportDialog::Instance() && window && window->isVisible();
+        bool windowShown = false;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<MainWindow*>(widget)) windowShown |= widget->isVisible();
+        }
+        shownBehindTheDialog = ImportDialog::Instance() && windowShown;
     });
     ASSERT_EQ(KotoribaApp::Run(options), 0);
     EXPECT_TRUE(shownBehindTheDialog);

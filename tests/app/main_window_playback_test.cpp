@@ -11,6 +11,7 @@
 
 #include "app/main_buttons.h"
 #include "app/main_window.h"
+#include "app/main_window_controls.h"
 #include "controls/gui_test_app.h"
 #include "platform/error_box.h"
 #include "platform/midi_output.h"
@@ -45,7 +46,7 @@ void ExpectIdle(MainWindow& w) {
     EXPECT_FALSE(w.Playing());
     for (int i = 0; i < kCellCount; ++i) {
         EXPECT_EQ(w.View().CellColour(i), kCellNormalColour) << i;
-        EXPECT_FALSE(w.CellControl(i).isHidden()) << i;
+        EXPECT_FALSE(testing::CellControl(w, i).isHidden()) << i;
     }
     EXPECT_FALSE(w.Holes().IsChartShown());
     EXPECT_FALSE(w.Keyboard().IsChartShown());
@@ -64,7 +65,7 @@ class MainWindowPlaybackTest : public ::testing::Test {
         window_ = std::make_unique<MainWindow>();
         window_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-        window_->TempoSpin().setValue(kTempoMax);
+        testing::TempoSpin(*window_).setValue(kTempoMax);
     }
     void TearDown() override {
         window_.reset();
@@ -75,7 +76,7 @@ class MainWindowPlaybackTest : public ::testing::Test {
     void Open(const std::vector<int>& notes) {
         window_->OpenSongPath(QString::fromStdString(WriteSong("play.ksd", notes).string()));
         ASSERT_NE(window_->Song(), nullptr);
-        window_->TempoSpin().setValue(kTempoMax);
+        testing::TempoSpin(*window_).setValue(kTempoMax);
     }
     // The recorded messages' bytes, once the playback has closed the device.
     std::vector<std::string> Recorded() {
@@ -114,10 +115,11 @@ TEST_F(MainWindowPlaybackTest, PlayTintsTheMeasuresInOrderAndTheChartFollows) {
             const int cell = TintedCell(w);
             if (cell >= 0 && (tinted.empty() || tinted.back() != cell)) tinted.push_back(cell);
             // Until the first note the chart waits, shown, where it was made.
-            if (w.Holes().IsChartShown() && w.CellControl(w.ChartCell()).isHidden() &&
+            if (w.Holes().IsChartShown() && testing::CellControl(w, w.ChartCell()).isHidden() &&
                 (chartCells.empty() || chartCells.back() != w.ChartCell())) {
                 chartCells.push_back(w.ChartCell());
-                EXPECT_EQ(w.HoleChartControl().geometry(), w.CellControl(w.ChartCell()).geometry());
+                EXPECT_EQ(testing::HoleChartControl(w).geometry(),
+                          testing::CellControl(w, w.ChartCell()).geometry());
             }
             return !w.Playing();
         },
@@ -154,8 +156,13 @@ TEST_F(MainWindowPlaybackTest, LeadingEmptyMeasuresAreSkipped) {
     const auto on = std::find_if(sent.begin(), sent.end(),
                                  [](const RecordedMessage& m) { return m.bytes == "90 45 40"; });
     ASSERT_NE(on, sent.end());
-    // Two measures at 340 beats a minute would be 1.4 s of silence.
-    EXPECT_LT(on->micros - sent.front().micros, 700000);
+    // The note lasts a measure; what comes next (its note-off or the final
+    // reset) ends it.
+    const auto end = std::next(on);
+    ASSERT_NE(end, sent.end());
+    // Without the skip the two silent measures before the note would take
+    // twice as long as the note itself.
+    EXPECT_LT(on->micros - sent.front().micros, end->micros - on->micros);
 }
 
 // In a row layout the chart stands one row (eight cells) further down; the
@@ -171,13 +178,13 @@ TEST_F(MainWindowPlaybackTest, RowLayoutsAndTheTaishogoto) {
         SCOPED_TRACE(c.notation);
         Open({69});
         MainWindow& w = *window_;
-        w.NotationCombo().setCurrentIndex(c.notation);
+        testing::NotationCombo(w).setCurrentIndex(c.notation);
         w.PlayOrStop();
         const ChartPicture& chart =
             c.keyboard ? static_cast<const ChartPicture&>(w.Keyboard()) : w.Holes();
         ASSERT_TRUE(QTest::qWaitFor([&] { return w.ChartCell() == 8; }, 3000));
         EXPECT_TRUE(chart.IsChartShown());
-        EXPECT_TRUE(w.CellControl(8).isHidden());
+        EXPECT_TRUE(testing::CellControl(w, 8).isHidden());
         w.PlayOrStop();
         ExpectIdle(w);
         const std::vector<std::string> sent = Recorded();
@@ -192,9 +199,10 @@ TEST_F(MainWindowPlaybackTest, StopRestoresEveryCellAndTheLabel) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return TintedCell(w) == 1; }, 3000));
     w.OnButtonPressed(static_cast<int>(MainButton::PlayStop));
     ExpectIdle(w);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !PlaybackControl::Instance().HasPlayer(); }, 3000));
-    // Nothing of the stopped playback arrives later.
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !PlaybackControl::Instance().HasPlayer(); }, 3000));
+    // Nothing of the stopped playback changes the window when its posted
+    // calls arrive.
+    QCoreApplication::sendPostedEvents();
     ExpectIdle(w);
 }
 
@@ -213,7 +221,7 @@ TEST_F(MainWindowPlaybackTest, AKeyChangeWhilePlayingSilencesFirst) {
             return false;
         },
         3000));
-    w.KeySpin().setValue(-1);
+    testing::KeySpin(w).setValue(-1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Playing(); }, 5000));
     const std::vector<std::string> sent = Recorded();
     const auto allOff = std::find(sent.begin(), sent.end(), "b0 7b 00");
@@ -237,14 +245,15 @@ TEST_F(MainWindowPlaybackTest, OpeningAndNotationChangesWhilePlaying) {
     MainWindow& w = *window_;
     w.PlayOrStop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return TintedCell(w) == 0; }, 3000));
-    w.NotationCombo().setCurrentIndex(4);
+    testing::NotationCombo(w).setCurrentIndex(4);
     EXPECT_TRUE(w.Playing());
     EXPECT_FALSE(w.Holes().IsChartShown());
     EXPECT_TRUE(w.Keyboard().IsChartShown());
     Open({60, 62, 64});
     EXPECT_TRUE(w.Playing());
     ASSERT_TRUE(QTest::qWaitFor([&] { return TintedCell(w) == 1; }, 3000));
-    EXPECT_EQ(w.KeyboardChartControl().geometry(), w.CellControl(w.ChartCell()).geometry());
+    EXPECT_EQ(testing::KeyboardChartControl(w).geometry(),
+              testing::CellControl(w, w.ChartCell()).geometry());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Playing(); }, 5000));
     ExpectIdle(w);
 }
@@ -272,7 +281,7 @@ TEST_F(MainWindowPlaybackTest, DestroyWhilePlayingStopsFirst) {
     window_.reset();
     EXPECT_FALSE(PlaybackControl::Instance().HasPlayer());
     // Calls posted before the stop find no window.
-    QTest::qWait(100);
+    QCoreApplication::sendPostedEvents();
 }
 
 }  // namespace

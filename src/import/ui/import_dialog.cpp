@@ -2,13 +2,14 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 
 #include "controls/dialog_units.h"
 #include "import/import_pipeline.h"
+#include "platform/ui_post.h"
 #include "playback/midi_player.h"
 #include "playback/playback_control.h"
 
@@ -184,14 +185,12 @@ void ImportDialog::StartPreview() {
     const std::uint64_t preview = ++g_previewCount;
     preview_ = preview;
     // The end notice comes on the play thread; the dialog hears of it on the
-    // UI thread, if it is still the dialog in use.
-    worker_->Preview(previewCopy_, [preview] {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [preview] {
-                if (ImportDialog* dialog = Instance()) dialog->OnPreviewEnded(preview);
-            },
-            Qt::QueuedConnection);
+    // UI thread, if it is still open (the pointer is made here, on that thread).
+    const QPointer<ImportDialog> dialog(this);
+    worker_->Preview(previewCopy_, [dialog, preview] {
+        PostToUi([dialog, preview] {
+            if (dialog) dialog->OnPreviewEnded(preview);
+        });
     });
 }
 

@@ -3,12 +3,12 @@
 #include <QFont>
 #include <QPainter>
 #include <QString>
-#include <QStringDecoder>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "song/cp932.h"
+#include "song/ui/cp932_text.h"
 
 namespace kotoriba {
 
@@ -42,8 +42,7 @@ const QFont& LyricFont() {
 
 QString DecodeLyric(const CellItem& item) {
     const std::size_t length = strnlen(item.lyric.data(), item.lyric.size());
-    QStringDecoder decoder("windows-31j");
-    return decoder.decode(QByteArrayView(item.lyric.data(), static_cast<qsizetype>(length)));
+    return FromCp932(std::string_view(item.lyric.data(), length));
 }
 
 // Draws glyph onto surface at (x, y) by AND-ing the pixels: the white ground

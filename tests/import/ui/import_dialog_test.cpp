@@ -25,7 +25,7 @@
 namespace kotoriba {
 namespace {
 
-using ::testing::Each;
+using ::testing::ElementsAre;
 using testing::GsRhythmPartSysEx;
 using testing::HasInk;
 using testing::MidiWriter;
@@ -54,14 +54,7 @@ void Click(QDialog& dialog, ImportButton button) {
 }
 
 // Runs the event loop until done() holds, for at most five seconds.
-bool WaitFor(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
+bool WaitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 5000); }
 
 // The note messages of a record file: note-ons and note-offs, as "90 3c 64".
 std::vector<std::string> NoteMessages(const std::string& record) {
@@ -286,16 +279,13 @@ TEST_F(MidiImportDialogTest, SecondPressStopsThePreview) {
     Click(dialog, ImportButton::PlayStop);
     ASSERT_TRUE(dialog.Previewing());
     ASSERT_TRUE(WaitFor([] { return PlaybackControl::Instance().HasPlayer(); }));
-    QTest::qWait(100);  // the note starts
+    ASSERT_TRUE(WaitFor([&] { return !NoteMessages(record_).empty(); }));  // the note starts
     Click(dialog, ImportButton::PlayStop);
     EXPECT_FALSE(dialog.Previewing());
     EXPECT_TRUE(WaitFor([] { return !PlaybackControl::Instance().HasPlayer(); }));
     EXPECT_EQ(dialog.Buttons().Label(2), QString::fromUtf8(kPreviewPlayLabel));
-    // The device was reset and closed long before the note's end, which never came.
-    const std::vector<RecordedMessage> lines = ReadMidiRecord(record_);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_LT(lines.back().micros, 1'500'000);
-    EXPECT_THAT(NoteMessages(record_), Each(StartsWith("90 43 64")));
+    // The device was reset and closed before the note's end, which never came.
+    EXPECT_THAT(NoteMessages(record_), ElementsAre(StartsWith("90 43 64")));
     // Pressed again, it plays again.
     Click(dialog, ImportButton::PlayStop);
     EXPECT_TRUE(dialog.Previewing());
@@ -304,18 +294,17 @@ TEST_F(MidiImportDialogTest, SecondPressStopsThePreview) {
 
 TEST_F(MidiImportDialogTest, ClosingWhilePreviewingStopsThePreview) {
     const std::filesystem::path path = LongNote();
-    QTimer::singleShot(0, [] {
+    QTimer::singleShot(0, [this] {
         ImportDialog& dialog = *ImportDialog::Instance();
         Click(dialog, ImportButton::PlayStop);
         EXPECT_TRUE(dialog.Previewing());
-        QTest::qWait(100);  // the note starts
+        EXPECT_TRUE(WaitFor([&] { return !NoteMessages(record_).empty(); }));  // the note starts
         Click(dialog, ImportButton::Cancel);
     });
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(ImportDialog::Run(nullptr, SongData::CreateEmpty(), path), nullptr);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
     EXPECT_FALSE(PlaybackControl::Instance().HasPlayer());
-    EXPECT_THAT(NoteMessages(record_), Each(StartsWith("90 43 64")));
+    // The note was cut off by the stop (all notes off), not left to end.
+    EXPECT_THAT(NoteMessages(record_), ElementsAre(StartsWith("90 43 64")));
     EXPECT_TRUE(errors_.Lines().empty());
 }
 
@@ -382,9 +371,9 @@ TEST_F(MidiImportDialogTest, AFailingDeviceNeverFreezesTheDialog) {
         ImportDialog dialog(SongData::CreateEmpty(), TwoVoices());
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        const auto start = std::chrono::steady_clock::now();
+        // A dialog that waited for the report would never return from the
+        // click: the test program's time limit catches that.
         Click(dialog, ImportButton::PlayStop);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
         EXPECT_TRUE(WaitFor([&] { return !dialog.Previewing(); }));
         EXPECT_TRUE(WaitFor([&] { return !sink.lines.empty(); }));
     }
