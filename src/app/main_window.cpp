@@ -172,18 +172,18 @@ QString SongCaption(const SongData& song) {
 
 MainWindow::MainWindow(CommandLine options, QWidget* parent)
     : QDialog(parent), options_(std::move(options)) {
-    OnInitDialog();
+    SetUpWindow();
 }
 
-MainWindow::~MainWindow() { OnDestroy(); }
+MainWindow::~MainWindow() { ShutDown(); }
 
-void MainWindow::OnInitDialog() {
+void MainWindow::SetUpWindow() {
     setWindowTitle(QString::fromUtf8(kMainCaption));
     QFont dialogFont(QString::fromLatin1(kDialogFontFamily));
     dialogFont.setPixelSize(kDialogFontPixels);
     setFont(dialogFont);
     setFixedSize(DialogUnitsToPixelsX(619), DialogUnitsToPixelsY(479));
-    CreateTemplateControls();
+    CreateFixedControls();
 
     setWindowIcon(QIcon(QPixmap::fromImage(LoadBitmapResource(128))));
 
@@ -217,7 +217,7 @@ void MainWindow::OnInitDialog() {
 
 // The controls that stay where the window's layout puts them (dialog units),
 // in tab order.
-void MainWindow::CreateTemplateControls() {
+void MainWindow::CreateFixedControls() {
     notationCombo_ = MakeCombo(this, DialogUnitRect(10, 443, 54, 80));
     labels_[0] = MakeLabel(this, "音符", DialogUnitRect(67, 444, 26, 12));
     displaySizeCombo_ = MakeCombo(this, DialogUnitRect(95, 443, 43, 80));
@@ -536,7 +536,7 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
 // Stops what runs, then frees in this order: the score view (cell surfaces
 // and glyphs), the buttons, the hole chart, the song, the playback
 // sequence, the keyboard chart.
-void MainWindow::OnDestroy() {
+void MainWindow::ShutDown() {
     // No callback of the player may reach a window that is going.
     if (playing_) StopPlayback();
     playbackWorker_->Stop();  // also a play thread that is just ending

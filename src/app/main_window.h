@@ -121,8 +121,8 @@ class MainWindow : public QDialog {
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
-    void OnInitDialog();
-    void CreateTemplateControls();
+    void SetUpWindow();
+    void CreateFixedControls();
     void CreateCells();
     void CreateButtons();
     void FillCombos();
@@ -145,7 +145,7 @@ class MainWindow : public QDialog {
     // Back to idle: cells untinted, charts hidden, the play label.
     void EndPlaybackState();
     ChartPicture& CurrentChart();
-    void OnDestroy();
+    void ShutDown();
 
     // What the player's threads share with the window: they never touch it.
     struct PlaybackShared {

@@ -59,7 +59,7 @@ inline constexpr std::int32_t kYamahaVoiceBlock = 127;
 
 inline constexpr std::int32_t kNoChannel = 255;
 
-// The base record: fields in the order of the model, all ticks at the owning
+// What every event has, all ticks at the owning
 // sequence's resolution.
 struct MusicEvent {
     EventKind kind = EventKind::Void;

@@ -92,7 +92,7 @@ std::unique_ptr<SongData> SongData::CopyMeasures(const SongData& source, int fir
 
 void SongData::ClearContent() {
     Zero(info);
-    info.valueB = 1;
+    info.carriedB = 1;
     info.tempo = 120;
     Zero(songText);
     Zero(chordMarkA);

@@ -269,7 +269,7 @@ TEST_F(MainWindowTest, RepaintsSettle) {
     EXPECT_LE(counter.paints, 2);
 }
 
-// The window's context menu offers the about box (the window menu's item).
+// The window's context menu offers the about box.
 TEST_F(MainWindowTest, ContextMenuOpensTheAboutBox) {
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));

@@ -58,12 +58,12 @@ ImportDialog* ImportDialog::Instance() { return g_importDialog; }
 ImportDialog::ImportDialog(std::unique_ptr<SongData> song, std::filesystem::path path,
                            QWidget* parent)
     : QDialog(parent), path_(std::move(path)), song_(std::move(song)) {
-    OnInitDialog();
+    SetUpDialog();
 }
 
-ImportDialog::~ImportDialog() { OnDestroy(); }
+ImportDialog::~ImportDialog() { ShutDown(); }
 
-void ImportDialog::OnInitDialog() {
+void ImportDialog::SetUpDialog() {
     setWindowTitle(QStringLiteral("MIDI インポート"));
     QFont dialogFont(QString::fromLatin1(kDialogFontFamily));
     dialogFont.setPixelSize(kDialogFontPixels);
@@ -222,7 +222,7 @@ void ImportDialog::paintEvent(QPaintEvent* event) {
     if (buttons_) buttons_->ShowAll();
 }
 
-void ImportDialog::OnDestroy() {
+void ImportDialog::ShutDown() {
     if (playing_) StopPreview();
     if (buttons_) buttons_->DestroyAll();
     buttons_.reset();

@@ -94,7 +94,7 @@ class ImportDialog : public QDialog {
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    void OnInitDialog();
+    void SetUpDialog();
     void CreateButtons();
     void FillChannelList();
     void RunImport();
@@ -102,7 +102,7 @@ class ImportDialog : public QDialog {
     void StopPreview();
     void OnPreviewEnded(std::uint64_t preview);
     void SetPlayLabel(const char* label);
-    void OnDestroy();
+    void ShutDown();
 
     std::filesystem::path path_;
     std::unique_ptr<SongData> song_;
