@@ -17,6 +17,7 @@
 
 #include "app/command_line.h"
 #include "controls/button_picture.h"
+#include "controls/dialog_colours.h"
 #include "controls/offscreen_control.h"
 #include "controls/picture_slot.h"
 #include "midi/midi_format0.h"
@@ -34,9 +35,6 @@ class QSpinBox;
 namespace kotoriba {
 
 inline constexpr int kCellCount = kScoreCellCount;
-
-// The window's background; its controls keep their default colours.
-inline const QColor kDialogBackground{172, 205, 172};
 
 inline constexpr int kTempoMin = 30, kTempoMax = 340, kTempoInitial = 120;
 inline constexpr int kKeyMin = -12, kKeyMax = 12;

@@ -37,7 +37,7 @@ class ScreenshotTest : public ::testing::Test {
 };
 
 TEST_F(ScreenshotTest, ShowsCellsBackgroundAndButtons) {
-    const QRgb cell = qRgb(223, 223, 127), background = qRgb(172, 205, 172);
+    const QRgb cell = kCellNormalColour, background = kDialogBackground.rgb();
     EXPECT_EQ(shot_.size(), QSize(1083, 719));
     EXPECT_EQ(shot_.pixel(0, 0), background);
     EXPECT_EQ(shot_.pixel(10, 300), background);

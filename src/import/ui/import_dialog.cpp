@@ -73,8 +73,8 @@ void ImportDialog::SetUpDialog() {
     // The dialog's own ground and text are green; its controls keep the
     // default colours.
     QPalette own = palette();
-    own.setColor(QPalette::Window, kImportDialogBackground);
-    own.setColor(QPalette::WindowText, kImportDialogTextColour);
+    own.setColor(QPalette::Window, kDialogBackground);
+    own.setColor(QPalette::WindowText, kDialogTextColour);
     setPalette(own);
 
     channelList_ = new QComboBox(this);
@@ -218,7 +218,7 @@ void ImportDialog::done(int result) {
 
 void ImportDialog::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.fillRect(event->rect(), kImportDialogBackground);
+    painter.fillRect(event->rect(), kDialogBackground);
     if (buttons_) buttons_->ShowAll();
 }
 

@@ -25,6 +25,7 @@
 #include <memory>
 
 #include "controls/button_picture.h"
+#include "controls/dialog_colours.h"
 #include "controls/offscreen_control.h"
 #include "midi/midi_format0.h"
 #include "playback/playback_worker.h"
@@ -38,8 +39,6 @@ namespace kotoriba {
 enum class ImportButton { Import = 0, Cancel = 1, PlayStop = 2 };
 inline constexpr int kImportButtonCount = 3;
 
-inline const QColor kImportDialogBackground{172, 205, 172};
-inline const QColor kImportDialogTextColour{64, 127, 64};
 inline const QColor kImportButtonTextColour{127, 127, 0};
 
 // Labels (UTF-8): an ideographic space and a space place the text on the face.

@@ -144,7 +144,7 @@ TEST_F(MidiImportDialogTest, LooksAsTheProgramsDialogsDo) {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("MIDI インポート"));
     EXPECT_EQ(dialog.size(), QSize(250, 81));
     const QImage shown = dialog.grab().toImage();
-    EXPECT_EQ(QColor(shown.pixel(5, 75)), kImportDialogBackground);
+    EXPECT_EQ(QColor(shown.pixel(5, 75)), kDialogBackground);
 
     struct Case {
         ImportButton button;
@@ -167,7 +167,7 @@ TEST_F(MidiImportDialogTest, LooksAsTheProgramsDialogsDo) {
         EXPECT_FALSE(HasInk(dialog.Buttons().Slot(index).image, kDefaultEnabledTextColour));
     }
     // The channel list keeps the default colours.
-    EXPECT_NE(dialog.ChannelList().palette().color(QPalette::Window), kImportDialogBackground);
+    EXPECT_NE(dialog.ChannelList().palette().color(QPalette::Window), kDialogBackground);
 }
 
 TEST_F(MidiImportDialogTest, ImportFillsTheSongWithTheMelodyAndItsLyrics) {
