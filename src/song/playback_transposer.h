@@ -32,7 +32,7 @@ class PlaybackTransposer {
     static constexpr std::int16_t kNotSounding = -1;
     std::atomic<int> keyShift_;
     // The note each (channel, score note) sounds as since its note-on.
-    std::array<std::int16_t, 16 * 128> soundingAs_;
+    std::array<std::int16_t, std::size_t{16} * 128> soundingAs_;
 };
 
 }  // namespace kotoriba

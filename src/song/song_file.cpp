@@ -86,7 +86,8 @@ void ReadFullCells(const FileBytes& file, std::size_t offset, SongData& song) {
     for (int index = 0; index < kMaxCells; ++index) {
         const std::size_t at = offset + index * kCellBytes;
         SongCell& cell = song.cells[index];
-        for (int s = 0; s < kSlotsPerCell; ++s) cell.slot[s] = file.I32(at + 4 * s);
+        for (int s = 0; s < kSlotsPerCell; ++s)
+            cell.slot[s] = file.I32(at + 4 * static_cast<std::size_t>(s));
         file.Copy(at + 12, cell.lyric, sizeof cell.lyric);
     }
 }

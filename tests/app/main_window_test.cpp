@@ -454,7 +454,7 @@ TEST_F(MainWindowTest, ScrollCodesMoveThroughThePages) {
         w.OnHScroll(c.code, c.position);
         EXPECT_EQ(testing::PageScrollBar(w).value(), c.page);
         EXPECT_EQ(w.FirstMeasure(), 64 * c.page);
-        EXPECT_EQ(NotesOfCell(w.View(), 0), std::vector<int>{notes[64 * c.page]});
+        EXPECT_EQ(NotesOfCell(w.View(), 0), std::vector<int>{notes[std::size_t{64} * c.page]});
     }
     // The last page holds measures 128 and 129 only.
     w.OnHScroll(ScrollCode::RightEnd, 0);

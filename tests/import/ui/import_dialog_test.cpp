@@ -33,7 +33,7 @@ using ::testing::StartsWith;
 using testing::TempDir;
 using testing::TimedChunk;
 
-constexpr int kQuarter = 96;
+constexpr std::int64_t kQuarter = 96;
 
 // A point on each button, in the dialog's client pixels.
 QPoint On(ImportButton button) {
