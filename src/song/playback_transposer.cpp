@@ -20,7 +20,8 @@ std::optional<int> PlaybackTransposer::Transpose(MidiEvent& event) {
     if (event.kind != EventKind::NoteOn && event.kind != EventKind::NoteOff) return std::nullopt;
     const int channel = event.channel & 0x0F;
     const int scoreNote = event.note & 0x7F;
-    std::int16_t& sounding = soundingAs_[static_cast<std::size_t>(channel * 128 + scoreNote)];
+    std::int16_t& sounding =
+        soundingAs_[static_cast<std::size_t>(channel) * 128 + static_cast<std::size_t>(scoreNote)];
     if (event.kind == EventKind::NoteOn && event.velocity > 0) {
         sounding = static_cast<std::int16_t>(ShiftedNote(scoreNote, keyShift_));
         event.note = sounding;

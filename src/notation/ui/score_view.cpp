@@ -229,7 +229,9 @@ void ScoreView::PaintCell(int index) {
             QRect lyricBox;
             if (layout_ == LayoutDirection::Vertical) {
                 x = w / 2 - 15;
-                y = p * vStep - static_cast<int>(scale_ * ((30 - vStep) / 3));
+                // The rise is counted in whole pixels before it is scaled.
+                const int rise = (30 - vStep) / 3;
+                y = p * vStep - static_cast<int>(scale_ * rise);
                 if (length >= 8) y += 30;  // long notes sit below the beat they start on
                 if (slot < kFirstRestSlot && length <= 4) {
                     const int xl = rhythmLine_ == RhythmLineStyle::RightEdge      ? w - 10
