@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/kotoriba_app.h"
+#include "app/program.h"
 #include "controls/dialog_units.h"
 #include "controls/queued_ui_poster.h"
 
@@ -49,9 +49,9 @@ int main(int argc, char** argv) {
         QApplication::installTranslator(&qtTexts);
     }
 
-    const std::unique_ptr<ErrorSink> errorSink = KotoribaApp::MakeErrorSink(parsed.options);
+    const std::unique_ptr<ErrorSink> errorSink = MakeErrorSink(parsed.options);
     InstallErrorSink(errorSink.get());
-    const int status = KotoribaApp::Run(parsed.options);
+    const int status = RunProgram(parsed.options);
     InstallErrorSink(nullptr);
     return status;
 }

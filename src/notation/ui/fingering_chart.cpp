@@ -39,19 +39,19 @@ bool IsNatural(int note) {
 ChartPicture::~ChartPicture() {
     // The control may outlive the chart: a later release must not reach it.
     if (slot_.control) slot_.control->SetPointerHandlers({}, {}, {}, {});
-    OffscreenPicture::Release(slot_);
+    ReleasePictureSlot(slot_);
 }
 
 void ChartPicture::AttachControl(OffscreenControl& control, const PixelRect& rect,
                                  std::function<void()> redraw) {
-    OffscreenPicture::Attach(
+    AttachPictureSlot(
         control, rect, [](int, int, int) {},
         [redraw = std::move(redraw)](int, int, int) { redraw(); }, slot_);
 }
 
 void ChartPicture::ShowChart() {
     if (!shown_) return;
-    OffscreenPicture::Show(slot_);
+    ShowPictureSlot(slot_);
     if (slot_.control) {
         slot_.control->setVisible(true);
         slot_.control->raise();
@@ -78,7 +78,7 @@ void HoleChart::SetFingeringSet(FingeringSet set) { set_ = set; }
 
 void HoleChart::SetChartNote(int note) { states_ = FingeringOf(set_, note); }
 
-void HoleChart::MoveChart(const PixelRect& rect) { OffscreenPicture::Resize(slot_, rect); }
+void HoleChart::MoveChart(const PixelRect& rect) { ResizePictureSlot(slot_, rect); }
 
 void HoleChart::DrawChart() {
     QImage& surface = slot_.image;
@@ -158,7 +158,7 @@ void KeyboardChart::LayOut() {
 }
 
 void KeyboardChart::MoveChart(const PixelRect& rect) {
-    OffscreenPicture::Resize(slot_, rect);
+    ResizePictureSlot(slot_, rect);
     LayOut();
 }
 

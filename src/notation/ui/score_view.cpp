@@ -126,7 +126,7 @@ ScoreView::~ScoreView() {
     for (Cell& cell : cells_) {
         // The controls may outlive the view: a later release must not reach it.
         if (cell.slot.control) cell.slot.control->SetPointerHandlers({}, {}, {}, {});
-        OffscreenPicture::Release(cell.slot);
+        ReleasePictureSlot(cell.slot);
     }
     if (loaded_ >= 0) UnloadNotation();
 }
@@ -136,7 +136,7 @@ int ScoreView::AddCell(OffscreenControl& control, const PixelRect& rect) {
     cells_.emplace_back();
     Cell& cell = cells_.back();
     cell.rect = rect;
-    OffscreenPicture::Attach(
+    AttachPictureSlot(
         control, rect, [](int, int, int) {}, [this](int, int, int) { PaintAllCells(); }, cell.slot);
     const int index = CellCount() - 1;
     PaintCell(index);
@@ -146,7 +146,7 @@ int ScoreView::AddCell(OffscreenControl& control, const PixelRect& rect) {
 void ScoreView::MoveCell(int index, const PixelRect& rect) {
     if (!Valid(index)) return;
     cells_[index].rect = rect;
-    OffscreenPicture::Resize(cells_[index].slot, rect);
+    ResizePictureSlot(cells_[index].slot, rect);
 }
 
 PixelRect ScoreView::CellRect(int index) const {
@@ -303,7 +303,7 @@ void ScoreView::PaintAllCells() {
 }
 
 void ScoreView::ShowCell(int index) {
-    if (Valid(index)) OffscreenPicture::Show(cells_[index].slot);
+    if (Valid(index)) ShowPictureSlot(cells_[index].slot);
 }
 
 void ScoreView::ShowAllCells() {
