@@ -26,6 +26,26 @@ std::optional<int> ParseInt(std::string_view text) {
 
 bool IsProgramOrTempo(std::string_view arg) { return arg == "--program" || arg == "--tempo"; }
 
+// Prints usage on stderr; the parse has failed.
+std::nullopt_t Refuse(const char* usage) {
+    std::fputs(usage, stderr);
+    return std::nullopt;
+}
+
+// Stores the value of --program or --tempo; false, after a message, when
+// text is no such value.
+bool StoreProgramOrTempo(std::string_view option, const char* text, int& program,
+                         std::optional<int>& tempo) {
+    const std::optional<int> value = ParseProgramOrTempo(option, text);
+    if (!value) return false;
+    if (option == "--program") {
+        program = *value;
+    } else {
+        tempo = value;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<int> ParseProgramOrTempo(std::string_view option, const char* text) {
@@ -48,13 +68,11 @@ std::optional<SongDumpArguments> ParseSongDumpArguments(int argc, char** argv) {
         } else if (!path && !arg.starts_with("--")) {
             path = argv[i];
         } else {
-            std::fputs(kSongDumpUsage, stderr);
-            return std::nullopt;
+            return Refuse(kSongDumpUsage);
         }
     }
     if (!path) {
-        std::fputs(kSongDumpUsage, stderr);
-        return std::nullopt;
+        return Refuse(kSongDumpUsage);
     }
     parsed.path = *path;
     return parsed;
@@ -67,23 +85,17 @@ std::optional<RenderArguments> ParseRenderArguments(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (IsProgramOrTempo(arg) && i + 1 < argc) {
-            const std::optional<int> value = ParseProgramOrTempo(arg, argv[++i]);
-            if (!value) return std::nullopt;
-            if (arg == "--program") {
-                parsed.program = *value;
-            } else {
-                parsed.tempo = value;
+            if (!StoreProgramOrTempo(arg, argv[++i], parsed.program, parsed.tempo)) {
+                return std::nullopt;
             }
         } else if (!arg.starts_with("--") && paths.size() < 2) {
             paths.emplace_back(arg);
         } else {
-            std::fputs(kRenderUsage, stderr);
-            return std::nullopt;
+            return Refuse(kRenderUsage);
         }
     }
     if (paths.size() != 2) {
-        std::fputs(kRenderUsage, stderr);
-        return std::nullopt;
+        return Refuse(kRenderUsage);
     }
     parsed.song = paths[0];
     parsed.out = paths[1];
@@ -108,23 +120,17 @@ std::optional<PlayArguments> ParsePlayArguments(int argc, char** argv,
         } else if (arg == "--soundfont" && hasValue) {
             parsed.setting.soundFont = argv[++i];
         } else if (IsProgramOrTempo(arg) && hasValue) {
-            const std::optional<int> value = ParseProgramOrTempo(arg, argv[++i]);
-            if (!value) return std::nullopt;
-            if (arg == "--program") {
-                parsed.program = *value;
-            } else {
-                parsed.tempo = value;
+            if (!StoreProgramOrTempo(arg, argv[++i], parsed.program, parsed.tempo)) {
+                return std::nullopt;
             }
         } else if (!arg.starts_with("--") && !file) {
             file = argv[i];
         } else {
-            std::fputs(kPlayUsage, stderr);
-            return std::nullopt;
+            return Refuse(kPlayUsage);
         }
     }
     if (!file) {
-        std::fputs(kPlayUsage, stderr);
-        return std::nullopt;
+        return Refuse(kPlayUsage);
     }
     parsed.file = *file;
     return parsed;
