@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -27,7 +26,6 @@
 #include "notation/ui/fill_view.h"
 #include "notation/ui/notation_setup.h"
 #include "platform/error_box.h"
-#include "platform/ui_post.h"
 #include "playback/midi_player.h"
 #include "playback/playback_control.h"
 #include "song/song_file.h"
