@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -274,8 +275,10 @@ void MainWindow::CreateCells() {
 
 void MainWindow::CreateButtons() {
     buttons_ = std::make_unique<ButtonPicture>(ButtonLevel::MainWindow);
-    // The buttons go with the window: the handler never outlives it.
-    auto press = [this](int index) { OnButtonPressed(index); };
+    // The button set keeps its handler after the window has gone.
+    auto press = [window = QPointer<MainWindow>(this)](int index) {
+        if (window) window->OnButtonPressed(index);
+    };
     for (int i = 0; i < kMainButtonCount; ++i) {
         buttonControls_[i] = new OffscreenControl(this);
         buttonControls_[i]->setObjectName(ButtonControlName(i));

@@ -53,6 +53,10 @@ std::unique_ptr<SongData> ImportDialog::Run(QWidget* parent, std::unique_ptr<Son
     return dialog.TakeSong();
 }
 
+QString ImportButtonControlName(ImportButton button) {
+    return QStringLiteral("importButton") + QString::number(static_cast<int>(button));
+}
+
 ImportDialog* ImportDialog::Instance() { return g_importDialog; }
 
 ImportDialog::ImportDialog(std::unique_ptr<SongData> song, std::filesystem::path path,
@@ -78,6 +82,7 @@ void ImportDialog::SetUpDialog() {
     setPalette(own);
 
     channelList_ = new QComboBox(this);
+    channelList_->setObjectName(kChannelListName);
     QPalette defaults = channelList_->palette();
     const QPalette application = QApplication::palette(channelList_);
     for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText})
@@ -100,14 +105,17 @@ void ImportDialog::SetUpDialog() {
 
 void ImportDialog::CreateButtons() {
     buttons_ = std::make_unique<ButtonPicture>(ButtonLevel::Dialog);
-    auto press = [](int index) {
-        if (ImportDialog* dialog = Instance()) dialog->OnButtonPressed(index);
+    // The button set keeps its handlers after the dialog has gone.
+    const QPointer<ImportDialog> dialog(this);
+    auto press = [dialog](int index) {
+        if (dialog) dialog->OnButtonPressed(index);
     };
-    auto release = [](int index) {
-        if (ImportDialog* dialog = Instance()) dialog->OnButtonReleased(index);
+    auto release = [dialog](int index) {
+        if (dialog) dialog->OnButtonReleased(index);
     };
     for (int i = 0; i < kImportButtonCount; ++i) {
         buttonControls_[i] = new OffscreenControl(this);
+        buttonControls_[i]->setObjectName(ImportButtonControlName(static_cast<ImportButton>(i)));
         const QString label = QString::fromUtf8(kButtons[i].label);
         if (i == 0) {
             buttons_->Create(press, release, *buttonControls_[i], kButtons[i].rect, label,

@@ -19,6 +19,7 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QString>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -38,6 +39,11 @@ namespace kotoriba {
 // The dialog's buttons, by their index in the button set.
 enum class ImportButton { Import = 0, Cancel = 1, PlayStop = 2 };
 inline constexpr int kImportButtonCount = 3;
+
+// The object names of the dialog's controls (QObject::findChild finds them):
+// the channel list, and "importButton0".."importButton2" by ImportButton row.
+inline constexpr const char* kChannelListName = "channelList";
+QString ImportButtonControlName(ImportButton button);
 
 inline const QColor kImportButtonTextColour{127, 127, 0};
 
@@ -79,10 +85,6 @@ class ImportDialog : public QDialog {
     // The channel on row of the list (item data), or -1 for no such row.
     int ChannelOfRow(int row) const;
 
-    QComboBox& ChannelList() { return *channelList_; }
-    OffscreenControl& ButtonControl(ImportButton button) {
-        return *buttonControls_[static_cast<int>(button)];
-    }
     ButtonPicture& Buttons() { return *buttons_; }
 
   public slots:

@@ -53,6 +53,18 @@ void Click(QDialog& dialog, ImportButton button) {
     QTest::mouseRelease(dialog.windowHandle(), Qt::LeftButton, {}, On(button));
 }
 
+// The dialog's controls, found by their object names.
+QComboBox& ChannelList(ImportDialog& dialog) {
+    auto* list = dialog.findChild<QComboBox*>(kChannelListName);
+    if (!list) std::abort();
+    return *list;
+}
+OffscreenControl& ButtonControl(ImportDialog& dialog, ImportButton button) {
+    auto* control = dialog.findChild<OffscreenControl*>(ImportButtonControlName(button));
+    if (!control) std::abort();
+    return *control;
+}
+
 // Runs the event loop until done() holds, for at most five seconds.
 bool WaitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 5000); }
 
@@ -126,7 +138,7 @@ TEST_F(MidiImportDialogTest, ListsTheChannelsThatAreNotDrums) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ImportDialog dialog(SongData::CreateEmpty(), Write(c.chunk));
-        QComboBox& list = dialog.ChannelList();
+        QComboBox& list = ChannelList(dialog);
         ASSERT_EQ(list.count(), static_cast<int>(c.channels.size()));
         for (int row = 0; row < list.count(); ++row) {
             EXPECT_EQ(list.itemText(row), QStringLiteral("Channel %1").arg(c.channels[row] + 1));
@@ -160,14 +172,14 @@ TEST_F(MidiImportDialogTest, LooksAsTheProgramsDialogsDo) {
         const int index = static_cast<int>(c.button);
         SCOPED_TRACE(index);
         EXPECT_EQ(dialog.Buttons().Label(index), QString::fromUtf8(c.label));
-        EXPECT_EQ(dialog.ButtonControl(c.button).geometry(), c.rect);
-        EXPECT_EQ(dialog.ButtonControl(c.button).ControlId(), index);
+        EXPECT_EQ(ButtonControl(dialog, c.button).geometry(), c.rect);
+        EXPECT_EQ(ButtonControl(dialog, c.button).ControlId(), index);
         // Every label of the set is drawn in the dialog's text colour, the first too.
         EXPECT_TRUE(HasInk(dialog.Buttons().Slot(index).image, kImportButtonTextColour));
         EXPECT_FALSE(HasInk(dialog.Buttons().Slot(index).image, kDefaultEnabledTextColour));
     }
     // The channel list keeps the default colours.
-    EXPECT_NE(dialog.ChannelList().palette().color(QPalette::Window), kDialogBackground);
+    EXPECT_NE(ChannelList(dialog).palette().color(QPalette::Window), kDialogBackground);
 }
 
 TEST_F(MidiImportDialogTest, ImportFillsTheSongWithTheMelodyAndItsLyrics) {
@@ -258,7 +270,7 @@ TEST_F(MidiImportDialogTest, PreviewPlaysTheSelectedChannelAndItsLabelComesBack)
     ImportDialog dialog(SongData::CreateEmpty(), TwoVoices());
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    dialog.ChannelList().setCurrentIndex(1);  // Channel 2
+    ChannelList(dialog).setCurrentIndex(1);  // Channel 2
     Click(dialog, ImportButton::PlayStop);
     EXPECT_TRUE(dialog.Previewing());
     EXPECT_EQ(dialog.Buttons().Label(2), QString::fromUtf8(kPreviewStopLabel));
@@ -343,7 +355,7 @@ TEST_F(MidiImportDialogTest, AnUnreadableFileGivesAnEmptyListAndAnEmptySong) {
         int rows = -1;
         QTimer::singleShot(0, [&] {
             ImportDialog& dialog = *ImportDialog::Instance();
-            rows = dialog.ChannelList().count();
+            rows = ChannelList(dialog).count();
             Click(dialog, ImportButton::PlayStop);
             EXPECT_FALSE(dialog.Previewing());
             Click(dialog, ImportButton::Import);
