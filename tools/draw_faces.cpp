@@ -12,17 +12,18 @@
 #include <QPainterPath>
 #include <cstdio>
 
+#include "controls/dialog_colours.h"
+
 namespace {
 
 // Buttons show only the top 27 rows of a face, so the bar sits in those rows
 // and the rest of the picture is the dialogs' background green.
-const QColor kDialogGreen(172, 205, 172);
 const QRectF kBar(1.5, 1.5, 85, 24);
 constexpr double kRadius = 9;
 
 QImage DrawFace(bool sunken) {
     QImage face(88, 30, QImage::Format_RGB32);
-    face.fill(kDialogGreen);
+    face.fill(kotoriba::kDialogBackground);
     QPainter p(&face);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath bar;
@@ -55,8 +56,8 @@ QImage DrawIcon() {
     icon.fill(Qt::transparent);
     QPainter p(&icon);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(64, 127, 64), 2));
-    p.setBrush(kDialogGreen);
+    p.setPen(QPen(kotoriba::kDialogTextColour, 2));
+    p.setBrush(kotoriba::kDialogBackground);
     p.drawRoundedRect(QRectF(2, 2, 60, 60), 10, 10);
 
     p.translate(32, 32);

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/kotoriba_app.h"
+#include "app/program.h"
 #include "controls/dialog_units.h"
+#include "controls/queued_ui_poster.h"
 #include "online/ui/web_engine_setup.h"
 
 int main(int argc, char** argv) {
@@ -37,6 +38,8 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("kotoriba"));
+    // The player's threads hand their effects on windows to this thread.
+    const ScopedQueuedUiPoster uiPoster;
     QFont font(QString::fromLatin1(kDialogFontFamily));
     font.setPixelSize(kDialogFontPixels);
     QApplication::setFont(font);
@@ -48,9 +51,9 @@ int main(int argc, char** argv) {
         QApplication::installTranslator(&qtTexts);
     }
 
-    const std::unique_ptr<ErrorSink> errorSink = KotoribaApp::MakeErrorSink(parsed.options);
+    const std::unique_ptr<ErrorSink> errorSink = MakeErrorSink(parsed.options);
     InstallErrorSink(errorSink.get());
-    const int status = KotoribaApp::Run(parsed.options);
+    const int status = RunProgram(parsed.options);
     InstallErrorSink(nullptr);
     return status;
 }

@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -10,10 +9,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QStringDecoder>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTimer>
@@ -28,22 +27,18 @@
 #include "notation/ui/fill_view.h"
 #include "notation/ui/notation_setup.h"
 #include "platform/error_box.h"
-#include "platform/ui_post.h"
 #include "playback/midi_player.h"
 #include "playback/playback_control.h"
 #include "song/song_file.h"
+#include "song/ui/cp932_text.h"
 
 namespace kotoriba {
 
 namespace {
 
-MainWindow* g_mainWindow = nullptr;
-bool g_initialisationComplete = false;
-
-// The window menu's about item; desktops rarely let a program add to that
-// menu, so the window's context menu offers it.
+// The about item: desktops rarely let a program add to the window menu, so
+// the window's context menu offers it.
 const char* const kAboutItemText = "Kotoriba のﾊﾞｰｼﾞｮﾝ情報(&A)...";
-constexpr int kAboutCommand = 16;
 
 // The caption until a song is opened.
 const char* const kMainCaption = "尺八・篠笛楽譜ソフト";
@@ -74,11 +69,6 @@ const char* const kOpenFilter = "midi files (*.mid);;Utaori files (*.ksd)";
 constexpr int kScrollLineStep = 1;
 constexpr int kScrollPageStep = 2;
 
-QString DecodeCp932(std::string_view bytes) {
-    QStringDecoder decoder("windows-31j");
-    return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
-
 // The text after the last "." in lower case; none without a ".".
 QString ExtensionOf(const QString& path) {
     const qsizetype dot = path.lastIndexOf(u'.');
@@ -88,6 +78,10 @@ QString ExtensionOf(const QString& path) {
         if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + ('a' - 'A'));
     }
     return extension;
+}
+
+QString Numbered(const char* stem, int number) {
+    return QString::fromLatin1(stem) + QString::number(number);
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* text, QRect rect) {
@@ -166,25 +160,23 @@ QSpinBox* MakeSpin(QWidget* parent, QRect rect) {
 
 }  // namespace
 
-bool InitialisationComplete() { return g_initialisationComplete; }
+QString CellControlName(int cell) { return Numbered("cell", cell); }
+QString ButtonControlName(int button) { return Numbered("button", button); }
 
 QString SongCaption(const SongData& song) {
     return QStringLiteral("%1 作曲：%2 作詞：%3")
-        .arg(DecodeCp932(FieldText(song.info.title)), DecodeCp932(FieldText(song.info.composer)),
-             DecodeCp932(FieldText(song.info.lyricist)));
+        .arg(FromCp932(FieldText(song.info.title)), FromCp932(FieldText(song.info.composer)),
+             FromCp932(FieldText(song.info.lyricist)));
 }
-
-MainWindow* MainWindow::Instance() { return g_mainWindow; }
 
 MainWindow::MainWindow(CommandLine options, QWidget* parent)
     : QDialog(parent), options_(std::move(options)) {
-    OnInitDialog();
+    SetUpWindow();
 }
 
-MainWindow::~MainWindow() { OnDestroy(); }
+MainWindow::~MainWindow() { ShutDown(); }
 
-void MainWindow::OnInitDialog() {
-    g_initialisationComplete = false;
+void MainWindow::SetUpWindow() {
     setWindowTitle(QString::fromUtf8(kMainCaption));
     QFont dialogFont(QString::fromLatin1(kDialogFontFamily));
     dialogFont.setPixelSize(kDialogFontPixels);
@@ -192,16 +184,15 @@ void MainWindow::OnInitDialog() {
     // Wider than the score by the fingering chart's own place at its right.
     setFixedSize(std::max(DialogUnitsToPixelsX(619), ChartPanelRect().right + kChartPanelMargin),
                  DialogUnitsToPixelsY(479));
-    CreateTemplateControls();
+    CreateFixedControls();
     CreatePageLabel();
 
     setWindowIcon(QIcon(QPixmap::fromImage(LoadBitmapResource(128))));
 
-    g_mainWindow = this;
     startFolder_ = QDir::currentPath();
 
     keyShift_ = 0;
-    playbackShared_->keyShift = 0;
+    playbackShared_->transposer.SetKeyShift(0);
     song_.reset();
     firstMeasure_ = 0;
     playing_ = false;
@@ -215,29 +206,20 @@ void MainWindow::OnInitDialog() {
     CreateCells();
     CreateButtons();
     FillCombos();
-
-    g_initialisationComplete = true;
     chartPlace_ = {};
 
     CreateCharts();
     dataFolder_ = FindOrCreateDataFolder(QStringLiteral("ktb"));
     ConnectControls();
 
+    // The player's callbacks reach this window through the UI poster that
+    // the program installs where it starts (controls/queued_ui_poster.h).
     playbackWorker_ = std::make_unique<PlaybackWorker>();
-    // The player's callbacks reach this window through queued calls on the
-    // application object, which lives on the UI thread. The poster stays
-    // after the window: a late call then finds no window rather than running
-    // on the player's thread.
-    InstallUiPoster([](UiTask task) {
-        if (QCoreApplication* app = QCoreApplication::instance()) {
-            QMetaObject::invokeMethod(app, std::move(task), Qt::QueuedConnection);
-        }
-    });
 }
 
 // The controls that stay where the window's layout puts them (dialog units),
 // in tab order.
-void MainWindow::CreateTemplateControls() {
+void MainWindow::CreateFixedControls() {
     notationCombo_ = MakeCombo(this, DialogUnitRect(10, 443, 54, 80));
     labels_[0] = MakeLabel(this, "音符", DialogUnitRect(67, 444, 26, 12));
     displaySizeCombo_ = MakeCombo(this, DialogUnitRect(95, 443, 43, 80));
@@ -262,11 +244,18 @@ void MainWindow::CreateTemplateControls() {
     for (QSpinBox* spin : {tempoSpin_, keySpin_}) {
         spin->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     }
-    connect(keySpin_, &QSpinBox::valueChanged, this, &MainWindow::OnKeyEditChanged);
+    notationCombo_->setObjectName(kNotationComboName);
+    displaySizeCombo_->setObjectName(kDisplaySizeComboName);
+    lyricsCombo_->setObjectName(kLyricsComboName);
+    tempoSpin_->setObjectName(kTempoSpinName);
+    keySpin_->setObjectName(kKeySpinName);
+    pageScrollBar_->setObjectName(kPageScrollBarName);
 }
 
-// After the combos are filled, so that filling them changes nothing.
+// After the combos are filled and the spins set up, so that setting them up
+// changes nothing.
 void MainWindow::ConnectControls() {
+    connect(keySpin_, &QSpinBox::valueChanged, this, &MainWindow::OnKeyEditChanged);
     connect(notationCombo_, &QComboBox::currentIndexChanged, this, &MainWindow::OnNotationChanged);
     connect(displaySizeCombo_, &QComboBox::currentIndexChanged, this,
             &MainWindow::OnDisplaySizeChanged);
@@ -279,18 +268,23 @@ void MainWindow::ConnectControls() {
 // The cells in columns (cell 0 first, which creates the score view), the
 // five notation tables and the Tozan glyphs loaded.
 void MainWindow::CreateCells() {
-    for (int i = 0; i < kCellCount; ++i) cellControls_[i] = new OffscreenControl(this);
+    for (int i = 0; i < kCellCount; ++i) {
+        cellControls_[i] = new OffscreenControl(this);
+        cellControls_[i]->setObjectName(CellControlName(i));
+    }
     scoreView_ = std::make_unique<ScoreView>();
     SetUpScoreView(*scoreView_, cellControls_);
 }
 
 void MainWindow::CreateButtons() {
     buttons_ = std::make_unique<ButtonPicture>(ButtonLevel::MainWindow);
-    auto press = [](int index) {
-        if (MainWindow* window = Instance()) window->OnButtonPressed(index);
+    // The button set keeps its handler after the window has gone.
+    auto press = [window = QPointer<MainWindow>(this)](int index) {
+        if (window) window->OnButtonPressed(index);
     };
     for (int i = 0; i < kMainButtonCount; ++i) {
         buttonControls_[i] = new OffscreenControl(this);
+        buttonControls_[i]->setObjectName(ButtonControlName(i));
         if (i == 0) {
             buttons_->Create(press, {}, *buttonControls_[i], MainButtonRect(i), MainButtonLabel(i),
                              kNormalFaceId, kPressedFaceId, -1);
@@ -319,11 +313,13 @@ void MainWindow::FillCombos() {
 // playback moves them: the five-hole column of the shakuhachi, and the keyboard.
 void MainWindow::CreateCharts() {
     holeChartControl_ = new OffscreenControl(this);
+    holeChartControl_->setObjectName(kHoleChartControlName);
     holeChart_ = std::make_unique<HoleChart>(*holeChartControl_, ChartPanelRect());
     holeChart_->SetHoleCount(5);
     holeChart_->DrawChart();
     holeChart_->SetChartShown(false);
     keyboardChartControl_ = new OffscreenControl(this);
+    keyboardChartControl_->setObjectName(kKeyboardChartControlName);
     keyboardChart_ = std::make_unique<KeyboardChart>(*keyboardChartControl_, ChartPanelRect());
     keyboardChart_->DrawChart();
     keyboardChart_->SetChartShown(false);
@@ -339,12 +335,10 @@ QString MainWindow::ArchiveFolder() const {
 }
 
 void MainWindow::OnKeyEditChanged(int value) {
-    // The spin reports its range and value while it is being set up.
-    if (!g_initialisationComplete) return;
     // Notes sounding with the old shift would never get their note-off.
     if (playing_) PlaybackControl::Instance().AllNotesOff();
     keyShift_ = std::clamp(value, kKeyMin, kKeyMax);
-    playbackShared_->keyShift = keyShift_;
+    playbackShared_->transposer.SetKeyShift(keyShift_);
     RefillView();
 }
 
@@ -545,15 +539,13 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     QAction* about = menu.addAction(QString::fromUtf8(kAboutItemText));
-    about->setData(kAboutCommand);
-    QAction* chosen = menu.exec(event->globalPos());
-    if (chosen && (chosen->data().toInt() & 0xFFF0) == kAboutCommand) ShowAboutBox();
+    if (menu.exec(event->globalPos()) == about) ShowAboutBox();
 }
 
 // Stops what runs, then frees in this order: the score view (cell surfaces
 // and glyphs), the buttons, the hole chart, the song, the playback
 // sequence, the keyboard chart.
-void MainWindow::OnDestroy() {
+void MainWindow::ShutDown() {
     // No callback of the player may reach a window that is going.
     if (playing_) StopPlayback();
     playbackWorker_->Stop();  // also a play thread that is just ending
@@ -566,7 +558,6 @@ void MainWindow::OnDestroy() {
     song_.reset();
     player_.reset();
     keyboardChart_.reset();
-    if (g_mainWindow == this) g_mainWindow = nullptr;
 }
 
 }  // namespace kotoriba

@@ -18,12 +18,14 @@
 #include "app/command_line.h"
 #include "controls/button_picture.h"
 #include "controls/dialog_look.h"
+#include "controls/dialog_colours.h"
 #include "controls/offscreen_control.h"
 #include "controls/picture_slot.h"
 #include "midi/midi_format0.h"
 #include "notation/ui/fingering_chart.h"
 #include "notation/ui/score_view.h"
 #include "playback/playback_worker.h"
+#include "song/playback_transposer.h"
 #include "song/song_data.h"
 
 class QComboBox;
@@ -58,14 +60,23 @@ enum class ScrollCode {
     EndScroll,
 };
 
+// The object names of the window's controls (QObject::findChild finds them).
+inline constexpr const char* kNotationComboName = "notationCombo";
+inline constexpr const char* kDisplaySizeComboName = "displaySizeCombo";
+inline constexpr const char* kLyricsComboName = "lyricsCombo";
+inline constexpr const char* kTempoSpinName = "tempoSpin";
+inline constexpr const char* kKeySpinName = "keySpin";
+inline constexpr const char* kPageScrollBarName = "pageScrollBar";
+inline constexpr const char* kHoleChartControlName = "holeChart";
+inline constexpr const char* kKeyboardChartControlName = "keyboardChart";
+// "cell0".."cell63" and "button0".."button6" (the button's MainButton row).
+QString CellControlName(int cell);
+QString ButtonControlName(int button);
+
 // The caption of a window holding a song, from its CP932 texts.
 QString SongCaption(const SongData& song);
 // The file the play button renders the song into.
 std::filesystem::path PlayFilePath(const QString& dataFolder);
-
-// False while the main window sets up its controls: handlers of their change
-// notifications do nothing until then.
-bool InitialisationComplete();
 
 class MainWindow : public QDialog {
     Q_OBJECT
@@ -74,12 +85,9 @@ class MainWindow : public QDialog {
     explicit MainWindow(CommandLine options = {}, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The running main window, for handlers that reach it from elsewhere; null when none.
-    static MainWindow* Instance();
-
     // The seven buttons' press handler: index is the button's row (MainButton).
     void OnButtonPressed(int index);
-    // The about box (the window menu's command 16).
+    // The about box, offered by the window's context menu.
     void ShowAboutBox();
     // The library button: after a moment, the library dialog; its song is opened.
     void OpenLibrary();
@@ -125,18 +133,7 @@ class MainWindow : public QDialog {
     ScoreView& View() { return *scoreView_; }
     HoleChart& Holes() { return *holeChart_; }
     KeyboardChart& Keyboard() { return *keyboardChart_; }
-
-    OffscreenControl& CellControl(int i) { return *cellControls_[i]; }
-    OffscreenControl& ButtonControl(int index) { return *buttonControls_[index]; }
-    OffscreenControl& HoleChartControl() { return *holeChartControl_; }
-    OffscreenControl& KeyboardChartControl() { return *keyboardChartControl_; }
     ButtonPicture& Buttons() { return *buttons_; }
-    QComboBox& NotationCombo() { return *notationCombo_; }
-    QComboBox& DisplaySizeCombo() { return *displaySizeCombo_; }
-    QComboBox& LyricsCombo() { return *lyricsCombo_; }
-    QSpinBox& TempoSpin() { return *tempoSpin_; }
-    QSpinBox& KeySpin() { return *keySpin_; }
-    QScrollBar& PageScrollBar() { return *pageScrollBar_; }
     // The page number beside the scroll bar, "page / pages".
     QString PageLabelText() const;
 
@@ -146,8 +143,8 @@ class MainWindow : public QDialog {
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
-    void OnInitDialog();
-    void CreateTemplateControls();
+    void SetUpWindow();
+    void CreateFixedControls();
     void CreateCells();
     void CreateButtons();
     void FillCombos();
@@ -176,15 +173,12 @@ class MainWindow : public QDialog {
     // Back to idle: cells untinted, charts hidden, the play label.
     void EndPlaybackState();
     ChartPicture& CurrentChart();
-    void OnDestroy();
+    void ShutDown();
 
     // What the player's threads share with the window: they never touch it.
     struct PlaybackShared {
-        std::atomic<int> keyShift{0};
-        // The note each (channel, score note) sounds as since its note-on, so
-        // that its note-off silences it even when the key changed in between.
-        // Only the thread sending the events touches it.
-        std::array<std::int16_t, 16 * 128> soundingAs{};
+        explicit PlaybackShared(int keyShift) : transposer(keyShift) {}
+        PlaybackTransposer transposer;
         // The tick the playback starts at (the silence before it trimmed).
         // The player reports its pre-roll at tick 0; those events are sent
         // at the start, so they count there, not in a measure never played.
@@ -200,7 +194,7 @@ class MainWindow : public QDialog {
     int keyShift_ = 0;
     ChartPlace chartPlace_;
     std::uint64_t playback_ = 0;  // numbers the playbacks; stale callbacks are dropped
-    std::shared_ptr<PlaybackShared> playbackShared_ = std::make_shared<PlaybackShared>();
+    std::shared_ptr<PlaybackShared> playbackShared_ = std::make_shared<PlaybackShared>(0);
     std::unique_ptr<SongData> song_;
     std::shared_ptr<MidiFormat0> player_;  // shared with the worker until it is copied
     std::unique_ptr<PlaybackWorker> playbackWorker_;

@@ -1,12 +1,13 @@
 // Playback from the main window: the play/stop button renders the song into
 // the data folder, reads it back and plays it. The player calls back on its
 // own threads; there only the sent note is transposed, and every effect on
-// the window (tint, chart, labels) is posted to the UI thread, tagged with the
-// number of its playback so that a call left over from a stopped one does
-// nothing. Starting and stopping run on the playback worker's thread, so the
-// window never waits for the player.
+// the window (tint, chart, labels) is posted to the UI thread, guarded by a
+// QPointer to the window and tagged with the number of its playback, so that
+// a call left over from a stopped playback or a closed window does nothing. Starting and stopping
+// run on the playback worker's thread, so the window never waits for the player.
 
 #include <QComboBox>
+#include <QPointer>
 #include <QSpinBox>
 #include <algorithm>
 
@@ -22,11 +23,6 @@ namespace {
 
 constexpr int kRenderChannel = 0;
 constexpr int kNoNote = -1;
-constexpr std::int16_t kNotSounding = -1;
-
-bool IsNoteEvent(const MidiEvent& event) {
-    return event.kind == EventKind::NoteOn || event.kind == EventKind::NoteOff;
-}
 
 }  // namespace
 
@@ -74,39 +70,26 @@ void MainWindow::PlayOrStop() {
 
     const std::uint64_t playback = ++playback_;
     // Each playback has its own: the threads of one being stopped may still run.
-    auto shared = std::make_shared<PlaybackShared>();
-    shared->keyShift = keyShift_;
-    shared->soundingAs.fill(kNotSounding);
+    auto shared = std::make_shared<PlaybackShared>(keyShift_);
     playbackShared_ = shared;
-    auto onEnd = [playback] {
-        PostToUi([playback] {
-            if (MainWindow* window = Instance()) window->OnPlaybackEnded(playback);
+    // Made here, on the UI thread; the player's threads only copy it, and the
+    // posted calls look at it back on the UI thread.
+    const QPointer<MainWindow> window(this);
+    auto onEnd = [window, playback] {
+        PostToUi([window, playback] {
+            if (window) window->OnPlaybackEnded(playback);
         });
     };
-    auto onEvent = [playback, shared](std::int32_t, std::int32_t reportedTick, MidiEvent* event) {
+    auto onEvent = [window, playback, shared](std::int32_t, std::int32_t reportedTick,
+                                              MidiEvent* event) {
         if (!event) {
             shared->startTick = reportedTick;  // the first notification
             return;
         }
         const std::int32_t tick = std::max(reportedTick, shared->startTick.load());
-        int note = kNoNote;
-        if (IsNoteEvent(*event)) {
-            const int channel = event->channel & 0x0F;
-            const int scoreNote = event->note & 0x7F;
-            std::int16_t& sounding = shared->soundingAs[channel * 128 + scoreNote];
-            if (event->kind == EventKind::NoteOn && event->velocity > 0) {
-                sounding = static_cast<std::int16_t>(ShiftedNote(scoreNote, shared->keyShift));
-                event->note = sounding;
-            } else if (sounding != kNotSounding) {
-                event->note = sounding;
-                sounding = kNotSounding;
-            } else {
-                event->note = ShiftedNote(scoreNote, shared->keyShift);
-            }
-            note = event->note;
-        }
-        PostToUi([playback, tick, note] {
-            if (MainWindow* window = Instance()) window->OnPlayedEvent(playback, tick, note);
+        const int note = shared->transposer.Transpose(*event).value_or(kNoNote);
+        PostToUi([window, playback, tick, note] {
+            if (window) window->OnPlayedEvent(playback, tick, note);
         });
     };
     playbackWorker_->Play(player_, onEnd, onEvent);

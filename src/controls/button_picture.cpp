@@ -70,7 +70,7 @@ void PointerRoutine(ButtonLevel level, int id, bool press) {
     ButtonRow& row = set.rows[id];
     row.pressed = press;
     Draw(set, row);
-    OffscreenPicture::Show(row.slot);
+    ShowPictureSlot(row.slot);
     // A copy: the handler may create the set anew.
     ButtonHandler handler = press ? set.pressHandler : set.releaseHandler;
     if (handler) handler(id);
@@ -103,7 +103,7 @@ void ButtonPicture::Add(OffscreenControl& control, const PixelRect& rect, const 
     if (set.count >= kMaxButtons) return;
     ButtonRow& row = set.rows[set.count];
     const ButtonLevel level = level_;
-    OffscreenPicture::Attach(
+    AttachPictureSlot(
         control, rect, [level](int, int, int id) { PointerRoutine(level, id, true); },
         [level](int, int, int id) { PointerRoutine(level, id, false); }, row.slot);
     row.normalFace = LoadBitmapResource(normalFaceId);
@@ -135,7 +135,7 @@ void ButtonPicture::DrawAll() {
 
 void ButtonPicture::ShowAll() {
     ButtonSet& set = SetOf(level_);
-    for (int i = 0; i < set.count; ++i) OffscreenPicture::Show(set.rows[i].slot);
+    for (int i = 0; i < set.count; ++i) ShowPictureSlot(set.rows[i].slot);
 }
 
 void ButtonPicture::SetEnabledTextColour(const QColor& colour) {

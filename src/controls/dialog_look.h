@@ -8,6 +8,7 @@
 #include <span>
 
 #include "controls/button_picture.h"
+#include "controls/dialog_colours.h"
 #include "controls/picture_slot.h"
 
 class QDialog;
@@ -15,8 +16,6 @@ class QWidget;
 
 namespace kotoriba {
 
-inline const QColor kDialogBackground{172, 205, 172};
-inline const QColor kDialogTextColour{64, 127, 64};
 
 // Sets the caption, the dialog font, the fixed size and the green palette.
 void ApplyDialogLook(QDialog& dialog, const QString& caption, int widthUnits, int heightUnits);

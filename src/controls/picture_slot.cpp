@@ -19,8 +19,8 @@ void Place(OffscreenControl& control, const PixelRect& rect) {
 
 }  // namespace
 
-void OffscreenPicture::Attach(OffscreenControl& control, const PixelRect& rect,
-                              PointerHandler onDown, PointerHandler onUp, PictureSlot& slot) {
+void AttachPictureSlot(OffscreenControl& control, const PixelRect& rect, PointerHandler onDown,
+                       PointerHandler onUp, PictureSlot& slot) {
     slot.width = rect.Width();
     slot.height = rect.Height();
     slot.control = &control;
@@ -30,18 +30,18 @@ void OffscreenPicture::Attach(OffscreenControl& control, const PixelRect& rect,
     slot.image = MakeSurface(slot.width, slot.height);
 }
 
-void OffscreenPicture::Show(PictureSlot& slot) {
+void ShowPictureSlot(PictureSlot& slot) {
     if (!slot.control || slot.image.isNull()) return;
     slot.control->SetShownPicture(slot.image);
 }
 
-void OffscreenPicture::Resize(PictureSlot& slot, const PixelRect& rect) {
+void ResizePictureSlot(PictureSlot& slot, const PixelRect& rect) {
     slot.width = rect.Width();
     slot.height = rect.Height();
     if (slot.control) Place(*slot.control, rect);
     slot.image = MakeSurface(slot.width, slot.height);
 }
 
-void OffscreenPicture::Release(PictureSlot& slot) { slot.image = QImage(); }
+void ReleasePictureSlot(PictureSlot& slot) { slot.image = QImage(); }
 
 }  // namespace kotoriba

@@ -29,18 +29,16 @@ struct PictureSlot {
 };
 
 // The operations on a slot; UI thread only.
-class OffscreenPicture {
-  public:
-    // Places control at rect on top of its siblings, gives it onDown and onUp (move and
-    // double click empty) and creates a white surface of the rect's size.
-    static void Attach(OffscreenControl& control, const PixelRect& rect, PointerHandler onDown,
+
+// Places control at rect on top of its siblings, gives it onDown and onUp (move
+// and double click empty) and creates a white surface of the rect's size.
+void AttachPictureSlot(OffscreenControl& control, const PixelRect& rect, PointerHandler onDown,
                        PointerHandler onUp, PictureSlot& slot);
-    // Makes the control show the surface as it is now.
-    static void Show(PictureSlot& slot);
-    // Moves and sizes the control to rect and makes a new white surface of that size.
-    static void Resize(PictureSlot& slot, const PixelRect& rect);
-    // Frees the surface; Show does nothing until the next Resize.
-    static void Release(PictureSlot& slot);
-};
+// Makes the control show the surface as it is now.
+void ShowPictureSlot(PictureSlot& slot);
+// Moves and sizes the control to rect and makes a new white surface of that size.
+void ResizePictureSlot(PictureSlot& slot, const PixelRect& rect);
+// Frees the surface; ShowPictureSlot does nothing until the next ResizePictureSlot.
+void ReleasePictureSlot(PictureSlot& slot);
 
 }  // namespace kotoriba

@@ -60,7 +60,7 @@ inline constexpr std::int32_t kYamahaVoiceBlock = 127;
 
 inline constexpr std::int32_t kNoChannel = 255;
 
-// The base record: fields in the order of the model, all ticks at the owning
+// What every event has, all ticks at the owning
 // sequence's resolution.
 struct MusicEvent {
     EventKind kind = EventKind::Void;
@@ -99,8 +99,8 @@ struct MidiEvent : MusicEvent {
     std::int32_t channel = kNoChannel;  // 0-15; 255 for meta and SysEx
 
     MidiEvent() = default;
-    // A void event ticks after the previous one.
-    explicit MidiEvent(std::int32_t ticks) { delta = ticks; }
+    // An event of no kind that comes deltaTicks after the one before it.
+    explicit MidiEvent(std::int32_t deltaTicks) { delta = deltaTicks; }
 
     // Deep copy of other into this; a missing other shows MDEV 0x00000000 and changes nothing.
     void Copy(const MidiEvent* other);

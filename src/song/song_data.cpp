@@ -82,8 +82,10 @@ std::unique_ptr<SongData> SongData::CopyMeasures(const SongData& source, int fir
         copy->beatChords[to] = source.beatChords[from];
         copy->chordMarkA[to] = source.chordMarkA[from];
         copy->chordMarkB[to] = source.chordMarkB[from];
-        copy->cells[2 * to] = source.cells[2 * from];
-        copy->cells[2 * to + 1] = source.cells[2 * from + 1];
+        const std::size_t toCell = 2 * static_cast<std::size_t>(to);
+        const std::size_t fromCell = 2 * static_cast<std::size_t>(from);
+        copy->cells[toCell] = source.cells[fromCell];
+        copy->cells[toCell + 1] = source.cells[fromCell + 1];
     }
     // The copy starts mid-song: a hold at its very start has nothing to hold.
     if (copy->cells[0].slot[0] == slot::Hold) copy->cells[0].slot[0] = slot::Rest;
@@ -92,7 +94,7 @@ std::unique_ptr<SongData> SongData::CopyMeasures(const SongData& source, int fir
 
 void SongData::ClearContent() {
     Zero(info);
-    info.valueB = 1;
+    info.carriedB = 1;
     info.tempo = 120;
     Zero(songText);
     Zero(chordMarkA);
@@ -301,7 +303,7 @@ NoteBounds SongData::NoteRange(int firstMeasure, int endMeasure) const {
     if (beatsPerMeasure <= 0) return bounds;
     if (firstMeasure < 0) firstMeasure = 0;
     if (endMeasure < 0) endMeasure = measureCount;
-    const std::int64_t cellsPerMeasure = 2 * beatsPerMeasure;
+    const std::int64_t cellsPerMeasure = 2 * std::int64_t{beatsPerMeasure};
     const std::int64_t first = std::min<std::int64_t>(firstMeasure * cellsPerMeasure, kMaxCells);
     const std::int64_t end =
         std::clamp<std::int64_t>(std::int64_t{endMeasure} * cellsPerMeasure, first, kMaxCells);

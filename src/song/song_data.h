@@ -52,19 +52,22 @@ struct BeatChord {
 };
 static_assert(sizeof(BeatChord) == 16);
 
-// The song information, byte for byte as in a song file. Each text area holds
-// a zero-terminated CP932 text at its start; composer and title areas hold a
-// second, unused text from byte 33 on.
+// The song information, laid out as in a song file. Each text area holds a
+// zero-terminated CP932 text at its start; the composer and title areas hold
+// a second text from byte 33 on, which this program keeps but never shows.
+// The song file gives the numbers other than the tempo no meaning this
+// program acts on: they are carried with the song (repaired to their
+// defaults when damaged) and named by their place.
 struct SongInfo {
     char composer[64];
     char lyricist[128];
-    std::int32_t valueA;  // default 0
-    std::int32_t valueB;  // default 1
-    std::int32_t tempo;   // beats per minute, default 120
-    std::int32_t valueC;  // 0..127, default 0
-    std::int32_t valueD;
-    std::int32_t valueE;
-    char reserved[40];
+    std::int32_t carriedA;  // default 0
+    std::int32_t carriedB;  // default 1
+    std::int32_t tempo;     // beats per minute, default 120
+    std::int32_t carriedC;  // 0..127, default 0
+    std::int32_t carriedD;  // any value
+    std::int32_t carriedE;  // default 0
+    char reserved[40];      // not interpreted
     char title[64];
 };
 static_assert(sizeof(SongInfo) == 320);

@@ -86,7 +86,8 @@ void ReadFullCells(const FileBytes& file, std::size_t offset, SongData& song) {
     for (int index = 0; index < kMaxCells; ++index) {
         const std::size_t at = offset + index * kCellBytes;
         SongCell& cell = song.cells[index];
-        for (int s = 0; s < kSlotsPerCell; ++s) cell.slot[s] = file.I32(at + 4 * s);
+        for (int s = 0; s < kSlotsPerCell; ++s)
+            cell.slot[s] = file.I32(at + 4 * static_cast<std::size_t>(s));
         file.Copy(at + 12, cell.lyric, sizeof cell.lyric);
     }
 }
@@ -96,19 +97,19 @@ void ReadFullCells(const FileBytes& file, std::size_t offset, SongData& song) {
 void ReadInfo(const FileBytes& file, SongData& song) {
     SongInfo& info = song.info;
     file.Copy(kInfoOffset, &info, sizeof info);
-    std::int32_t* numbers[] = {&info.valueA, &info.valueB, &info.tempo,
-                               &info.valueC, &info.valueD, &info.valueE};
+    std::int32_t* numbers[] = {&info.carriedA, &info.carriedB, &info.tempo,
+                               &info.carriedC, &info.carriedD, &info.carriedE};
     for (std::size_t i = 0; i < std::size(numbers); ++i) {
-        *numbers[i] = file.I32(kInfoOffset + offsetof(SongInfo, valueA) + 4 * i);
+        *numbers[i] = file.I32(kInfoOffset + offsetof(SongInfo, carriedA) + 4 * i);
     }
 }
 
 void RepairInfo(SongInfo& info) {
-    if (static_cast<std::uint32_t>(info.valueA) == kFreedWord) info.valueA = 0;
-    if (static_cast<std::uint32_t>(info.valueB) == kFreedWord) info.valueB = 1;
+    if (static_cast<std::uint32_t>(info.carriedA) == kFreedWord) info.carriedA = 0;
+    if (static_cast<std::uint32_t>(info.carriedB) == kFreedWord) info.carriedB = 1;
     if (static_cast<unsigned char>(info.lyricist[0]) == kFreedLyricistMark) info.lyricist[0] = 0;
     if (info.tempo < kMinFileTempo || info.tempo > kMaxFileTempo) info.tempo = kRepairedTempo;
-    if (info.valueC < 0 || info.valueC > 127) info.valueC = 0;
+    if (info.carriedC < 0 || info.carriedC > 127) info.carriedC = 0;
 }
 
 bool ValidBeats(int beats) { return beats >= kMinBeatsPerMeasure && beats <= kMaxBeatsPerMeasure; }

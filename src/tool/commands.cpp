@@ -1,16 +1,20 @@
 #include "tool/commands.h"
 
+#include <cstdio>
+#include <iterator>
+#include <string_view>
+
 namespace kotoriba::tool {
 
-// Declarations of the subcommands defined in the other files of this folder.
-// (Add one line here and one row below for each new subcommand.)
-
+// The subcommands, defined in the other files of this folder. A new one gets
+// its declaration here and its row in kCommands below, nothing else.
+int RunVersion(int argc, char** argv);
 int RunSongDump(int argc, char** argv);
 int RunRender(int argc, char** argv);
+int RunPlayCommand(int argc, char** argv);
 int RunMidiDump(int argc, char** argv);
 int RunMidiWrite(int argc, char** argv);
 int RunImport(int argc, char** argv);
-int RunPlayCommand(int argc, char** argv);
 #ifdef KOTORIBA_TOOL_EXPORT
 int RunExport(int argc, char** argv);
 #endif
@@ -19,7 +23,9 @@ int RunFetchSong(int argc, char** argv);
 int RunLibrary(int argc, char** argv);
 
 namespace {
+
 const Command kCommands[] = {
+    {"version", "", RunVersion},
     {"song-dump", "FILE [--download]", RunSongDump},
     {"render", "FILE OUT.mid [--program P] [--tempo T]", RunRender},
     {"play", "FILE [--midi-out DEV] [--soundfont SF2] [--tempo T] [--program P]", RunPlayCommand},
@@ -32,12 +38,33 @@ const Command kCommands[] = {
     {"songs", "[--server URL] [--search WORD]", RunSongs},
     {"fetch-song", "KEY OUT [--server URL]", RunFetchSong},
     {"library", "[--start DIR] [--search WORD]", RunLibrary},
-    {nullptr, nullptr, nullptr},
 };
+
+void PrintUsage() {
+    std::fprintf(stderr, "usage: kotoriba-tool COMMAND [ARGS]\ncommands:\n");
+    for (const Command& command : kCommands) {
+        std::fprintf(stderr, "  %s %s\n", command.name, command.usage);
+    }
+}
+
 }  // namespace
 
-std::span<const Command> Commands() {
-    return std::span<const Command>(kCommands, std::size(kCommands) - 1);
+int RunVersion(int, char**) {
+    std::printf("kotoriba-tool %s\n", KOTORIBA_VERSION);
+    return 0;
+}
+
+std::span<const Command> Commands() { return kCommands; }
+
+int RunTool(int argc, char** argv) {
+    if (argc >= 2) {
+        const std::string_view name = argv[1];
+        for (const Command& command : kCommands) {
+            if (name == command.name) return command.run(argc - 2, argv + 2);
+        }
+    }
+    PrintUsage();
+    return 2;
 }
 
 }  // namespace kotoriba::tool

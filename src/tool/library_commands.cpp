@@ -14,6 +14,7 @@
 #include <string>
 
 #include "library/song_library.h"
+#include "song/ui/cp932_text.h"
 #include "tool/tool_output.h"
 
 namespace kotoriba::tool {

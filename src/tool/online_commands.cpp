@@ -24,6 +24,7 @@
 #include "online/internet.h"
 #include "online/song_list.h"
 #include "online/song_server.h"
+#include "song/ui/cp932_text.h"
 #include "tool/tool_output.h"
 
 namespace kotoriba::tool {

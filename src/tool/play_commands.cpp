@@ -21,14 +21,11 @@
 #include "playback/playback_control.h"
 #include "song/song_file.h"
 #include "song/song_render.h"
+#include "tool/command_arguments.h"
 #include "tool/tool_output.h"
 
 namespace kotoriba::tool {
 namespace {
-
-constexpr const char* kUsage =
-    "usage: kotoriba-tool play FILE [--midi-out DEV] [--soundfont SF2] [--tempo T] "
-    "[--program P]\n";
 
 // The Open command's song for a file that cannot be read: 32 measures of 4/4 in C.
 constexpr int kOpenMeasures = 32;
@@ -59,43 +56,14 @@ MidiFormat0 LoadSequence(const std::filesystem::path& path, int program, std::op
 }  // namespace
 
 int RunPlayCommand(int argc, char** argv) {
-    std::optional<std::string> file;
-    MidiOutputSetting setting = MidiOutputSettingFromEnvironment();
-    int program = kDefaultProgram;
-    std::optional<int> tempo;
-    for (int i = 0; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--midi-out" && hasValue) {
-            setting.device = argv[++i];
-            if (!IsMidiOutputDevice(setting.device)) {
-                std::fprintf(stderr, "kotoriba-tool: unknown MIDI output: %s\n", argv[i]);
-                return 2;
-            }
-        } else if (arg == "--soundfont" && hasValue) {
-            setting.soundFont = argv[++i];
-        } else if ((arg == "--program" || arg == "--tempo") && hasValue) {
-            const std::optional<int> value = ParseProgramOrTempo(arg, argv[++i]);
-            if (!value) return 2;
-            if (arg == "--program") {
-                program = *value;
-            } else {
-                tempo = value;
-            }
-        } else if (!arg.starts_with("--") && !file) {
-            file = argv[i];
-        } else {
-            std::fputs(kUsage, stderr);
-            return 2;
-        }
-    }
-    if (!file) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+    const std::optional<PlayArguments> arguments =
+        ParsePlayArguments(argc, argv, MidiOutputSettingFromEnvironment());
+    if (!arguments) return 2;
+    const std::string& file = arguments->file;
+    const MidiOutputSetting& setting = arguments->setting;
     std::error_code error;
-    if (!std::filesystem::is_regular_file(*file, error)) {
-        std::fprintf(stderr, "kotoriba-tool: cannot open %s\n", file->c_str());
+    if (!std::filesystem::is_regular_file(file, error)) {
+        std::fprintf(stderr, "kotoriba-tool: cannot open %s\n", file.c_str());
         return 1;
     }
     if (!SetMidiOutputSetting(setting)) {
@@ -104,7 +72,7 @@ int RunPlayCommand(int argc, char** argv) {
     }
 
     ReportCollector reports;
-    const MidiFormat0 sequence = LoadSequence(*file, program, tempo);
+    const MidiFormat0 sequence = LoadSequence(file, arguments->program, arguments->tempo);
 
     std::mutex mutex;
     std::condition_variable endCame;

@@ -16,6 +16,8 @@
 
 #include "song/song_file.h"
 #include "song/song_render.h"
+#include "song/ui/cp932_text.h"
+#include "tool/command_arguments.h"
 #include "tool/tool_output.h"
 
 namespace kotoriba::tool {
@@ -75,23 +77,10 @@ QJsonObject SongJson(const SongData& song) {
 }
 
 int RunSongDump(int argc, char** argv) {
-    const char* path = nullptr;
-    bool download = false;
-    for (int i = 0; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--download") {
-            download = true;
-        } else if (!path && !arg.starts_with("--")) {
-            path = argv[i];
-        } else {
-            std::fprintf(stderr, "usage: kotoriba-tool song-dump FILE [--download]\n");
-            return 2;
-        }
-    }
-    if (!path) {
-        std::fprintf(stderr, "usage: kotoriba-tool song-dump FILE [--download]\n");
-        return 2;
-    }
+    const std::optional<SongDumpArguments> arguments = ParseSongDumpArguments(argc, argv);
+    if (!arguments) return 2;
+    const char* path = arguments->path.c_str();
+    const bool download = arguments->download;
 
     std::unique_ptr<SongData> song;
     ReportCollector reports;
@@ -112,42 +101,23 @@ int RunSongDump(int argc, char** argv) {
 }
 
 int RunRender(int argc, char** argv) {
-    constexpr const char* kUsage =
-        "usage: kotoriba-tool render FILE OUT.mid [--program P] [--tempo T]\n";
-    std::vector<const char*> paths;
-    std::optional<int> program = kDefaultProgram;
-    std::optional<int> tempo;
-    for (int i = 0; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if ((arg == "--program" || arg == "--tempo") && i + 1 < argc) {
-            const std::optional<int> value = ParseProgramOrTempo(arg, argv[++i]);
-            if (!value) return 2;
-            (arg == "--program" ? program : tempo) = value;
-        } else if (!arg.starts_with("--") && paths.size() < 2) {
-            paths.push_back(argv[i]);
-        } else {
-            std::fputs(kUsage, stderr);
-            return 2;
-        }
-    }
-    if (paths.size() != 2) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
-    if (!CanOpen(paths[0])) {
-        std::fprintf(stderr, "kotoriba-tool: cannot open %s\n", paths[0]);
+    const std::optional<RenderArguments> arguments = ParseRenderArguments(argc, argv);
+    if (!arguments) return 2;
+    if (!CanOpen(arguments->song.c_str())) {
+        std::fprintf(stderr, "kotoriba-tool: cannot open %s\n", arguments->song.c_str());
         return 1;
     }
 
     ReportCollector reports;
-    auto song = LoadFromFile(paths[0], kOpenMeasures, kOpenBeats, kOpenKey);
-    const int tempoBpm = tempo.value_or(song->info.tempo);
-    const bool written = RenderSong(paths[1], *program, kRenderChannel, tempoBpm, *song);
+    auto song = LoadFromFile(arguments->song, kOpenMeasures, kOpenBeats, kOpenKey);
+    const int tempoBpm = arguments->tempo.value_or(song->info.tempo);
+    const bool written =
+        RenderSong(arguments->out, arguments->program, kRenderChannel, tempoBpm, *song);
 
     QJsonObject object;
-    object["out"] = QString::fromLocal8Bit(paths[1]);
+    object["out"] = QString::fromLocal8Bit(arguments->out.c_str());
     object["written"] = written;
-    object["program"] = *program;
+    object["program"] = arguments->program;
     object["tempo"] = tempoBpm;
     object["measureCount"] = song->measureCount;
     object["reports"] = reports.Lines();

@@ -1,11 +1,9 @@
 #pragma once
-// What every subcommand shares: the reports it collects, its JSON output,
-// number arguments and CP932 texts.
+// What every subcommand shares: the reports it collects and its JSON output.
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
-#include <optional>
 #include <string_view>
 
 #include "platform/error_box.h"
@@ -30,14 +28,7 @@ class ReportCollector {
 // One compact JSON object and a newline on stdout.
 void PrintJson(const QJsonObject& object);
 
-// The value of --program (0..127) or --tempo (1 or more); nothing, after a
-// message on stderr, when text is not such a value.
-std::optional<int> ParseProgramOrTempo(std::string_view option, const char* text);
-
 // Whether path can be opened for reading.
 bool CanOpen(const char* path);
-
-// CP932 bytes decoded to a QString.
-QString FromCp932(std::string_view bytes);
 
 }  // namespace kotoriba::tool

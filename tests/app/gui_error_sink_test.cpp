@@ -38,6 +38,8 @@ TEST(GuiErrorSinkTest, AnotherThreadWaitsForTheBox) {
         user.stop();
         shownText = box->text();
         modality = box->windowModality();
+        // Not a wait for something to happen: a sink that failed to hold
+        // its caller would let the worker return within this window.
         QTest::qWait(30);
         returnedWhileShown = returned;
         box->button(QMessageBox::Ok)->click();
@@ -47,7 +49,7 @@ TEST(GuiErrorSinkTest, AnotherThreadWaitsForTheBox) {
         sink.Show("MDTK0D000002 未定義のMIDIイベントが含まれていました。");
         returned = true;
     });
-    for (int i = 0; i < 500 && !returned; ++i) QTest::qWait(10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return returned.load(); }, 5000));
     worker.join();
     EXPECT_EQ(shownText, QStringLiteral("MDTK0D000002 未定義のMIDIイベントが含まれていました。"));
     EXPECT_EQ(modality, Qt::ApplicationModal);

@@ -10,6 +10,7 @@
 
 #include "app/main_buttons.h"
 #include "app/main_window.h"
+#include "app/main_window_controls.h"
 #include "online/ui/online_test_app.h"
 #include "online/ui/trial_dialog.h"
 #include "online/ui/web_dialog.h"
@@ -65,7 +66,7 @@ TEST(MainWindowOnlineTest, TheDownloadButtonOpensTheSongSavedFromItsStorePage) {
     EXPECT_TRUE(std::filesystem::exists(dir.Path("start") / "Archive" / "umi.ksd"));
     ASSERT_NE(window->Song(), nullptr);
     EXPECT_EQ(window->Song()->measureCount, 9);
-    EXPECT_EQ(window->TempoSpin().value(), 96);
+    EXPECT_EQ(testing::TempoSpin(*window).value(), 96);
     EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("春の海")))
         << window->windowTitle().toStdString();
     EXPECT_TRUE(errors.Lines().empty());

@@ -14,6 +14,7 @@
 
 #include "app/main_buttons.h"
 #include "app/main_window.h"
+#include "app/main_window_controls.h"
 #include "controls/gui_test_app.h"
 #include "output/bitmap_file.h"
 #include "output/ui/output_dialog.h"
@@ -83,9 +84,9 @@ class MainWindowOutputTest : public ::testing::Test {
 
 TEST_F(MainWindowOutputTest, SavingGivesThePageBackAndTheToolWritesTheSameBytes) {
     OpenOnSecondPage();
-    window_->NotationCombo().setCurrentIndex(static_cast<int>(Notation::Shinobue));
-    window_->DisplaySizeCombo().setCurrentIndex(1);
-    window_->KeySpin().setValue(3);
+    testing::NotationCombo(*window_).setCurrentIndex(static_cast<int>(Notation::Shinobue));
+    testing::DisplaySizeCombo(*window_).setCurrentIndex(1);
+    testing::KeySpin(*window_).setValue(3);
     const auto saved = std::filesystem::path(out_.path().toStdString()) / "window.bmp";
     ASSERT_TRUE(window_->SavePictureTo(QString::fromStdString(saved.string())));
     ExpectSecondPageRestored(3);

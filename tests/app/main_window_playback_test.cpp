@@ -12,6 +12,7 @@
 
 #include "app/main_buttons.h"
 #include "app/main_window.h"
+#include "app/main_window_controls.h"
 #include "controls/gui_test_app.h"
 #include "platform/error_box.h"
 #include "platform/midi_output.h"
@@ -46,7 +47,7 @@ void ExpectIdle(MainWindow& w) {
     EXPECT_FALSE(w.Playing());
     for (int i = 0; i < kCellCount; ++i) {
         EXPECT_EQ(w.View().CellColour(i), kCellNormalColour) << i;
-        EXPECT_FALSE(w.CellControl(i).isHidden()) << i;
+        EXPECT_FALSE(testing::CellControl(w, i).isHidden()) << i;
     }
     EXPECT_FALSE(w.Holes().IsChartShown());
     EXPECT_FALSE(w.Keyboard().IsChartShown());
@@ -64,7 +65,7 @@ class MainWindowPlaybackTest : public ::testing::Test {
         window_ = std::make_unique<MainWindow>();
         window_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-        window_->TempoSpin().setValue(kTempoMax);
+        testing::TempoSpin(*window_).setValue(kTempoMax);
     }
     void TearDown() override {
         window_.reset();
@@ -75,7 +76,7 @@ class MainWindowPlaybackTest : public ::testing::Test {
     void Open(const std::vector<int>& notes) {
         window_->OpenSongPath(QString::fromStdString(WriteSong("play.ksd", notes).string()));
         ASSERT_NE(window_->Song(), nullptr);
-        window_->TempoSpin().setValue(kTempoMax);
+        testing::TempoSpin(*window_).setValue(kTempoMax);
     }
     // The recorded messages' bytes, once the playback has closed the device.
     std::vector<std::string> Recorded() {
@@ -101,8 +102,8 @@ TEST_F(MainWindowPlaybackTest, PlayWithoutASongDoesNothing) {
 void ExpectChartBesideTheScore(MainWindow& w, const OffscreenControl& chart) {
     EXPECT_TRUE(chart.isVisible());
     for (int i = 0; i < kCellCount; ++i) {
-        EXPECT_FALSE(chart.geometry().intersects(w.CellControl(i).geometry())) << i;
-        EXPECT_FALSE(w.CellControl(i).isHidden()) << i;
+        EXPECT_FALSE(chart.geometry().intersects(testing::CellControl(w, i).geometry())) << i;
+        EXPECT_FALSE(testing::CellControl(w, i).isHidden()) << i;
     }
 }
 
@@ -126,7 +127,7 @@ TEST_F(MainWindowPlaybackTest, PlayTintsTheMeasuresInOrderAndTheChartFollows) {
             if (w.Holes().IsChartShown() && note >= 0 &&
                 (chartNotes.empty() || chartNotes.back() != note)) {
                 chartNotes.push_back(note);
-                ExpectChartBesideTheScore(w, w.HoleChartControl());
+                ExpectChartBesideTheScore(w, testing::HoleChartControl(w));
             }
             return !w.Playing();
         },
@@ -163,8 +164,13 @@ TEST_F(MainWindowPlaybackTest, LeadingEmptyMeasuresAreSkipped) {
     const auto on = std::find_if(sent.begin(), sent.end(),
                                  [](const RecordedMessage& m) { return m.bytes == "90 45 40"; });
     ASSERT_NE(on, sent.end());
-    // Two measures at 340 beats a minute would be 1.4 s of silence.
-    EXPECT_LT(on->micros - sent.front().micros, 700000);
+    // The note lasts a measure; what comes next (its note-off or the final
+    // reset) ends it.
+    const auto end = std::next(on);
+    ASSERT_NE(end, sent.end());
+    // Without the skip the two silent measures before the note would take
+    // twice as long as the note itself.
+    EXPECT_LT(on->micros - sent.front().micros, end->micros - on->micros);
 }
 
 // In a row layout too the chart stands beside the score; the keyboard chart
@@ -180,12 +186,12 @@ TEST_F(MainWindowPlaybackTest, RowLayoutsAndTheTaishogoto) {
         SCOPED_TRACE(c.notation);
         Open({69});
         MainWindow& w = *window_;
-        w.NotationCombo().setCurrentIndex(c.notation);
+        testing::NotationCombo(w).setCurrentIndex(c.notation);
         w.PlayOrStop();
         const ChartPicture& chart =
             c.keyboard ? static_cast<const ChartPicture&>(w.Keyboard()) : w.Holes();
         const OffscreenControl& control =
-            c.keyboard ? w.KeyboardChartControl() : w.HoleChartControl();
+            c.keyboard ? testing::KeyboardChartControl(w) : testing::HoleChartControl(w);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 return c.keyboard ? w.Keyboard().Keys()[69 - KeyboardChart::kFirstNote].current
@@ -214,7 +220,7 @@ TEST_F(MainWindowPlaybackTest, PlaybackTurnsThePage) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return TintedCell(w) == 62; }, 3000));
     EXPECT_EQ(w.FirstMeasure(), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.FirstMeasure() == 64; }, 5000));
-    EXPECT_EQ(w.PageScrollBar().value(), 1);
+    EXPECT_EQ(testing::PageScrollBar(w).value(), 1);
     EXPECT_EQ(w.PageLabelText(), QStringLiteral("2 / 2"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return TintedCell(w) == 0; }, 3000));
     // Only the playing measure's cell is tinted on the new page.
@@ -232,9 +238,10 @@ TEST_F(MainWindowPlaybackTest, StopRestoresEveryCellAndTheLabel) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return TintedCell(w) == 1; }, 3000));
     w.OnButtonPressed(static_cast<int>(MainButton::PlayStop));
     ExpectIdle(w);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !PlaybackControl::Instance().HasPlayer(); }, 3000));
-    // Nothing of the stopped playback arrives later.
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !PlaybackControl::Instance().HasPlayer(); }, 3000));
+    // Nothing of the stopped playback changes the window when its posted
+    // calls arrive.
+    QCoreApplication::sendPostedEvents();
     ExpectIdle(w);
 }
 
@@ -253,7 +260,7 @@ TEST_F(MainWindowPlaybackTest, AKeyChangeWhilePlayingSilencesFirst) {
             return false;
         },
         3000));
-    w.KeySpin().setValue(-1);
+    testing::KeySpin(w).setValue(-1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Playing(); }, 5000));
     const std::vector<std::string> sent = Recorded();
     const auto allOff = std::find(sent.begin(), sent.end(), "b0 7b 00");
@@ -277,14 +284,14 @@ TEST_F(MainWindowPlaybackTest, OpeningAndNotationChangesWhilePlaying) {
     MainWindow& w = *window_;
     w.PlayOrStop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return TintedCell(w) == 0; }, 3000));
-    w.NotationCombo().setCurrentIndex(4);
+    testing::NotationCombo(w).setCurrentIndex(4);
     EXPECT_TRUE(w.Playing());
     EXPECT_FALSE(w.Holes().IsChartShown());
     EXPECT_TRUE(w.Keyboard().IsChartShown());
     Open({60, 62, 64});
     EXPECT_TRUE(w.Playing());
     ASSERT_TRUE(QTest::qWaitFor([&] { return TintedCell(w) == 1; }, 3000));
-    ExpectChartBesideTheScore(w, w.KeyboardChartControl());
+    ExpectChartBesideTheScore(w, testing::KeyboardChartControl(w));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Playing(); }, 5000));
     ExpectIdle(w);
 }
@@ -312,7 +319,7 @@ TEST_F(MainWindowPlaybackTest, DestroyWhilePlayingStopsFirst) {
     window_.reset();
     EXPECT_FALSE(PlaybackControl::Instance().HasPlayer());
     // Calls posted before the stop find no window.
-    QTest::qWait(100);
+    QCoreApplication::sendPostedEvents();
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/main_buttons.h"
+#include "app/main_window_controls.h"
 #include "controls/gui_test_app.h"
 #include "import/ui/import_dialog.h"
 #include "notation/ui/fill_view.h"
@@ -87,8 +88,6 @@ class MainWindowTest : public ::testing::Test {
 
 TEST_F(MainWindowTest, InitialState) {
     MainWindow& w = *window_;
-    EXPECT_EQ(MainWindow::Instance(), &w);
-    EXPECT_TRUE(InitialisationComplete());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("尺八・篠笛楽譜ソフト"));
     // Room for the cells of both layouts, the fingering chart's place beside
     // them and the buttons, on a screen 1366 pixels wide.
@@ -97,22 +96,22 @@ TEST_F(MainWindowTest, InitialState) {
     EXPECT_LE(w.width(), 1300);
     EXPECT_LE(w.height(), 730);
 
-    EXPECT_EQ(Items(w.NotationCombo()), (QStringList{"尺八(琴古流)", "尺八(都山流)", "篠笛",
-                                                     "大正琴(標準)", "大正琴(新形式)"}));
-    EXPECT_EQ(w.NotationCombo().currentIndex(), 1);
-    EXPECT_EQ(Items(w.DisplaySizeCombo()), (QStringList{"標準表示", "縮小表示"}));
-    EXPECT_EQ(w.DisplaySizeCombo().currentIndex(), 0);
-    EXPECT_EQ(Items(w.LyricsCombo()), (QStringList{"表示", "非表示"}));
-    EXPECT_EQ(w.LyricsCombo().currentIndex(), 0);
+    EXPECT_EQ(Items(testing::NotationCombo(w)), (QStringList{"尺八(琴古流)", "尺八(都山流)", "篠笛",
+                                                             "大正琴(標準)", "大正琴(新形式)"}));
+    EXPECT_EQ(testing::NotationCombo(w).currentIndex(), 1);
+    EXPECT_EQ(Items(testing::DisplaySizeCombo(w)), (QStringList{"標準表示", "縮小表示"}));
+    EXPECT_EQ(testing::DisplaySizeCombo(w).currentIndex(), 0);
+    EXPECT_EQ(Items(testing::LyricsCombo(w)), (QStringList{"表示", "非表示"}));
+    EXPECT_EQ(testing::LyricsCombo(w).currentIndex(), 0);
 
-    EXPECT_EQ(w.TempoSpin().minimum(), 30);
-    EXPECT_EQ(w.TempoSpin().maximum(), 340);
-    EXPECT_EQ(w.TempoSpin().value(), 120);
-    EXPECT_EQ(w.KeySpin().minimum(), -12);
-    EXPECT_EQ(w.KeySpin().maximum(), 12);
-    EXPECT_EQ(w.KeySpin().value(), 0);
-    EXPECT_EQ(w.PageScrollBar().maximum(), 0);
-    EXPECT_EQ(w.PageScrollBar().value(), 0);
+    EXPECT_EQ(testing::TempoSpin(w).minimum(), 30);
+    EXPECT_EQ(testing::TempoSpin(w).maximum(), 340);
+    EXPECT_EQ(testing::TempoSpin(w).value(), 120);
+    EXPECT_EQ(testing::KeySpin(w).minimum(), -12);
+    EXPECT_EQ(testing::KeySpin(w).maximum(), 12);
+    EXPECT_EQ(testing::KeySpin(w).value(), 0);
+    EXPECT_EQ(testing::PageScrollBar(w).maximum(), 0);
+    EXPECT_EQ(testing::PageScrollBar(w).value(), 0);
 
     QStringList labels;
     for (QLabel* label : w.findChildren<QLabel*>()) labels << label->text();
@@ -125,7 +124,7 @@ TEST_F(MainWindowTest, InitialState) {
     EXPECT_EQ(w.StartFolder(), QDir::currentPath());
     EXPECT_EQ(w.Song(), nullptr);
     EXPECT_EQ(w.KeyShift(), 0);
-    w.KeySpin().setValue(-3);
+    testing::KeySpin(w).setValue(-3);
     EXPECT_EQ(w.KeyShift(), -3);
 }
 
@@ -136,7 +135,7 @@ TEST_F(MainWindowTest, CellsChartsAndButtonsAtTheirPlaces) {
     EXPECT_EQ(CellRectFor(LayoutDirection::Vertical, 63), (PixelRect{25, 500, 85, 660}));
     for (int i = 0; i < kCellCount; ++i) {
         const PixelRect r = CellRectFor(LayoutDirection::Vertical, i);
-        EXPECT_EQ(w.CellControl(i).geometry(), QRect(r.left, r.top, 60, 160)) << i;
+        EXPECT_EQ(testing::CellControl(w, i).geometry(), QRect(r.left, r.top, 60, 160)) << i;
     }
     ASSERT_EQ(w.View().CellCount(), kCellCount);
     EXPECT_EQ(w.View().LoadedNotation(), 1);  // 尺八(都山流)
@@ -144,14 +143,14 @@ TEST_F(MainWindowTest, CellsChartsAndButtonsAtTheirPlaces) {
     EXPECT_EQ(w.Holes().HoleCount(), 5);
     EXPECT_FALSE(w.Holes().IsChartShown());
     EXPECT_FALSE(w.Keyboard().IsChartShown());
-    EXPECT_TRUE(w.HoleChartControl().isHidden());
-    EXPECT_TRUE(w.KeyboardChartControl().isHidden());
+    EXPECT_TRUE(testing::HoleChartControl(w).isHidden());
+    EXPECT_TRUE(testing::KeyboardChartControl(w).isHidden());
     // The charts have their own place beside the score, in the window, and
     // meet no cell in either layout.
     const PixelRect place = ChartPanelRect();
     const QRect chart(place.left, place.top, place.Width(), place.Height());
-    EXPECT_EQ(w.HoleChartControl().geometry(), chart);
-    EXPECT_EQ(w.KeyboardChartControl().geometry(), chart);
+    EXPECT_EQ(testing::HoleChartControl(w).geometry(), chart);
+    EXPECT_EQ(testing::KeyboardChartControl(w).geometry(), chart);
     EXPECT_TRUE(w.rect().contains(chart));
     for (const LayoutDirection layout : {LayoutDirection::Vertical, LayoutDirection::Horizontal}) {
         for (int i = 0; i < kCellCount; ++i) {
@@ -167,8 +166,8 @@ TEST_F(MainWindowTest, CellsChartsAndButtonsAtTheirPlaces) {
     for (int i = 0; i < kMainButtonCount; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(w.Buttons().Label(i), labels[i]);
-        EXPECT_EQ(w.ButtonControl(i).geometry(), QRect(lefts[i], 686, 88, 27));
-        EXPECT_EQ(w.ButtonControl(i).ControlId(), i);
+        EXPECT_EQ(testing::ButtonControl(w, i).geometry(), QRect(lefts[i], 686, 88, 27));
+        EXPECT_EQ(testing::ButtonControl(w, i).ControlId(), i);
     }
 }
 
@@ -178,7 +177,8 @@ TEST_F(MainWindowTest, EveryTextIsInTheDialogFont) {
     MainWindow& w = *window_;
     EXPECT_EQ(QFontInfo(w.font()).family(), QStringLiteral("IPAPGothic"));
     QStringList texts{w.windowTitle()};
-    for (QComboBox* combo : {&w.NotationCombo(), &w.DisplaySizeCombo(), &w.LyricsCombo()}) {
+    for (QComboBox* combo :
+         {&testing::NotationCombo(w), &testing::DisplaySizeCombo(w), &testing::LyricsCombo(w)}) {
         texts << Items(*combo);
     }
     for (QLabel* label : w.findChildren<QLabel*>()) texts << label->text();
@@ -197,7 +197,8 @@ TEST_F(MainWindowTest, EveryTextIsInTheDialogFont) {
 TEST_F(MainWindowTest, CombosShowTheirItemsWhole) {
     MainWindow& w = *window_;
     QList<QLabel*> labels = w.findChildren<QLabel*>();
-    for (QComboBox* combo : {&w.NotationCombo(), &w.DisplaySizeCombo(), &w.LyricsCombo()}) {
+    for (QComboBox* combo :
+         {&testing::NotationCombo(w), &testing::DisplaySizeCombo(w), &testing::LyricsCombo(w)}) {
         QStyleOptionComboBox option;
         option.initFrom(combo);
         option.rect = QRect(QPoint(0, 0), combo->size());
@@ -232,7 +233,7 @@ TEST_F(MainWindowTest, EnterAndEscCloseTheWindow) {
         window_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
         QWidget* target =
-            c.fromTempoEdit ? static_cast<QWidget*>(&window_->TempoSpin()) : window_.get();
+            c.fromTempoEdit ? static_cast<QWidget*>(&testing::TempoSpin(*window_)) : window_.get();
         QTest::keyClick(target, c.key,
                         c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
         EXPECT_FALSE(window_->isVisible());
@@ -248,8 +249,7 @@ TEST_F(MainWindowTest, QuitButtonClosesAfterItsFaceIsSeen) {
     EXPECT_TRUE(window_->Buttons().IsPressed(0));
     QTest::mouseRelease(window_->windowHandle(), Qt::LeftButton, {}, onQuit);
     EXPECT_TRUE(window_->isVisible());
-    for (int i = 0; i < 300 && window_->isVisible(); ++i) QTest::qWait(10);
-    EXPECT_FALSE(window_->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window_->isVisible(); }, 5000));
     EXPECT_EQ(window_->result(), QDialog::Accepted);
 }
 
@@ -263,17 +263,26 @@ TEST_F(MainWindowTest, RepaintsSettle) {
             return false;
         }
     } counter;
+    // Rounds of the event loop, not time: a chain of repaints would take one
+    // more paint in every round.
+    auto runRounds = [] {
+        for (int round = 0; round < 20; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    };
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    QTest::qWait(50);
-    window_->CellControl(0).installEventFilter(&counter);
-    window_->ButtonControl(0).installEventFilter(&counter);
+    runRounds();
+    testing::CellControl(*window_, 0).installEventFilter(&counter);
+    testing::ButtonControl(*window_, 0).installEventFilter(&counter);
     window_->update();
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 5000));
+    runRounds();
     EXPECT_LE(counter.paints, 2);
 }
 
-// The window's context menu offers the about box (the window menu's item).
+// The window's context menu offers the about box.
 TEST_F(MainWindowTest, ContextMenuOpensTheAboutBox) {
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
@@ -308,17 +317,17 @@ TEST_F(MainWindowTest, OpeningASongFillsTheViewCaptionScrollRangeAndTempo) {
     w.OpenSongPath(QString::fromStdString(WriteSong("open.ksd", 3, {69, 71, 72}, 96).string()));
     ASSERT_NE(w.Song(), nullptr);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("荒城の月 作曲：滝廉太郎 作詞：土井晩翠"));
-    EXPECT_EQ(w.PageScrollBar().maximum(), 0);
-    EXPECT_EQ(w.TempoSpin().value(), 96);
+    EXPECT_EQ(testing::PageScrollBar(w).maximum(), 0);
+    EXPECT_EQ(testing::TempoSpin(w).value(), 96);
     EXPECT_EQ(NotesOfCell(w.View(), 0), std::vector<int>{69});
     EXPECT_EQ(NotesOfCell(w.View(), 2), std::vector<int>{72});
     EXPECT_TRUE(w.View().Items(3).empty());
     EXPECT_STREQ(w.View().Items(0)[0].lyric.data(), Cp932("ら").c_str());
 
     // The next song brings its own tempo and caption.
-    w.TempoSpin().setValue(300);
+    testing::TempoSpin(w).setValue(300);
     w.OpenSongPath(QString::fromStdString(WriteSong("fast.ksd", 1, {60}, 240).string()));
-    EXPECT_EQ(w.TempoSpin().value(), 240);
+    EXPECT_EQ(testing::TempoSpin(w).value(), 240);
     EXPECT_EQ(NotesOfCell(w.View(), 0), std::vector<int>{60});
     EXPECT_TRUE(errors_.Lines().empty());
 }
@@ -388,8 +397,9 @@ TEST_F(MainWindowTest, TheExtensionChoosesImportOrSongFile) {
                                        std::filesystem::copy_options::overwrite_existing);
         }
         // The dialog's import button, pressed and released as the user would.
-        bool dialogSeen = false;
+        bool dialogSeen = false, timerRan = false;
         QTimer::singleShot(0, [&] {
+            timerRan = true;
             if (ImportDialog* dialog = ImportDialog::Instance()) {
                 dialogSeen = true;
                 dialog->OnButtonPressed(static_cast<int>(ImportButton::Import));
@@ -397,7 +407,8 @@ TEST_F(MainWindowTest, TheExtensionChoosesImportOrSongFile) {
             }
         });
         window_->OpenSongPath(QString::fromStdString(path.string()));
-        QTest::qWait(1);
+        // A song file opens without the dialog: the timer then runs only now.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return timerRan; }, 5000));
         EXPECT_EQ(dialogSeen, c.imports);
         ASSERT_NE(window_->Song(), nullptr);
         EXPECT_EQ(NotesOfCell(window_->View(), 0), std::vector<int>{c.imports ? 69 : 67});
@@ -421,7 +432,7 @@ TEST_F(MainWindowTest, ACancelledImportLeavesNoSongOnScreen) {
     w.OpenSongPath(QString::fromStdString(path.string()));
     EXPECT_EQ(w.Song(), nullptr);
     EXPECT_TRUE(w.View().Items(0).empty());
-    EXPECT_EQ(w.PageScrollBar().maximum(), 0);
+    EXPECT_EQ(testing::PageScrollBar(w).maximum(), 0);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("尺八・篠笛楽譜ソフト"));
     w.PlayOrStop();
     EXPECT_FALSE(w.Playing());
@@ -432,8 +443,8 @@ TEST_F(MainWindowTest, ScrollCodesMoveThroughThePages) {
     std::vector<int> notes(130);
     for (int m = 0; m < 130; ++m) notes[m] = 40 + m % 40;
     w.OpenSongPath(QString::fromStdString(WriteSong("long.ksd", 130, notes).string()));
-    ASSERT_EQ(w.PageScrollBar().minimum(), 0);
-    ASSERT_EQ(w.PageScrollBar().maximum(), 2);
+    ASSERT_EQ(testing::PageScrollBar(w).minimum(), 0);
+    ASSERT_EQ(testing::PageScrollBar(w).maximum(), 2);
     struct Case {
         ScrollCode code;
         int from;
@@ -454,9 +465,9 @@ TEST_F(MainWindowTest, ScrollCodesMoveThroughThePages) {
         SCOPED_TRACE(::testing::Message() << static_cast<int>(c.code) << " from " << c.from);
         w.OnHScroll(ScrollCode::ThumbPosition, c.from);
         w.OnHScroll(c.code, c.position);
-        EXPECT_EQ(w.PageScrollBar().value(), c.page);
+        EXPECT_EQ(testing::PageScrollBar(w).value(), c.page);
         EXPECT_EQ(w.FirstMeasure(), 64 * c.page);
-        EXPECT_EQ(NotesOfCell(w.View(), 0), std::vector<int>{notes[64 * c.page]});
+        EXPECT_EQ(NotesOfCell(w.View(), 0), std::vector<int>{notes[std::size_t{64} * c.page]});
     }
     // The last page holds measures 128 and 129 only.
     w.OnHScroll(ScrollCode::RightEnd, 0);
@@ -471,7 +482,7 @@ TEST_F(MainWindowTest, TheScrollBarsAreasMoveOneOrTwoPages) {
     w.OpenSongPath(QString::fromStdString(WriteSong("long.ksd", 130, {50, 60}).string()));
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    QScrollBar& bar = w.PageScrollBar();
+    QScrollBar& bar = testing::PageScrollBar(w);
     auto centreOf = [&](QStyle::SubControl part) {
         QStyleOptionSlider option;
         option.initFrom(&bar);
@@ -501,14 +512,14 @@ TEST_F(MainWindowTest, NotationChangesMoveTheCellsAndReloadTheGlyphs) {
     for (int n : {2, 0, 3, 1, 4}) {
         SCOPED_TRACE(n);
         const QImage before = w.View().CellSurface(0);
-        w.NotationCombo().setCurrentIndex(n);
+        testing::NotationCombo(w).setCurrentIndex(n);
         EXPECT_EQ(w.View().LoadedNotation(), n);
         const LayoutDirection layout =
             n <= 1 ? LayoutDirection::Vertical : LayoutDirection::Horizontal;
         EXPECT_EQ(w.View().Layout(), layout);
         for (int cell : {0, 9, 63}) {
             const PixelRect r = CellRectFor(layout, cell);
-            EXPECT_EQ(w.CellControl(cell).geometry(),
+            EXPECT_EQ(testing::CellControl(w, cell).geometry(),
                       QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
         }
         EXPECT_NE(w.View().CellSurface(0), before);
@@ -519,15 +530,15 @@ TEST_F(MainWindowTest, NotationChangesMoveTheCellsAndReloadTheGlyphs) {
 TEST_F(MainWindowTest, DisplaySizeAndLyricsCombos) {
     MainWindow& w = *window_;
     w.OpenSongPath(QString::fromStdString(WriteSong("size.ksd", 1, {69}).string()));
-    w.DisplaySizeCombo().setCurrentIndex(1);
+    testing::DisplaySizeCombo(w).setCurrentIndex(1);
     EXPECT_DOUBLE_EQ(w.View().Scale(), kReducedScale);
-    w.DisplaySizeCombo().setCurrentIndex(0);
+    testing::DisplaySizeCombo(w).setCurrentIndex(0);
     EXPECT_DOUBLE_EQ(w.View().Scale(), kStandardScale);
 
-    w.LyricsCombo().setCurrentIndex(1);
+    testing::LyricsCombo(w).setCurrentIndex(1);
     ASSERT_EQ(w.View().Items(0).size(), 1u);
     EXPECT_STREQ(w.View().Items(0)[0].lyric.data(), "");
-    w.LyricsCombo().setCurrentIndex(0);
+    testing::LyricsCombo(w).setCurrentIndex(0);
     EXPECT_STREQ(w.View().Items(0)[0].lyric.data(), Cp932("ら").c_str());
 }
 
@@ -546,7 +557,7 @@ TEST_F(MainWindowTest, TheKeyShiftsTheShownNotes) {
                           {12, {72, 24, 23, 12}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        w.KeySpin().setValue(c.key);
+        testing::KeySpin(w).setValue(c.key);
         EXPECT_EQ(w.KeyShift(), c.key);
         for (int m = 0; m < 4; ++m) {
             EXPECT_EQ(NotesOfCell(w.View(), m), std::vector<int>{c.shown[m]}) << m;
@@ -579,7 +590,7 @@ TEST_F(MainWindowTest, TypedTempoAndKeyStayInTheirRanges) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QSpinBox& spin = c.key ? w.KeySpin() : w.TempoSpin();
+        QSpinBox& spin = c.key ? testing::KeySpin(w) : testing::TempoSpin(w);
         spin.setValue(c.key ? 0 : 120);
         QLineEdit* edit = spin.findChild<QLineEdit*>();
         ASSERT_NE(edit, nullptr);
@@ -598,13 +609,13 @@ TEST_F(MainWindowTest, TypedTempoAndKeyStayInTheirRanges) {
     }
 
     // A tempo still being typed when play is pressed is taken as typed.
-    w.TempoSpin().setValue(120);
-    QLineEdit* tempoEdit = w.TempoSpin().findChild<QLineEdit*>();
+    testing::TempoSpin(w).setValue(120);
+    QLineEdit* tempoEdit = testing::TempoSpin(w).findChild<QLineEdit*>();
     ASSERT_NE(tempoEdit, nullptr);
     tempoEdit->selectAll();
     QTest::keyClicks(tempoEdit, "400");
     ASSERT_TRUE(w.RenderPlayFile(PlayFilePath(w.DataFolder())));
-    EXPECT_EQ(w.TempoSpin().value(), 340);
+    EXPECT_EQ(testing::TempoSpin(w).value(), 340);
 }
 
 TEST_F(MainWindowTest, StartOptionsApplyAsTheControlsWould) {
@@ -622,7 +633,7 @@ TEST_F(MainWindowTest, StartOptionsApplyAsTheControlsWould) {
     EXPECT_EQ(w.View().Layout(), LayoutDirection::Horizontal);
     EXPECT_DOUBLE_EQ(w.View().Scale(), kReducedScale);
     EXPECT_EQ(w.KeyShift(), -12);
-    EXPECT_EQ(w.PageScrollBar().value(), 1);
+    EXPECT_EQ(testing::PageScrollBar(w).value(), 1);
     EXPECT_EQ(NotesOfCell(w.View(), 0), std::vector<int>{48});  // measure 64
     EXPECT_EQ(NotesOfCell(w.View(), 1), std::vector<int>{50});
 }
@@ -640,7 +651,6 @@ TEST_F(MainWindowTest, AStartFileThatDoesNotExistIsReported) {
 
 TEST_F(MainWindowTest, DestroyFreesTheButtonsInOrder) {
     window_.reset();
-    EXPECT_EQ(MainWindow::Instance(), nullptr);
     EXPECT_EQ(ButtonPicture(ButtonLevel::MainWindow).Count(), 0);
     EXPECT_TRUE(errors_.Lines().empty());
 }

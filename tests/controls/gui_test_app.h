@@ -1,6 +1,7 @@
 #pragma once
 // Widget tests need one QApplication for the whole test program; including
-// this header creates it before the first test runs. Also pixel helpers.
+// this header creates it, with the UI poster the program installs, before the
+// first test runs. Also pixel helpers.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/queued_ui_poster.h"
 #include "platform/error_box.h"
 
 namespace kotoriba::testing {
@@ -24,14 +26,18 @@ class QtApplicationEnvironment : public ::testing::Environment {
         static char name[] = "kotoriba-test";
         static char* argv[] = {name, nullptr};
         if (!QApplication::instance()) app_ = new QApplication(argc, argv);
+        // As in the program: work posted from other threads runs on this one.
+        previousPoster_ = InstallUiPoster(QueuedUiPoster());
     }
     void TearDown() override {
+        InstallUiPoster(std::move(previousPoster_));
         delete app_;
         app_ = nullptr;
     }
 
   private:
     QApplication* app_ = nullptr;
+    UiPoster previousPoster_;
 };
 
 inline ::testing::Environment* const kQtApplication =

@@ -17,7 +17,7 @@ TEST(PictureSlotTest, AttachPlacesTheControlAndSizesTheSurface) {
     QWidget parent;
     OffscreenControl below(&parent), control(&parent);
     PictureSlot slot;
-    OffscreenPicture::Attach(control, {10, 390, 98, 417}, {}, {}, slot);
+    AttachPictureSlot(control, {10, 390, 98, 417}, {}, {}, slot);
     EXPECT_EQ(control.geometry(), QRect(10, 390, 88, 27));
     EXPECT_EQ(slot.width, 88);
     EXPECT_EQ(slot.height, 27);
@@ -26,7 +26,7 @@ TEST(PictureSlotTest, AttachPlacesTheControlAndSizesTheSurface) {
 
     // Attaching the lower sibling puts it on top.
     PictureSlot lowerSlot;
-    OffscreenPicture::Attach(below, {10, 390, 98, 417}, {}, {}, lowerSlot);
+    AttachPictureSlot(below, {10, 390, 98, 417}, {}, {}, lowerSlot);
     EXPECT_EQ(parent.childAt(20, 400), &below);
 }
 
@@ -34,7 +34,7 @@ TEST(PictureSlotTest, ShowResizeRelease) {
     QWidget parent;
     OffscreenControl control(&parent);
     PictureSlot slot;
-    OffscreenPicture::Attach(control, {0, 0, 60, 160}, {}, {}, slot);
+    AttachPictureSlot(control, {0, 0, 60, 160}, {}, {}, slot);
     slot.image.fill(QColor(223, 223, 127));
     {
         QPainter painter(&slot.image);
@@ -42,7 +42,7 @@ TEST(PictureSlotTest, ShowResizeRelease) {
     }
     // Nothing reaches the control before Show.
     EXPECT_TRUE(control.ShownPicture().isNull());
-    OffscreenPicture::Show(slot);
+    ShowPictureSlot(slot);
     EXPECT_EQ(ShownPixel(control, 5, 6), qRgb(255, 0, 0));
     EXPECT_EQ(ShownPixel(control, 59, 159), qRgb(223, 223, 127));
 
@@ -50,14 +50,14 @@ TEST(PictureSlotTest, ShowResizeRelease) {
     slot.image.fill(Qt::black);
     EXPECT_EQ(ShownPixel(control, 5, 6), qRgb(255, 0, 0));
 
-    OffscreenPicture::Resize(slot, {10, 5, 138, 81});
+    ResizePictureSlot(slot, {10, 5, 138, 81});
     EXPECT_EQ(control.geometry(), QRect(10, 5, 128, 76));
     EXPECT_EQ(slot.image.size(), QSize(128, 76));
     EXPECT_EQ(slot.width, 128);
 
-    OffscreenPicture::Release(slot);
+    ReleasePictureSlot(slot);
     EXPECT_TRUE(slot.image.isNull());
-    OffscreenPicture::Show(slot);  // nothing to show: the control keeps its last picture
+    ShowPictureSlot(slot);  // nothing to show: the control keeps its last picture
     EXPECT_EQ(control.ShownPicture().size(), QSize(60, 160));
 }
 
@@ -66,11 +66,11 @@ TEST(PictureSlotTest, SlotForgetsAControlThatIsGone) {
     {
         QWidget parent;
         OffscreenControl control(&parent);
-        OffscreenPicture::Attach(control, {0, 0, 10, 10}, {}, {}, slot);
+        AttachPictureSlot(control, {0, 0, 10, 10}, {}, {}, slot);
     }
     EXPECT_TRUE(slot.control.isNull());
-    OffscreenPicture::Show(slot);
-    OffscreenPicture::Resize(slot, {0, 0, 20, 20});
+    ShowPictureSlot(slot);
+    ResizePictureSlot(slot, {0, 0, 20, 20});
     EXPECT_EQ(slot.image.size(), QSize(20, 20));
 }
 

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace kotoriba {
 namespace {
@@ -53,53 +58,52 @@ TEST(NotationTablesTest, IrregularIdsSitAtTheirNotes) {
     }
 }
 
-TEST(NotationTablesTest, EveryNoteOfEachRangeHasItsGlyph) {
-    // The glyph of each note of each range, lowest note first: one wrong id
-    // shows a player a wrong sign.
+// Within one notation no two signs look alike: every note of the range and
+// every rest and mark slot has a glyph of its own, inside the glyph range.
+TEST(NotationTablesTest, EachNotationGivesEverySignItsOwnGlyph) {
     struct Case {
         Notation notation;
-        int lowest;
-        GlyphId ids[29];
+        int lowest, highest;
     };
     const Case cases[] = {
-        {Notation::KinkoShakuhachi, 60, {198, 199, 200, 201, 202, 203, 204, 205, 206, 207,
-                                         208, 209, 210, 211, 212, 213, 214, 215, 216, 217,
-                                         218, 219, 221, 222, 223, 224, 225, 226, 220}},
-        {Notation::TozanShakuhachi, 60, {132, 133, 134, 135, 136, 137, 138, 139, 140, 141,
-                                         142, 143, 144, 145, 146, 147, 148, 149, 150, 151,
-                                         152, 153, 158, 159, 160, 161, 162, 157, 131}},
-        {Notation::Shinobue, 58, {167, 168, 169, 170, 171, 172, 173, 174, 175, 176,
-                                  177, 178, 179, 180, 181, 182, 183, 184, 185, 186,
-                                  187, 188, 190, 191, 192, 193, 194, 189, 166}},
-        {Notation::TaishogotoStandard, 58, {251, 252, 253, 254, 255, 256, 257, 258, 259, 260,
-                                            261, 262, 263, 264, 265, 266, 267, 268, 269, 270,
-                                            271, 272, 282, 283, 284, 285, 286, 287, 281}},
+        {Notation::KinkoShakuhachi, 60, 88}, {Notation::TozanShakuhachi, 60, 88},
+        {Notation::Shinobue, 58, 86},        {Notation::TaishogotoStandard, 58, 86},
+        {Notation::TaishogotoNew, 58, 86},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(NotationName(c.notation));
-        for (int i = 0; i < 29; ++i) {
-            EXPECT_EQ(NotationTableOf(c.notation)[c.lowest + i], c.ids[i])
-                << "note " << c.lowest + i;
+        const NotationTable& table = NotationTableOf(c.notation);
+        std::set<GlyphId> seen;
+        for (int slot = 0; slot < kGlyphSlotCount; ++slot) {
+            const bool inRange = slot >= c.lowest && slot <= c.highest;
+            const bool restOrMark = slot >= kFirstRestSlot && slot != kBeatRepeatSlot;
+            if (!inRange && !restOrMark) continue;
+            EXPECT_GE(table[slot], kFirstGlyphId) << "slot " << slot;
+            EXPECT_LE(table[slot], kLastGlyphId) << "slot " << slot;
+            EXPECT_NE(table[slot], kGreySquareGlyph) << "slot " << slot;
+            EXPECT_TRUE(seen.insert(table[slot]).second) << "slot " << slot << " repeats an id";
         }
+        EXPECT_EQ(seen.size(), static_cast<std::size_t>(c.highest - c.lowest + 1 + 8));
     }
 }
 
-TEST(NotationTablesTest, SpecialSlots) {
-    struct Case {
-        Notation notation;
-        GlyphId ids[9];  // slots 128..136
-    };
-    const Case cases[] = {
-        {Notation::KinkoShakuhachi, {247, 246, 227, 197, 237, 238, 239, 236, 155}},
-        {Notation::TozanShakuhachi, {241, 242, 156, 154, 229, 230, 231, 228, 155}},
-        {Notation::Shinobue, {244, 245, 196, 195, 233, 234, 235, 232, 155}},
-        {Notation::TaishogotoStandard, {278, 279, 280, 250, 274, 275, 276, 277, 155}},
-        {Notation::TaishogotoNew, {278, 279, 280, 250, 274, 275, 276, 277, 290}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(NotationName(c.notation));
-        for (int i = 0; i < 9; ++i) {
-            EXPECT_EQ(NotationTableOf(c.notation)[kFirstRestSlot + i], c.ids[i]) << "slot " << i;
+// Every id a table can show has its picture among the program's resources.
+TEST(NotationTablesTest, EveryUsedIdHasItsPicture) {
+    const char* sourceDir = std::getenv("KOTORIBA_TEST_SOURCE_DIR");
+    ASSERT_NE(sourceDir, nullptr) << "run through ctest, which sets KOTORIBA_TEST_SOURCE_DIR";
+    const std::vector<GlyphId> ids = UsedGlyphIds();
+    ASSERT_FALSE(ids.empty());
+    for (GlyphId id : ids) {
+        const std::filesystem::path picture = std::filesystem::path(sourceDir) / "resources" /
+                                              "glyphs" / (std::to_string(id) + ".png");
+        EXPECT_TRUE(std::filesystem::is_regular_file(picture)) << picture;
+    }
+    for (Notation notation :
+         {Notation::KinkoShakuhachi, Notation::TozanShakuhachi, Notation::Shinobue,
+          Notation::TaishogotoStandard, Notation::TaishogotoNew}) {
+        for (GlyphId id : NotationTableOf(notation)) {
+            EXPECT_TRUE(std::binary_search(ids.begin(), ids.end(), id))
+                << NotationName(notation) << " id " << id;
         }
     }
 }

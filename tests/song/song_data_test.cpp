@@ -45,7 +45,7 @@ TEST(SongData, CreateEmptyIsZeroMeasuresOfFourFourInC) {
     EXPECT_EQ(song->beatsPerMeasure, 4);
     EXPECT_EQ(FieldText(song->keyName), "C ");
     EXPECT_EQ(song->info.tempo, 120);
-    EXPECT_EQ(song->info.valueB, 1);
+    EXPECT_EQ(song->info.carriedB, 1);
     EXPECT_EQ(song->cells[5].slot[0], 0);
     EXPECT_EQ(song->beatChords[0].chordA[0], 0);
 }

@@ -103,8 +103,8 @@ TEST(SongFile, FullLayoutReadsEveryBlock) {
     EXPECT_EQ(FieldText(song->info.composer), "comp");
     EXPECT_EQ(FieldText(song->info.lyricist), "lyr");
     EXPECT_EQ(song->info.tempo, 96);
-    EXPECT_EQ(song->info.valueC, 100);
-    EXPECT_EQ(song->info.valueD, -9);
+    EXPECT_EQ(song->info.carriedC, 100);
+    EXPECT_EQ(song->info.carriedD, -9);
     EXPECT_EQ(FieldText(song->songText), "words");
     EXPECT_EQ(song->chordMarkA[5], 3);
     EXPECT_EQ(song->chordMarkB[5], 4);
@@ -136,24 +136,25 @@ TEST(SongFile, OptionalBlocksNeedTheirSize) {
 TEST(SongFile, InformationBlockIsRepaired) {
     struct Case {
         const char* name;
-        int number;  // valueA, valueB, tempo, valueC
+        int number;  // carriedA, carriedB, tempo, carriedC
         std::int32_t stored;
         std::int32_t loaded;
     };
     const std::int32_t kFreed = static_cast<std::int32_t>(0xFEEEFEEE);
     const Case kCases[] = {
-        {"tempo 20", 2, 20, 80},        {"tempo 39", 2, 39, 80},   {"tempo 40", 2, 40, 40},
-        {"tempo 240", 2, 240, 240},     {"tempo 241", 2, 241, 80}, {"valueA freed", 0, kFreed, 0},
-        {"valueB freed", 1, kFreed, 1}, {"valueC 128", 3, 128, 0}, {"valueC -1", 3, -1, 0},
-        {"valueC 127", 3, 127, 127},
+        {"tempo 20", 2, 20, 80},          {"tempo 39", 2, 39, 80},
+        {"tempo 40", 2, 40, 40},          {"tempo 240", 2, 240, 240},
+        {"tempo 241", 2, 241, 80},        {"carriedA freed", 0, kFreed, 0},
+        {"carriedB freed", 1, kFreed, 1}, {"carriedC 128", 3, 128, 0},
+        {"carriedC -1", 3, -1, 0},        {"carriedC 127", 3, 127, 127},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         auto writer = SongImageWriter::FullFile();
         writer.Trailer(1, 4, 0, 0).Tempo(120).InfoNumber(1, 1).InfoNumber(c.number, c.stored);
         auto song = Load(writer, "info.ksd");
-        const std::int32_t numbers[] = {song->info.valueA, song->info.valueB, song->info.tempo,
-                                        song->info.valueC};
+        const std::int32_t numbers[] = {song->info.carriedA, song->info.carriedB, song->info.tempo,
+                                        song->info.carriedC};
         EXPECT_EQ(numbers[c.number], c.loaded);
     }
     auto writer = SongImageWriter::FullFile();

@@ -35,7 +35,7 @@ class SongImageWriter {
     SongImageWriter& Composer(std::string_view text);
     SongImageWriter& Lyricist(std::string_view text);
     SongImageWriter& Tempo(std::int32_t bpm);
-    // The information block's numbers valueA, valueB, tempo, valueC, valueD, valueE.
+    // The information block's numbers carriedA, carriedB, tempo, carriedC, carriedD, carriedE.
     SongImageWriter& InfoNumber(int index, std::int32_t value);
     SongImageWriter& SongText(std::string_view text);
     SongImageWriter& ChordMarks(int beat, std::uint8_t markA, std::uint8_t markB);

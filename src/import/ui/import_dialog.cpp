@@ -1,14 +1,15 @@
 #include "import/ui/import_dialog.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 
 #include "controls/dialog_look.h"
 #include "controls/dialog_units.h"
 #include "import/import_pipeline.h"
+#include "platform/ui_post.h"
 #include "playback/midi_player.h"
 #include "playback/playback_control.h"
 
@@ -48,20 +49,25 @@ std::unique_ptr<SongData> ImportDialog::Run(QWidget* parent, std::unique_ptr<Son
     return dialog.TakeSong();
 }
 
+QString ImportButtonControlName(ImportButton button) {
+    return QStringLiteral("importButton") + QString::number(static_cast<int>(button));
+}
+
 ImportDialog* ImportDialog::Instance() { return g_importDialog; }
 
 ImportDialog::ImportDialog(std::unique_ptr<SongData> song, std::filesystem::path path,
                            QWidget* parent)
     : QDialog(parent), path_(std::move(path)), song_(std::move(song)) {
-    OnInitDialog();
+    SetUpDialog();
 }
 
-ImportDialog::~ImportDialog() { OnDestroy(); }
+ImportDialog::~ImportDialog() { ShutDown(); }
 
-void ImportDialog::OnInitDialog() {
+void ImportDialog::SetUpDialog() {
     ApplyDialogLook(*this, QStringLiteral("MIDI インポート"), kDialogWidthUnits,
                     kDialogHeightUnits);
     channelList_ = new QComboBox(this);
+    channelList_->setObjectName(kChannelListName);
     KeepDefaultColours(*channelList_);
     const QRect list = DialogUnitRect(kListX, kListY, kListWidth, kListDropHeight);
     channelList_->setGeometry(list.x(), list.y(), list.width(), kListHeight);
@@ -80,14 +86,19 @@ void ImportDialog::OnInitDialog() {
 
 void ImportDialog::CreateButtons() {
     buttons_ = std::make_unique<ButtonPicture>(ButtonLevel::Dialog);
-    auto press = [](int index) {
-        if (ImportDialog* dialog = Instance()) dialog->OnButtonPressed(index);
+    // The button set keeps its handlers after the dialog has gone.
+    const QPointer<ImportDialog> dialog(this);
+    auto press = [dialog](int index) {
+        if (dialog) dialog->OnButtonPressed(index);
     };
-    auto release = [](int index) {
-        if (ImportDialog* dialog = Instance()) dialog->OnButtonReleased(index);
+    auto release = [dialog](int index) {
+        if (dialog) dialog->OnButtonReleased(index);
     };
     CreateButtonRows(*buttons_, press, release, *this, kButtons, buttonControls_);
     buttons_->SetEnabledTextColour(kImportButtonTextColour);
+    for (int i = 0; i < kImportButtonCount; ++i) {
+        buttonControls_[i]->setObjectName(ImportButtonControlName(static_cast<ImportButton>(i)));
+    }
 }
 
 // One row per channel that carries channel events and is not a drum channel,
@@ -154,14 +165,12 @@ void ImportDialog::StartPreview() {
     const std::uint64_t preview = ++g_previewCount;
     preview_ = preview;
     // The end notice comes on the play thread; the dialog hears of it on the
-    // UI thread, if it is still the dialog in use.
-    worker_->Preview(previewCopy_, [preview] {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [preview] {
-                if (ImportDialog* dialog = Instance()) dialog->OnPreviewEnded(preview);
-            },
-            Qt::QueuedConnection);
+    // UI thread, if it is still open (the pointer is made here, on that thread).
+    const QPointer<ImportDialog> dialog(this);
+    worker_->Preview(previewCopy_, [dialog, preview] {
+        PostToUi([dialog, preview] {
+            if (dialog) dialog->OnPreviewEnded(preview);
+        });
     });
 }
 
@@ -193,7 +202,7 @@ void ImportDialog::paintEvent(QPaintEvent* event) {
     if (buttons_) buttons_->ShowAll();
 }
 
-void ImportDialog::OnDestroy() {
+void ImportDialog::ShutDown() {
     if (playing_) StopPreview();
     if (buttons_) buttons_->DestroyAll();
     buttons_.reset();

@@ -19,12 +19,14 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QString>
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 
 #include "controls/button_picture.h"
+#include "controls/dialog_colours.h"
 #include "controls/offscreen_control.h"
 #include "midi/midi_format0.h"
 #include "playback/playback_worker.h"
@@ -37,6 +39,11 @@ namespace kotoriba {
 // The dialog's buttons, by their index in the button set.
 enum class ImportButton { Import = 0, Cancel = 1, PlayStop = 2 };
 inline constexpr int kImportButtonCount = 3;
+
+// The object names of the dialog's controls (QObject::findChild finds them):
+// the channel list, and "importButton0".."importButton2" by ImportButton row.
+inline constexpr const char* kChannelListName = "channelList";
+QString ImportButtonControlName(ImportButton button);
 
 inline const QColor kImportButtonTextColour{127, 127, 0};
 
@@ -78,10 +85,6 @@ class ImportDialog : public QDialog {
     // The channel on row of the list (item data), or -1 for no such row.
     int ChannelOfRow(int row) const;
 
-    QComboBox& ChannelList() { return *channelList_; }
-    OffscreenControl& ButtonControl(ImportButton button) {
-        return *buttonControls_[static_cast<int>(button)];
-    }
     ButtonPicture& Buttons() { return *buttons_; }
 
   public slots:
@@ -92,7 +95,7 @@ class ImportDialog : public QDialog {
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    void OnInitDialog();
+    void SetUpDialog();
     void CreateButtons();
     void FillChannelList();
     void RunImport();
@@ -100,7 +103,7 @@ class ImportDialog : public QDialog {
     void StopPreview();
     void OnPreviewEnded(std::uint64_t preview);
     void SetPlayLabel(const char* label);
-    void OnDestroy();
+    void ShutDown();
 
     std::filesystem::path path_;
     std::unique_ptr<SongData> song_;

@@ -13,16 +13,6 @@ void ClearView(ScoreView& view) {
     for (int i = 0; i < view.CellCount(); ++i) view.ClearCell(i);
 }
 
-int ShiftedNote(int note, int keyShift) {
-    note += keyShift;
-    if (note < 0) note += 12;
-    if (note > 127) note -= 12;
-    // A damaged file can hold values far outside the notes; keep them notes.
-    while (note < 0) note += 12;
-    while (note > 127) note -= 12;
-    return note;
-}
-
 void FillView(ScoreView& view, const SongData& song, const PageSettings& page) {
     const int beats = song.beatsPerMeasure;
     const int endMeasure = std::min(page.firstMeasure + kScoreCellCount, song.measureCount);

@@ -2,6 +2,8 @@
 // Filling the score view with one page of a song: the main window calls these
 // after every page, song, key or lyrics change.
 
+#include "song/playback_transposer.h"  // ShiftedNote, for the shown notes
+
 namespace kotoriba {
 
 class SongData;
@@ -22,8 +24,5 @@ void ClearView(ScoreView& view);
 // drawn once, where it starts, with its whole length; one that began on an
 // earlier page is not drawn.
 void FillView(ScoreView& view, const SongData& song, const PageSettings& page);
-
-// A note moved by keyShift and folded back by octaves into 0..127.
-int ShiftedNote(int note, int keyShift);
 
 }  // namespace kotoriba

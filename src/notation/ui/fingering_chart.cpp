@@ -112,19 +112,19 @@ QString ChartNoteName(int note) {
 ChartPicture::~ChartPicture() {
     // The control may outlive the chart: a later release must not reach it.
     if (slot_.control) slot_.control->SetPointerHandlers({}, {}, {}, {});
-    OffscreenPicture::Release(slot_);
+    ReleasePictureSlot(slot_);
 }
 
 void ChartPicture::AttachControl(OffscreenControl& control, const PixelRect& rect,
                                  std::function<void()> redraw) {
-    OffscreenPicture::Attach(
+    AttachPictureSlot(
         control, rect, [](int, int, int) {},
         [redraw = std::move(redraw)](int, int, int) { redraw(); }, slot_);
 }
 
 void ChartPicture::ShowChart() {
     if (!shown_) return;
-    OffscreenPicture::Show(slot_);
+    ShowPictureSlot(slot_);
     if (slot_.control) {
         slot_.control->setVisible(true);
         slot_.control->raise();
@@ -154,7 +154,7 @@ void HoleChart::SetChartNote(int note) {
     note_ = note;
 }
 
-void HoleChart::MoveChart(const PixelRect& rect) { OffscreenPicture::Resize(slot_, rect); }
+void HoleChart::MoveChart(const PixelRect& rect) { ResizePictureSlot(slot_, rect); }
 
 void HoleChart::DrawChart() {
     QImage& surface = slot_.image;
@@ -262,7 +262,7 @@ void KeyboardChart::LayOut() {
 }
 
 void KeyboardChart::MoveChart(const PixelRect& rect) {
-    OffscreenPicture::Resize(slot_, rect);
+    ResizePictureSlot(slot_, rect);
     LayOut();
 }
 

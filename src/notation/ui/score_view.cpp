@@ -3,12 +3,12 @@
 #include <QFont>
 #include <QPainter>
 #include <QString>
-#include <QStringDecoder>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "song/cp932.h"
+#include "song/ui/cp932_text.h"
 
 namespace kotoriba {
 
@@ -76,8 +76,7 @@ const QFont& MeasureNumberFont() {
 
 QString DecodeLyric(const CellItem& item) {
     const std::size_t length = strnlen(item.lyric.data(), item.lyric.size());
-    QStringDecoder decoder("windows-31j");
-    return decoder.decode(QByteArrayView(item.lyric.data(), static_cast<qsizetype>(length)));
+    return FromCp932(std::string_view(item.lyric.data(), length));
 }
 
 // Draws glyph onto surface at (x, y) by AND-ing the pixels: the white ground
@@ -194,7 +193,7 @@ ScoreView::~ScoreView() {
     for (Cell& cell : cells_) {
         // The controls may outlive the view: a later release must not reach it.
         if (cell.slot.control) cell.slot.control->SetPointerHandlers({}, {}, {}, {});
-        OffscreenPicture::Release(cell.slot);
+        ReleasePictureSlot(cell.slot);
     }
     if (loaded_ >= 0) UnloadNotation();
 }
@@ -204,7 +203,7 @@ int ScoreView::AddCell(OffscreenControl& control, const PixelRect& rect) {
     cells_.emplace_back();
     Cell& cell = cells_.back();
     cell.rect = rect;
-    OffscreenPicture::Attach(
+    AttachPictureSlot(
         control, rect, [](int, int, int) {}, [this](int, int, int) { PaintAllCells(); }, cell.slot);
     const int index = CellCount() - 1;
     PaintCell(index);
@@ -214,7 +213,7 @@ int ScoreView::AddCell(OffscreenControl& control, const PixelRect& rect) {
 void ScoreView::MoveCell(int index, const PixelRect& rect) {
     if (!Valid(index)) return;
     cells_[index].rect = rect;
-    OffscreenPicture::Resize(cells_[index].slot, rect);
+    ResizePictureSlot(cells_[index].slot, rect);
 }
 
 PixelRect ScoreView::CellRect(int index) const {
@@ -671,7 +670,7 @@ void ScoreView::PaintAllCells() {
 }
 
 void ScoreView::ShowCell(int index) {
-    if (Valid(index)) OffscreenPicture::Show(cells_[index].slot);
+    if (Valid(index)) ShowPictureSlot(cells_[index].slot);
 }
 
 void ScoreView::ShowAllCells() {

@@ -151,16 +151,5 @@ TEST_F(FillViewTest, FirstCellOfEachColumnShowsItsMeasureNumber) {
     EXPECT_EQ(view_.MeasureNumberShown(0), 0);
 }
 
-TEST(ShiftedNoteTest, FoldsByOctaves) {
-    struct Case {
-        int note, shift, shown;
-    };
-    const Case cases[] = {{60, -1, 59}, {5, -12, 5}, {120, 12, 120}, {127, 1, 116},
-                          {0, -1, 11},  {64, 0, 64}, {300, 0, 120}};
-    for (const Case& c : cases) {
-        EXPECT_EQ(ShiftedNote(c.note, c.shift), c.shown) << c.note << " " << c.shift;
-    }
-}
-
 }  // namespace
 }  // namespace kotoriba

@@ -1,4 +1,4 @@
-#include "app/kotoriba_app.h"
+#include "app/program.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ class ScreenshotTest : public ::testing::Test {
         qputenv("XDG_DATA_HOME", temp_.filePath("data").toLocal8Bit());
         CommandLine options;
         options.screenshot = temp_.filePath("shot.png").toStdString();
-        ASSERT_EQ(KotoribaApp::Run(options), 0);
+        ASSERT_EQ(RunProgram(options), 0);
         shot_ = QImage(temp_.filePath("shot.png")).convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(shot_.isNull());
     }
@@ -37,7 +37,7 @@ class ScreenshotTest : public ::testing::Test {
 };
 
 TEST_F(ScreenshotTest, ShowsCellsBackgroundAndButtons) {
-    const QRgb cell = qRgb(223, 223, 127), background = qRgb(172, 205, 172);
+    const QRgb cell = kCellNormalColour, background = kDialogBackground.rgb();
     // The score, and the fingering chart's place at its right.
     EXPECT_EQ(shot_.size(), QSize(ChartPanelRect().right + kChartPanelMargin, 719));
     EXPECT_EQ(shot_.pixel(0, 0), background);
@@ -85,10 +85,13 @@ TEST(ScreenshotOfAFileTest, ImportsAMidiFileAndAppliesTheOptions) {
     // The window is on screen behind the import dialog.
     bool shownBehindTheDialog = false;
     QTimer::singleShot(0, [&] {
-        const MainWindow* window = MainWindow::Instance();
-        shownBehindTheDialog = ImportDialog::Instance() && window && window->isVisible();
+        bool windowShown = false;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<MainWindow*>(widget)) windowShown |= widget->isVisible();
+        }
+        shownBehindTheDialog = ImportDialog::Instance() && windowShown;
     });
-    ASSERT_EQ(KotoribaApp::Run(options), 0);
+    ASSERT_EQ(RunProgram(options), 0);
     EXPECT_TRUE(shownBehindTheDialog);
     const QImage shot = QImage(temp.filePath("shot.png")).convertToFormat(QImage::Format_RGB32);
     const PixelRect r = CellRectFor(LayoutDirection::Horizontal, 0);
@@ -104,10 +107,10 @@ TEST(ScreenshotOfAFileTest, AReportGoesToStderrAndTheRunEnds) {
     CommandLine options;
     options.file = temp.filePath("missing.ksd").toStdString();
     options.screenshot = temp.filePath("shot.png").toStdString();
-    const std::unique_ptr<ErrorSink> sink = KotoribaApp::MakeErrorSink(options);
+    const std::unique_ptr<ErrorSink> sink = MakeErrorSink(options);
     ErrorSink* previous = InstallErrorSink(sink.get());
     ::testing::internal::CaptureStderr();
-    const int status = KotoribaApp::Run(options);
+    const int status = RunProgram(options);
     const std::string printed = ::testing::internal::GetCapturedStderr();
     InstallErrorSink(previous);
     EXPECT_EQ(status, 0);
@@ -122,7 +125,7 @@ TEST(ScreenshotFailureTest, UnwritablePathGivesStatusOne) {
     qputenv("XDG_DATA_HOME", temp.filePath("data").toLocal8Bit());
     CommandLine options;
     options.screenshot = temp.filePath("no/such/folder/shot.png").toStdString();
-    EXPECT_EQ(KotoribaApp::Run(options), 1);
+    EXPECT_EQ(RunProgram(options), 1);
     qunsetenv("XDG_DATA_HOME");
 }
 

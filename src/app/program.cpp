@@ -1,4 +1,4 @@
-#include "app/kotoriba_app.h"
+#include "app/program.h"
 
 #include <QApplication>
 #include <QImage>
@@ -12,7 +12,7 @@
 
 namespace kotoriba {
 
-bool KotoribaApp::SaveScreenshot(MainWindow& window, const QString& path) {
+bool SaveScreenshot(MainWindow& window, const QString& path) {
     window.show();
     QCoreApplication::processEvents();
     const QImage picture = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -23,12 +23,12 @@ bool KotoribaApp::SaveScreenshot(MainWindow& window, const QString& path) {
     return true;
 }
 
-std::unique_ptr<ErrorSink> KotoribaApp::MakeErrorSink(const CommandLine& options) {
+std::unique_ptr<ErrorSink> MakeErrorSink(const CommandLine& options) {
     if (!options.screenshot.empty()) return std::make_unique<ConsoleErrorSink>();
     return std::make_unique<GuiErrorSink>();
 }
 
-int KotoribaApp::Run(const CommandLine& options) {
+int RunProgram(const CommandLine& options) {
     // The synthesizer starts loading its SoundFont now, in the background.
     MidiOutputSetting setting = MidiOutputSettingFromEnvironment();
     if (!options.midiOut.empty()) setting.device = options.midiOut;

@@ -1,0 +1,139 @@
+#include "tool/command_arguments.h"
+
+#include <charconv>
+#include <cstdio>
+#include <vector>
+
+#include "song/song_render.h"
+
+namespace kotoriba::tool {
+namespace {
+
+constexpr const char* kSongDumpUsage = "usage: kotoriba-tool song-dump FILE [--download]\n";
+constexpr const char* kRenderUsage =
+    "usage: kotoriba-tool render FILE OUT.mid [--program P] [--tempo T]\n";
+constexpr const char* kPlayUsage =
+    "usage: kotoriba-tool play FILE [--midi-out DEV] [--soundfont SF2] [--tempo T] "
+    "[--program P]\n";
+
+// A whole decimal number, or nothing.
+std::optional<int> ParseInt(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+bool IsProgramOrTempo(std::string_view arg) { return arg == "--program" || arg == "--tempo"; }
+
+// Prints usage on stderr; the parse has failed.
+std::nullopt_t Refuse(const char* usage) {
+    std::fputs(usage, stderr);
+    return std::nullopt;
+}
+
+// Stores the value of --program or --tempo; false, after a message, when
+// text is no such value.
+bool StoreProgramOrTempo(std::string_view option, const char* text, int& program,
+                         std::optional<int>& tempo) {
+    const std::optional<int> value = ParseProgramOrTempo(option, text);
+    if (!value) return false;
+    if (option == "--program") {
+        program = *value;
+    } else {
+        tempo = value;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<int> ParseProgramOrTempo(std::string_view option, const char* text) {
+    const std::optional<int> value = ParseInt(text);
+    const bool valid =
+        option == "--program" ? value && *value >= 0 && *value <= 127 : value && *value >= 1;
+    if (valid) return value;
+    std::fprintf(stderr, "kotoriba-tool: bad value for %.*s: %s\n", static_cast<int>(option.size()),
+                 option.data(), text);
+    return std::nullopt;
+}
+
+std::optional<SongDumpArguments> ParseSongDumpArguments(int argc, char** argv) {
+    std::optional<std::string> path;
+    SongDumpArguments parsed;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--download") {
+            parsed.download = true;
+        } else if (!path && !arg.starts_with("--")) {
+            path = argv[i];
+        } else {
+            return Refuse(kSongDumpUsage);
+        }
+    }
+    if (!path) {
+        return Refuse(kSongDumpUsage);
+    }
+    parsed.path = *path;
+    return parsed;
+}
+
+std::optional<RenderArguments> ParseRenderArguments(int argc, char** argv) {
+    std::vector<std::string> paths;
+    RenderArguments parsed;
+    parsed.program = kDefaultProgram;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (IsProgramOrTempo(arg) && i + 1 < argc) {
+            if (!StoreProgramOrTempo(arg, argv[++i], parsed.program, parsed.tempo)) {
+                return std::nullopt;
+            }
+        } else if (!arg.starts_with("--") && paths.size() < 2) {
+            paths.emplace_back(arg);
+        } else {
+            return Refuse(kRenderUsage);
+        }
+    }
+    if (paths.size() != 2) {
+        return Refuse(kRenderUsage);
+    }
+    parsed.song = paths[0];
+    parsed.out = paths[1];
+    return parsed;
+}
+
+std::optional<PlayArguments> ParsePlayArguments(int argc, char** argv,
+                                                const MidiOutputSetting& start) {
+    std::optional<std::string> file;
+    PlayArguments parsed;
+    parsed.setting = start;
+    parsed.program = kDefaultProgram;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--midi-out" && hasValue) {
+            parsed.setting.device = argv[++i];
+            if (!IsMidiOutputDevice(parsed.setting.device)) {
+                std::fprintf(stderr, "kotoriba-tool: unknown MIDI output: %s\n", argv[i]);
+                return std::nullopt;
+            }
+        } else if (arg == "--soundfont" && hasValue) {
+            parsed.setting.soundFont = argv[++i];
+        } else if (IsProgramOrTempo(arg) && hasValue) {
+            if (!StoreProgramOrTempo(arg, argv[++i], parsed.program, parsed.tempo)) {
+                return std::nullopt;
+            }
+        } else if (!arg.starts_with("--") && !file) {
+            file = argv[i];
+        } else {
+            return Refuse(kPlayUsage);
+        }
+    }
+    if (!file) {
+        return Refuse(kPlayUsage);
+    }
+    parsed.file = *file;
+    return parsed;
+}
+
+}  // namespace kotoriba::tool

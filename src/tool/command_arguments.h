@@ -1,0 +1,45 @@
+#pragma once
+// The arguments of the subcommands that take options, parsed apart from
+// running them. A parser that fails has printed why on stderr; the
+// subcommand then ends with status 2.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/midi_output.h"
+
+namespace kotoriba::tool {
+
+// The value of --program (0..127) or --tempo (1 or more); nothing, after a
+// message on stderr, when text is not such a value.
+std::optional<int> ParseProgramOrTempo(std::string_view option, const char* text);
+
+// song-dump FILE [--download]
+struct SongDumpArguments {
+    std::string path;
+    bool download = false;  // the file holds a downloaded song image
+};
+std::optional<SongDumpArguments> ParseSongDumpArguments(int argc, char** argv);
+
+// render FILE OUT.mid [--program P] [--tempo T]
+struct RenderArguments {
+    std::string song;
+    std::string out;
+    int program = 0;
+    std::optional<int> tempo;  // none: the song's own
+};
+std::optional<RenderArguments> ParseRenderArguments(int argc, char** argv);
+
+// play FILE [--midi-out DEV] [--soundfont SF2] [--tempo T] [--program P];
+// the options change start, the setting from the environment.
+struct PlayArguments {
+    std::string file;
+    MidiOutputSetting setting;
+    int program = 0;
+    std::optional<int> tempo;  // none: the song's own
+};
+std::optional<PlayArguments> ParsePlayArguments(int argc, char** argv,
+                                                const MidiOutputSetting& start);
+
+}  // namespace kotoriba::tool

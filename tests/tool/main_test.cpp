@@ -1,0 +1,188 @@
+// kotoriba-tool as a user runs it: each subcommand on real files, its exit
+// status and the JSON it prints.
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "support/midi_writer.h"
+#include "support/song_writer.h"
+#include "tool/tool_run.h"
+
+namespace kotoriba {
+namespace {
+
+using testing::Tool;
+using testing::ToolRun;
+
+std::string FirstLine(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+TEST(ToolCommands, VersionAndUsage) {
+    const ToolRun version = Tool("version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("kotoriba-tool ", 0), 0u);
+    EXPECT_EQ(Tool("").status, 2);
+    EXPECT_EQ(Tool("no-such-command").status, 2);
+    EXPECT_EQ(Tool("midi-dump").status, 2);
+}
+
+TEST(ToolCommands, MidiDumpPrintsTheEventsWithAbsoluteTicks) {
+    testing::TempDir dir;
+    testing::MidiWriter writer(0, 96);
+    writer.AddTrack()
+        .Tempo(0, 500000)
+        .NoteOn(0, 0, 60, 100)
+        .NoteOff(96, 0, 60)
+        .NoteOn(48, 0, 62, 90)
+        .NoteOff(48, 0, 62)
+        .EndOfTrack();
+    const auto path = writer.WriteTo(dir.Path("two-notes.mid"));
+
+    const ToolRun run = Tool("midi-dump " + path.string());
+    ASSERT_EQ(run.status, 0) << run.out;
+    const QJsonObject json = run.json();
+    EXPECT_EQ(json["format"].toInt(), 0);
+    EXPECT_EQ(json["state"].toString(), "Notes");
+    EXPECT_TRUE(json["reports"].toArray().isEmpty());
+    // A sequence in Notes holds one note event (kind 16) with its duration per note.
+    const int resolution = json["resolution"].toInt();
+    ASSERT_GT(resolution, 0);
+    std::vector<std::tuple<int, int, int>> notes;  // tick and duration at 96 per quarter, note
+    for (const QJsonValue& event : json["events"].toArray()) {
+        const QJsonObject e = event.toObject();
+        if (e["kind"].toInt() == 16)
+            notes.emplace_back(e["tick"].toInt() * 96 / resolution,
+                               e["duration"].toInt() * 96 / resolution, e["note"].toInt());
+    }
+    EXPECT_EQ(notes, (std::vector<std::tuple<int, int, int>>{{0, 96, 60}, {144, 48, 62}}));
+
+    const ToolRun missing = Tool("midi-dump " + dir.Path("missing.mid").string());
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.json()["format"].toInt(), -1);
+    const QJsonArray reports = missing.json()["reports"].toArray();
+    ASSERT_FALSE(reports.isEmpty());
+    EXPECT_TRUE(reports.last().toString().startsWith("GENE01000007 "));
+}
+
+TEST(ToolCommands, SongDumpRenderAndPlayASongFile) {
+    testing::TempDir dir;
+    auto writer = test::SongImageWriter::FullFile();
+    writer.Trailer(2, 4, 0, 0).Title("\x82\xB3\x82\xAD\x82\xE7").Tempo(200);  // さくら
+    writer.Cell(0, 69, -2, -3, {"\x82\xB3"}).Cell(2, 71, -2, -3).Cell(8, 72, -2, -3);
+    const auto song = writer.WriteFile("tool-song.ksd");
+
+    const ToolRun dump = Tool("song-dump " + song.string());
+    ASSERT_EQ(dump.status, 0) << dump.out;
+    const QJsonObject json = dump.json();
+    EXPECT_EQ(json["measureCount"].toInt(), 2);
+    EXPECT_EQ(json["cells"].toArray().size(), 2 * 4 * 2);
+    EXPECT_EQ(json["chords"].toArray().size(), 4 * 2);
+    EXPECT_EQ(json["info"].toObject()["title"].toString(), QString::fromUtf8("さくら"));
+    EXPECT_EQ(json["cells"].toArray()[0].toArray()[3].toString(), QString::fromUtf8("さ"));
+
+    const auto rendered = dir.Path("rendered.mid");
+    const ToolRun render =
+        Tool("render " + song.string() + " " + rendered.string() + " --tempo 300");
+    ASSERT_EQ(render.status, 0) << render.out;
+    EXPECT_TRUE(render.json()["written"].toBool());
+    EXPECT_TRUE(std::filesystem::exists(rendered));
+
+    const auto record = dir.Path("play.txt");
+    const ToolRun play =
+        Tool("play " + song.string() + " --tempo 340 --midi-out record:" + record.string());
+    ASSERT_EQ(play.status, 0) << play.out;
+    EXPECT_TRUE(play.json()["ended"].toBool());
+    EXPECT_GT(play.json()["callbacks"].toInt(), 0);
+    EXPECT_TRUE(play.json()["reports"].toArray().isEmpty());
+    const std::string first = FirstLine(record);
+    EXPECT_NE(first.find("f0 7e 7f 09 01 f7"), std::string::npos) << first;
+}
+
+TEST(ToolCommands, ImportGivesTheSongAndTheAnalysis) {
+    testing::TempDir dir;
+    testing::MidiWriter writer(0, 96);
+    auto& track = writer.AddTrack();
+    track.Tempo(0, 500000);
+    for (int i = 0; i < 16; ++i)
+        track.NoteOn(0, 0, 67 + (i % 3) * 2, 100).NoteOff(96, 0, 67 + (i % 3) * 2);
+    track.EndOfTrack();
+    const auto path = writer.WriteTo(dir.Path("melody.mid"));
+
+    const ToolRun run = Tool("import " + path.string());
+    ASSERT_EQ(run.status, 0) << run.out;
+    const QJsonObject json = run.json();
+    EXPECT_EQ(json["roles"].toArray().size(), 16);
+    EXPECT_EQ(json["melodyChannel"].toInt(), 0);
+    EXPECT_GE(json["measureCount"].toInt(), 4);
+    EXPECT_EQ(json["cells"].toArray()[0].toArray()[0].toInt(), 67);
+    EXPECT_FALSE(json["key"].toString().isEmpty());
+}
+
+#ifdef KOTORIBA_TOOL_EXPORT
+TEST(ToolCommands, ExportDrawsASongOrAMidiFileAsAPictureOrAPdf) {
+    testing::TempDir dir;
+    auto writer = test::SongImageWriter::FullFile();
+    writer.Trailer(9, 4, 0, 0).Cell(0, 69, -2, -3).Cell(8, 72, -2, -3);
+    const auto song = writer.WriteFile("tool-export.ksd");
+    testing::MidiWriter midi(0, 96);
+    auto& track = midi.AddTrack();
+    track.Tempo(0, 500000);
+    for (int i = 0; i < 40 * 4; ++i) {
+        const int note = 67 + (i % 3) * 2;
+        track.NoteOn(0, 0, note, 100).NoteOff(96, 0, note);
+    }
+    track.EndOfTrack();
+    const auto melody = midi.WriteTo(dir.Path("melody.mid"));
+
+    // A 9-measure song: 2 columns of 8 in Kinko, 2 rows of 8 in Shinobue.
+    const auto kinko = dir.Path("kinko.png");
+    const ToolRun picture =
+        Tool("export " + song.string() + " " + kinko.string() + " --notation 0");
+    ASSERT_EQ(picture.status, 0) << picture.out;
+    EXPECT_EQ(picture.json()["format"].toString(), "png");
+    EXPECT_EQ(picture.json()["width"].toInt(), 62 * 2 + 2);
+    EXPECT_EQ(picture.json()["height"].toInt(), 162 * 8 + 2);
+    EXPECT_EQ(FirstLine(kinko).substr(1, 3), "PNG");
+    const ToolRun reduced = Tool("export " + song.string() + " " + dir.Path("s.BMP").string() +
+                                 " --notation 2 --display reduced --key -12");
+    ASSERT_EQ(reduced.status, 0) << reduced.out;
+    EXPECT_EQ(reduced.json()["width"].toInt(), 130 * 8 + 2);
+    EXPECT_EQ(reduced.json()["height"].toInt(), 78 * 2 + 2);
+    EXPECT_EQ(FirstLine(dir.Path("s.BMP")).substr(0, 2), "BM");
+
+    const auto pdf = dir.Path("melody.pdf");
+    const ToolRun printed = Tool("export " + melody.string() + " " + pdf.string());
+    ASSERT_EQ(printed.status, 0) << printed.out;
+    const int measures = printed.json()["measureCount"].toInt();
+    ASSERT_GE(measures, 33);
+    EXPECT_EQ(printed.json()["pages"].toInt(), (measures + 31) / 32);
+    EXPECT_EQ(FirstLine(pdf).substr(0, 5), "%PDF-");
+
+    const std::string bad[] = {
+        "export " + song.string() + " out.gif",
+        "export " + song.string() + " out.png --notation 5",
+        "export " + song.string() + " out.png --key 13",
+        "export " + song.string() + " out.png --display big",
+        "export " + song.string(),
+    };
+    for (const std::string& arguments : bad) EXPECT_EQ(Tool(arguments).status, 2) << arguments;
+    EXPECT_EQ(Tool("export " + dir.Path("none.ksd").string() + " out.png").status, 1);
+    EXPECT_EQ(Tool("export " + song.string() + " " + dir.Path("no/out.png").string()).status, 1);
+}
+#endif
+
+}  // namespace
+}  // namespace kotoriba
