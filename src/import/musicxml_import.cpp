@@ -19,7 +19,7 @@ constexpr std::int32_t kEighth = kImportResolution / 2;
 // Starts within an eighth that a cell can hold: its three thirds and the
 // straight sixteenth (which shares slot 1 with the second third).
 constexpr std::array<std::int64_t, 5> kSlotOffsets = {0, 16, 24, 32, 48};
-constexpr std::int64_t kShortestNote = kImportResolution / 6;
+constexpr std::int64_t kShortestNote = kImportResolution / 6;  // one slot
 constexpr std::size_t kLongSyllable = 7;
 constexpr std::size_t kSyllableCut = 6;
 constexpr std::string_view kUnknownCharacter = "\x81\x48";  // ？
@@ -143,6 +143,19 @@ std::int64_t Snap(double ticks) {
     return static_cast<std::int64_t>(eighth) * kEighth + best;
 }
 
+// A slot of the score counted from the song's start: three per eighth. Every
+// start before a straight sixteenth goes to the song's first slot, as the
+// cells are written.
+std::int64_t SlotKey(std::int64_t ticks) {
+    if (ticks < kImportResolution / 4) return 0;
+    return ticks / kEighth * 3 + (ticks % kEighth) / kShortestNote;
+}
+
+std::int64_t SlotTick(std::int64_t key) {
+    const std::int64_t ticks = key / 3 * kEighth + key % 3 * kShortestNote;
+    return key > 0 ? std::max<std::int64_t>(ticks, kImportResolution / 4) : 0;
+}
+
 struct PlacedNote {
     std::int64_t start;
     std::int64_t end;
@@ -155,8 +168,8 @@ struct Placement {
 };
 
 // The melody on the cells' grid, offset by the rest before a pickup; one note
-// per start (of notes the grid puts on one slot the first stays), each cut
-// where the next one starts.
+// per slot (of notes the grid puts on one slot the first stays), each cut
+// where the next one starts, and none ending in the slot it starts in.
 Placement Place(const std::vector<MusicXmlNote>& melody, double offsetQuarters,
                 std::int64_t limit) {
     Placement placement;
@@ -164,14 +177,14 @@ Placement Place(const std::vector<MusicXmlNote>& melody, double offsetQuarters,
         const double exact = (note.start + offsetQuarters) * kImportResolution;
         const std::int64_t start = Snap(exact);
         if (start >= limit) break;
-        const bool moved = std::abs(static_cast<double>(start) - exact) > 1e-3;
-        if (!placement.notes.empty() && start <= placement.notes.back().start) {
+        const std::int64_t key = SlotKey(start);
+        if (!placement.notes.empty() && key <= SlotKey(placement.notes.back().start)) {
             ++placement.moved;
             continue;
         }
-        if (moved) ++placement.moved;
+        if (std::abs(static_cast<double>(start) - exact) > 1e-3) ++placement.moved;
         std::int64_t end = Snap(exact + note.length * kImportResolution);
-        if (end <= start) end = start + kShortestNote;
+        if (SlotKey(end) <= key) end = SlotTick(key + 1);
         placement.notes.push_back({start, end, &note});
     }
     for (std::size_t i = 0; i + 1 < placement.notes.size(); ++i)
@@ -263,7 +276,7 @@ std::string MetreReplacedMessage(int beats, int beatType) {
 }
 
 std::string MovedNotesMessage(int moved) {
-    return std::to_string(moved) + " 個の音符を近い位置に移しました（32 分音符や連符）。";
+    return std::to_string(moved) + " 個の音符（32 分音符や連符）を近い位置に移したか、省きました。";
 }
 
 int DefaultMusicXmlPart(const MusicXmlScore& score) {

@@ -45,7 +45,7 @@ struct MusicXmlImport {
     int part = -1;
     int beatsPerMeasure = 4;
     int measures = 0;
-    int movedNotes = 0;  // notes whose start moved to the nearest slot
+    int movedNotes = 0;  // notes moved to the nearest slot, or left out where it was taken
     bool metreReplaced = false;
     std::string keyName;
 };
