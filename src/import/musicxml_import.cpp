@@ -301,6 +301,15 @@ std::string PartLabel(const MusicXmlPart& part) {
     return label + ")";
 }
 
+std::optional<MusicXmlScore> LoadMusicXmlScore(const std::filesystem::path& path) {
+    MusicXmlRead read = ReadMusicXmlFile(path);
+    if (read.status != MusicXmlStatus::Ok) {
+        ShowErrorBox(read.message);
+        return std::nullopt;
+    }
+    return std::move(read.score);
+}
+
 MusicXmlImport ImportMusicXml(const MusicXmlScore& score, int part, SongData& song) {
     MusicXmlImport result;
     if (part < 0 || part >= static_cast<int>(score.parts.size())) part = DefaultMusicXmlPart(score);

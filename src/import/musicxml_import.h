@@ -8,6 +8,7 @@
 // lyricist go into the song too.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "import/melody_import.h"
@@ -49,6 +50,10 @@ struct MusicXmlImport {
     bool metreReplaced = false;
     std::string keyName;
 };
+
+// Reads the score at path; a file it refuses is reported with its message
+// and gives nothing.
+std::optional<MusicXmlScore> LoadMusicXmlScore(const std::filesystem::path& path);
 
 // Fills song (Reset first) from part of score; an out-of-range part is taken
 // as DefaultMusicXmlPart. A metre read as 4/4 is reported.
