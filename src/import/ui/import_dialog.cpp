@@ -9,6 +9,8 @@
 
 #include "controls/dialog_units.h"
 #include "import/import_pipeline.h"
+#include "import/musicxml_import.h"
+#include "platform/error_box.h"
 #include "playback/midi_player.h"
 #include "playback/playback_control.h"
 
@@ -63,7 +65,9 @@ ImportDialog::ImportDialog(std::unique_ptr<SongData> song, std::filesystem::path
 ImportDialog::~ImportDialog() { OnDestroy(); }
 
 void ImportDialog::OnInitDialog() {
-    setWindowTitle(QStringLiteral("MIDI インポート"));
+    scoreFile_ = IsMusicXmlPath(path_);
+    setWindowTitle(scoreFile_ ? QStringLiteral("MusicXML インポート")
+                              : QStringLiteral("MIDI インポート"));
     // The dialog's own ground and text are green; its controls keep the
     // default colours.
     SetUpDialogWindow(*this, kDialogWidthUnits, kDialogHeightUnits, kImportDialogBackground,
@@ -85,9 +89,27 @@ void ImportDialog::OnInitDialog() {
     playing_ = false;
 
     CreateButtons();
+    if (scoreFile_) {
+        // A score that cannot be read has been reported; its list stays empty.
+        score_ = LoadMusicXmlScore(path_);
+        FillPartList();
+        return;
+    }
     previewSequence_ = std::make_unique<MidiFormat0>(MidiFormat0::Read(path_, kFileCapacity));
     FillChannelList();
     if (channelList_->count() > 0) channelList_->setCurrentIndex(0);
+}
+
+// One row per part, in the file's order, with its note count and range; the
+// part the import would choose is selected.
+void ImportDialog::FillPartList() {
+    if (!score_) return;
+    for (std::size_t i = 0; i < score_->parts.size(); ++i) {
+        channelList_->addItem(QString::fromStdString(PartLabel(score_->parts[i])),
+                              static_cast<int>(i));
+    }
+    const int part = DefaultMusicXmlPart(*score_);
+    if (part >= 0) channelList_->setCurrentIndex(part);
 }
 
 void ImportDialog::CreateButtons() {
@@ -159,6 +181,14 @@ void ImportDialog::OnButtonReleased(int index) {
 // channel roles, and the melody channel the analysis chose written into the song.
 void ImportDialog::RunImport() {
     if (!song_) return;  // deleted by the cancel button a moment ago
+    if (scoreFile_) {
+        // A score that could not be read leaves the song as it was.
+        if (!score_) return;
+        const MusicXmlImport result =
+            ImportMusicXml(*score_, ChannelOfRow(channelList_->currentIndex()), *song_);
+        if (result.movedNotes > 0) ShowErrorBox(MovedNotesMessage(result.movedNotes));
+        return;
+    }
     ImportMidiFile(path_, *song_);
 }
 
@@ -171,8 +201,13 @@ void ImportDialog::StartPreview() {
 
     playing_ = true;
     SetPlayLabel(kPreviewStopLabel);
-    auto copy = std::make_shared<MidiFormat0>(MidiFormat0::Copy(*previewSequence_));
-    copy->KeepChannel(channel);
+    std::shared_ptr<MidiFormat0> copy;
+    if (score_) {
+        copy = std::make_shared<MidiFormat0>(MusicXmlPreview(*score_, channel));
+    } else {
+        copy = std::make_shared<MidiFormat0>(MidiFormat0::Copy(*previewSequence_));
+        copy->KeepChannel(channel);
+    }
     previewCopy_ = copy;
     const std::uint64_t preview = ++g_previewCount;
     preview_ = preview;
@@ -222,6 +257,7 @@ void ImportDialog::OnDestroy() {
     buttons_.reset();
     previewSequence_.reset();
     previewCopy_.reset();
+    score_.reset();
     if (g_importDialog == this) g_importDialog = nullptr;
 }
 
