@@ -185,6 +185,7 @@ Placement Place(const std::vector<MusicXmlNote>& melody, double offsetQuarters,
         if (std::abs(static_cast<double>(start) - exact) > 1e-3) ++placement.moved;
         std::int64_t end = Snap(exact + note.length * kImportResolution);
         if (SlotKey(end) <= key) end = SlotTick(key + 1);
+        end = std::min(end, limit);  // a note past the song's end is cut there
         placement.notes.push_back({start, end, &note});
     }
     for (std::size_t i = 0; i + 1 < placement.notes.size(); ++i)

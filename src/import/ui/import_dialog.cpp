@@ -1,5 +1,6 @@
 #include "import/ui/import_dialog.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -110,6 +111,10 @@ void ImportDialog::FillPartList() {
     }
     const int part = DefaultMusicXmlPart(*score_);
     if (part >= 0) channelList_->setCurrentIndex(part);
+    // A part's name is longer than "Channel 16": the drop-down shows it whole.
+    constexpr int kPopupMargin = 24;
+    channelList_->view()->setMinimumWidth(channelList_->view()->sizeHintForColumn(0) +
+                                          kPopupMargin);
 }
 
 void ImportDialog::CreateButtons() {
