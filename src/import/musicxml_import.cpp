@@ -276,6 +276,11 @@ std::string MetreReplacedMessage(int beats, int beatType) {
            " 拍子は 1 小節 8 拍を超えるので、4/4 拍子で読み込みました。";
 }
 
+std::string MetreChangeMessage(int beats, int beatType) {
+    return "拍子が途中で変わる楽譜です。小節線は最初の " + std::to_string(beats) + "/" +
+           std::to_string(beatType) + " 拍子で引きました。";
+}
+
 std::string MovedNotesMessage(int moved) {
     return std::to_string(moved) + " 個の音符（32 分音符や連符）を近い位置に移したか、省きました。";
 }
@@ -319,6 +324,9 @@ MusicXmlImport ImportMusicXml(const MusicXmlScore& score, int part, SongData& so
     const SongMetre metre = MapMetre(score.beats, score.beatType);
     result.metreReplaced = metre.replaced;
     if (metre.replaced) ShowErrorBox(MetreReplacedMessage(score.beats, score.beatType));
+    // The song has one metre: the notes keep their times, the bar lines do not
+    // follow the score's after the change.
+    if (score.metreChanges) ShowErrorBox(MetreChangeMessage(score.beats, score.beatType));
     const int beats = metre.beats;
     result.beatsPerMeasure = beats;
     const double songMeasure = beats;  // quarters

@@ -30,6 +30,8 @@ SongMetre MapMetre(int beats, int beatType);
 
 // The message for a metre read as 4/4 (UTF-8).
 std::string MetreReplacedMessage(int beats, int beatType);
+// The message for a score whose metre changes on the way (UTF-8).
+std::string MetreChangeMessage(int beats, int beatType);
 // What the dialog says of the notes moved to the nearest slot (UTF-8).
 std::string MovedNotesMessage(int moved);
 

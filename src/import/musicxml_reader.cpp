@@ -215,6 +215,8 @@ struct PartWalk {
     std::map<std::string, std::vector<Candidate>> voices;
     std::string firstVoice;
     bool hasTime = false, hasKey = false;
+    bool metreChanges = false;   // a later time signature with another measure length
+    double measureQuarters = 4;  // of the time signature in force
     int beats = 4, beatType = 4, fifths = 0;
     KeyMode mode = KeyMode::Major;
     double tempo = 0;
@@ -238,7 +240,7 @@ void ReadAttributes(pugi::xml_node attributes, double& divisions, int& transpose
         walk.mode =
             std::string_view(key.child_value("mode")) == "minor" ? KeyMode::Minor : KeyMode::Major;
     }
-    if (pugi::xml_node time = attributes.child("time"); time && !walk.hasTime) {
+    if (pugi::xml_node time = attributes.child("time")) {
         // "3+2" beats are added up; a senza-misura time has none and is skipped.
         int beats = 0;
         for (const char* p = time.child_value("beats"); *p;) {
@@ -254,9 +256,15 @@ void ReadAttributes(pugi::xml_node attributes, double& divisions, int& transpose
         const int beatType =
             static_cast<int>(std::clamp(Number(time.child("beat-type")), 0.0, 64.0));
         if (beats > 0 && beatType > 0) {
-            walk.hasTime = true;
-            walk.beats = std::min(beats, 64);
-            walk.beatType = beatType;
+            beats = std::min(beats, 64);
+            walk.measureQuarters = 4.0 * beats / beatType;
+            if (!walk.hasTime) {
+                walk.hasTime = true;
+                walk.beats = beats;
+                walk.beatType = beatType;
+            } else if (beats * walk.beatType != walk.beats * beatType) {
+                walk.metreChanges = true;
+            }
         }
     }
 }
@@ -333,7 +341,7 @@ PartWalk WalkPart(const std::vector<Measure>& measures) {
                 walk.voices[voice].push_back(std::move(c));
             }
         }
-        const double nominal = 4.0 * walk.beats / walk.beatType;
+        const double nominal = walk.measureQuarters;
         const bool implicit = std::string_view(measure.head.attribute("implicit").value()) == "yes";
         if (first && implicit && reached > 0 && reached < nominal) walk.pickup = reached;
         measureStart = std::min(measureStart + (reached > 0 ? reached : nominal), kMaxQuarters);
@@ -462,6 +470,7 @@ MusicXmlRead ReadScore(const std::string& xml) {
             metreTaken = true;
             score.beats = walk.beats;
             score.beatType = walk.beatType;
+            score.metreChanges = walk.metreChanges;
         }
         if (walk.hasKey && !keyTaken) {
             keyTaken = true;

@@ -64,7 +64,8 @@ struct MusicXmlScore {
     // From the first part that states them.
     int beats = 4;
     int beatType = 4;
-    int fifths = 0;  // concert key, sharps positive
+    bool metreChanges = false;  // a later time signature has another measure length
+    int fifths = 0;             // concert key, sharps positive
     KeyMode mode = KeyMode::Major;
     double tempo = 0;   // quarter notes per minute; 0 when the score states none
     double pickup = 0;  // length in quarters of an implicit first measure, 0 when none

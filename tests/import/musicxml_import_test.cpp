@@ -212,6 +212,25 @@ TEST(MusicXmlImportTest, AMetreBeyondEightBeatsIsReadAsFourFour) {
     EXPECT_EQ(imported.reports, std::vector<std::string>{MetreReplacedMessage(9, 4)});
 }
 
+TEST(MusicXmlImportTest, AChangeOfMetreIsTold) {
+    const std::string change =
+        "<attributes><time><beats>3</beats><beat-type>4</beat-type></time></attributes>";
+    const Imported imported =
+        Import(XmlMeasure(XmlAttributes(1, 4, 4) + XmlNote("C5", 4)) +
+               XmlMeasure(change + XmlNote("D5", 3)) + XmlMeasure(XmlNote("E5", 3)));
+    EXPECT_EQ(imported.song->beatsPerMeasure, 4);
+    EXPECT_EQ(imported.song->measureCount, 3);  // 10 quarters
+    EXPECT_EQ(CellAt(*imported.song, 1, 0), Note(74));
+    EXPECT_EQ(CellAt(*imported.song, 1, 6), Note(76));  // the third score measure, a beat early
+    EXPECT_EQ(imported.reports, std::vector<std::string>{MetreChangeMessage(4, 4)});
+    // The same metre stated again is no change.
+    const std::string again =
+        "<attributes><time><beats>4</beats><beat-type>4</beat-type></time></attributes>";
+    EXPECT_TRUE(Import(XmlMeasure(XmlAttributes(1, 4, 4) + XmlNote("C5", 4)) +
+                       XmlMeasure(again + XmlNote("D5", 4)))
+                    .reports.empty());
+}
+
 TEST(MusicXmlImportTest, ALongScoreStopsAtTheSongsCapacity) {
     std::string measures = XmlMeasure(XmlAttributes(1, 4, 4) + XmlNote("C5", 4));
     for (int i = 0; i < 300; ++i) measures += XmlMeasure(XmlNote("D5", 4));
