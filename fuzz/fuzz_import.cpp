@@ -14,6 +14,7 @@
 #include "platform/error_box.h"
 #include "report/error_codes.h"
 #include "song/song_data.h"
+#include "walk_song.h"
 
 namespace {
 
@@ -44,11 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ImportResult result = ImportMidiFile(path, *song);
     (void)result;
 
-    const int cells = song->CellsInSong();
-    const int beats = song->beatsPerMeasure > 0 ? song->beatsPerMeasure : 1;
-    for (int index = 0; index < cells; index += 3) {
-        (void)song->NoteAt(index / (2 * beats), index % (2 * beats), index & 1);
-        (void)song->LyricAt(index / (2 * beats), index % (2 * beats), 0);
-    }
+    WalkSong(*song);
     return 0;
 }

@@ -23,6 +23,7 @@
 #include "app/help_file.h"
 #include "app/main_buttons.h"
 #include "controls/dialog_units.h"
+#include "import/musicxml_reader.h"
 #include "import/ui/import_dialog.h"
 #include "notation/ui/fill_view.h"
 #include "notation/ui/notation_setup.h"
@@ -63,7 +64,8 @@ constexpr int kOpenMeasures = 32;
 constexpr int kOpenBeats = 4;
 constexpr int kOpenKey = 0;
 
-const char* const kOpenFilter = "midi files (*.mid);;Utaori files (*.ksd)";
+const char* const kOpenFilter =
+    "midi files (*.mid);;Utaori files (*.ksd);;MusicXML files (*.musicxml *.xml *.mxl)";
 
 // The line arrows move one page, the areas beside the thumb two.
 constexpr int kScrollLineStep = 1;
@@ -421,7 +423,9 @@ void MainWindow::OnHScroll(ScrollCode code, int position) {
 }
 
 void MainWindow::OpenSongPath(const QString& path) {
-    if (ExtensionOf(path) == QStringLiteral("mid")) {
+    // A MIDI file or a MusicXML score is imported through the import dialog.
+    if (ExtensionOf(path) == QStringLiteral("mid") ||
+        IsMusicXmlPath(std::filesystem::path(path.toStdString()))) {
         if (!ImportMidiFile(path)) return;
     } else {
         song_ = LoadFromFile(std::filesystem::path(path.toStdString()), kOpenMeasures, kOpenBeats,

@@ -31,7 +31,7 @@ const Command kCommands[] = {
     {"play", "FILE [--midi-out DEV] [--soundfont SF2] [--tempo T] [--program P]", RunPlayCommand},
     {"midi-dump", "FILE", RunMidiDump},
     {"midi-write", "IN OUT", RunMidiWrite},
-    {"import", "FILE.mid", RunImport},
+    {"import", "FILE.mid|FILE.musicxml|FILE.xml|FILE.mxl [--part N]", RunImport},
 #ifdef KOTORIBA_TOOL_EXPORT
     {"export", "FILE OUT.(bmp|png|pdf) [--notation N] [--display reduced] [--key K]", RunExport},
 #endif

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "import/import_pipeline.h"
+#include "import/musicxml_import.h"
 #include "notation/ui/score_view.h"
 #include "output/ui/offscreen_score.h"
 #include "output/ui/print_picture.h"
@@ -120,6 +121,14 @@ std::unique_ptr<SongData> OpenSong(const std::filesystem::path& path) {
     if (LowerExtension(path) == ".mid") {
         auto song = SongData::CreateEmpty();
         ImportMidiFile(path, *song);
+        return song;
+    }
+    if (IsMusicXmlPath(path)) {
+        // The part the import dialog would choose; a refused score is reported.
+        const std::optional<MusicXmlScore> score = LoadMusicXmlScore(path);
+        if (!score) return nullptr;
+        auto song = SongData::CreateEmpty();
+        ImportMusicXml(*score, DefaultMusicXmlPart(*score), *song);
         return song;
     }
     return LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey);

@@ -1,15 +1,21 @@
-// import: a MIDI file imported as the import dialog does, printed as song-dump
-// prints a song, with the channel roles, the melody channel, the key and the
-// number of half-note units the analysis counted.
+// import: a MIDI or MusicXML file imported as the import dialog does, printed
+// as song-dump prints a song. For a MIDI file: the channel roles, the melody
+// channel, the key and the number of half-note units the analysis counted.
+// For a MusicXML file (.musicxml, .xml, .mxl): the parts, the part imported
+// (from 1; --part N chooses another than the default) and the notes moved to
+// the nearest slot.
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <charconv>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "import/import_pipeline.h"
+#include "import/musicxml_import.h"
 #include "song/song_data.h"
 #include "tool/song_commands.h"
 #include "tool/tool_output.h"
@@ -17,21 +23,53 @@
 namespace kotoriba::tool {
 namespace {
 
-constexpr const char* kUsage = "usage: kotoriba-tool import FILE.mid\n";
+constexpr const char* kUsage =
+    "usage: kotoriba-tool import FILE.mid\n"
+    "       kotoriba-tool import FILE.musicxml|FILE.xml|FILE.mxl [--part N]\n";
 
-}  // namespace
-
-int RunImport(int argc, char** argv) {
-    if (argc != 1 || std::string_view(argv[0]).starts_with("--")) {
-        std::fputs(kUsage, stderr);
-        return 2;
+QJsonArray PartsJson(const MusicXmlScore& score) {
+    QJsonArray parts;
+    for (const MusicXmlPart& part : score.parts) {
+        QJsonObject object;
+        object["name"] = QString::fromStdString(part.name);
+        object["instrument"] = QString::fromStdString(part.instrument);
+        object["notes"] = static_cast<qint64>(part.melody.size());
+        object["low"] = part.low;
+        object["high"] = part.high;
+        object["lyrics"] = part.hasLyrics;
+        parts.append(object);
     }
-    const char* path = argv[0];
-    if (!CanOpen(path)) {
-        std::fprintf(stderr, "kotoriba-tool: cannot open %s\n", path);
+    return parts;
+}
+
+int ImportScore(const char* path, std::optional<int> part) {
+    ReportCollector reports;
+    const std::optional<MusicXmlScore> score = LoadMusicXmlScore(path);
+    if (!score) {
+        PrintJson(QJsonObject{{"reports", reports.Lines()}});
         return 1;
     }
+    const int partCount = static_cast<int>(score->parts.size());
+    if (part && (*part < 1 || *part > partCount)) {
+        std::fprintf(stderr, "kotoriba-tool: --part %d: the file has %d part(s)\n", *part,
+                     partCount);
+        return 2;
+    }
+    auto song = SongData::CreateEmpty();
+    const MusicXmlImport result =
+        ImportMusicXml(*score, part ? *part - 1 : DefaultMusicXmlPart(*score), *song);
 
+    QJsonObject object = SongJson(*song);
+    object["parts"] = PartsJson(*score);
+    object["part"] = result.part + 1;
+    object["key"] = QString::fromStdString(result.keyName);
+    object["movedNotes"] = result.movedNotes;
+    object["reports"] = reports.Lines();
+    PrintJson(object);
+    return 0;
+}
+
+int ImportMidi(const char* path) {
     ReportCollector reports;
     auto song = SongData::CreateEmpty();
     const ImportResult result = ImportMidiFile(path, *song);
@@ -46,6 +84,42 @@ int RunImport(int argc, char** argv) {
     object["reports"] = reports.Lines();
     PrintJson(object);
     return 0;
+}
+
+}  // namespace
+
+int RunImport(int argc, char** argv) {
+    const char* path = nullptr;
+    std::optional<int> part;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--part" && i + 1 < argc) {
+            const std::string_view text = argv[++i];
+            int value = 0;
+            const auto [end, error] =
+                std::from_chars(text.data(), text.data() + text.size(), value);
+            if (error != std::errc() || end != text.data() + text.size()) {
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+            part = value;
+        } else if (!arg.starts_with("--") && path == nullptr) {
+            path = argv[i];
+        } else {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+    }
+    const bool score = path != nullptr && IsMusicXmlPath(path);
+    if (path == nullptr || (part && !score)) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    if (!CanOpen(path)) {
+        std::fprintf(stderr, "kotoriba-tool: cannot open %s\n", path);
+        return 1;
+    }
+    return score ? ImportScore(path, part) : ImportMidi(path);
 }
 
 }  // namespace kotoriba::tool

@@ -20,15 +20,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <fstream>
 #include <vector>
 
 #include "app/main_buttons.h"
 #include "app/main_window_controls.h"
 #include "controls/gui_test_app.h"
+#include "import/musicxml_reader.h"
 #include "import/ui/import_dialog.h"
 #include "notation/ui/fill_view.h"
 #include "platform/error_box.h"
 #include "support/midi_writer.h"
+#include "support/musicxml_writer.h"
 #include "support/song_writer.h"
 
 namespace kotoriba {
@@ -373,7 +376,8 @@ TEST_F(MainWindowTest, TheOpenButtonStartsInTheArchiveFolder) {
     window_ = std::make_unique<MainWindow>();
 }
 
-// Only "mid" in any case imports; every other name is read as a song file.
+// "mid" and the MusicXML extensions in any case import; every other name is
+// read as a song file.
 TEST_F(MainWindowTest, TheExtensionChoosesImportOrSongFile) {
     testing::TempDir dir;
     testing::MidiWriter midi;
@@ -383,14 +387,23 @@ TEST_F(MainWindowTest, TheExtensionChoosesImportOrSongFile) {
         const char* name;
         bool imports;
     };
-    const Case cases[] = {{"tune.mid", true},  {"TUNE.MID", true}, {"tune.Mid", true},
-                          {"tune.ksd", false}, {"tune", false},    {"tune.txt", false},
-                          {"a.mid.ksd", false}};
+    const Case cases[] = {{"tune.mid", true},   {"TUNE.MID", true},      {"tune.Mid", true},
+                          {"tune.ksd", false},  {"tune", false},         {"tune.txt", false},
+                          {"a.mid.ksd", false}, {"tune.musicxml", true}, {"TUNE.XML", true},
+                          {"tune.mxl", true}};
+    const std::string score =
+        testing::XmlScore({{"Flute", testing::XmlMeasure(testing::XmlAttributes(1, 4, 4) +
+                                                         testing::XmlNote("A4", 4))}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         window_ = std::make_unique<MainWindow>();
         const std::filesystem::path path = dir.Path(c.name);
-        if (c.imports) {
+        if (path.extension() == ".mxl") {
+            testing::WriteZip(path, {{"META-INF/container.xml", testing::XmlContainer("s.xml")},
+                                     {"s.xml", score}});
+        } else if (IsMusicXmlPath(path)) {
+            std::ofstream(path) << score;
+        } else if (c.imports) {
             midi.WriteTo(path);
         } else {
             std::filesystem::copy_file(song, path,

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/midi_writer.h"
+#include "support/musicxml_writer.h"
 #include "support/song_writer.h"
 #include "tool/tool_run.h"
 
@@ -129,6 +130,41 @@ TEST(ToolCommands, ImportGivesTheSongAndTheAnalysis) {
     EXPECT_GE(json["measureCount"].toInt(), 4);
     EXPECT_EQ(json["cells"].toArray()[0].toArray()[0].toInt(), 67);
     EXPECT_FALSE(json["key"].toString().isEmpty());
+}
+
+TEST(ToolCommands, ImportTakesAMusicXmlScoreAndItsParts) {
+    testing::TempDir dir;
+    const std::string header =
+        "<work><work-title>Kojo no Tsuki</work-title></work><identification>"
+        "<creator type=\"composer\">Taki Rentaro</creator></identification>";
+    const std::string attributes = testing::XmlAttributes(1, 4, 4);
+    const std::string xml =
+        testing::XmlScore({{"Piano", testing::XmlMeasure(attributes + testing::XmlNote("C6", 4))},
+                           {"Flute", testing::XmlMeasure(attributes + testing::XmlNote("A4", 4))}},
+                          header);
+    const auto path = dir.Path("moon.musicxml");
+    std::ofstream(path) << xml;
+
+    const ToolRun chosen = Tool("import " + path.string());
+    ASSERT_EQ(chosen.status, 0) << chosen.out;
+    QJsonObject json = chosen.json();
+    EXPECT_EQ(json["part"].toInt(), 2);
+    EXPECT_EQ(json["parts"].toArray().size(), 2);
+    EXPECT_EQ(json["info"].toObject()["title"].toString(), "Kojo no Tsuki");
+    EXPECT_EQ(json["info"].toObject()["composer"].toString(), "Taki Rentaro");
+    EXPECT_EQ(json["cells"].toArray()[0].toArray()[0].toInt(), 69);
+
+    const ToolRun first = Tool("import " + path.string() + " --part 1");
+    ASSERT_EQ(first.status, 0) << first.out;
+    EXPECT_EQ(first.json()["part"].toInt(), 1);
+    EXPECT_EQ(first.json()["cells"].toArray()[0].toArray()[0].toInt(), 72);  // an octave down
+
+    EXPECT_EQ(Tool("import " + path.string() + " --part 3").status, 2);
+    const auto broken = dir.Path("broken.xml");
+    std::ofstream(broken) << "<score-partwise><part-list>";
+    const ToolRun refused = Tool("import " + broken.string());
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.json()["reports"].toArray().size(), 1);
 }
 
 #ifdef KOTORIBA_TOOL_EXPORT

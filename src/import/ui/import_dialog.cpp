@@ -1,5 +1,7 @@
 #include "import/ui/import_dialog.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QPaintEvent>
 #include <QPainter>
@@ -10,6 +12,8 @@
 #include "controls/dialog_units.h"
 #include "import/import_pipeline.h"
 #include "platform/ui_post.h"
+#include "import/musicxml_import.h"
+#include "platform/error_box.h"
 #include "playback/midi_player.h"
 #include "playback/playback_control.h"
 
@@ -64,8 +68,11 @@ ImportDialog::ImportDialog(std::unique_ptr<SongData> song, std::filesystem::path
 ImportDialog::~ImportDialog() { ShutDown(); }
 
 void ImportDialog::SetUpDialog() {
-    ApplyDialogLook(*this, QStringLiteral("MIDI インポート"), kDialogWidthUnits,
-                    kDialogHeightUnits);
+    scoreFile_ = IsMusicXmlPath(path_);
+    ApplyDialogLook(*this,
+                    scoreFile_ ? QStringLiteral("MusicXML インポート")
+                               : QStringLiteral("MIDI インポート"),
+                    kDialogWidthUnits, kDialogHeightUnits);
     channelList_ = new QComboBox(this);
     channelList_->setObjectName(kChannelListName);
     KeepDefaultColours(*channelList_);
@@ -79,9 +86,31 @@ void ImportDialog::SetUpDialog() {
     playing_ = false;
 
     CreateButtons();
+    if (scoreFile_) {
+        // A score that cannot be read has been reported; its list stays empty.
+        score_ = LoadMusicXmlScore(path_);
+        FillPartList();
+        return;
+    }
     previewSequence_ = std::make_unique<MidiFormat0>(MidiFormat0::Read(path_, kFileCapacity));
     FillChannelList();
     if (channelList_->count() > 0) channelList_->setCurrentIndex(0);
+}
+
+// One row per part, in the file's order, with its note count and range; the
+// part the import would choose is selected.
+void ImportDialog::FillPartList() {
+    if (!score_) return;
+    for (std::size_t i = 0; i < score_->parts.size(); ++i) {
+        channelList_->addItem(QString::fromStdString(PartLabel(score_->parts[i])),
+                              static_cast<int>(i));
+    }
+    const int part = DefaultMusicXmlPart(*score_);
+    if (part >= 0) channelList_->setCurrentIndex(part);
+    // A part's name is longer than "Channel 16": the drop-down shows it whole.
+    constexpr int kPopupMargin = 24;
+    channelList_->view()->setMinimumWidth(channelList_->view()->sizeHintForColumn(0) +
+                                          kPopupMargin);
 }
 
 void ImportDialog::CreateButtons() {
@@ -147,6 +176,14 @@ void ImportDialog::OnButtonReleased(int index) {
 // channel roles, and the melody channel the analysis chose written into the song.
 void ImportDialog::RunImport() {
     if (!song_) return;  // deleted by the cancel button a moment ago
+    if (scoreFile_) {
+        // A score that could not be read leaves the song as it was.
+        if (!score_) return;
+        const MusicXmlImport result =
+            ImportMusicXml(*score_, ChannelOfRow(channelList_->currentIndex()), *song_);
+        if (result.movedNotes > 0) ShowErrorBox(MovedNotesMessage(result.movedNotes));
+        return;
+    }
     ImportMidiFile(path_, *song_);
 }
 
@@ -159,8 +196,13 @@ void ImportDialog::StartPreview() {
 
     playing_ = true;
     SetPlayLabel(kPreviewStopLabel);
-    auto copy = std::make_shared<MidiFormat0>(MidiFormat0::Copy(*previewSequence_));
-    copy->KeepChannel(channel);
+    std::shared_ptr<MidiFormat0> copy;
+    if (score_) {
+        copy = std::make_shared<MidiFormat0>(MusicXmlPreview(*score_, channel));
+    } else {
+        copy = std::make_shared<MidiFormat0>(MidiFormat0::Copy(*previewSequence_));
+        copy->KeepChannel(channel);
+    }
     previewCopy_ = copy;
     const std::uint64_t preview = ++g_previewCount;
     preview_ = preview;
@@ -208,6 +250,7 @@ void ImportDialog::ShutDown() {
     buttons_.reset();
     previewSequence_.reset();
     previewCopy_.reset();
+    score_.reset();
     if (g_importDialog == this) g_importDialog = nullptr;
 }
 

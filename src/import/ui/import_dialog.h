@@ -5,6 +5,10 @@
 // and "　 取　消" (cancel: the song is deleted). The import finds the melody
 // channel by itself; the list serves the preview only.
 //
+// A MusicXML score (.musicxml, .xml, .mxl) is listed by its parts instead,
+// with the part the import would choose selected; there the list also chooses
+// the part that is imported, and the preview plays that part's melody.
+//
 // How the main window opens a ".mid" path (any case of the extension):
 //
 //     if (!song_) song_ = SongData::CreateEmpty();
@@ -24,10 +28,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "controls/button_picture.h"
 #include "controls/dialog_colours.h"
 #include "controls/offscreen_control.h"
+#include "import/musicxml_reader.h"
 #include "midi/midi_format0.h"
 #include "playback/playback_worker.h"
 #include "song/song_data.h"
@@ -82,8 +88,11 @@ class ImportDialog : public QDialog {
     std::unique_ptr<SongData> TakeSong() { return std::move(song_); }
     // True from the play button's press until the preview stops or ends.
     bool Previewing() const { return playing_; }
-    // The channel on row of the list (item data), or -1 for no such row.
+    // The channel (the part of a MusicXML score) on row of the list (item
+    // data), or -1 for no such row.
     int ChannelOfRow(int row) const;
+    // True when the dialog lists the parts of a MusicXML score.
+    bool ListsParts() const { return score_.has_value(); }
 
     ButtonPicture& Buttons() { return *buttons_; }
 
@@ -98,6 +107,7 @@ class ImportDialog : public QDialog {
     void SetUpDialog();
     void CreateButtons();
     void FillChannelList();
+    void FillPartList();
     void RunImport();
     void StartPreview();
     void StopPreview();
@@ -109,6 +119,8 @@ class ImportDialog : public QDialog {
     std::unique_ptr<SongData> song_;
     std::unique_ptr<ButtonPicture> buttons_;
     std::unique_ptr<MidiFormat0> previewSequence_;    // the file as read, for the preview
+    std::optional<MusicXmlScore> score_;              // a MusicXML file, as read
+    bool scoreFile_ = false;                          // the path names a MusicXML file
     std::shared_ptr<const MidiFormat0> previewCopy_;  // the one channel being played
     // Starts and stops the previews: the player may wait for this (UI) thread
     // to show a report while it starts, so this thread never waits for it.

@@ -11,18 +11,21 @@
 #include <QThread>
 #include <QTimer>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "controls/gui_test_app.h"
 #include "import/import_pipeline.h"
+#include "import/musicxml_import.h"
 #include "platform/error_box.h"
 #include "platform/midi_output.h"
 #include "playback/midi_player.h"
 #include "playback/playback_control.h"
 #include "support/import_fixtures.h"
 #include "support/midi_writer.h"
+#include "support/musicxml_writer.h"
 
 namespace kotoriba {
 namespace {
@@ -392,6 +395,80 @@ TEST_F(MidiImportDialogTest, AFailingDeviceNeverFreezesTheDialog) {
         EXPECT_TRUE(WaitFor([&] { return !sink.lines.empty(); }));
     }
     InstallErrorSink(previous);
+}
+
+// A score of a piano part and a flute part (the one chosen); the flute's
+// 32nd note cannot be shown and moves.
+std::filesystem::path WriteScore(const std::filesystem::path& path) {
+    const std::string attributes = testing::XmlAttributes(8, 4, 4);
+    const std::string xml = testing::XmlScore(
+        {{"Piano", testing::XmlMeasure(attributes + testing::XmlNote("C6", 32))},
+         {"Flute",
+          testing::XmlMeasure(attributes + testing::XmlRest(8) + testing::XmlNote("A4", 1) +
+                              testing::XmlNote("B4", 7) + testing::XmlRest(16))}});
+    std::ofstream(path) << xml;
+    return path;
+}
+
+TEST_F(MidiImportDialogTest, AScoreListsItsPartsAndImportsTheChosenOne) {
+    const std::filesystem::path path = WriteScore(dir_.Path("score.musicxml"));
+    for (int row : {1, 0}) {
+        SCOPED_TRACE(row);
+        errors_.Clear();
+        std::unique_ptr<SongData> song = SongData::CreateEmpty();
+        QTimer::singleShot(0, [row] {
+            ImportDialog& dialog = *ImportDialog::Instance();
+            EXPECT_TRUE(dialog.ListsParts());
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("MusicXML インポート"));
+            ASSERT_EQ(ChannelList(dialog).count(), 2);
+            EXPECT_EQ(ChannelList(dialog).itemText(1), QStringLiteral("Flute (2, A4-B4)"));
+            EXPECT_EQ(ChannelList(dialog).currentIndex(), 1);  // the flute
+            ChannelList(dialog).setCurrentIndex(row);
+            Click(dialog, ImportButton::Import);
+        });
+        song = ImportDialog::Run(nullptr, std::move(song), path);
+        ASSERT_NE(song, nullptr);
+        std::unique_ptr<SongData> expected = SongData::CreateEmpty();
+        const MusicXmlImport result = ImportMusicXml(*LoadMusicXmlScore(path), row, *expected);
+        for (int cell = 0; cell < 8; ++cell) {
+            for (int slot = 0; slot < kSlotsPerCell; ++slot) {
+                EXPECT_EQ(song->GetCell(0, cell).slot[slot], expected->GetCell(0, cell).slot[slot]);
+            }
+        }
+        const std::vector<std::string> moved =
+            result.movedNotes > 0 ? std::vector<std::string>{MovedNotesMessage(result.movedNotes)}
+                                  : std::vector<std::string>{};
+        EXPECT_EQ(result.movedNotes, row == 1 ? 1 : 0);
+        EXPECT_EQ(errors_.Lines(), moved);
+    }
+}
+
+TEST_F(MidiImportDialogTest, APartPreviewPlaysItsMelody) {
+    ImportDialog dialog(SongData::CreateEmpty(), WriteScore(dir_.Path("score.xml")));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    Click(dialog, ImportButton::PlayStop);
+    ASSERT_TRUE(WaitFor([&] { return !dialog.Previewing(); }));
+    Stop();
+    const std::vector<std::string> expected = {"90 45 64", "80 45 00", "90 47 64", "80 47 00"};
+    EXPECT_EQ(NoteMessages(record_), expected);
+}
+
+TEST_F(MidiImportDialogTest, AnUnreadableScoreIsReportedAndLeavesTheSong) {
+    const std::filesystem::path path = dir_.Path("broken.mxl");
+    std::ofstream(path) << "PK\x03\x04 not a zip";
+    std::unique_ptr<SongData> song = SongData::CreateEmpty();
+    song->Reset(3, 4, 0, 0);
+    QTimer::singleShot(0, [] {
+        ImportDialog& dialog = *ImportDialog::Instance();
+        EXPECT_EQ(ChannelList(dialog).count(), 0);
+        Click(dialog, ImportButton::Import);
+    });
+    song = ImportDialog::Run(nullptr, std::move(song), path);
+    ASSERT_NE(song, nullptr);
+    EXPECT_EQ(song->measureCount, 3);
+    ASSERT_EQ(errors_.Lines().size(), 1u);
+    EXPECT_THAT(errors_.Lines()[0], StartsWith("MXL"));
 }
 
 }  // namespace

@@ -1,0 +1,67 @@
+#pragma once
+// Writes one part of a MusicXML score into a song's cells as the MIDI import
+// writes a melody: the notes on the grid of sixteenths and sixteenth triplets
+// (a note the cells cannot show, a 32nd or a quintuplet, moves to the nearest
+// slot and is counted), a (length, note) list at 96 ticks per quarter, tidy
+// rests, lyric syllables (CP932) and the octave shift into the flutes'
+// register. The score's metre, key, first tempo, pickup, title, composer and
+// lyricist go into the song too.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "import/melody_import.h"
+#include "import/musicxml_reader.h"
+#include "midi/midi_format0.h"
+
+namespace kotoriba {
+
+class SongData;
+
+// Beats per song measure for a score metre, and how many score measures make
+// one song measure (2 for an odd number of eighths).
+struct SongMetre {
+    int beats = 4;
+    int measuresPerSongMeasure = 1;
+    bool replaced = false;  // the metre has no song form and is read as 4/4
+};
+SongMetre MapMetre(int beats, int beatType);
+
+// The message for a metre read as 4/4 (UTF-8).
+std::string MetreReplacedMessage(int beats, int beatType);
+// The message for a score whose metre changes on the way (UTF-8).
+std::string MetreChangeMessage(int beats, int beatType);
+// What the dialog says of the notes moved to the nearest slot (UTF-8).
+std::string MovedNotesMessage(int moved);
+
+// The part the import takes unless the user chooses another: the first whose
+// name or instrument is a flute of any kind, a voice or a melody, else the first
+// with lyrics, else the one that reaches highest; -1 for a score without parts.
+int DefaultMusicXmlPart(const MusicXmlScore& score);
+
+// The row of a part in the dialog: its name (or instrument, or id), note count
+// and range, UTF-8.
+std::string PartLabel(const MusicXmlPart& part);
+
+struct MusicXmlImport {
+    int part = -1;
+    int beatsPerMeasure = 4;
+    int measures = 0;
+    int movedNotes = 0;  // notes moved to the nearest slot, or left out where it was taken
+    bool metreReplaced = false;
+    std::string keyName;
+};
+
+// Reads the score at path; a file it refuses is reported with its message
+// and gives nothing.
+std::optional<MusicXmlScore> LoadMusicXmlScore(const std::filesystem::path& path);
+
+// Fills song (Reset first) from part of score; an out-of-range part is taken
+// as DefaultMusicXmlPart. A metre read as 4/4 is reported.
+MusicXmlImport ImportMusicXml(const MusicXmlScore& score, int part, SongData& song);
+
+// The melody of part as a one-track sequence for the preview.
+MidiFormat0 MusicXmlPreview(const MusicXmlScore& score, int part);
+
+}  // namespace kotoriba

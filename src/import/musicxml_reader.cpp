@@ -1,0 +1,524 @@
+#include "import/musicxml_reader.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <pugixml.hpp>
+#include <string_view>
+
+namespace kotoriba {
+namespace {
+
+constexpr std::string_view kTooLargeMessage =
+    "MusicXML ファイルが大きすぎます（展開後 16 MB まで）。";
+constexpr std::string_view kCannotOpenMessage = "MusicXML ファイルを開けません。";
+constexpr std::string_view kBadContainerMessage =
+    "MXL ファイルを展開できません（META-INF/container.xml がありません）。";
+constexpr std::string_view kMissingRootMessage = "MXL ファイルに楽譜がありません: ";
+constexpr std::string_view kBadXmlMessage = "MusicXML ファイルを読み込めません: ";
+constexpr std::string_view kNotAScoreMessage = "MusicXML の楽譜ではありません。";
+
+constexpr std::string_view kContainerPath = "META-INF/container.xml";
+constexpr std::string_view kZipSignature = "PK\x03\x04";
+
+// Durations and positions beyond this many quarters are taken as this many: far
+// beyond any song, small enough for exact doubles.
+constexpr double kMaxQuarters = 1e7;
+
+MusicXmlRead Failure(MusicXmlStatus status, std::string message) {
+    MusicXmlRead read;
+    read.status = status;
+    read.message = std::move(message);
+    return read;
+}
+
+// --- The container ---------------------------------------------------------
+
+struct ZipArchive {
+    zip_t* archive = nullptr;
+    ~ZipArchive() {
+        if (archive) zip_discard(archive);
+    }
+};
+
+// The entry's bytes, inflated in pieces so that the limit holds whatever the
+// entry's header claims; nullopt when it cannot be read, tooLarge past the limit.
+std::optional<std::string> ReadEntry(zip_t* archive, const std::string& name, bool& tooLarge) {
+    zip_file_t* file = zip_fopen(archive, name.c_str(), 0);
+    if (!file) return std::nullopt;
+    std::string out;
+    std::array<char, 64 * 1024> buffer;
+    std::optional<std::string> result;
+    while (true) {
+        const zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
+        if (n < 0) break;
+        if (n == 0) {
+            result = std::move(out);
+            break;
+        }
+        if (out.size() + static_cast<std::size_t>(n) > kMaxMusicXmlBytes) {
+            tooLarge = true;
+            break;
+        }
+        out.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+    zip_fclose(file);
+    return result;
+}
+
+// The XML of the score that container.xml names.
+MusicXmlRead InflateContainer(std::span<const std::uint8_t> bytes, std::string& xml) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    zip_error_fini(&error);
+    if (!source) return Failure(MusicXmlStatus::BadContainer, std::string(kBadContainerMessage));
+    ZipArchive zip;
+    zip_error_init(&error);
+    zip.archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+    zip_error_fini(&error);
+    if (!zip.archive) {
+        zip_source_free(source);
+        return Failure(MusicXmlStatus::BadContainer, std::string(kBadContainerMessage));
+    }
+
+    bool tooLarge = false;
+    const std::optional<std::string> container =
+        ReadEntry(zip.archive, std::string(kContainerPath), tooLarge);
+    if (tooLarge) return Failure(MusicXmlStatus::TooLarge, std::string(kTooLargeMessage));
+    if (!container) return Failure(MusicXmlStatus::BadContainer, std::string(kBadContainerMessage));
+
+    pugi::xml_document document;
+    if (!document.load_buffer(container->data(), container->size())) {
+        return Failure(MusicXmlStatus::BadContainer, std::string(kBadContainerMessage));
+    }
+    std::string rootPath;
+    for (pugi::xml_node rootfile :
+         document.child("container").child("rootfiles").children("rootfile")) {
+        const std::string_view type = rootfile.attribute("media-type").as_string();
+        const std::string path = rootfile.attribute("full-path").as_string();
+        if (path.empty()) continue;
+        if (rootPath.empty()) rootPath = path;
+        if (type.empty() || type == "application/vnd.recordare.musicxml+xml") {
+            rootPath = path;
+            break;
+        }
+    }
+    if (rootPath.empty())
+        return Failure(MusicXmlStatus::BadContainer, std::string(kBadContainerMessage));
+
+    std::optional<std::string> score = ReadEntry(zip.archive, rootPath, tooLarge);
+    if (tooLarge) return Failure(MusicXmlStatus::TooLarge, std::string(kTooLargeMessage));
+    if (!score) {
+        return Failure(MusicXmlStatus::MissingRootFile,
+                       std::string(kMissingRootMessage) + rootPath.substr(0, 200));
+    }
+    xml = std::move(*score);
+    return {};
+}
+
+// --- The score -------------------------------------------------------------
+
+std::string Text(pugi::xml_node node) { return node.child_value(); }
+
+double Number(pugi::xml_node node, double fallback = 0) {
+    const char* text = node.child_value();
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (end == text || !std::isfinite(value)) return fallback;
+    return value;
+}
+
+double Clamp(double quarters) { return std::clamp(quarters, -kMaxQuarters, kMaxQuarters); }
+
+// Semitones above C of the note names.
+int StepSemitone(std::string_view step) {
+    static constexpr std::array<std::pair<char, int>, 7> kSteps = {
+        {{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5}, {'G', 7}, {'A', 9}, {'B', 11}}};
+    if (step.size() != 1) return -1;
+    for (const auto& [name, semitone] : kSteps)
+        if (name == step[0]) return semitone;
+    return -1;
+}
+
+std::optional<int> Pitch(pugi::xml_node note, int transpose) {
+    const pugi::xml_node pitch = note.child("pitch");
+    if (!pitch) return std::nullopt;
+    const int step = StepSemitone(Text(pitch.child("step")));
+    if (step < 0) return std::nullopt;
+    const double alter = std::clamp(Number(pitch.child("alter")), -12.0, 12.0);
+    const double octave = std::clamp(Number(pitch.child("octave"), 4), -2.0, 12.0);
+    const int midi = static_cast<int>(std::lround((octave + 1) * 12 + step + alter)) + transpose;
+    if (midi < 0 || midi > 127) return std::nullopt;
+    return midi;
+}
+
+// Verse 1 of a note: the lyric numbered 1, else one without a number.
+pugi::xml_node FirstVerse(pugi::xml_node note) {
+    pugi::xml_node unnumbered;
+    for (pugi::xml_node lyric : note.children("lyric")) {
+        const pugi::xml_attribute number = lyric.attribute("number");
+        if (number && std::string_view(number.value()) == "1") return lyric;
+        if (!number && !unnumbered) unnumbered = lyric;
+    }
+    return unnumbered;
+}
+
+Syllabic SyllabicOf(pugi::xml_node lyric) {
+    const std::string_view value = lyric.child_value("syllabic");
+    if (value == "begin") return Syllabic::Begin;
+    if (value == "middle") return Syllabic::Middle;
+    if (value == "end") return Syllabic::End;
+    return Syllabic::Single;
+}
+
+bool TieStops(pugi::xml_node note) {
+    for (pugi::xml_node tie : note.children("tie"))
+        if (std::string_view(tie.attribute("type").value()) == "stop") return true;
+    for (pugi::xml_node tied : note.child("notations").children("tied"))
+        if (std::string_view(tied.attribute("type").value()) == "stop") return true;
+    return false;
+}
+
+// The key in fifths of the sounding pitch for a part written chromatic
+// semitones away from it.
+int ConcertFifths(int fifths, int chromatic) {
+    int f = fifths + 7 * chromatic;
+    f = ((f % 12) + 12) % 12;  // 0..11
+    if (f > 7) f -= 12;        // keep within the key table: -4..7
+    return f;
+}
+
+// One measure: the element that carries its attributes and the one whose
+// children are its content (the same node in a partwise file).
+struct Measure {
+    pugi::xml_node head;
+    pugi::xml_node content;
+};
+
+// What the walk of one part gathers before the melody is chosen.
+struct Candidate {
+    MusicXmlNote note;
+    bool chord = false;
+    bool tieStop = false;
+};
+
+struct PartWalk {
+    std::map<std::string, std::vector<Candidate>> voices;
+    std::string firstVoice;
+    bool hasTime = false, hasKey = false;
+    bool metreChanges = false;   // a later time signature with another measure length
+    double measureQuarters = 4;  // of the time signature in force
+    int beats = 4, beatType = 4, fifths = 0;
+    KeyMode mode = KeyMode::Major;
+    double tempo = 0;
+    double pickup = 0;
+    double length = 0;
+};
+
+void ReadAttributes(pugi::xml_node attributes, double& divisions, int& transpose, PartWalk& walk) {
+    if (pugi::xml_node d = attributes.child("divisions")) {
+        const double value = Number(d);
+        if (value > 0) divisions = value;
+    }
+    if (pugi::xml_node t = attributes.child("transpose")) {
+        transpose = static_cast<int>(std::clamp(Number(t.child("chromatic")), -48.0, 48.0)) +
+                    12 * static_cast<int>(std::clamp(Number(t.child("octave-change")), -4.0, 4.0));
+    }
+    if (pugi::xml_node key = attributes.child("key"); key && !walk.hasKey && key.child("fifths")) {
+        walk.hasKey = true;
+        const int fifths = static_cast<int>(std::clamp(Number(key.child("fifths")), -7.0, 7.0));
+        walk.fifths = ConcertFifths(fifths, transpose);
+        walk.mode =
+            std::string_view(key.child_value("mode")) == "minor" ? KeyMode::Minor : KeyMode::Major;
+    }
+    if (pugi::xml_node time = attributes.child("time")) {
+        // "3+2" beats are added up; a senza-misura time has none and is skipped.
+        int beats = 0;
+        for (const char* p = time.child_value("beats"); *p;) {
+            char* end = nullptr;
+            const long value = std::strtol(p, &end, 10);
+            if (end == p) {
+                ++p;
+                continue;
+            }
+            beats += static_cast<int>(std::clamp(value, 0L, 64L));
+            p = end;
+        }
+        const int beatType =
+            static_cast<int>(std::clamp(Number(time.child("beat-type")), 0.0, 64.0));
+        if (beats > 0 && beatType > 0) {
+            beats = std::min(beats, 64);
+            walk.measureQuarters = 4.0 * beats / beatType;
+            if (!walk.hasTime) {
+                walk.hasTime = true;
+                walk.beats = beats;
+                walk.beatType = beatType;
+            } else if (beats * walk.beatType != walk.beats * beatType) {
+                walk.metreChanges = true;
+            }
+        }
+    }
+}
+
+void ReadTempo(pugi::xml_node node, PartWalk& walk) {
+    if (walk.tempo > 0) return;
+    auto take = [&walk](double bpm) {
+        if (bpm > 0 && bpm < 1000 && walk.tempo == 0) walk.tempo = bpm;
+    };
+    if (std::string_view(node.name()) == "sound") {
+        take(node.attribute("tempo").as_double());
+        return;
+    }
+    // A direction: its sound's tempo, else a metronome mark (in quarters).
+    take(node.child("sound").attribute("tempo").as_double());
+    for (pugi::xml_node type : node.children("direction-type")) {
+        const pugi::xml_node metronome = type.child("metronome");
+        if (!metronome || !metronome.child("per-minute")) continue;
+        static const std::map<std::string_view, double> kUnits = {
+            {"whole", 4}, {"half", 2}, {"quarter", 1}, {"eighth", 0.5}, {"16th", 0.25}};
+        const auto unit = kUnits.find(metronome.child_value("beat-unit"));
+        double quarters = unit != kUnits.end() ? unit->second : 1;
+        if (metronome.child("beat-unit-dot")) quarters *= 1.5;
+        take(Number(metronome.child("per-minute")) * quarters);
+    }
+}
+
+PartWalk WalkPart(const std::vector<Measure>& measures) {
+    PartWalk walk;
+    double divisions = 1;
+    int transpose = 0;
+    double measureStart = 0;
+    bool first = true;
+    for (const Measure& measure : measures) {
+        double pos = 0, reached = 0, lastStart = 0;
+        for (pugi::xml_node child : measure.content.children()) {
+            const std::string_view name = child.name();
+            if (name == "attributes") {
+                ReadAttributes(child, divisions, transpose, walk);
+            } else if (name == "direction" || name == "sound") {
+                ReadTempo(child, walk);
+            } else if (name == "backup" || name == "forward") {
+                const double d = Clamp(Number(child.child("duration")) / divisions);
+                pos = std::clamp(name == "backup" ? pos - d : pos + d, 0.0, kMaxQuarters);
+                reached = std::max(reached, pos);
+            } else if (name == "note") {
+                if (child.child("grace")) continue;  // no time of its own
+                const double d =
+                    std::clamp(Number(child.child("duration")) / divisions, 0.0, kMaxQuarters);
+                const bool chord = static_cast<bool>(child.child("chord"));
+                const double start = chord ? lastStart : pos;
+                if (!chord) {
+                    lastStart = pos;
+                    pos = std::min(pos + d, kMaxQuarters);
+                    reached = std::max(reached, pos);
+                }
+                if (child.child("cue") || child.child("rest")) continue;
+                const std::optional<int> pitch = Pitch(child, transpose);
+                if (!pitch) continue;
+                std::string voice = child.child_value("voice");
+                if (voice.empty()) voice = "1";
+                if (walk.firstVoice.empty()) walk.firstVoice = voice;
+                Candidate c;
+                c.note.start = measureStart + start;
+                c.note.length = d;
+                c.note.pitch = *pitch;
+                c.chord = chord;
+                c.tieStop = TieStops(child);
+                if (const pugi::xml_node lyric = FirstVerse(child)) {
+                    for (pugi::xml_node text : lyric.children("text"))
+                        c.note.lyric += text.child_value();
+                    c.note.syllabic = SyllabicOf(lyric);
+                }
+                walk.voices[voice].push_back(std::move(c));
+            }
+        }
+        const double nominal = walk.measureQuarters;
+        const bool implicit = std::string_view(measure.head.attribute("implicit").value()) == "yes";
+        if (first && implicit && reached > 0 && reached < nominal) walk.pickup = reached;
+        measureStart = std::min(measureStart + (reached > 0 ? reached : nominal), kMaxQuarters);
+        first = false;
+    }
+    walk.length = measureStart;
+    return walk;
+}
+
+// Voice 1 (or the first voice heard when no note is in voice 1) as one line:
+// the top note of a chord, tied notes joined.
+std::vector<MusicXmlNote> Melody(PartWalk& walk) {
+    auto it = walk.voices.find("1");
+    if (it == walk.voices.end()) it = walk.voices.find(walk.firstVoice);
+    std::vector<MusicXmlNote> melody;
+    if (it == walk.voices.end()) return melody;
+    std::vector<Candidate>& candidates = it->second;
+    std::stable_sort(
+        candidates.begin(), candidates.end(),
+        [](const Candidate& a, const Candidate& b) { return a.note.start < b.note.start; });
+    constexpr double kSameTime = 1e-6;
+    for (Candidate& c : candidates) {
+        if (!melody.empty()) {
+            MusicXmlNote& last = melody.back();
+            if (std::abs(c.note.start - last.start) < kSameTime) {
+                // A chord (or a second note at once in the voice): the top note sounds.
+                if (c.note.pitch > last.pitch) {
+                    last.pitch = c.note.pitch;
+                    last.length = c.note.length;
+                }
+                if (last.lyric.empty() && !c.note.lyric.empty()) {
+                    last.lyric = c.note.lyric;
+                    last.syllabic = c.note.syllabic;
+                }
+                continue;
+            }
+            if (c.tieStop && c.note.pitch == last.pitch &&
+                std::abs(last.start + last.length - c.note.start) < kSameTime) {
+                last.length += c.note.length;
+                continue;
+            }
+        }
+        melody.push_back(std::move(c.note));
+    }
+    return melody;
+}
+
+std::vector<Measure> PartwiseMeasures(pugi::xml_node part) {
+    std::vector<Measure> measures;
+    for (pugi::xml_node m : part.children("measure")) measures.push_back({m, m});
+    return measures;
+}
+
+std::vector<Measure> TimewiseMeasures(pugi::xml_node root, std::string_view id) {
+    std::vector<Measure> measures;
+    for (pugi::xml_node m : root.children("measure")) {
+        for (pugi::xml_node p : m.children("part")) {
+            if (id == p.attribute("id").value()) {
+                measures.push_back({m, p});
+                break;
+            }
+        }
+    }
+    return measures;
+}
+
+void ReadHeader(pugi::xml_node root, MusicXmlScore& score) {
+    score.title = root.child("work").child_value("work-title");
+    if (score.title.empty()) score.title = root.child_value("movement-title");
+    for (pugi::xml_node creator : root.child("identification").children("creator")) {
+        const std::string_view type = creator.attribute("type").value();
+        if (type == "composer" && score.composer.empty()) score.composer = creator.child_value();
+        if ((type == "lyricist" || type == "poet") && score.lyricist.empty())
+            score.lyricist = creator.child_value();
+    }
+}
+
+MusicXmlRead ReadScore(const std::string& xml) {
+    pugi::xml_document document;
+    // Only the predefined entities and character references are expanded; a
+    // DOCTYPE is skipped, never loaded.
+    const pugi::xml_parse_result parsed =
+        document.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_auto);
+    if (!parsed) {
+        return Failure(MusicXmlStatus::BadXml, std::string(kBadXmlMessage) + parsed.description() +
+                                                   " (" + std::to_string(parsed.offset) + ")");
+    }
+    const pugi::xml_node partwise = document.child("score-partwise");
+    const pugi::xml_node timewise = document.child("score-timewise");
+    const pugi::xml_node root = partwise ? partwise : timewise;
+    if (!root) return Failure(MusicXmlStatus::NotAScore, std::string(kNotAScoreMessage));
+
+    MusicXmlRead read;
+    MusicXmlScore& score = read.score;
+    ReadHeader(root, score);
+
+    bool metreTaken = false, keyTaken = false;
+    for (pugi::xml_node scorePart : root.child("part-list").children("score-part")) {
+        MusicXmlPart part;
+        part.id = scorePart.attribute("id").value();
+        part.name = scorePart.child_value("part-name");
+        part.instrument = scorePart.child("score-instrument").child_value("instrument-name");
+        const int program =
+            static_cast<int>(Number(scorePart.child("midi-instrument").child("midi-program")));
+        part.program = program >= 1 && program <= 128 ? program : 0;
+
+        std::vector<Measure> measures;
+        if (partwise) {
+            for (pugi::xml_node p : root.children("part")) {
+                if (part.id == p.attribute("id").value()) {
+                    measures = PartwiseMeasures(p);
+                    break;
+                }
+            }
+        } else {
+            measures = TimewiseMeasures(root, part.id);
+        }
+        PartWalk walk = WalkPart(measures);
+        part.melody = Melody(walk);
+        for (const MusicXmlNote& note : part.melody) {
+            part.low = std::min(part.low, note.pitch);
+            part.high = std::max(part.high, note.pitch);
+            if (!note.lyric.empty()) part.hasLyrics = true;
+        }
+        if (walk.hasTime && !metreTaken) {
+            metreTaken = true;
+            score.beats = walk.beats;
+            score.beatType = walk.beatType;
+            score.metreChanges = walk.metreChanges;
+        }
+        if (walk.hasKey && !keyTaken) {
+            keyTaken = true;
+            score.fifths = walk.fifths;
+            score.mode = walk.mode;
+        }
+        if (score.tempo == 0) score.tempo = walk.tempo;
+        if (score.parts.empty()) score.pickup = walk.pickup;
+        score.length = std::max(score.length, walk.length);
+        score.parts.push_back(std::move(part));
+    }
+    return read;
+}
+
+}  // namespace
+
+MusicXmlRead ReadMusicXml(std::span<const std::uint8_t> bytes) {
+    const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (view.starts_with(kZipSignature)) {
+        std::string xml;
+        MusicXmlRead inflated = InflateContainer(bytes, xml);
+        if (inflated.status != MusicXmlStatus::Ok) return inflated;
+        return ReadScore(xml);
+    }
+    if (bytes.size() > kMaxMusicXmlBytes)
+        return Failure(MusicXmlStatus::TooLarge, std::string(kTooLargeMessage));
+    return ReadScore(std::string(view));
+}
+
+MusicXmlRead ReadMusicXmlFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Failure(MusicXmlStatus::CannotOpen, std::string(kCannotOpenMessage));
+    // A compressed score may be larger than its limit only by its compression;
+    // the XML limit then holds while inflating. Either way no more is read than
+    // the limit and one byte, which tells a file past it.
+    std::vector<std::uint8_t> bytes(kMaxMusicXmlBytes + 1);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (bytes.size() > kMaxMusicXmlBytes)
+        return Failure(MusicXmlStatus::TooLarge, std::string(kTooLargeMessage));
+    return ReadMusicXml(bytes);
+}
+
+bool IsMusicXmlPath(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".musicxml" || extension == ".xml" || extension == ".mxl";
+}
+
+}  // namespace kotoriba

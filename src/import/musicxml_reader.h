@@ -1,0 +1,90 @@
+#pragma once
+// Reads a MusicXML score (.musicxml or .xml, or the compressed .mxl container)
+// into what the import needs of it: the parts with their names, instruments,
+// ranges and melody (voice 1, the top note of a chord, tied notes joined, grace
+// and cue notes left out), and the score's metre, key, first tempo, pickup,
+// title, composer and lyricist. Partwise and timewise files are both read.
+//
+// Hostile files are refused with a message: at most kMaxMusicXmlBytes of XML
+// (counted while the container's entry inflates), no DTD or external entity is
+// ever loaded (pugixml knows only the predefined entities).
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace kotoriba {
+
+inline constexpr std::size_t kMaxMusicXmlBytes = 16 * 1024 * 1024;
+
+enum class MusicXmlStatus {
+    Ok,
+    CannotOpen,
+    TooLarge,
+    BadContainer,     // not a zip, or no readable container.xml
+    MissingRootFile,  // the container names a file it does not hold
+    BadXml,
+    NotAScore,  // well-formed XML, but neither score-partwise nor score-timewise
+};
+
+enum class KeyMode { Major, Minor };
+enum class Syllabic { Single, Begin, Middle, End };
+
+// One melody note: start and length in quarter notes from the start of the
+// score (the first measure, a pickup included, starts at 0).
+struct MusicXmlNote {
+    double start = 0;
+    double length = 0;
+    int pitch = 60;     // MIDI note number, sounding (transposition applied)
+    std::string lyric;  // UTF-8, verse 1; empty when none
+    Syllabic syllabic = Syllabic::Single;
+
+    bool operator==(const MusicXmlNote&) const = default;
+};
+
+struct MusicXmlPart {
+    std::string id;
+    std::string name;        // UTF-8
+    std::string instrument;  // UTF-8, the first score-instrument
+    int program = 0;         // 1..128 from midi-instrument, 0 when none
+    std::vector<MusicXmlNote> melody;
+    int low = 128;  // lowest and highest melody note; 128 and -1 when none
+    int high = -1;
+    bool hasLyrics = false;
+};
+
+struct MusicXmlScore {
+    std::string title;  // UTF-8: work-title, else movement-title
+    std::string composer;
+    std::string lyricist;
+    std::vector<MusicXmlPart> parts;
+    // From the first part that states them.
+    int beats = 4;
+    int beatType = 4;
+    bool metreChanges = false;  // a later time signature has another measure length
+    int fifths = 0;             // concert key, sharps positive
+    KeyMode mode = KeyMode::Major;
+    double tempo = 0;   // quarter notes per minute; 0 when the score states none
+    double pickup = 0;  // length in quarters of an implicit first measure, 0 when none
+    double length = 0;  // the score's length in quarters
+};
+
+struct MusicXmlRead {
+    MusicXmlStatus status = MusicXmlStatus::Ok;
+    std::string message;  // UTF-8, for the user; empty when Ok
+    MusicXmlScore score;
+};
+
+// The file at path: an .mxl container by its extension or its zip signature,
+// else XML.
+MusicXmlRead ReadMusicXmlFile(const std::filesystem::path& path);
+// The same from bytes in memory.
+MusicXmlRead ReadMusicXml(std::span<const std::uint8_t> bytes);
+
+// True for the extensions the MusicXML reader takes (musicxml, xml, mxl, any case).
+bool IsMusicXmlPath(const std::filesystem::path& path);
+
+}  // namespace kotoriba

@@ -1,0 +1,250 @@
+#include "import/musicxml_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/musicxml_writer.h"
+
+namespace kotoriba {
+namespace {
+
+using namespace kotoriba::testing;
+
+MusicXmlRead Read(const std::string& xml) {
+    return ReadMusicXml({reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()});
+}
+
+std::filesystem::path TempPath(const std::string& name) {
+    return std::filesystem::temp_directory_path() /
+           ("kotoriba-musicxml-" +
+            std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + name);
+}
+
+MusicXmlNote N(double start, double length, int pitch) {
+    MusicXmlNote note;
+    note.start = start;
+    note.length = length;
+    note.pitch = pitch;
+    return note;
+}
+
+std::vector<std::pair<double, int>> StartsAndPitches(const MusicXmlPart& part) {
+    std::vector<std::pair<double, int>> out;
+    for (const MusicXmlNote& n : part.melody) out.emplace_back(n.start, n.pitch);
+    return out;
+}
+
+TEST(MusicXmlReaderTest, ReadsTheMelodyOfVoiceOne) {
+    struct Case {
+        const char* name;
+        std::string measures;
+        std::vector<MusicXmlNote> melody;
+    };
+    const std::string attributes = XmlAttributes(2, 4, 4);
+    Case cases[] = {
+        {"notes and a rest",
+         XmlMeasure(attributes + XmlNote("C4", 2) + XmlRest(2) + XmlNote("Bb4", 3) +
+                    XmlNote("F#5", 1)),
+         {N(0, 1, 60), N(2, 1.5, 70), N(3.5, 0.5, 78)}},
+        {"a chord gives its top note",
+         XmlMeasure(attributes + XmlNote("C4", 8) + XmlNote("G4", 8, "<chord/>") +
+                    XmlNote("E4", 8, "<chord/>")),
+         {N(0, 4, 67)}},
+        {"a second voice after a backup is left out",
+         XmlMeasure(attributes + XmlNote("E5", 4, "<voice>1</voice>") +
+                    XmlNote("D5", 4, "<voice>1</voice>") +
+                    "<backup><duration>8</duration></backup>" +
+                    XmlNote("C4", 8, "<voice>2</voice>")),
+         {N(0, 2, 76), N(2, 2, 74)}},
+        {"a forward moves voice 1 on",
+         XmlMeasure(attributes + "<forward><duration>4</duration></forward>" + XmlNote("A4", 4)),
+         {N(2, 2, 69)}},
+        {"grace and cue notes are left out",
+         XmlMeasure(attributes +
+                    "<note><grace/><pitch><step>D</step><octave>5</octave></pitch></note>" +
+                    XmlNote("C5", 4) + XmlNote("G5", 4, "<cue/>")),
+         {N(0, 2, 72)}},
+        {"ties across a bar line join",
+         XmlMeasure(attributes + XmlRest(4) + XmlNote("G4", 4, "<tie type=\"start\"/>")) +
+             XmlMeasure(XmlNote("G4", 8, "<tie type=\"stop\"/>")),
+         {N(2, 6, 67)}},
+        {"the same pitch without a tie is struck again",
+         XmlMeasure(attributes + XmlNote("G4", 4) + XmlNote("G4", 4)),
+         {N(0, 2, 67), N(2, 2, 67)}},
+        {"a transposing part sounds where it is written to",
+         XmlMeasure("<attributes><divisions>1</divisions><transpose><chromatic>-2</chromatic>"
+                    "</transpose></attributes>" +
+                    XmlNote("D4", 4)),
+         {N(0, 4, 60)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MusicXmlRead read = Read(XmlScore({{"Flute", c.measures}}));
+        ASSERT_EQ(read.status, MusicXmlStatus::Ok) << read.message;
+        ASSERT_EQ(read.score.parts.size(), 1u);
+        EXPECT_EQ(read.score.parts[0].melody, c.melody);
+    }
+}
+
+TEST(MusicXmlReaderTest, ReadsPartsAndTheScoreHeading) {
+    const std::string header =
+        "<work><work-title>Sakura</work-title></work><identification>"
+        "<creator type=\"composer\">Trad.</creator><creator type=\"lyricist\">Anon</creator>"
+        "</identification>";
+    const std::string flute =
+        XmlMeasure(XmlAttributes(1, 3, 4, -3, "minor") +
+                       "<direction><direction-type><metronome><beat-unit>quarter</beat-unit>"
+                       "<per-minute>72</per-minute></metronome></direction-type></direction>" +
+                       XmlNote("C5", 1, XmlLyric("sa")),
+                   "number=\"0\" implicit=\"yes\"") +
+        XmlMeasure(XmlNote("Eb5", 3, XmlLyric("ku", "begin")));
+    const std::string piano = XmlMeasure(XmlAttributes(1, 3, 4) + XmlNote("C3", 1)) +
+                              XmlMeasure(XmlNote("G2", 2) + XmlNote("C4", 1));
+    const MusicXmlRead read =
+        Read(XmlScore({{"Shakuhachi", flute, "Shakuhachi"}, {"Piano", piano}}, header));
+    ASSERT_EQ(read.status, MusicXmlStatus::Ok) << read.message;
+    const MusicXmlScore& score = read.score;
+    EXPECT_EQ(score.title, "Sakura");
+    EXPECT_EQ(score.composer, "Trad.");
+    EXPECT_EQ(score.lyricist, "Anon");
+    EXPECT_EQ(score.beats, 3);
+    EXPECT_EQ(score.beatType, 4);
+    EXPECT_EQ(score.fifths, -3);
+    EXPECT_EQ(score.mode, KeyMode::Minor);
+    EXPECT_DOUBLE_EQ(score.tempo, 72);
+    EXPECT_DOUBLE_EQ(score.pickup, 1);
+    EXPECT_DOUBLE_EQ(score.length, 4);
+    ASSERT_EQ(score.parts.size(), 2u);
+    EXPECT_EQ(score.parts[0].name, "Shakuhachi");
+    EXPECT_EQ(score.parts[0].instrument, "Shakuhachi");
+    EXPECT_TRUE(score.parts[0].hasLyrics);
+    EXPECT_EQ(score.parts[0].melody[1].lyric, "ku");
+    EXPECT_EQ(score.parts[0].melody[1].syllabic, Syllabic::Begin);
+    EXPECT_EQ(StartsAndPitches(score.parts[1]),
+              (std::vector<std::pair<double, int>>{{0, 48}, {1, 43}, {3, 60}}));
+    EXPECT_EQ(score.parts[1].low, 43);
+    EXPECT_EQ(score.parts[1].high, 60);
+    EXPECT_FALSE(score.parts[1].hasLyrics);
+}
+
+TEST(MusicXmlReaderTest, TempoFromASoundElement) {
+    const MusicXmlRead read =
+        Read(XmlScore({{"Flute", XmlMeasure(XmlAttributes(1, 4, 4) + "<sound tempo=\"96.5\"/>" +
+                                            XmlNote("C5", 4))}}));
+    EXPECT_DOUBLE_EQ(read.score.tempo, 96.5);
+}
+
+TEST(MusicXmlReaderTest, ReadsATimewiseScoreAsItsPartwiseForm) {
+    const std::string timewise =
+        "<score-timewise><part-list><score-part id=\"P1\"><part-name>Flute</part-name></score-part>"
+        "</part-list><measure number=\"1\"><part id=\"P1\">" +
+        XmlAttributes(1, 2, 4) + XmlNote("D5", 1) + XmlNote("E5", 1) +
+        "</part></measure><measure number=\"2\"><part id=\"P1\">" + XmlNote("F5", 2) +
+        "</part></measure></score-timewise>";
+    const MusicXmlRead read = Read(timewise);
+    ASSERT_EQ(read.status, MusicXmlStatus::Ok) << read.message;
+    ASSERT_EQ(read.score.parts.size(), 1u);
+    EXPECT_EQ(StartsAndPitches(read.score.parts[0]),
+              (std::vector<std::pair<double, int>>{{0, 74}, {1, 76}, {2, 77}}));
+}
+
+TEST(MusicXmlReaderTest, ReadsAnMxlContainer) {
+    const std::string xml =
+        XmlScore({{"Flute", XmlMeasure(XmlAttributes(1, 4, 4) + XmlNote("A4", 4))}});
+    const std::filesystem::path path = TempPath("score.mxl");
+    WriteZip(path, {{"META-INF/container.xml", XmlContainer("scores/song.xml")},
+                    {"scores/song.xml", xml}});
+    const MusicXmlRead read = ReadMusicXmlFile(path);
+    std::filesystem::remove(path);
+    ASSERT_EQ(read.status, MusicXmlStatus::Ok) << read.message;
+    EXPECT_EQ(StartsAndPitches(read.score.parts.at(0)),
+              (std::vector<std::pair<double, int>>{{0, 69}}));
+}
+
+TEST(MusicXmlReaderTest, RefusesHostileAndBrokenFiles) {
+    const std::string score =
+        XmlScore({{"Flute", XmlMeasure(XmlAttributes(1, 4, 4) + XmlNote("A4", 4))}});
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> zipEntries;  // empty: plainXml
+        std::string plainXml;
+        MusicXmlStatus status;
+    };
+    const Case cases[] = {
+        {"malformed XML",
+         {},
+         "<score-partwise><part-list></score-partwise>",
+         MusicXmlStatus::BadXml},
+        {"not a score", {}, "<html><body/></html>", MusicXmlStatus::NotAScore},
+        {"a container naming a missing file",
+         {{"META-INF/container.xml", XmlContainer("missing.xml")}, {"other.xml", score}},
+         "",
+         MusicXmlStatus::MissingRootFile},
+        {"a zip without a container", {{"score.xml", score}}, "", MusicXmlStatus::BadContainer},
+        {"an entry that inflates past the limit",
+         {{"META-INF/container.xml", XmlContainer("big.xml")},
+          {"big.xml", std::string(kMaxMusicXmlBytes + 1, ' ')}},
+         "",
+         MusicXmlStatus::TooLarge},
+        {"a zip signature on garbage",
+         {},
+         std::string("PK\x03\x04garbage", 11),
+         MusicXmlStatus::BadContainer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MusicXmlRead read;
+        if (c.zipEntries.empty()) {
+            read = Read(c.plainXml);
+        } else {
+            const std::filesystem::path path = TempPath("hostile.mxl");
+            WriteZip(path, c.zipEntries);
+            read = ReadMusicXmlFile(path);
+            std::filesystem::remove(path);
+        }
+        EXPECT_EQ(read.status, c.status);
+        EXPECT_FALSE(read.message.empty());
+        EXPECT_TRUE(read.score.parts.empty());
+    }
+}
+
+TEST(MusicXmlReaderTest, RefusesAPlainFilePastTheLimit) {
+    const std::filesystem::path path = TempPath("big.musicxml");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << std::string(kMaxMusicXmlBytes + 10, ' ');
+    }
+    const MusicXmlRead read = ReadMusicXmlFile(path);
+    std::filesystem::remove(path);
+    EXPECT_EQ(read.status, MusicXmlStatus::TooLarge);
+    EXPECT_EQ(ReadMusicXmlFile(TempPath("does-not-exist.xml")).status, MusicXmlStatus::CannotOpen);
+}
+
+TEST(MusicXmlReaderTest, NeverLoadsAnExternalEntity) {
+    const std::filesystem::path secret = TempPath("secret.txt");
+    {
+        std::ofstream out(secret);
+        out << "SECRET";
+    }
+    const std::string xml =
+        "<?xml version=\"1.0\"?><!DOCTYPE score-partwise [<!ENTITY xxe SYSTEM \"file://" +
+        secret.string() + "\">]>" +
+        XmlScore(
+            {{"&xxe;", XmlMeasure(XmlAttributes(1, 4, 4) + XmlNote("A4", 4, XmlLyric("&xxe;")))}})
+            .substr(std::string_view("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n").size());
+    const MusicXmlRead read = Read(xml);
+    std::filesystem::remove(secret);
+    ASSERT_EQ(read.status, MusicXmlStatus::Ok) << read.message;
+    EXPECT_EQ(read.score.parts.at(0).name.find("SECRET"), std::string::npos);
+    EXPECT_EQ(read.score.parts.at(0).melody.at(0).lyric.find("SECRET"), std::string::npos);
+}
+
+TEST(MusicXmlReaderTest, TakesTheThreeExtensions) {
+    for (const char* path : {"a.musicxml", "b.XML", "c.Mxl"})
+        EXPECT_TRUE(IsMusicXmlPath(path)) << path;
+    for (const char* path : {"a.mid", "b.ksd", "xml"}) EXPECT_FALSE(IsMusicXmlPath(path)) << path;
+}
+
+}  // namespace
+}  // namespace kotoriba
