@@ -1,12 +1,15 @@
 #include "app/kotoriba_app.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QTimer>
 #include <cstdio>
 
 #include "app/gui_error_sink.h"
+#include "app/install_paths.h"
 #include "app/main_window.h"
+#include "app/settings.h"
 #include "import/ui/import_dialog.h"
 #include "platform/midi_output.h"
 
@@ -33,9 +36,16 @@ int KotoribaApp::Run(const CommandLine& options) {
     MidiOutputSetting setting = MidiOutputSettingFromEnvironment();
     if (!options.midiOut.empty()) setting.device = options.midiOut;
     if (!options.soundfont.empty()) setting.soundFont = options.soundfont;
+    if (setting.soundFont.empty()) {
+        setting.soundFont = QFile::encodeName(InstalledSoundFont(SharedDataFolder())).toStdString();
+    }
     SetMidiOutputSetting(setting);
 
+    if (options.resetSettings) ForgetWindowSettings();
+    // A screenshot shows the window as anyone's first start does.
+    const bool remember = options.screenshot.empty();
     MainWindow window(options);
+    if (remember) ApplySettings(window, LoadWindowSettings());
     if (!options.screenshot.empty()) {
         // Nobody is there to answer the import dialog of a MIDI file: the
         // screenshot shows the melody as its import button would bring it.
@@ -54,6 +64,7 @@ int KotoribaApp::Run(const CommandLine& options) {
         return SaveScreenshot(window, QString::fromStdString(options.screenshot)) ? 0 : 1;
     }
     window.exec();
+    SaveWindowSettings(SettingsOf(window));
     return 0;
 }
 

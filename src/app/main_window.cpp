@@ -192,7 +192,8 @@ void MainWindow::OnInitDialog() {
     setFixedSize(DialogUnitsToPixelsX(619), DialogUnitsToPixelsY(479));
     CreateTemplateControls();
 
-    setWindowIcon(QIcon(QPixmap::fromImage(LoadBitmapResource(128))));
+    // The icon file and its @2x drawing, for screens of either pixel ratio.
+    setWindowIcon(QIcon(QStringLiteral(":/bitmaps/128.png")));
 
     g_mainWindow = this;
     startFolder_ = QDir::currentPath();
@@ -219,6 +220,7 @@ void MainWindow::OnInitDialog() {
     CreateCharts();
     dataFolder_ = FindOrCreateDataFolder(QStringLiteral("ktb"));
     ConnectControls();
+    CreateKeyboardAccess();
 
     playbackWorker_ = std::make_unique<PlaybackWorker>();
     // The player's callbacks reach this window through queued calls on the
@@ -425,7 +427,8 @@ void MainWindow::OnHScroll(ScrollCode code, int position) {
 }
 
 void MainWindow::OpenSongPath(const QString& path) {
-    if (ExtensionOf(path) == QStringLiteral("mid")) {
+    // Karaoke MIDI files (.kar) are MIDI files too.
+    if (const QString extension = ExtensionOf(path); extension == u"mid" || extension == u"kar") {
         if (!ImportMidiFile(path)) return;
     } else {
         song_ = LoadFromFile(std::filesystem::path(path.toStdString()), kOpenMeasures, kOpenBeats,
@@ -525,17 +528,6 @@ void MainWindow::paintEvent(QPaintEvent* event) {
     // keeps the picture it was last shown with.
     if (scoreView_) scoreView_->ShowAllCells();
     if (buttons_) buttons_->ShowAll();
-}
-
-void MainWindow::keyPressEvent(QKeyEvent* event) {
-    // Enter closes the window as Esc does, from any control that passes it on.
-    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            accept();
-            return;
-        }
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {

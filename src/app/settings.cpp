@@ -1,0 +1,76 @@
+#include "app/settings.h"
+
+#include <QComboBox>
+#include <QSettings>
+#include <QSpinBox>
+
+#include "app/main_window.h"
+
+namespace kotoriba {
+
+namespace {
+
+// One scope and name for every build: the file is ~/.config/kotoriba/kotoriba.conf.
+QSettings OpenSettings() {
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("kotoriba"),
+                     QStringLiteral("kotoriba"));
+}
+
+// A value edited by hand (or written by a later version) may be anything.
+int ReadInt(const QSettings& store, const char* key, int low, int high, int fallback) {
+    bool ok = false;
+    const int value = store.value(QLatin1String(key)).toInt(&ok);
+    return ok && value >= low && value <= high ? value : fallback;
+}
+
+}  // namespace
+
+WindowSettings LoadWindowSettings() {
+    const QSettings store = OpenSettings();
+    const WindowSettings defaults;
+    WindowSettings settings;
+    settings.notation = ReadInt(store, "window/notation", 0, kNotationCount - 1, defaults.notation);
+    settings.displaySize = ReadInt(store, "window/displaySize", 0, 1, defaults.displaySize);
+    settings.lyrics = ReadInt(store, "window/lyrics", 0, 1, defaults.lyrics);
+    settings.tempo = ReadInt(store, "window/tempo", kTempoMin, kTempoMax, defaults.tempo);
+    settings.key = ReadInt(store, "window/key", kKeyMin, kKeyMax, defaults.key);
+    return settings;
+}
+
+void SaveWindowSettings(const WindowSettings& settings) {
+    QSettings store = OpenSettings();
+    store.setValue(QStringLiteral("window/notation"), settings.notation);
+    store.setValue(QStringLiteral("window/displaySize"), settings.displaySize);
+    store.setValue(QStringLiteral("window/lyrics"), settings.lyrics);
+    store.setValue(QStringLiteral("window/tempo"), settings.tempo);
+    store.setValue(QStringLiteral("window/key"), settings.key);
+    store.sync();
+}
+
+void ForgetWindowSettings() {
+    QSettings store = OpenSettings();
+    store.clear();
+    store.sync();
+}
+
+QString WindowSettingsPath() { return OpenSettings().fileName(); }
+
+WindowSettings SettingsOf(MainWindow& window) {
+    WindowSettings settings;
+    settings.notation = window.NotationCombo().currentIndex();
+    settings.displaySize = window.DisplaySizeCombo().currentIndex();
+    settings.lyrics = window.LyricsCombo().currentIndex();
+    settings.tempo = window.TempoSpin().value();
+    settings.key = window.KeySpin().value();
+    return settings;
+}
+
+void ApplySettings(MainWindow& window, const WindowSettings& settings) {
+    window.NotationCombo().setCurrentIndex(settings.notation);
+    window.DisplaySizeCombo().setCurrentIndex(settings.displaySize);
+    window.LyricsCombo().setCurrentIndex(settings.lyrics);
+    window.TempoSpin().setValue(settings.tempo);
+    window.KeySpin().setValue(settings.key);
+}
+
+}  // namespace kotoriba
