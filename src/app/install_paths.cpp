@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace kotoriba {
@@ -16,6 +17,10 @@ QString InstalledSoundFont(const QString& sharedFolder) {
     const QString path = QDir(sharedFolder).filePath(QStringLiteral("soundfont.sf2"));
     // A link left behind by a removed SoundFont package leads nowhere.
     return QFileInfo(path).isFile() ? path : QString();
+}
+
+std::string InstalledSoundFontFile() {
+    return QFile::encodeName(InstalledSoundFont(SharedDataFolder())).toStdString();
 }
 
 }  // namespace kotoriba

@@ -5,6 +5,7 @@
 // have the same layout.
 
 #include <QString>
+#include <string>
 
 namespace kotoriba {
 
@@ -16,5 +17,7 @@ QString SharedDataFolder();
 // The SoundFont chosen when the program was installed (share/kotoriba/
 // soundfont.sf2, a link to it); empty when it leads to no file.
 QString InstalledSoundFont(const QString& sharedFolder);
+// The same for the running program, as a file name for the synthesizer.
+std::string InstalledSoundFontFile();
 
 }  // namespace kotoriba

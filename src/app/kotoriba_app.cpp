@@ -1,7 +1,6 @@
 #include "app/kotoriba_app.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QImage>
 #include <QTimer>
 #include <cstdio>
@@ -36,16 +35,11 @@ int KotoribaApp::Run(const CommandLine& options) {
     MidiOutputSetting setting = MidiOutputSettingFromEnvironment();
     if (!options.midiOut.empty()) setting.device = options.midiOut;
     if (!options.soundfont.empty()) setting.soundFont = options.soundfont;
-    if (setting.soundFont.empty()) {
-        setting.soundFont = QFile::encodeName(InstalledSoundFont(SharedDataFolder())).toStdString();
-    }
+    if (setting.soundFont.empty()) setting.soundFont = InstalledSoundFontFile();
     SetMidiOutputSetting(setting);
 
-    if (options.resetSettings) ForgetWindowSettings();
-    // A screenshot shows the window as anyone's first start does.
-    const bool remember = options.screenshot.empty();
     MainWindow window(options);
-    if (remember) ApplySettings(window, LoadWindowSettings());
+    StartWithSettings(window, options);
     if (!options.screenshot.empty()) {
         // Nobody is there to answer the import dialog of a MIDI file: the
         // screenshot shows the melody as its import button would bring it.
@@ -64,7 +58,7 @@ int KotoribaApp::Run(const CommandLine& options) {
         return SaveScreenshot(window, QString::fromStdString(options.screenshot)) ? 0 : 1;
     }
     window.exec();
-    SaveWindowSettings(SettingsOf(window));
+    KeepSettings(window, options);
     return 0;
 }
 

@@ -73,4 +73,24 @@ void ApplySettings(MainWindow& window, const WindowSettings& settings) {
     window.KeySpin().setValue(settings.key);
 }
 
+void StartWithSettings(MainWindow& window, const CommandLine& options) {
+    if (options.resetSettings) ForgetWindowSettings();
+    if (!options.screenshot.empty()) return;
+    ApplySettings(window, LoadWindowSettings());
+    // Kept at every change, so that a program ended by the session (or a
+    // crash) still starts next time as it was left.
+    const auto keep = [&window] { SaveWindowSettings(SettingsOf(window)); };
+    for (QComboBox* combo :
+         {&window.NotationCombo(), &window.DisplaySizeCombo(), &window.LyricsCombo()}) {
+        QObject::connect(combo, &QComboBox::currentIndexChanged, &window, keep);
+    }
+    for (QSpinBox* spin : {&window.TempoSpin(), &window.KeySpin()}) {
+        QObject::connect(spin, &QSpinBox::valueChanged, &window, keep);
+    }
+}
+
+void KeepSettings(MainWindow& window, const CommandLine& options) {
+    if (options.screenshot.empty()) SaveWindowSettings(SettingsOf(window));
+}
+
 }  // namespace kotoriba

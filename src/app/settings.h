@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "app/command_line.h"
+
 namespace kotoriba {
 
 class MainWindow;
@@ -31,5 +33,12 @@ QString WindowSettingsPath();
 // user would set them (their handlers run).
 WindowSettings SettingsOf(MainWindow& window);
 void ApplySettings(MainWindow& window, const WindowSettings& settings);
+
+// A run of the program: the window starts with the kept choices (forgotten
+// first with --reset-settings) and leaves its own when it closes. A
+// screenshot run shows the window as anyone's first start does and keeps
+// nothing.
+void StartWithSettings(MainWindow& window, const CommandLine& options);
+void KeepSettings(MainWindow& window, const CommandLine& options);
 
 }  // namespace kotoriba

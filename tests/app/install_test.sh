@@ -25,6 +25,9 @@ check_run() {
   "$bin/kotoriba" "$source/samples/sakura.ksd" --midi-out none --screenshot "$shot" \
     || fail "$bin/kotoriba did not start"
   file "$shot" | grep -q "PNG image data, 1083 x 719" || fail "screenshot $(file "$shot")"
+  # On a screen of pixel ratio 2 the window is twice as large.
+  QT_SCALE_FACTOR=2 "$bin/kotoriba" --midi-out none --screenshot "$shot" || fail "at scale 2"
+  file "$shot" | grep -q "PNG image data, 2166 x 1438" || fail "at scale 2: $(file "$shot")"
   "$bin/kotoriba-tool" song-dump "$source/samples/sakura.ksd" | grep -q '"measureCount"' \
     || fail "$bin/kotoriba-tool song-dump"
 }

@@ -45,30 +45,48 @@ TEST_F(SettingsTest, FirstStartKeepsTheWindowsDefaults) {
     EXPECT_EQ(SettingsOf(window), WindowSettings{});
 }
 
-// What one run leaves, the next starts with; forgetting gives the defaults.
-TEST_F(SettingsTest, ChoicesSurviveARestartUntilForgotten) {
+// What one run leaves, the next starts with, as each change is kept at
+// once; --reset-settings forgets it and a screenshot run neither reads nor
+// keeps anything.
+TEST_F(SettingsTest, ChoicesSurviveARestartUntilReset) {
     const WindowSettings chosen{
         .notation = 3, .displaySize = 1, .lyrics = 1, .tempo = 88, .key = -5};
+    const CommandLine run;
     {
         MainWindow first;
-        ApplySettings(first, LoadWindowSettings());
+        StartWithSettings(first, run);
         first.NotationCombo().setCurrentIndex(3);
         first.DisplaySizeCombo().setCurrentIndex(1);
         first.LyricsCombo().setCurrentIndex(1);
         first.TempoSpin().setValue(88);
         first.KeySpin().setValue(-5);
-        SaveWindowSettings(SettingsOf(first));
     }
-    ASSERT_TRUE(QFile::exists(WindowSettingsPath()));
+    EXPECT_EQ(LoadWindowSettings(), chosen);
     {
         MainWindow second;
-        ApplySettings(second, LoadWindowSettings());
+        StartWithSettings(second, run);
         EXPECT_EQ(SettingsOf(second), chosen);
         // The handlers ran: the view follows the notation and the key.
         EXPECT_EQ(second.CurrentNotation(), Notation::TaishogotoStandard);
         EXPECT_EQ(second.KeyShift(), -5);
     }
-    ForgetWindowSettings();
+    CommandLine screenshot;
+    screenshot.screenshot = "shot.png";
+    {
+        MainWindow shot(screenshot);
+        StartWithSettings(shot, screenshot);
+        EXPECT_EQ(SettingsOf(shot), WindowSettings{});
+        shot.TempoSpin().setValue(200);
+        KeepSettings(shot, screenshot);
+    }
+    EXPECT_EQ(LoadWindowSettings(), chosen);
+    CommandLine reset;
+    reset.resetSettings = true;
+    {
+        MainWindow fresh(reset);
+        StartWithSettings(fresh, reset);
+        EXPECT_EQ(SettingsOf(fresh), WindowSettings{});
+    }
     EXPECT_EQ(LoadWindowSettings(), WindowSettings{});
 }
 
