@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -9,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QUrl>
+#include <functional>
 
 #include "app/main_buttons.h"
 #include "app/main_window.h"
@@ -22,16 +21,20 @@
 namespace kotoriba {
 namespace {
 
-// Stands in for the desktop's opener of local files.
-class OpenerRecorder : public QObject {
-    Q_OBJECT
-
-  public:
-    QList<QUrl> opened;
-
-  public slots:
-    void Open(const QUrl& url) { opened << url; }
-};
+// Runs act and counts the open dialogs it shows, each cancelled at once.
+int CountOpenDialogs(const std::function<void()>& act) {
+    int shown = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            ++shown;
+            dialog->reject();
+        }
+    });
+    closer.start(0);
+    act();
+    return shown;
+}
 
 class MainWindowKeysTest : public ::testing::Test {
   protected:
@@ -159,15 +162,7 @@ TEST_F(MainWindowKeysTest, SpacePlaysAndStops) {
 }
 
 TEST_F(MainWindowKeysTest, CtrlOShowsTheOpenDialog) {
-    bool shown = false;
-    QTimer::singleShot(0, [&] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-            shown = true;
-            dialog->reject();
-        }
-    });
-    Press(Qt::Key_O, Qt::ControlModifier);
-    EXPECT_TRUE(shown);
+    EXPECT_EQ(CountOpenDialogs([&] { Press(Qt::Key_O, Qt::ControlModifier); }), 1);
     EXPECT_TRUE(window_->isVisible());
 }
 
@@ -199,14 +194,13 @@ TEST_F(MainWindowKeysTest, ButtonsTakeTheFocusWithTheirNames) {
         EXPECT_EQ(mark->geometry(), control.geometry());
     }
 
-    window_->ButtonControl(static_cast<int>(MainButton::Help)).setFocus(Qt::TabFocusReason);
+    window_->ButtonControl(static_cast<int>(MainButton::Open)).setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(mark->isVisible());
-    OpenerRecorder opener;
-    QDesktopServices::setUrlHandler("file", &opener, "Open");
-    Press(Qt::Key_Space);
-    Press(Qt::Key_Return);
-    QDesktopServices::unsetUrlHandler("file");
-    EXPECT_EQ(opener.opened.size(), 2);
+    EXPECT_EQ(CountOpenDialogs([&] {
+                  Press(Qt::Key_Space);
+                  Press(Qt::Key_Return);
+              }),
+              2);
     EXPECT_TRUE(window_->isVisible());
     window_->setFocus();
     EXPECT_FALSE(mark->isVisible());
@@ -214,5 +208,3 @@ TEST_F(MainWindowKeysTest, ButtonsTakeTheFocusWithTheirNames) {
 
 }  // namespace
 }  // namespace kotoriba
-
-#include "main_window_keys_test.moc"
