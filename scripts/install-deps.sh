@@ -11,6 +11,7 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho
   googletest libgtest-dev libgmock-dev libbenchmark-dev libsmf-dev
   nginx-light poppler-utils xvfb xauth
+  dpkg-dev fakeroot file desktop-file-utils shared-mime-info
 )
 
 missing=()

@@ -2,7 +2,12 @@
 //   129.png  sunken (pressed) face, 88 x 30
 //   130.png  raised (normal) face, 88 x 30
 //   128.png  the program icon, 64 x 64
-// Usage: draw_faces OUTPUT_FOLDER   (run on any Qt platform, e.g. offscreen)
+// and each at twice the size for screens of device pixel ratio 2
+// (129@2x.png, 130@2x.png, 128@2x.png: Qt picks them by their names).
+// With --icons it draws the desktop's icon theme files instead:
+//   ICON_FOLDER/NxN/apps/kotoriba.png for N = 16 ... 512.
+// Usage: draw_faces OUTPUT_FOLDER
+//        draw_faces --icons ICON_FOLDER   (run on any Qt platform, e.g. offscreen)
 
 #include <QDir>
 #include <QGuiApplication>
@@ -11,6 +16,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <cstdio>
+#include <cstring>
 
 #include "controls/dialog_colours.h"
 
@@ -21,11 +27,17 @@ namespace {
 const QRectF kBar(1.5, 1.5, 85, 24);
 constexpr double kRadius = 9;
 
-QImage DrawFace(bool sunken) {
-    QImage face(88, 30, QImage::Format_RGB32);
+// The sizes of the icon theme's application icons.
+constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
+
+// Every picture is drawn in the coordinates of its 1x size; scale multiplies
+// its pixels, so that a 2x picture is the same drawing with sharper edges.
+QImage DrawFace(bool sunken, int scale) {
+    QImage face(88 * scale, 30 * scale, QImage::Format_RGB32);
     face.fill(kotoriba::kDialogBackground);
     QPainter p(&face);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
     QPainterPath bar;
     bar.addRoundedRect(kBar, kRadius, kRadius);
 
@@ -51,11 +63,12 @@ QImage DrawFace(bool sunken) {
 }
 
 // A shakuhachi on a green tile: a bamboo tube with its nodes and finger holes.
-QImage DrawIcon() {
-    QImage icon(64, 64, QImage::Format_ARGB32_Premultiplied);
+QImage DrawIcon(int pixels) {
+    QImage icon(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     icon.fill(Qt::transparent);
     QPainter p(&icon);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(pixels / 64.0, pixels / 64.0);
     p.setPen(QPen(kotoriba::kDialogTextColour, 2));
     p.setBrush(kotoriba::kDialogBackground);
     p.drawRoundedRect(QRectF(2, 2, 60, 60), 10, 10);
@@ -79,24 +92,46 @@ QImage DrawIcon() {
     return icon;
 }
 
+bool DrawIconTheme(const QDir& out) {
+    for (int size : kIconSizes) {
+        const QString folder = QStringLiteral("%1x%1/apps").arg(size);
+        if (!QDir().mkpath(out.filePath(folder))) return false;
+        if (!DrawIcon(size).save(out.filePath(folder + QStringLiteral("/kotoriba.png")))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DrawResources(const QDir& out) {
+    for (int scale : {1, 2}) {
+        const QString suffix = scale == 1 ? QStringLiteral(".png") : QStringLiteral("@2x.png");
+        if (!DrawFace(true, scale).save(out.filePath("129" + suffix)) ||
+            !DrawFace(false, scale).save(out.filePath("130" + suffix)) ||
+            !DrawIcon(64 * scale).save(out.filePath("128" + suffix))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: draw_faces OUTPUT_FOLDER\n");
+    const bool icons = argc == 3 && std::strcmp(argv[1], "--icons") == 0;
+    if (argc != 2 && !icons) {
+        std::fprintf(stderr, "usage: draw_faces OUTPUT_FOLDER | draw_faces --icons ICON_FOLDER\n");
         return 2;
     }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const char* folder = argv[argc - 1];
+    const QDir out(QString::fromLocal8Bit(folder));
     if (!out.exists() && !QDir().mkpath(out.path())) {
-        std::fprintf(stderr, "cannot create %s\n", argv[1]);
+        std::fprintf(stderr, "cannot create %s\n", folder);
         return 1;
     }
-    const bool ok = DrawFace(true).save(out.filePath("129.png")) &&
-                    DrawFace(false).save(out.filePath("130.png")) &&
-                    DrawIcon().save(out.filePath("128.png"));
-    if (!ok) {
-        std::fprintf(stderr, "cannot write the pictures into %s\n", argv[1]);
+    if (!(icons ? DrawIconTheme(out) : DrawResources(out))) {
+        std::fprintf(stderr, "cannot write the pictures into %s\n", folder);
         return 1;
     }
     return 0;

@@ -2,7 +2,10 @@
 // id, black ink on white, into the folder given on the command line, and
 // writes the Qt resource list beside it.
 //
-//   QT_QPA_PLATFORM=offscreen draw_glyphs resources/glyphs resources/glyphs.qrc
+//   QT_QPA_PLATFORM=offscreen draw_glyphs resources/glyphs resources/glyphs.qrc [--with-2x]
+//
+// --with-2x also draws each glyph at 60 x 60 as ID@2x.png, the picture Qt
+// takes on screens of device pixel ratio 2.
 //
 // The shakuhachi signs are katakana of an IPA font, at full or small size,
 // with the strokes, ticks, boxes and compound signs of the written notation;
@@ -22,6 +25,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "notation/notation_tables.h"
@@ -333,8 +337,9 @@ std::map<GlyphId, Recipe> Recipes() {
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: draw_glyphs OUTPUT_FOLDER QRC_FILE\n");
+    const bool with2x = argc == 4 && std::string_view(argv[3]) == "--with-2x";
+    if (argc != 3 && !with2x) {
+        std::fprintf(stderr, "usage: draw_glyphs OUTPUT_FOLDER QRC_FILE [--with-2x]\n");
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
@@ -359,19 +364,23 @@ int main(int argc, char** argv) {
             ++missing;
             continue;
         }
-        QImage image(kSize, kSize, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        {
-            QPainter painter(&image);
-            painter.setRenderHint(QPainter::Antialiasing);
-            recipe->second(painter);
+        for (int scale = 1; scale <= (with2x ? 2 : 1); ++scale) {
+            QImage image(kSize * scale, kSize * scale, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            {
+                // The same drawing in the 30 x 30 coordinates, at more pixels.
+                QPainter painter(&image);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.scale(scale, scale);
+                recipe->second(painter);
+            }
+            const QString name = QString::number(id) + (scale == 1 ? ".png" : "@2x.png");
+            if (!image.save(folder.filePath(name), "PNG")) {
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(folder.filePath(name)));
+                return 1;
+            }
+            list << "    <file alias=\"" << name << "\">" << relative << "/" << name << "</file>\n";
         }
-        const QString name = QString::number(id) + ".png";
-        if (!image.save(folder.filePath(name), "PNG")) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(folder.filePath(name)));
-            return 1;
-        }
-        list << "    <file alias=\"" << name << "\">" << relative << "/" << name << "</file>\n";
     }
     list << "  </qresource>\n</RCC>\n";
     return missing == 0 ? 0 : 1;

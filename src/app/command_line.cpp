@@ -42,7 +42,8 @@ std::optional<std::string> ProcessEnvironment(const char* name) {
 
 std::string UsageLine() {
     return "usage: kotoriba [FILE] [--screenshot OUT.png] [--midi-out DEV] [--soundfont PATH] "
-           "[--server URL] [--notation N] [--display reduced] [--page P] [--key K]";
+           "[--server URL] [--notation N] [--display reduced] [--page P] [--key K] "
+           "[--reset-settings]";
 }
 
 CommandLineResult ParseCommandLine(std::span<const std::string> args,
@@ -61,6 +62,10 @@ CommandLineResult ParseCommandLine(std::span<const std::string> args,
         }
         if (arg == "--") {
             optionsEnded = true;
+            continue;
+        }
+        if (arg == "--reset-settings") {
+            options.resetSettings = true;
             continue;
         }
         if (arg == "--help" || arg == "-h") {

@@ -21,6 +21,7 @@ struct CommandLine {
     bool reducedDisplay = false;          // --display reduced
     std::optional<int> page;              // scroll-bar position, 0 for the first page
     std::optional<int> key;               // -12..12
+    bool resetSettings = false;           // --reset-settings: forget the kept choices
 };
 
 struct CommandLineResult {

@@ -189,7 +189,8 @@ void MainWindow::SetUpWindow() {
     CreateFixedControls();
     CreatePageLabel();
 
-    setWindowIcon(QIcon(QPixmap::fromImage(LoadBitmapResource(128))));
+    // The icon file and its @2x drawing, for screens of either pixel ratio.
+    setWindowIcon(QIcon(QStringLiteral(":/bitmaps/128.png")));
 
     startFolder_ = QDir::currentPath();
 
@@ -213,6 +214,7 @@ void MainWindow::SetUpWindow() {
     CreateCharts();
     dataFolder_ = FindOrCreateDataFolder(QStringLiteral("ktb"));
     ConnectControls();
+    CreateKeyboardAccess();
 
     // The player's callbacks reach this window through the UI poster that
     // the program installs where it starts (controls/queued_ui_poster.h).
@@ -423,8 +425,10 @@ void MainWindow::OnHScroll(ScrollCode code, int position) {
 }
 
 void MainWindow::OpenSongPath(const QString& path) {
-    // A MIDI file or a MusicXML score is imported through the import dialog.
-    if (ExtensionOf(path) == QStringLiteral("mid") ||
+    // A MIDI file (karaoke files, .kar, are MIDI files too) or a MusicXML score
+    // is imported through the import dialog.
+    if (const QString extension = ExtensionOf(path);
+        extension == u"mid" || extension == u"kar" ||
         IsMusicXmlPath(std::filesystem::path(path.toStdString()))) {
         if (!ImportMidiFile(path)) return;
     } else {
@@ -527,17 +531,6 @@ void MainWindow::paintEvent(QPaintEvent* event) {
     // keeps the picture it was last shown with.
     if (scoreView_) scoreView_->ShowAllCells();
     if (buttons_) buttons_->ShowAll();
-}
-
-void MainWindow::keyPressEvent(QKeyEvent* event) {
-    // Enter closes the window as Esc does, from any control that passes it on.
-    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            accept();
-            return;
-        }
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {

@@ -150,6 +150,10 @@ class MainWindow : public QDialog {
     void FillCombos();
     void CreateCharts();
     void ConnectControls();
+    // Shortcuts, focus and names of the buttons (main_window_keys.cpp).
+    void CreateKeyboardAccess();
+    void NameButtons();
+    int ButtonIndexOf(const QWidget* widget) const;  // -1 for no button
     void OnNotationChanged(int selection);
     void OnDisplaySizeChanged(int selection);
     void OnLyricsChanged(int selection);

@@ -54,6 +54,7 @@ void MainWindow::PlayOrStop() {
     chartPlace_.chartNote = -1;
     buttons_->SetLabel(static_cast<int>(MainButton::PlayStop), QString::fromUtf8(kStopLabel));
     buttons_->ShowAll();
+    NameButtons();
     playing_ = true;
 
     const std::filesystem::path path = PlayFilePath(dataFolder_);
@@ -124,6 +125,7 @@ void MainWindow::EndPlaybackState() {
     buttons_->SetLabel(static_cast<int>(MainButton::PlayStop),
                        MainButtonLabel(static_cast<int>(MainButton::PlayStop)));
     buttons_->ShowAll();
+    NameButtons();
     holeChart_->SetChartShown(false);
     keyboardChart_->SetChartShown(false);
 }

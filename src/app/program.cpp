@@ -6,7 +6,9 @@
 #include <cstdio>
 
 #include "app/gui_error_sink.h"
+#include "app/install_paths.h"
 #include "app/main_window.h"
+#include "app/settings.h"
 #include "import/ui/import_dialog.h"
 #include "platform/midi_output.h"
 
@@ -33,11 +35,13 @@ int RunProgram(const CommandLine& options) {
     MidiOutputSetting setting = MidiOutputSettingFromEnvironment();
     if (!options.midiOut.empty()) setting.device = options.midiOut;
     if (!options.soundfont.empty()) setting.soundFont = options.soundfont;
+    if (setting.soundFont.empty()) setting.soundFont = InstalledSoundFontFile();
     // An unknown device name changes nothing: the first playback then takes
     // the environment's setting.
     static_cast<void>(SetMidiOutputSetting(setting));
 
     MainWindow window(options);
+    StartWithSettings(window, options);
     if (!options.screenshot.empty()) {
         // Nobody is there to answer the import dialog of a MIDI file: the
         // screenshot shows the melody as its import button would bring it.
@@ -56,6 +60,7 @@ int RunProgram(const CommandLine& options) {
         return SaveScreenshot(window, QString::fromStdString(options.screenshot)) ? 0 : 1;
     }
     window.exec();
+    KeepSettings(window, options);
     return 0;
 }
 

@@ -23,7 +23,7 @@ TEST(CommandLineTest, EveryOption) {
     const CommandLineResult r =
         Parse({"song.ksd", "--screenshot", "out.png", "--midi-out", "wav:x.wav",
                "--soundfont=a.sf2", "--server", "https://example.org:8080", "--notation", "3",
-               "--display", "reduced", "--page", "2", "--key", "-12"});
+               "--display", "reduced", "--page", "2", "--reset-settings", "--key", "-12"});
     ASSERT_EQ(r.status, Status::Run) << r.message;
     EXPECT_EQ(r.options.file, "song.ksd");
     EXPECT_EQ(r.options.screenshot, "out.png");
@@ -34,6 +34,7 @@ TEST(CommandLineTest, EveryOption) {
     EXPECT_TRUE(r.options.reducedDisplay);
     EXPECT_EQ(r.options.page, 2);
     EXPECT_EQ(r.options.key, -12);
+    EXPECT_TRUE(r.options.resetSettings);
 }
 
 TEST(CommandLineTest, DefaultsAndEnvironment) {
@@ -43,6 +44,7 @@ TEST(CommandLineTest, DefaultsAndEnvironment) {
     EXPECT_TRUE(none.options.file.empty());
     EXPECT_FALSE(none.options.notation.has_value());
     EXPECT_FALSE(none.options.reducedDisplay);
+    EXPECT_FALSE(none.options.resetSettings);
 
     const std::map<std::string, std::string> environment = {{"KOTORIBA_SERVER", "http://10.0.0.2"},
                                                             {"KOTORIBA_MIDI_OUT", "none"},

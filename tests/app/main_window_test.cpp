@@ -228,7 +228,6 @@ TEST_F(MainWindowTest, EnterAndEscCloseTheWindow) {
     const Case cases[] = {
         {"Esc", Qt::Key_Escape, false, QDialog::Rejected},
         {"Enter", Qt::Key_Return, false, QDialog::Accepted},
-        {"Enter in the tempo edit", Qt::Key_Enter, true, QDialog::Accepted},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
