@@ -21,7 +21,7 @@ namespace kotoriba {
 namespace {
 
 // Acts on the library dialog once it is open; gives up after a few seconds.
-void WhenLibraryOpens(std::function<void(LibraryDialog&)> action, int triesLeft = 500) {
+void WhenLibraryOpens(std::function<void(LibraryDialog&)> action, int triesLeft = 6000) {
     QTimer::singleShot(10, qApp, [action = std::move(action), triesLeft]() mutable {
         if (LibraryDialog* dialog = LibraryDialog::Instance()) {
             action(*dialog);

@@ -18,9 +18,11 @@ inline const bool kWebEnginePrepared = [] {
     return true;
 }();
 
-// Runs the event loop until done() holds, for at most limit.
+// Runs the event loop until done() holds, for at most limit. The limit only
+// keeps a broken test from hanging; a busy machine (WebEngine starting beside
+// a parallel build) can take many seconds for a page or a list.
 inline bool WaitFor(const std::function<bool()>& done,
-                    std::chrono::milliseconds limit = std::chrono::seconds(15)) {
+                    std::chrono::milliseconds limit = std::chrono::seconds(60)) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
@@ -30,9 +32,10 @@ inline bool WaitFor(const std::function<bool()>& done,
 }
 
 // Runs action once the modal dialog find() returns is open (checked from the
-// event loop, up to 1000 times).
+// event loop every 10 ms, for up to a minute: a modal dialog left open would
+// hang the test).
 template <typename Find, typename Action>
-void WhenOpen(Find find, Action action, int tries = 1000) {
+void WhenOpen(Find find, Action action, int tries = 6000) {
     QTimer::singleShot(10, [find, action, tries] {
         if (auto* dialog = find(); dialog && dialog->isVisible()) {
             action(*dialog);
