@@ -7,7 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
-#include <QStringEncoder>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -22,12 +21,6 @@ namespace {
 
 constexpr const char* kUsage = "usage: kotoriba-tool library [--start DIR] [--search WORD]\n";
 
-std::string ToCp932(const char* utf8) {
-    QStringEncoder encoder("windows-31j");
-    const QByteArray bytes = encoder.encode(QString::fromUtf8(utf8));
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
 }  // namespace
 
 int RunLibrary(int argc, char** argv) {
@@ -38,7 +31,7 @@ int RunLibrary(int argc, char** argv) {
         if (std::strcmp(argv[i], "--start") == 0 && hasValue) {
             start = argv[++i];
         } else if (std::strcmp(argv[i], "--search") == 0 && hasValue) {
-            word = ToCp932(argv[++i]);
+            word = ToCp932(QString::fromUtf8(argv[++i]));
         } else {
             std::fputs(kUsage, stderr);
             return 2;

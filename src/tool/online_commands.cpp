@@ -9,11 +9,9 @@
 // The server is --server, else KOTORIBA_SERVER, else the local song server.
 // Both exit 1 with the reader's message on stderr when the server fails them.
 
-#include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStringEncoder>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -35,11 +33,6 @@ constexpr const char* kLocalServer = "http://127.0.0.1:8642";
 std::string DefaultServer() {
     const char* environment = std::getenv("KOTORIBA_SERVER");
     return environment && *environment ? environment : kLocalServer;
-}
-
-std::string ToCp932(const char* text) {
-    QStringEncoder encoder("windows-31j");
-    return QByteArray(encoder.encode(QString::fromUtf8(text))).toStdString();
 }
 
 bool CheckServer(const std::string& server) {
@@ -64,7 +57,7 @@ int RunSongs(int argc, char** argv) {
         if (arg == "--server" && i + 1 < argc) {
             server = argv[++i];
         } else if (arg == "--search" && i + 1 < argc) {
-            word = ToCp932(argv[++i]);
+            word = ToCp932(QString::fromUtf8(argv[++i]));
         } else {
             std::fprintf(stderr, "usage: kotoriba-tool songs [--server URL] [--search WORD]\n");
             return 2;
@@ -108,7 +101,7 @@ int RunFetchSong(int argc, char** argv) {
     }
     if (!CheckServer(server)) return 2;
     ReportCollector reports;
-    const std::string key = ToCp932(positional[0]);
+    const std::string key = ToCp932(QString::fromUtf8(positional[0]));
     Internet internet;
     if (!internet.GetHtml(SongFileUrl(server, key))) {
         PrintFailure(internet);

@@ -13,7 +13,6 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QSpinBox>
-#include <QStringEncoder>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionSlider>
@@ -30,6 +29,7 @@
 #include "import/ui/import_dialog.h"
 #include "notation/ui/fill_view.h"
 #include "platform/error_box.h"
+#include "song/ui/cp932_text.h"
 #include "support/midi_writer.h"
 #include "support/musicxml_writer.h"
 #include "support/song_writer.h"
@@ -43,10 +43,7 @@ QStringList Items(const QComboBox& combo) {
     return items;
 }
 
-std::string Cp932(const char* utf8) {
-    const QByteArray bytes = QStringEncoder("windows-31j").encode(QString::fromUtf8(utf8));
-    return bytes.toStdString();
-}
+std::string Cp932(const char* utf8) { return ToCp932(QString::fromUtf8(utf8)); }
 
 // A 4/4 song file whose measure m starts with the note notes[m % size] (a
 // whole note), the syllable "ら" on it.

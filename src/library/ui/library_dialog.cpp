@@ -6,9 +6,9 @@
 #include <QPainter>
 
 #include "controls/dialog_look.h"
-#include "library/ui/cp932_text.h"
 #include "library/ui/search_dialog.h"
 #include "platform/error_box.h"
+#include "song/ui/cp932_text.h"
 
 namespace kotoriba {
 namespace {
@@ -30,7 +30,7 @@ constexpr std::array<ButtonSpec, kLibraryButtonCount> kButtons = {{
 
 QString RowText(const LibraryRow& row) {
     if (row.ShowsFileName()) return QFile::decodeName(QByteArray::fromStdString(row.fileName));
-    return DecodeCp932(row.summary->title);
+    return FromCp932(row.summary->title);
 }
 
 std::optional<std::filesystem::path> LibraryDialog::Run(QWidget* parent,

@@ -6,8 +6,8 @@
 #include <QPainter>
 
 #include "controls/dialog_look.h"
-#include "library/ui/cp932_text.h"
 #include "song/cp932.h"
+#include "song/ui/cp932_text.h"
 
 namespace kotoriba {
 namespace {
@@ -70,7 +70,7 @@ void SearchDialog::accept() {
 }
 
 void SearchDialog::TakeWord() {
-    word_ = std::string(Cp932Prefix(EncodeCp932(field_->text()), kMaxSearchWordBytes));
+    word_ = std::string(Cp932Prefix(ToCp932(field_->text()), kMaxSearchWordBytes));
 }
 
 void SearchDialog::paintEvent(QPaintEvent* event) {

@@ -17,6 +17,7 @@
 #include "platform/error_box.h"
 #include "playback/playback_control.h"
 #include "song/song_render.h"
+#include "song/ui/cp932_text.h"
 
 namespace kotoriba {
 

@@ -13,6 +13,7 @@
 #include "online/ui/web_search_dialog.h"
 #include "platform/error_box.h"
 #include "song/song_file.h"
+#include "song/ui/cp932_text.h"
 
 namespace kotoriba {
 

@@ -4,11 +4,11 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QStringEncoder>
 #include <QTimer>
 
 #include "controls/dialog_units.h"
 #include "online/ui/online_look.h"
+#include "song/ui/cp932_text.h"
 
 namespace kotoriba {
 
@@ -65,8 +65,7 @@ void WebSearchDialog::OnButtonPressed(int) {
 
 void WebSearchDialog::accept() {
     const QString text = field_->text().left(kMaxSearchCharacters);
-    QStringEncoder encoder("windows-31j");
-    word_ = QByteArray(encoder.encode(text)).toStdString();
+    word_ = ToCp932(text);
     QDialog::accept();
 }
 

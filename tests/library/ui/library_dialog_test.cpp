@@ -15,9 +15,9 @@
 
 #include "controls/dialog_look.h"
 #include "controls/gui_test_app.h"
-#include "library/ui/cp932_text.h"
 #include "library/ui/search_dialog.h"
 #include "platform/error_box.h"
+#include "song/ui/cp932_text.h"
 #include "support/midi_writer.h"
 #include "support/song_writer.h"
 
@@ -31,8 +31,8 @@ using Texts = std::vector<std::string>;
 
 void WriteSong(const std::filesystem::path& path, const char* title, const char* composer) {
     const SongImageWriter writer = SongImageWriter::FullFile()
-                                       .Title(EncodeCp932(QString::fromUtf8(title)))
-                                       .Composer(EncodeCp932(QString::fromUtf8(composer)));
+                                       .Title(ToCp932(QString::fromUtf8(title)))
+                                       .Composer(ToCp932(QString::fromUtf8(composer)));
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(writer.Image().data()),
                static_cast<std::streamsize>(writer.Image().size()));

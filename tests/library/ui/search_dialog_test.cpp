@@ -12,15 +12,15 @@
 
 #include "controls/dialog_look.h"
 #include "controls/gui_test_app.h"
-#include "library/ui/cp932_text.h"
 #include "library/ui/library_dialog.h"
+#include "song/ui/cp932_text.h"
 
 namespace kotoriba {
 namespace {
 
 using testing::NearColour;
 
-std::string Cp932(const QString& text) { return EncodeCp932(text); }
+std::string Cp932(const QString& text) { return ToCp932(text); }
 
 // Runs the dialog, types text and ends it with finish.
 std::string RunWith(const QString& text, std::function<void(SearchDialog&)> finish) {
