@@ -20,9 +20,11 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -L engine
 
 echo "== platform, playback and report tests under ThreadSanitizer"
-# Only what these tests need is built: the test preset names them.
+# Only what these tests need is built: the test preset names them. Cases are
+# listed as program.Suite.Case (program_NOT_BUILT before the first build).
 cmake --preset tsan >/dev/null
-mapfile -t tsan_tests < <(ctest --preset tsan -N | sed -n 's/^ *Test *#[0-9]*: //p')
+mapfile -t tsan_tests < <(ctest --preset tsan -N | sed -n 's/^ *Test *#[0-9]*: //p' |
+  sed 's/\..*//; s/_NOT_BUILT$//' | sort -u)
 cmake --build build-tsan -j "$jobs" --target "${tsan_tests[@]}"
 ctest --preset tsan -j "$jobs"
 
