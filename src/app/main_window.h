@@ -58,8 +58,6 @@ enum class ScrollCode {
 
 // The caption of a window holding a song, from its CP932 texts.
 QString SongCaption(const SongData& song);
-// The file the play button renders the song into.
-std::filesystem::path PlayFilePath(const QString& dataFolder);
 
 // False while the main window sets up its controls: handlers of their change
 // notifications do nothing until then.

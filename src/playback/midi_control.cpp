@@ -1,6 +1,7 @@
 #include "playback/midi_control.h"
 
 #include <atomic>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -67,6 +68,12 @@ void MidiControl::Open(int deviceId) {
         port_ = std::move(opened.port);
         return;
     }
+    // An output file that cannot be created is named, with the reason, instead
+    // of the device service's words.
+    if (!opened.writeFailure.empty()) {
+        ReportGeneError(gene::kCannotWriteFile, opened.writeFailure);
+        return;
+    }
     ShowErrorBox(OpenErrorText(opened.code));
     if (deviceId == kMidiMapper) {
         opened = output_->Open(0);
@@ -80,8 +87,15 @@ void MidiControl::Open(int deviceId) {
 
 void MidiControl::Close() {
     if (!port_) return;
-    if (port_->Reset() != midi_out::kOk) ReportError(ErrorModule::Mdct, kCloseFailed);
-    if (port_->Close() != midi_out::kOk) ReportError(ErrorModule::Mdct, kCloseFailed);
+    const bool reset = port_->Reset() == midi_out::kOk;
+    const bool closed = port_->Close() == midi_out::kOk;
+    // A file output that could not be written says which file, once.
+    if (const std::string failure = port_->WriteFailure(); !failure.empty()) {
+        ReportGeneError(gene::kCannotWriteFile, failure);
+    } else {
+        if (!reset) ReportError(ErrorModule::Mdct, kCloseFailed);
+        if (!closed) ReportError(ErrorModule::Mdct, kCloseFailed);
+    }
     port_.reset();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string_view>
 
 #include "tool/commands.h"
@@ -25,9 +26,7 @@ void PrintUsage() {
         std::fprintf(stderr, "  %s %s\n", command.name, command.usage);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     if (argc < 2) {
         PrintUsage();
         return 2;
@@ -41,4 +40,19 @@ int main(int argc, char** argv) {
     }
     PrintUsage();
     return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // What the standard library throws (a path it cannot take, memory) ends the
+    // command with a message and a failure status, never with an abort.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "kotoriba-tool: %s\n", error.what());
+    } catch (...) {
+        std::fprintf(stderr, "kotoriba-tool: unexpected failure\n");
+    }
+    return 1;
 }

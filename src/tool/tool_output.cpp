@@ -5,8 +5,10 @@
 #include <QStringDecoder>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <string>
+
+#include "platform/file_access.h"
+#include "report/error_codes.h"
 
 namespace kotoriba::tool {
 namespace {
@@ -47,7 +49,17 @@ std::optional<int> ParseProgramOrTempo(std::string_view option, const char* text
     return std::nullopt;
 }
 
-bool CanOpen(const char* path) { return std::ifstream(path, std::ios::binary).is_open(); }
+bool CanOpen(const char* path) { return CheckRegularFile(path) == FileKind::Regular; }
+
+bool ReportsWriteFailure(const QJsonArray& reports) {
+    // The tag and the code, "GENE01000008", start the line.
+    const QString tagAndCode =
+        QString::fromStdString(FormatErrorLine(ErrorModule::Gene, gene::kCannotWriteFile)).left(12);
+    for (const QJsonValue& line : reports) {
+        if (line.toString().startsWith(tagAndCode)) return true;
+    }
+    return false;
+}
 
 QString FromCp932(std::string_view bytes) {
     QStringDecoder decoder("windows-31j");

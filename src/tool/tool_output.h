@@ -34,8 +34,12 @@ void PrintJson(const QJsonObject& object);
 // message on stderr, when text is not such a value.
 std::optional<int> ParseProgramOrTempo(std::string_view option, const char* text);
 
-// Whether path can be opened for reading.
+// Whether path is a regular file that can be opened for reading (a FIFO,
+// device or folder is refused at once).
 bool CanOpen(const char* path);
+
+// Whether the reports hold a write failure of an output file.
+bool ReportsWriteFailure(const QJsonArray& reports);
 
 // CP932 bytes decoded to a QString.
 QString FromCp932(std::string_view bytes);

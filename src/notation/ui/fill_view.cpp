@@ -13,13 +13,8 @@ void ClearView(ScoreView& view) {
 }
 
 int ShiftedNote(int note, int keyShift) {
-    note += keyShift;
-    if (note < 0) note += 12;
-    if (note > 127) note -= 12;
-    // A damaged file can hold values far outside the notes; keep them notes.
-    while (note < 0) note += 12;
-    while (note > 127) note -= 12;
-    return note;
+    // A damaged file can hold any 32-bit value: add and fold in 64 bits, in one step.
+    return FoldIntoMidiRange(std::int64_t{note} + keyShift);
 }
 
 void FillView(ScoreView& view, const SongData& song, const PageSettings& page) {
