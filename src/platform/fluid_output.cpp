@@ -404,10 +404,12 @@ class WavPort : public MidiOutPort {
         std::lock_guard stateLock(state_->mutex);
         // The WAV is rendered beside the target and renamed over it when complete:
         // a killed playback or a full disk leaves the previous file as it was.
+        errno = 0;
         const bool rendered = RenderWav(instance_->synth(), messages_, end, file_->Stream());
+        const int renderError = errno != 0 ? errno : EIO;
         const bool ok = rendered ? file_->Commit() : (file_->Abandon(), false);
         if (!ok) failure_ = file_->Failure();
-        if (!rendered && failure_.errorNumber == 0) failure_.errorNumber = EIO;
+        if (!rendered) failure_.errorNumber = renderError;
         file_.reset();
         messages_.clear();
         state_->inUse = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -128,12 +129,32 @@ TEST_F(FillViewTest, FillPaintsAndShowsTheCells) {
     EXPECT_TRUE(view_.Items(0).empty());
 }
 
+// A damaged song file holds any 32-bit value in a slot: the shift neither
+// overflows nor walks down by octaves.
+TEST_F(FillViewTest, DamagedSlotValuesDrawAsNotesAtEveryKey) {
+    Song(1);
+    song_->cells[0].slot[0] = std::numeric_limits<std::int32_t>::max();
+    song_->cells[4].slot[0] = std::numeric_limits<std::int32_t>::min();
+    for (int key = -12; key <= 12; ++key) {
+        Fill({.keyShift = key});
+        const std::vector<CellItem> items = view_.Items(0);
+        ASSERT_FALSE(items.empty()) << key;
+        EXPECT_EQ(items[0].note, ShiftedNote(std::numeric_limits<std::int32_t>::max(), key));
+        EXPECT_GE(items[0].note, 0);
+        EXPECT_LE(items[0].note, 127);
+    }
+}
+
 TEST(ShiftedNoteTest, FoldsByOctaves) {
     struct Case {
         int note, shift, shown;
     };
-    const Case cases[] = {{60, -1, 59}, {5, -12, 5}, {120, 12, 120}, {127, 1, 116},
-                          {0, -1, 11},  {64, 0, 64}, {300, 0, 120}};
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    const Case cases[] = {{60, -1, 59},    {5, -12, 5},    {120, 12, 120}, {127, 1, 116},
+                          {0, -1, 11},     {64, 0, 64},    {300, 0, 120},  {kMax, 0, 127},
+                          {kMax, 12, 127}, {kMax, 1, 116}, {kMin, 0, 4},   {kMin, -12, 4},
+                          {kMin, 12, 4}};
     for (const Case& c : cases) {
         EXPECT_EQ(ShiftedNote(c.note, c.shift), c.shown) << c.note << " " << c.shift;
     }
