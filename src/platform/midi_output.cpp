@@ -218,8 +218,7 @@ std::shared_ptr<MidiOutput> ActiveMidiOutput() {
 }
 
 std::vector<RecordedMessage> ReadMidiRecord(const std::string& path) {
-    std::vector<RecordedMessage> none;
-    if (CheckRegularFile(path) != FileKind::Regular) return none;  // never wait on a FIFO
+    if (CheckRegularFile(path) != FileKind::Regular) return {};  // never wait on a FIFO
     std::ifstream in(path);
     std::vector<RecordedMessage> messages;
     std::string line;
