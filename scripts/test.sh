@@ -37,9 +37,14 @@ if ls fuzz/fuzz_*.cpp >/dev/null 2>&1; then
     mkdir -p "$corpus"
     seeds=()
     if [ -d "fuzz/seeds/$name" ]; then seeds=("fuzz/seeds/$name"); fi
-    echo "-- $name"
+    # fuzz/<target>.options holds the target's own flags, one a line: its
+    # -max_len covers the largest input the reader accepts, which libFuzzer
+    # would otherwise take from the largest seed.
+    options=()
+    if [ -f "fuzz/$name.options" ]; then mapfile -t options <"fuzz/$name.options"; fi
+    echo "-- $name ${options[*]}"
     "$target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=0 "$corpus" "${seeds[@]}" 2>"build-fuzz/$name.log" \
+      "${options[@]}" -print_final_stats=0 "$corpus" "${seeds[@]}" 2>"build-fuzz/$name.log" \
       || { tail -50 "build-fuzz/$name.log"; exit 1; }
   done
 else

@@ -75,8 +75,6 @@ QString ButtonControlName(int button);
 
 // The caption of a window holding a song, from its CP932 texts.
 QString SongCaption(const SongData& song);
-// The file the play button renders the song into.
-std::filesystem::path PlayFilePath(const QString& dataFolder);
 
 class MainWindow : public QDialog {
     Q_OBJECT

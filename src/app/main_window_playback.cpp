@@ -14,8 +14,10 @@
 #include "app/main_buttons.h"
 #include "app/main_window.h"
 #include "notation/ui/fill_view.h"
+#include "platform/file_access.h"
 #include "platform/ui_post.h"
 #include "playback/playback_control.h"
+#include "report/error_codes.h"
 #include "song/song_render.h"
 
 namespace kotoriba {
@@ -25,10 +27,6 @@ constexpr int kRenderChannel = 0;
 constexpr int kNoNote = -1;
 
 }  // namespace
-
-std::filesystem::path PlayFilePath(const QString& dataFolder) {
-    return std::filesystem::path(dataFolder.toStdString()) / "play.mid";
-}
 
 ChartPicture& MainWindow::CurrentChart() {
     if (StyleOf(CurrentNotation()).chart == FingeringChartKind::KeyboardChart) {
@@ -57,14 +55,17 @@ void MainWindow::PlayOrStop() {
     NameButtons();
     playing_ = true;
 
-    const std::filesystem::path path = PlayFilePath(dataFolder_);
+    // Every playback renders into a file of its own, created exclusively and
+    // removed once read back: two copies of the program never share one.
+    const ScratchFile playFile(std::filesystem::path(dataFolder_.toStdString()), "play", ".mid");
+    if (!playFile.Ok()) ReportGeneError(gene::kCannotWriteFile, playFile.Failure().Describe());
     // A file that cannot be written has been reported; there is nothing to play.
-    if (!RenderPlayFile(path)) {
+    if (!playFile.Ok() || !RenderPlayFile(playFile.Path())) {
         EndPlaybackState();
         return;
     }
     player_.reset();
-    player_ = std::make_shared<MidiFormat0>(MidiFormat0::Read(path, kFileCapacity));
+    player_ = std::make_shared<MidiFormat0>(MidiFormat0::Read(playFile.Path(), kFileCapacity));
     scoreView_->ResetPlaybackTint();
     lastPlayedPage_ = -1;
     CurrentChart().SetChartShown(true);

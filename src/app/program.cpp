@@ -1,6 +1,8 @@
 #include "app/program.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QTimer>
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "import/ui/import_dialog.h"
+#include "platform/file_access.h"
 #include "platform/midi_output.h"
 
 namespace kotoriba {
@@ -18,8 +21,19 @@ bool SaveScreenshot(MainWindow& window, const QString& path) {
     window.show();
     QCoreApplication::processEvents();
     const QImage picture = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    if (!picture.save(path, "PNG")) {
-        std::fprintf(stderr, "kotoriba: cannot write %s\n", path.toLocal8Bit().constData());
+    // Encoded in memory, then written as a whole: a failed write leaves the
+    // previous picture and says why.
+    QByteArray png;
+    QBuffer buffer(&png);
+    FileFailure failure{std::filesystem::path(path.toStdString()), 0};
+    const bool written =
+        buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG") &&
+        WriteFileAtomically(failure.path,
+                            std::span(reinterpret_cast<const std::uint8_t*>(png.constData()),
+                                      static_cast<std::size_t>(png.size())),
+                            &failure);
+    if (!written) {
+        std::fprintf(stderr, "kotoriba: cannot write %s\n", failure.Describe().c_str());
         return false;
     }
     return true;

@@ -6,10 +6,15 @@
 
 #include "import/chord_analysis.h"
 #include "midi/midi_format1.h"
+#include "platform/error_box.h"
+#include "report/error_codes.h"
 #include "song/cp932.h"
 
 namespace kotoriba {
 namespace {
+
+// The format 1 reader's report of a file beyond its capacity.
+constexpr ErrorCode kFormat1TooLarge = 0x03000019;
 
 // Section markers of XF lyrics, as CP932 bytes.
 constexpr std::string_view kIntroMark = "<\x83\x43\x83\x93\x83\x67\x83\x8d";  // <イントロ
@@ -88,6 +93,14 @@ void KaraokeMidiFile::Read(const std::filesystem::path& path) {
 
     const std::span<const std::uint8_t> loaded = sequence_.Image();
     if (FormatOf(loaded) != 0) {
+        // A format 1 file beyond the reader's capacity is refused as the MIDI reader
+        // refuses it (M1DT 0x03000019), never cut at the capacity and imported.
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(path, error);
+        if (!error && size > static_cast<std::uintmax_t>(kFileCapacity)) {
+            ReportError(ErrorModule::MidiFormat1, kFormat1TooLarge);
+            return;
+        }
         // Format 1 (or anything else): merged into one track and rebuilt as a format 0
         // image, which holds no XF chunks.
         const MidiFormat1 tracks = MidiFormat1::FromImage(loaded, true, kFileCapacity);

@@ -15,13 +15,14 @@ inline constexpr std::int32_t kMacBinaryBytes = 128;
 // Offset of the first track chunk after the header chunk.
 inline constexpr std::int32_t kFirstChunk = 14;
 
-// Reads at most capacity bytes of the file. A file that cannot be opened is
-// reported (its path, then GENE 0x01000007 with the path) and gives nothing.
+// Reads at most capacity bytes of the file. A file that cannot be opened, or
+// is no regular file, is reported (its path, then GENE 0x01000007 with the
+// path) and gives nothing.
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> LoadFile(const std::filesystem::path& path,
                                                                 std::int32_t capacity);
-// Writes bytes as the whole file; GENE 0x01000007 with the path when it cannot be created.
-[[nodiscard]] bool WriteFile(const std::filesystem::path& path,
-                             std::span<const std::uint8_t> bytes);
+// Writes bytes as the whole file, atomically; GENE 0x01000008 naming the file
+// and the reason when it cannot be written (the previous file stays).
+[[nodiscard]] bool WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
 // Where the header chunk starts: 0, 128 after a MacBinary header, or nullopt without "MThd".
 [[nodiscard]] std::optional<std::int32_t> HeaderOffset(std::span<const std::uint8_t> image);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,8 @@
 #include <mutex>
 #include <string_view>
 #include <vector>
+
+#include "platform/file_access.h"
 
 namespace kotoriba {
 namespace {
@@ -374,8 +377,12 @@ struct WavState {
 
 class WavPort : public MidiOutPort {
   public:
-    WavPort(std::shared_ptr<WavState> state, FluidInstance* instance, std::FILE* file)
-        : state_(std::move(state)), instance_(instance), file_(file), opened_(Clock::now()) {}
+    WavPort(std::shared_ptr<WavState> state, FluidInstance* instance,
+            std::unique_ptr<AtomicFileWriter> file)
+        : state_(std::move(state)),
+          instance_(instance),
+          file_(std::move(file)),
+          opened_(Clock::now()) {}
     ~WavPort() override { Close(); }
 
     int ShortMessage(std::uint32_t packed) override {
@@ -386,14 +393,24 @@ class WavPort : public MidiOutPort {
         return Keep({Now(), TimedMessage::Kind::Long, 0, {bytes.begin(), bytes.end()}});
     }
     int Reset() override { return Keep({Now(), TimedMessage::Kind::Reset, 0, {}}); }
+    std::string WriteFailure() override {
+        std::lock_guard lock(mutex_);
+        return failure_.errorNumber != 0 ? failure_.Describe() : std::string();
+    }
     int Close() override {
         const std::int64_t end = Now();
         std::lock_guard lock(mutex_);
         if (!file_) return midi_out::kInvalidHandle;
         std::lock_guard stateLock(state_->mutex);
-        bool ok = RenderWav(instance_->synth(), messages_, end, file_);
-        ok = std::fclose(file_) == 0 && ok;
-        file_ = nullptr;
+        // The WAV is rendered beside the target and renamed over it when complete:
+        // a killed playback or a full disk leaves the previous file as it was.
+        errno = 0;
+        const bool rendered = RenderWav(instance_->synth(), messages_, end, file_->Stream());
+        const int renderError = errno != 0 ? errno : EIO;
+        const bool ok = rendered ? file_->Commit() : (file_->Abandon(), false);
+        if (!ok) failure_ = file_->Failure();
+        if (!rendered) failure_.errorNumber = renderError;
+        file_.reset();
         messages_.clear();
         state_->inUse = false;
         return ok ? midi_out::kOk : midi_out::kError;
@@ -414,7 +431,8 @@ class WavPort : public MidiOutPort {
     std::mutex mutex_;
     std::shared_ptr<WavState> state_;
     FluidInstance* instance_;  // owned by state_
-    std::FILE* file_;
+    std::unique_ptr<AtomicFileWriter> file_;
+    FileFailure failure_;
     Clock::time_point opened_;
     std::vector<TimedMessage> messages_;
 };
@@ -432,10 +450,11 @@ class WavOutput : public MidiOutput {
         if (state_->inUse) return {midi_out::kAllocated, nullptr};
         FluidInstance* instance = state_->cache.Get();
         if (!instance) return {midi_out::kNoMidiPort, nullptr};
-        std::FILE* file = std::fopen(path_.c_str(), "wb");
-        if (!file) return {midi_out::kInvalidParameter, nullptr};
+        auto file = std::make_unique<AtomicFileWriter>(path_);
+        if (!file->Open())
+            return {midi_out::kInvalidParameter, nullptr, file->Failure().Describe()};
         state_->inUse = true;
-        return {midi_out::kOk, std::make_unique<WavPort>(state_, instance, file)};
+        return {midi_out::kOk, std::make_unique<WavPort>(state_, instance, std::move(file))};
     }
 
   private:

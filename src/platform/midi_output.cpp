@@ -1,12 +1,14 @@
 #include "platform/midi_output.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
 
+#include "platform/file_access.h"
 #include "platform/fluid_output.h"
 #include "platform/rtmidi_output.h"
 
@@ -35,8 +37,12 @@ class NoOutput : public MidiOutput {
 
 class RecordPort : public MidiOutPort {
   public:
-    RecordPort(std::FILE* file, std::shared_ptr<std::atomic<bool>> inUse)
-        : file_(file), inUse_(std::move(inUse)), opened_(std::chrono::steady_clock::now()) {}
+    RecordPort(std::FILE* file, std::filesystem::path path,
+               std::shared_ptr<std::atomic<bool>> inUse)
+        : file_(file),
+          failure_{std::move(path), 0},
+          inUse_(std::move(inUse)),
+          opened_(std::chrono::steady_clock::now()) {}
     ~RecordPort() override { Close(); }
 
     int ShortMessage(std::uint32_t packed) override {
@@ -60,10 +66,14 @@ class RecordPort : public MidiOutPort {
     int Close() override {
         std::lock_guard lock(mutex_);
         if (!file_) return midi_out::kInvalidHandle;
-        const bool written = std::fclose(file_) == 0;
+        if (std::fclose(file_) != 0 && failure_.errorNumber == 0) failure_.errorNumber = errno;
         file_ = nullptr;
         inUse_->store(false);
-        return written ? midi_out::kOk : midi_out::kError;
+        return failure_.errorNumber == 0 ? midi_out::kOk : midi_out::kError;
+    }
+    std::string WriteFailure() override {
+        std::lock_guard lock(mutex_);
+        return failure_.errorNumber != 0 ? failure_.Describe() : std::string();
     }
 
   private:
@@ -73,15 +83,29 @@ class RecordPort : public MidiOutPort {
                                 .count();
         std::lock_guard lock(mutex_);
         if (!file_) return midi_out::kInvalidHandle;
-        std::fprintf(file_, "%lld", static_cast<long long>(micros));
-        for (std::uint8_t byte : bytes) std::fprintf(file_, " %02x", byte);
-        std::fputc('\n', file_);
-        std::fflush(file_);  // each message readable at once, while the port is open
+        if (failure_.errorNumber != 0) return midi_out::kError;  // reported at the close
+        // The line is built first and written in one piece: a reader following
+        // the file sees whole lines only.
+        std::string line = std::to_string(micros);
+        char hex[4];
+        for (std::uint8_t byte : bytes) {
+            std::snprintf(hex, sizeof hex, " %02x", byte);
+            line += hex;
+        }
+        line += '\n';
+        errno = 0;
+        // Each message readable at once, while the port is open.
+        if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() ||
+            std::fflush(file_) != 0) {
+            failure_.errorNumber = errno != 0 ? errno : EIO;
+            return midi_out::kError;
+        }
         return midi_out::kOk;
     }
 
     std::mutex mutex_;
     std::FILE* file_;
+    FileFailure failure_;  // errorNumber set by the first write that failed
     std::shared_ptr<std::atomic<bool>> inUse_;
     std::chrono::steady_clock::time_point opened_;
 };
@@ -94,12 +118,15 @@ class RecordOutput : public MidiOutput {
     MidiOpenResult Open(int deviceId) override {
         if (deviceId != kMidiMapper && deviceId != 0) return {midi_out::kBadDeviceId, nullptr};
         if (inUse_->exchange(true)) return {midi_out::kAllocated, nullptr};
-        std::FILE* file = std::fopen(path_.c_str(), "w");
+        // The record is read while it is written, so it is written in place, not
+        // renamed over at the end; every line is checked and a failure reported.
+        FileFailure failure;
+        std::FILE* file = OpenLiveFile(path_, &failure);
         if (!file) {
             inUse_->store(false);
-            return {midi_out::kInvalidParameter, nullptr};
+            return {midi_out::kInvalidParameter, nullptr, failure.Describe()};
         }
-        return {midi_out::kOk, std::make_unique<RecordPort>(file, inUse_)};
+        return {midi_out::kOk, std::make_unique<RecordPort>(file, path_, inUse_)};
     }
 
   private:
@@ -191,6 +218,7 @@ std::shared_ptr<MidiOutput> ActiveMidiOutput() {
 }
 
 std::vector<RecordedMessage> ReadMidiRecord(const std::string& path) {
+    if (CheckRegularFile(path) != FileKind::Regular) return {};  // never wait on a FIFO
     std::ifstream in(path);
     std::vector<RecordedMessage> messages;
     std::string line;

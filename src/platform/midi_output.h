@@ -65,11 +65,21 @@ class MidiOutPort {
     [[nodiscard]] virtual int Reset() = 0;
     // Releases the device; later calls return kInvalidHandle.
     [[nodiscard]] virtual int Close() = 0;
+    // For a port writing a file: the file and the system's reason once a
+    // message or the close could not be written; empty otherwise.
+    virtual std::string WriteFailure() { return {}; }
 };
 
 struct [[nodiscard]] MidiOpenResult {
+    MidiOpenResult() = default;
+    MidiOpenResult(int resultCode, std::unique_ptr<MidiOutPort> openedPort,
+                   std::string failure = {})
+        : code(resultCode), port(std::move(openedPort)), writeFailure(std::move(failure)) {}
+
     int code = midi_out::kOk;
     std::unique_ptr<MidiOutPort> port;  // set when code is kOk
+    // For an output writing a file that could not be created: the file and the reason.
+    std::string writeFailure;
 };
 
 class MidiOutput {

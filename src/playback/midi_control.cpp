@@ -1,6 +1,7 @@
 #include "playback/midi_control.h"
 
 #include <atomic>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -69,6 +70,12 @@ void MidiControl::Open(int deviceId) {
         port_ = std::move(opened.port);
         return;
     }
+    // An output file that cannot be created is named, with the reason, instead
+    // of the device service's words.
+    if (!opened.writeFailure.empty()) {
+        reporter_.GeneError(gene::kCannotWriteFile, opened.writeFailure);
+        return;
+    }
     reporter_.Line(OpenErrorText(opened.code));
     if (deviceId == kMidiMapper) {
         opened = output_->Open(0);
@@ -82,8 +89,15 @@ void MidiControl::Open(int deviceId) {
 
 void MidiControl::Close() {
     if (!port_) return;
-    if (port_->Reset() != midi_out::kOk) reporter_.Error(ErrorModule::MidiControl, kCloseFailed);
-    if (port_->Close() != midi_out::kOk) reporter_.Error(ErrorModule::MidiControl, kCloseFailed);
+    const bool reset = port_->Reset() == midi_out::kOk;
+    const bool closed = port_->Close() == midi_out::kOk;
+    // A file output that could not be written says which file, once.
+    if (const std::string failure = port_->WriteFailure(); !failure.empty()) {
+        reporter_.GeneError(gene::kCannotWriteFile, failure);
+    } else {
+        if (!reset) reporter_.Error(ErrorModule::MidiControl, kCloseFailed);
+        if (!closed) reporter_.Error(ErrorModule::MidiControl, kCloseFailed);
+    }
     port_.reset();
 }
 

@@ -42,6 +42,9 @@ namespace gene {
 inline constexpr ErrorCode kOutOfMemory = 0x01000002;
 inline constexpr ErrorCode kPlayThreadStuck = 0x01000004;
 inline constexpr ErrorCode kCannotOpenFile = 0x01000007;
+// An output that could not be written completely; the detail names the file
+// and the system's reason, and the previous file is left as it was.
+inline constexpr ErrorCode kCannotWriteFile = 0x01000008;
 inline constexpr ErrorCode kDataTooLarge = 0x0100000A;
 inline constexpr ErrorCode kBadFileSize = 0x0100000D;
 inline constexpr ErrorCode kBpmConversion = 0x01000012;

@@ -1,15 +1,14 @@
 #include "song/playback_transposer.h"
 
+#include <cstdint>
+
+#include "song/song_data.h"
+
 namespace kotoriba {
 
 int ShiftedNote(int note, int keyShift) {
-    note += keyShift;
-    if (note < 0) note += 12;
-    if (note > 127) note -= 12;
-    // A damaged file can hold values far outside the notes; keep them notes.
-    while (note < 0) note += 12;
-    while (note > 127) note -= 12;
-    return note;
+    // A damaged file can hold any 32-bit value: add and fold in 64 bits, in one step.
+    return FoldIntoMidiRange(std::int64_t{note} + keyShift);
 }
 
 PlaybackTransposer::PlaybackTransposer(int keyShift) : keyShift_(keyShift) {

@@ -23,14 +23,13 @@ void Zero(T& object) {
     std::memset(&object, 0, sizeof object);
 }
 
-// Folds value by octaves into 0..127.
+}  // namespace
+
 std::int32_t FoldIntoMidiRange(std::int64_t value) {
     if (value > 127) value -= 12 * ((value - 127 + 11) / 12);
     if (value < 0) value += 12 * ((-value + 11) / 12);
     return static_cast<std::int32_t>(value);
 }
-
-}  // namespace
 
 int ChordRootIndexOf(std::string_view name) {
     for (std::size_t i = 0; i < ChordRoots.size(); ++i) {

@@ -92,6 +92,10 @@ void SetFieldText(char (&field)[N], std::string_view text) {
     for (std::size_t i = 0; i < N; ++i) field[i] = i < length ? text[i] : 0;
 }
 
+// Folds value by octaves into the MIDI notes 0..127 in one step: a note shifted
+// by a key, or a damaged slot value far outside the notes.
+std::int32_t FoldIntoMidiRange(std::int64_t value);
+
 // A slot value and how long it lasts, in eighth notes.
 struct NoteSpan {
     std::int32_t value;

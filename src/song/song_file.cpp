@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <vector>
 
 #include "platform/error_box.h"
+#include "platform/file_access.h"
 #include "report/error_codes.h"
 #include "song/cp932.h"
 #include "song/song_tables.h"
@@ -183,47 +183,33 @@ void SpellAddedNinths(SongData& song) {
     }
 }
 
-struct FileRead {
+struct SongFileBytes {
     enum class Status { Read, CannotOpen } status;
     std::vector<std::uint8_t> bytes;
     std::uint64_t fileSize = 0;
 };
 
-FileRead ReadSongFile(const std::filesystem::path& path) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    FileRead result{FileRead::Status::CannotOpen, {}, 0};
-    // A pipe, socket or device is no song file; opening a pipe would also wait
-    // for a writer and freeze the window.
-    const fs::file_type type = fs::status(path, error).type();
-    if (type != fs::file_type::regular && type != fs::file_type::directory) return result;
-    if (!std::ifstream(path, std::ios::binary).is_open()) return result;
-    if (type == fs::file_type::directory) {
-        result.status = FileRead::Status::Read;
+SongFileBytes ReadSongFile(const std::filesystem::path& path) {
+    SongFileBytes result{SongFileBytes::Status::CannotOpen, {}, 0};
+    // No block of any layout lies beyond kWithReserved bytes: read no more. A
+    // pipe, socket or device is no song file and is refused without waiting on
+    // it; a folder reads as a file of no bytes.
+    FileRead read = ReadRegularFile(path, kWithReserved);
+    if (read.kind == FileKind::Directory) {
+        result.status = SongFileBytes::Status::Read;
         return result;
     }
-    const std::uintmax_t size = fs::file_size(path, error);
-    if (error) return result;
-    if (size > 0xFFFFFFFFu) {
+    if (!read.Ok()) return result;
+    if (read.fileSize > 0xFFFFFFFFu) {
         ReportError(ErrorModule::General, gene::kBadFileSize);
         return result;
     }
-    // No block of any layout lies beyond kWithReserved bytes: read no more.
     const std::size_t wanted =
-        static_cast<std::size_t>(std::min<std::uintmax_t>(size, kWithReserved));
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) {
-        ReportGeneError(gene::kCannotOpenFile, path.string());
-        return result;
-    }
-    result.bytes.assign(wanted, 0);
-    in.read(reinterpret_cast<char*>(result.bytes.data()), static_cast<std::streamsize>(wanted));
-    if (static_cast<std::size_t>(in.gcount()) < wanted) {
-        ReportError(ErrorModule::General, gene::kDataTooLarge);
-        result.bytes.resize(static_cast<std::size_t>(in.gcount()));
-    }
-    result.status = FileRead::Status::Read;
-    result.fileSize = size;
+        static_cast<std::size_t>(std::min<std::uint64_t>(read.fileSize, kWithReserved));
+    if (read.bytes.size() < wanted) ReportError(ErrorModule::General, gene::kDataTooLarge);
+    result.bytes = std::move(read.bytes);
+    result.status = SongFileBytes::Status::Read;
+    result.fileSize = read.fileSize;
     return result;
 }
 
@@ -317,9 +303,9 @@ std::unique_ptr<SongData> LoadFromFileBytes(std::span<const std::uint8_t> bytes,
 
 std::unique_ptr<SongData> LoadFromFile(const std::filesystem::path& path, int defaultMeasures,
                                        int defaultBeats, int defaultKey) {
-    FileRead read = ReadSongFile(path);
+    SongFileBytes read = ReadSongFile(path);
     std::unique_ptr<SongData> song;
-    if (read.status == FileRead::Status::Read) {
+    if (read.status == SongFileBytes::Status::Read) {
         song = LoadFromFileBytes(read.bytes, read.fileSize);
     } else {
         song = SongData::CreateEmpty();

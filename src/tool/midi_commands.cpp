@@ -6,12 +6,12 @@
 #include <QJsonObject>
 #include <QString>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "midi/midi_format0.h"
 #include "midi/smf_image.h"
+#include "platform/file_access.h"
 #include "tool/tool_output.h"
 
 namespace kotoriba::tool {
@@ -33,10 +33,8 @@ const char* StateName(TrackState state) {
 
 // The header's format field, or -1 when the file has no "MThd" (at 0 or after a MacBinary header).
 int HeaderFormat(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> head(smf::kMacBinaryBytes + smf::kFirstChunk);
-    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    const std::vector<std::uint8_t> head =
+        ReadRegularFile(path, smf::kMacBinaryBytes + smf::kFirstChunk).bytes;
     const std::optional<std::int32_t> offset = smf::HeaderOffset(head);
     return offset ? smf::ReadU16(head, *offset + 8) : -1;
 }

@@ -1,8 +1,6 @@
 // play: plays a MIDI file or a song file as the main window's play button does,
 // and reports what the player called back.
 
-#include <unistd.h>
-
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -16,9 +14,11 @@
 #include <string_view>
 
 #include "midi/midi_format0.h"
+#include "platform/file_access.h"
 #include "platform/midi_output.h"
 #include "playback/midi_player.h"
 #include "playback/playback_control.h"
+#include "report/error_codes.h"
 #include "song/song_file.h"
 #include "song/song_render.h"
 #include "tool/command_arguments.h"
@@ -44,13 +44,14 @@ bool IsMidiFile(const std::filesystem::path& path) {
 MidiFormat0 LoadSequence(const std::filesystem::path& path, int program, std::optional<int> tempo) {
     if (IsMidiFile(path)) return MidiFormat0::Read(path);
     auto song = LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey);
-    const std::filesystem::path rendered = std::filesystem::temp_directory_path() /
-                                           ("kotoriba-play-" + std::to_string(::getpid()) + ".mid");
-    RenderSong(rendered, program, kRenderChannel, tempo.value_or(song->info.tempo), *song);
-    MidiFormat0 sequence = MidiFormat0::Read(rendered);
-    std::error_code ignored;
-    std::filesystem::remove(rendered, ignored);
-    return sequence;
+    // A file of this playback's own, removed once read back.
+    const ScratchFile rendered(std::filesystem::temp_directory_path(), "kotoriba-play", ".mid");
+    if (!rendered.Ok()) {
+        ReportGeneError(gene::kCannotWriteFile, rendered.Failure().Describe());
+        return MidiFormat0();
+    }
+    RenderSong(rendered.Path(), program, kRenderChannel, tempo.value_or(song->info.tempo), *song);
+    return MidiFormat0::Read(rendered.Path());
 }
 
 }  // namespace
@@ -105,7 +106,8 @@ int RunPlayCommand(int argc, char** argv) {
     object["ended"] = true;
     object["reports"] = reports.Lines();
     PrintJson(object);
-    return 0;
+    // A record or WAV that could not be written is a failed output.
+    return ReportsWriteFailure(object["reports"].toArray()) ? 1 : 0;
 }
 
 }  // namespace kotoriba::tool

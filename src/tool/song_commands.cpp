@@ -7,13 +7,13 @@
 #include <QJsonObject>
 #include <QString>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/file_access.h"
 #include "song/song_file.h"
 #include "song/song_render.h"
 #include "song/ui/cp932_text.h"
@@ -29,13 +29,12 @@ constexpr int kOpenBeats = 4;
 constexpr int kOpenKey = 0;
 constexpr int kRenderChannel = 0;
 
-std::optional<std::vector<std::uint8_t>> ReadBytes(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) return std::nullopt;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
+// A downloaded image: no byte of it is read beyond the largest image, and
+// anything but a regular file (a FIFO, /dev/zero, a folder) is refused.
+std::optional<std::vector<std::uint8_t>> ReadDownloadImage(const char* path) {
+    FileRead read = ReadRegularFile(path, song_file::kDownloadWithMarks);
+    if (!read.Ok()) return std::nullopt;
+    return std::move(read.bytes);
 }
 
 }  // namespace
@@ -85,7 +84,7 @@ int RunSongDump(int argc, char** argv) {
     std::unique_ptr<SongData> song;
     ReportCollector reports;
     if (download) {
-        const auto bytes = ReadBytes(path);
+        const auto bytes = ReadDownloadImage(path);
         if (bytes) song = FromDownload(*bytes);
     } else if (CanOpen(path)) {
         song = LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey);

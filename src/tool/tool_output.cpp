@@ -3,8 +3,10 @@
 #include <QByteArray>
 #include <QJsonDocument>
 #include <cstdio>
-#include <fstream>
 #include <string>
+
+#include "platform/file_access.h"
+#include "report/error_codes.h"
 
 namespace kotoriba::tool {
 ReportCollector::ReportCollector() : previous_(InstallErrorSink(&sink_)) {}
@@ -23,6 +25,17 @@ void PrintJson(const QJsonObject& object) {
     std::fputc('\n', stdout);
 }
 
-bool CanOpen(const char* path) { return std::ifstream(path, std::ios::binary).is_open(); }
+bool CanOpen(const char* path) { return CheckRegularFile(path) == FileKind::Regular; }
+
+bool ReportsWriteFailure(const QJsonArray& reports) {
+    // The tag and the code, "GENE01000008", start the line.
+    const QString tagAndCode =
+        QString::fromStdString(FormatErrorLine(ErrorModule::General, gene::kCannotWriteFile))
+            .left(12);
+    for (const QJsonValue& line : reports) {
+        if (line.toString().startsWith(tagAndCode)) return true;
+    }
+    return false;
+}
 
 }  // namespace kotoriba::tool

@@ -28,7 +28,11 @@ class ReportCollector {
 // One compact JSON object and a newline on stdout.
 void PrintJson(const QJsonObject& object);
 
-// Whether path can be opened for reading.
+// Whether path is a regular file that can be opened for reading (a FIFO,
+// device or folder is refused at once).
 bool CanOpen(const char* path);
+
+// Whether the reports hold a write failure of an output file.
+bool ReportsWriteFailure(const QJsonArray& reports);
 
 }  // namespace kotoriba::tool

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QThread>
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,16 @@ std::filesystem::path WriteSong(std::string_view name, const std::vector<int>& n
     }
     writer.Trailer(measures, 4, 0, 0).Tempo(120);
     return writer.WriteFile(name);
+}
+
+// The rendered playback files left in the data folder.
+std::vector<std::filesystem::path> PlayFilesIn(const QString& dataFolder) {
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dataFolder.toStdString(), error)) {
+        if (entry.path().extension() == ".mid") files.push_back(entry.path());
+    }
+    return files;
 }
 
 int TintedCell(MainWindow& w) {
@@ -117,7 +128,8 @@ TEST_F(MainWindowPlaybackTest, PlayTintsTheMeasuresInOrderAndTheChartFollows) {
     EXPECT_TRUE(w.Playing());
     EXPECT_EQ(w.Buttons().Label(static_cast<int>(MainButton::PlayStop)),
               QStringLiteral("   停　止"));
-    EXPECT_TRUE(std::filesystem::exists(PlayFilePath(w.DataFolder())));
+    // The playback's own file is gone once read back: nothing is left to share.
+    EXPECT_TRUE(PlayFilesIn(w.DataFolder()).empty());
     std::vector<int> tinted, chartNotes;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {

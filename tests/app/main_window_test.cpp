@@ -623,7 +623,8 @@ TEST_F(MainWindowTest, TypedTempoAndKeyStayInTheirRanges) {
     ASSERT_NE(tempoEdit, nullptr);
     tempoEdit->selectAll();
     QTest::keyClicks(tempoEdit, "400");
-    ASSERT_TRUE(w.RenderPlayFile(PlayFilePath(w.DataFolder())));
+    ASSERT_TRUE(
+        w.RenderPlayFile(std::filesystem::path(w.DataFolder().toStdString()) / "tempo.mid"));
     EXPECT_EQ(testing::TempoSpin(w).value(), 340);
 }
 

@@ -1,12 +1,17 @@
 #include "import/import_pipeline.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 
 #include "import/karaoke_midi_file.h"
+#include "midi/midi_format0.h"
+#include "midi/midi_format1.h"
 #include "platform/error_box.h"
+#include "platform/midi_output.h"
 #include "song/song_data.h"
+#include "song/song_file.h"
 #include "support/import_fixtures.h"
 #include "support/midi_writer.h"
 
@@ -302,6 +307,32 @@ TEST_F(ImportPipelineTest, AFileThatIsNoMidiFileGivesAnEmptySong) {
         *song_);
     EXPECT_EQ(song_->measureCount, 0);
     EXPECT_EQ(recorder_.Lines().size(), 1u);
+}
+
+// A FIFO named *.mid froze the open dialog; /dev/zero never ends. Every
+// reader behind the open button, the import and the tool refuses them (and
+// a folder) at once, with the cannot-open report naming the path.
+TEST_F(ImportPipelineTest, EveryReaderReturnsAtOnceOnFilesThatAreNoFiles) {
+    const std::filesystem::path fifo = dir_.Path("fifo.mid");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::function<void(const std::filesystem::path&)> readers[] = {
+        [](const auto& path) { (void)MidiFormat0::Read(path); },
+        [](const auto& path) { (void)MidiFormat1::Read(path); },
+        [this](const auto& path) { (void)ImportMidiFile(path, *song_); },
+    };
+    for (const std::filesystem::path& path :
+         {fifo, dir_.Path(""), std::filesystem::path("/dev/zero")}) {
+        for (const auto& read : readers) {
+            recorder_.Clear();
+            read(path);
+            const std::vector<std::string> lines = recorder_.Lines();
+            ASSERT_FALSE(lines.empty()) << path;
+            EXPECT_TRUE(lines.back().starts_with("GENE01000007 ")) << path << lines.back();
+            EXPECT_NE(lines.back().find(path.string()), std::string::npos) << lines.back();
+        }
+        EXPECT_EQ(LoadFromFile(path, 32, 4, 0)->measureCount, path == dir_.Path("") ? 4 : 32);
+        EXPECT_TRUE(ReadMidiRecord(path.string()).empty());
+    }
 }
 
 }  // namespace

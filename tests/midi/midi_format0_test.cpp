@@ -183,7 +183,10 @@ TEST_F(MidiFormat0Test, FileErrorsEndOnlyTheOperation) {
     MidiFormat0 tune = MidiFormat0::Read(Tune().WriteTo(dir.Path("tune.mid")));
     const std::filesystem::path unwritable = dir.Path("no-such-folder") / "out.mid";
     EXPECT_FALSE(tune.Write(unwritable));
-    EXPECT_EQ(recorder.Lines(), std::vector<std::string>{cannotOpen + unwritable.string() + "]"});
+    const std::string cannotWrite = FormatErrorLine(ErrorModule::General, gene::kCannotWriteFile);
+    EXPECT_EQ(recorder.Lines(),
+              std::vector<std::string>{cannotWrite + " [" + unwritable.string() +
+                                       " (No such file or directory)]"});
     EXPECT_EQ(Notes(tune), kTuneNotes);  // nothing of the song is lost
 }
 

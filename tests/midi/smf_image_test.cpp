@@ -61,11 +61,12 @@ TEST(SmfImage, WriteFileWritesTheWholeImageOrReports) {
     EXPECT_TRUE(WriteFile(dir.Path("out.mid"), bytes));
     EXPECT_EQ(LoadFile(dir.Path("out.mid"), 4096), bytes);
 
+    // A file that cannot be written is a write failure naming the file.
     ScopedErrorRecorder recorder;
     const auto unwritable = dir.Path("no-such-folder") / "out.mid";
     EXPECT_FALSE(WriteFile(unwritable, bytes));
     ASSERT_EQ(recorder.Lines().size(), 1u);
-    EXPECT_EQ(recorder.Lines()[0].rfind("GENE01000007 ", 0), 0u);
+    EXPECT_EQ(recorder.Lines()[0].rfind("GENE01000008 ", 0), 0u);
     EXPECT_NE(recorder.Lines()[0].find(unwritable.string()), std::string::npos);
 }
 

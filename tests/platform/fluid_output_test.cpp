@@ -4,11 +4,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <thread>
 
 #include "platform/wav_probe.h"
+#include "support/small_filesystem.h"
 
 namespace kotoriba {
 namespace {
@@ -38,8 +41,10 @@ TEST(FluidOutputTest, WavOpenFailuresGiveTheirResultCodes) {
     if (!std::filesystem::exists(kTestSoundFont)) GTEST_SKIP() << "no test SoundFont";
     EXPECT_EQ(MakeWavOutput(TempPath("a.wav"), "/nonexistent/none.sf2")->Open(kMidiMapper).code,
               midi_out::kNoMidiPort);
-    EXPECT_EQ(MakeWavOutput("/nonexistent-dir/a.wav", kTestSoundFont)->Open(kMidiMapper).code,
-              midi_out::kInvalidParameter);
+    const MidiOpenResult missingFolder =
+        MakeWavOutput("/nonexistent-dir/a.wav", kTestSoundFont)->Open(kMidiMapper);
+    EXPECT_EQ(missingFolder.code, midi_out::kInvalidParameter);
+    EXPECT_EQ(missingFolder.writeFailure, "/nonexistent-dir/a.wav (No such file or directory)");
     auto output = MakeWavOutput(TempPath("b.wav"), kTestSoundFont);
     MidiOpenResult first = output->Open(kMidiMapper);
     ASSERT_EQ(first.code, midi_out::kOk);
@@ -66,6 +71,45 @@ std::optional<testing::WavFile> RenderThroughWavDevice(
     std::optional<testing::WavFile> wav = testing::ReadWav(path);
     std::filesystem::remove(path);
     return closed ? wav : std::nullopt;
+}
+
+std::string Contents(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The WAV is rendered beside the target and renamed over it when complete:
+// while the port is open (a kill would strike here) and after a full disk
+// refused the samples, the previous WAV is untouched and the failure names it.
+TEST(FluidOutputTest, WavReplacesThePreviousFileOnlyWhenComplete) {
+    if (!std::filesystem::exists(kTestSoundFont)) GTEST_SKIP() << "no test SoundFont";
+    testing::SmallFilesystem disk;
+    KOTORIBA_SKIP_WITHOUT(disk);
+    const std::filesystem::path path = disk.Path("song.wav");
+    { std::ofstream(path, std::ios::binary) << "previous"; }
+    auto output = MakeWavOutput(path.string(), kTestSoundFont);
+
+    MidiOpenResult opened = output->Open(kMidiMapper);
+    ASSERT_EQ(opened.code, midi_out::kOk);
+    opened.port->ShortMessage(PackShortMessage(0x90, 67, 100));
+    EXPECT_EQ(Contents(path), "previous");
+    EXPECT_EQ(opened.port->Close(), midi_out::kOk);
+    const std::optional<testing::WavFile> wav = testing::ReadWav(path.string());
+    ASSERT_TRUE(wav.has_value());
+    EXPECT_GT(wav->Frames(), 0);
+    const std::string complete = Contents(path);
+
+    disk.Fill();
+    opened = output->Open(kMidiMapper);
+    ASSERT_EQ(opened.code, midi_out::kOk);
+    opened.port->ShortMessage(PackShortMessage(0x90, 67, 100));
+    EXPECT_EQ(opened.port->Close(), midi_out::kError);
+    EXPECT_EQ(opened.port->WriteFailure(), path.string() + " (No space left on device)");
+    EXPECT_EQ(Contents(path), complete);
+    std::filesystem::remove(disk.Path("filler"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.Path("")),
+                            std::filesystem::directory_iterator()),
+              1);  // no temporary file is left behind
 }
 
 // A shakuhachi note (program 77) sounds from 0.1 s to 0.4 s and a dulcimer

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/small_filesystem.h"
+
 namespace kotoriba {
 namespace {
 
@@ -126,6 +128,30 @@ TEST(MidiOutputTest, OpenFailuresGiveTheirResultCodes) {
         EXPECT_EQ(opened.port, nullptr);
     }
     EXPECT_EQ(SelectMidiOutput({"none", ""})->DeviceCount(), 0);
+    EXPECT_EQ(SelectMidiOutput({"record:/nonexistent-dir/x.txt", ""})->Open(0).writeFailure,
+              "/nonexistent-dir/x.txt (No such file or directory)");
+}
+
+// A record is read while it is written, so it is written in place; a line the
+// disk refuses is not lost silently: the port fails and names the file.
+TEST(MidiOutputTest, RecordOnAFullDiskFailsAndSaysWhichFile) {
+    testing::SmallFilesystem disk;
+    KOTORIBA_SKIP_WITHOUT(disk);
+    const std::filesystem::path path = disk.Path("record.txt");
+    auto output = SelectMidiOutput({"record:" + path.string(), ""});
+    MidiOpenResult opened = output->Open(kMidiMapper);
+    ASSERT_EQ(opened.code, midi_out::kOk);
+    EXPECT_EQ(opened.port->ShortMessage(PackShortMessage(0x90, 0x3C, 0x40)), midi_out::kOk);
+    EXPECT_EQ(ReadMidiRecord(path.string()).size(), 1u);  // readable while open
+    EXPECT_EQ(opened.port->WriteFailure(), "");
+    disk.Fill();
+    int code = midi_out::kOk;
+    // The page cache may take a line or two before the disk says no.
+    for (int i = 0; i < 10000 && code == midi_out::kOk; ++i)
+        code = opened.port->ShortMessage(PackShortMessage(0x80, 0x3C, 0));
+    EXPECT_EQ(code, midi_out::kError);
+    EXPECT_EQ(opened.port->Close(), midi_out::kError);
+    EXPECT_EQ(opened.port->WriteFailure(), path.string() + " (No space left on device)");
 }
 
 TEST(MidiOutputTest, ActiveOutputFollowsTheSetting) {

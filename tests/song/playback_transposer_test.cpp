@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace kotoriba {
@@ -11,8 +12,13 @@ TEST(ShiftedNoteTest, FoldsByOctaves) {
     struct Case {
         int note, shift, shown;
     };
-    const Case cases[] = {{60, -1, 59}, {5, -12, 5}, {120, 12, 120}, {127, 1, 116},
-                          {0, -1, 11},  {64, 0, 64}, {300, 0, 120},  {-40, 0, 8}};
+    // A damaged song file holds any 32-bit value: no overflow, one fold.
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    const Case cases[] = {{60, -1, 59},   {5, -12, 5},     {120, 12, 120}, {127, 1, 116},
+                          {0, -1, 11},    {64, 0, 64},     {300, 0, 120},  {-40, 0, 8},
+                          {kMax, 0, 127}, {kMax, 12, 127}, {kMax, 1, 116}, {kMin, 0, 4},
+                          {kMin, -12, 4}, {kMin, 12, 4}};
     for (const Case& c : cases) {
         EXPECT_EQ(ShiftedNote(c.note, c.shift), c.shown) << c.note << " " << c.shift;
     }

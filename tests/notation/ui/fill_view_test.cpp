@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -149,6 +150,22 @@ TEST_F(FillViewTest, FirstCellOfEachColumnShowsItsMeasureNumber) {
     EXPECT_EQ(view_.MeasureNumberShown(4), 0);
     ClearView(view_);
     EXPECT_EQ(view_.MeasureNumberShown(0), 0);
+}
+
+// A damaged song file holds any 32-bit value in a slot: the shift neither
+// overflows nor walks down by octaves.
+TEST_F(FillViewTest, DamagedSlotValuesDrawAsNotesAtEveryKey) {
+    Song(1);
+    song_->cells[0].slot[0] = std::numeric_limits<std::int32_t>::max();
+    song_->cells[4].slot[0] = std::numeric_limits<std::int32_t>::min();
+    for (int key = -12; key <= 12; ++key) {
+        Fill({.keyShift = key});
+        const std::vector<CellItem> items = view_.Items(0);
+        ASSERT_FALSE(items.empty()) << key;
+        EXPECT_EQ(items[0].note, ShiftedNote(std::numeric_limits<std::int32_t>::max(), key));
+        EXPECT_GE(items[0].note, 0);
+        EXPECT_LE(items[0].note, 127);
+    }
 }
 
 }  // namespace
