@@ -1,10 +1,15 @@
-// Playback timing through the record: device. A rendered 32-measure song at 120
-// beats per minute (eighths, sixteenths, triplets and rests) is played in real
-// time, and every recorded message's time is compared with the time the
-// player's integer arithmetic gives it (delay = delta x 60000 / ticks per
-// minute, in whole milliseconds, events of 0 ms taken together).
-// Targets: p99 error under 1 ms, error at the last note under 2 ms, first note
-// under 50 ms after Play returns, Stop returning in under 150 ms.
+// Playback timing through the record: device. A rendered 16-measure song
+// (eighths, sixteenths, triplets and rests) with three tempos (120, 150 and 90
+// beats per minute) is played in real time, and every recorded note message's
+// time is compared with the ideal time of its tick under the song's tempo map
+// (computed here in floating point from the song as written, not with the
+// player's arithmetic), both counted from the first note. Each note message is
+// matched to its ideal time by status and note number, so the check does not
+// depend on the order the player sends them in. The run is repeated with
+// busy threads beside it (the argument: how many).
+// Targets: p99 error at most 1 ms and max at most 5 ms, with four busy threads
+// too; error at the last note at most 2 ms; first note under 50 ms after Play
+// returns; Stop returning in under 150 ms.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -14,10 +19,14 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/error_box.h"
@@ -30,8 +39,14 @@ namespace {
 using namespace kotoriba;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kMeasures = 32;
-constexpr int kTempoBpm = 120;
+constexpr int kMeasures = 16;
+// The tempo from each measure on (4/4 at 960 ticks per quarter).
+struct TempoFrom {
+    int measure;
+    int bpm;
+};
+constexpr TempoFrom kTempos[] = {{0, 120}, {6, 150}, {11, 90}};
+constexpr std::int32_t kMeasureTicks = 4 * kCreatedResolution;
 
 std::string RecordPath() {
     return (std::filesystem::temp_directory_path() /
@@ -39,8 +54,8 @@ std::string RecordPath() {
         .string();
 }
 
-// 32 measures of 4/4 whose cells cycle through an eighth, two sixteenths,
-// three triplet sixteenths and an eighth rest.
+// 16 measures of 4/4 whose cells cycle through an eighth, two sixteenths,
+// three triplet sixteenths and an eighth rest, with the tempos above.
 MidiFormat0 RenderedSong() {
     SongData song;
     song.Reset(kMeasures, 4, 0, 0);
@@ -68,58 +83,87 @@ MidiFormat0 RenderedSong() {
     }
     MidiFormat0 sequence;
     MidiTrack& track = *sequence.Track();
-    track.AddTempo(*TempoMicroseconds(kTempoBpm));
+    track.AddTempo(*TempoMicroseconds(kTempos[0].bpm));
     track.AddProgramChange(0, kDefaultProgram);
     for (const RenderedNote& note : RenderSongNotes(song))
         track.AddNote(0, note.delta, note.note, note.velocity, note.duration);
     track.AddEndOfTrack(0);
+    for (std::size_t i = 1; i < std::size(kTempos); ++i) {
+        track.InsertAtTime(kTempos[i].measure * kMeasureTicks,
+                           TempoEvent(*TempoMicroseconds(kTempos[i].bpm)), InsertMode::Before);
+    }
     return sequence;
 }
 
-// The milliseconds, from the first timer step, at which the player sends each
-// channel message of the sequence after its pre-roll.
-std::vector<long long> ExpectedTimes(const MidiFormat0& sequence) {
-    MidiFormat0 copy = MidiFormat0::Copy(sequence);
-    copy.RescaleTo(kPlayResolution);
-    copy.ToOnOff();
-    copy.TrimToFirstNote();
-    MidiTrack& track = *copy.Track();
-    track.RemoveFirstSysEx(sysex::kGmSystemOn);
-    std::int32_t tempo = 240;
-    auto apply = [&](const MidiEvent& event) {
-        if (event.kind == EventKind::Meta && event.type == meta::kTempo)
-            tempo = 60000 / (event.value / 1000);
-    };
-    std::int32_t index = 0;
-    while (index < track.Count() && track.At(index).kind != EventKind::NoteOn)
-        apply(track.At(index++));
-    std::vector<long long> times;
-    long long now = 0;
-    while (true) {
-        const std::int32_t first = index;
-        std::int64_t delay = 0;
-        bool last = false;
-        do {
-            ++index;
-            if (index >= track.Count()) {
-                last = true;
-                break;
-            }
-            delay = std::int64_t{track.At(index).delta} * 60000 / (kPlayResolution * tempo);
-        } while (delay <= 0);
-        if (last) break;
-        for (std::int32_t i = first; i < index; ++i) {
-            const MidiEvent& event = track.At(i);
-            if (event.kind == EventKind::Meta) {
-                apply(event);
-            } else if (event.kind == EventKind::NoteOn || event.kind == EventKind::NoteOff) {
-                times.push_back(now);
-            }
+// Microseconds of an absolute tick under the song's tempo map, in floating point.
+double IdealMicros(const MidiTrack& track, std::int32_t resolution, double tick) {
+    double micros = 0;
+    double from = 0;
+    double usPerQuarter = 500000;  // until the first tempo event
+    std::int32_t at = 0;
+    for (std::int32_t i = 0; i < track.Count(); ++i) {
+        const MidiEvent& event = track.At(i);
+        at += event.delta;
+        if (at >= tick) break;
+        if (event.kind == EventKind::Meta && event.type == meta::kTempo) {
+            micros += (at - from) * usPerQuarter / resolution;
+            from = at;
+            usPerQuarter = event.value;
         }
-        now += delay;
     }
+    return micros + (tick - from) * usPerQuarter / resolution;
+}
+
+// For each "90 nn" / "80 nn" message, the ideal times of its occurrences in
+// order, counted from the first note.
+using IdealTimes = std::map<std::string, std::vector<double>>;
+
+IdealTimes IdealNoteTimes(const MidiFormat0& sequence) {
+    const MidiTrack& track = *sequence.Track();
+    IdealTimes times;
+    std::int32_t tick = 0;
+    std::optional<double> firstMicros;
+    for (std::int32_t i = 0; i < track.Count(); ++i) {
+        const MidiEvent& event = track.At(i);
+        tick += event.delta;
+        if (event.kind != EventKind::Note || event.velocity == 0) continue;  // rests
+        char key[8];
+        const double on = IdealMicros(track, sequence.Resolution(), tick);
+        const double off = IdealMicros(track, sequence.Resolution(), tick + event.duration);
+        if (!firstMicros) firstMicros = on;
+        std::snprintf(key, sizeof key, "90 %02x", event.note & 0x7F);
+        times[key].push_back(on - *firstMicros);
+        std::snprintf(key, sizeof key, "80 %02x", event.note & 0x7F);
+        times[key].push_back(off - *firstMicros);
+    }
+    for (auto& [key, list] : times) std::sort(list.begin(), list.end());
     return times;
 }
+
+// Threads that keep cores busy with arithmetic until they are destroyed.
+class BusyThreads {
+  public:
+    explicit BusyThreads(int count) {
+        for (int i = 0; i < count; ++i) {
+            threads_.emplace_back([this] {
+                volatile std::uint64_t sink = 0;
+                while (!stop_.load(std::memory_order_relaxed)) {
+                    for (int k = 0; k < 10000; ++k) sink = sink * 6364136223846793005ULL + 1;
+                }
+            });
+        }
+    }
+    ~BusyThreads() {
+        stop_ = true;
+        for (std::thread& thread : threads_) thread.join();
+    }
+    BusyThreads(const BusyThreads&) = delete;
+    BusyThreads& operator=(const BusyThreads&) = delete;
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
 
 void BM_PlaybackTiming(benchmark::State& state) {
     ScopedErrorRecorder errors;
@@ -129,8 +173,14 @@ void BM_PlaybackTiming(benchmark::State& state) {
         return;
     }
     const MidiFormat0 song = RenderedSong();
-    const std::vector<long long> expected = ExpectedTimes(song);
+    const IdealTimes ideal = IdealNoteTimes(song);
+    std::size_t expectedCount = 0;
+    for (const auto& [key, list] : ideal) expectedCount += list.size();
+    std::vector<double> errorsMs;  // over every run
+    double lastError = 0;
+    double firstStepMs = 0;
     for (auto _ : state) {
+        const BusyThreads busy(static_cast<int>(state.range(0)));
         std::mutex mutex;
         std::condition_variable ended;
         bool done = false;
@@ -159,29 +209,45 @@ void BM_PlaybackTiming(benchmark::State& state) {
         std::erase_if(lines, [](const RecordedMessage& l) {
             return !(l.bytes.starts_with("90") || l.bytes.starts_with("80"));
         });
-        if (lines.size() != expected.size()) {
-            state.SkipWithError("recorded messages differ from the expected ones");
+        // The note-offs at the End of Track's tick are left to the closing
+        // reset; every other message is recorded.
+        if (lines.size() > expectedCount || lines.size() + 8 < expectedCount) {
+            const std::string what = "recorded " + std::to_string(lines.size()) +
+                                     " note messages, expected " + std::to_string(expectedCount);
+            state.SkipWithError(what.c_str());
             return;
         }
-        std::vector<double> errorsMs;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            const double measuredMs = (lines[i].micros - lines[0].micros) / 1000.0;
-            errorsMs.push_back(std::abs(measuredMs - static_cast<double>(expected[i])));
+        std::map<std::string, std::size_t> seen;
+        for (const RecordedMessage& line : lines) {
+            const std::string key = line.bytes.substr(0, 5);
+            const auto list = ideal.find(key);
+            if (list == ideal.end() || seen[key] >= list->second.size()) {
+                state.SkipWithError("a recorded message has no ideal time");
+                return;
+            }
+            const double measuredMicros = static_cast<double>(line.micros - lines[0].micros);
+            const double error = std::abs(measuredMicros - list->second[seen[key]++]) / 1000.0;
+            errorsMs.push_back(error);
+            lastError = error;
         }
-        const double lastError = errorsMs.back();
-        std::sort(errorsMs.begin(), errorsMs.end());
-        state.counters["messages"] = static_cast<double>(lines.size());
-        state.counters["p50_error_ms"] = errorsMs[errorsMs.size() / 2];
-        state.counters["p99_error_ms"] = errorsMs[errorsMs.size() * 99 / 100];
-        state.counters["max_error_ms"] = errorsMs.back();
-        state.counters["last_note_error_ms"] = lastError;
-        state.counters["first_step_after_play_ms"] =
-            (firstStepNanos.load() - playReturned.time_since_epoch().count()) / 1e6;
+        firstStepMs = (firstStepNanos.load() - playReturned.time_since_epoch().count()) / 1e6;
     }
+    std::sort(errorsMs.begin(), errorsMs.end());
+    state.counters["messages"] = static_cast<double>(errorsMs.size());
+    state.counters["p50_error_ms"] = errorsMs[errorsMs.size() / 2];
+    state.counters["p99_error_ms"] = errorsMs[errorsMs.size() * 99 / 100];
+    state.counters["max_error_ms"] = errorsMs.back();
+    state.counters["last_note_error_ms"] = lastError;
+    state.counters["first_step_after_play_ms"] = firstStepMs;
     InstallMidiOutput(nullptr);
     std::filesystem::remove(path);
 }
-BENCHMARK(BM_PlaybackTiming)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PlaybackTiming)
+    ->ArgName("busy_threads")
+    ->Arg(0)
+    ->Arg(4)
+    ->Iterations(2)
+    ->Unit(benchmark::kSecond);
 
 // Stop while a note sounds, 200 ms into the song.
 void BM_StopLatency(benchmark::State& state) {

@@ -1,7 +1,16 @@
 #include "platform/timer.h"
 
+#include <pthread.h>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <condition_variable>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -12,7 +21,35 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 constexpr auto kMaxCatchUp = std::chrono::milliseconds(50);
+// How long before a deadline the thread stops sleeping and waits awake: a
+// sleeping thread on a busy machine may wake several milliseconds late.
+constexpr auto kAwakeWait = std::chrono::microseconds(1000);
+// A real-time priority just above every normal thread's: the timer's
+// callbacks are short, and audio threads keep the higher ones.
+constexpr int kRealTimePriority = 10;
+constexpr int kRaisedNice = -10;
+
+// Gives the calling thread the best scheduling the system allows it, silently
+// keeping what it has where it is not allowed more.
+void RaiseThreadPriority() {
+    sched_param param{};
+    param.sched_priority = std::max(kRealTimePriority, sched_get_priority_min(SCHED_FIFO));
+    if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) != 0) {
+        // Without real-time scheduling a lower nice value still shortens the
+        // wake-up under load; on Linux it applies to this thread alone.
+        static_cast<void>(setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kRaisedNice));
+    }
+    // Sleeps end at their deadline rather than within the default 50 us slack.
+    static_cast<void>(prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL));
+}
 }  // namespace
+
+TimerId Timer::SetOneShotMicros(std::chrono::microseconds delay, std::function<void()> callback) {
+    // Half a millisecond rounds up; a negative delay counts as 0.
+    const long long millis = (std::max<long long>(delay.count(), 0) + 500) / 1000;
+    return SetOneShot(static_cast<int>(std::min<long long>(millis, INT32_MAX)),
+                      std::move(callback));
+}
 
 struct ThreadTimer::Impl {
     struct Event {
@@ -29,6 +66,9 @@ struct ThreadTimer::Impl {
     Clock::time_point runningDeadline;  // its deadline
     bool quit = false;
     bool orphaned = false;  // its ThreadTimer is gone; the thread frees it on leaving
+    // Counts the changes of the earliest deadline, so that a wait awake ends
+    // when an earlier event comes or the awaited one is killed.
+    std::atomic<std::uint64_t> changes{0};
     std::thread thread;
 
     void Run() {
@@ -41,8 +81,13 @@ struct ThreadTimer::Impl {
             const auto first = pending.begin();
             // A copy: the event may be killed (and its node freed) during the wait.
             const Clock::time_point deadline = first->first;
-            if (Clock::now() < deadline) {
-                wake.wait_until(lock, deadline);
+            const Clock::time_point now = Clock::now();
+            if (now < deadline - kAwakeWait) {
+                wake.wait_until(lock, deadline - kAwakeWait);
+                continue;
+            }
+            if (now < deadline) {
+                WaitAwake(lock, deadline);
                 continue;
             }
             Event event = std::move(first->second);
@@ -57,10 +102,20 @@ struct ThreadTimer::Impl {
             callbackDone.notify_all();
         }
     }
+
+    // Waits for deadline without sleeping, the lock released, until it has
+    // come or the earliest deadline has changed.
+    void WaitAwake(std::unique_lock<std::mutex>& lock, Clock::time_point deadline) {
+        const std::uint64_t seen = changes.load();
+        lock.unlock();
+        while (Clock::now() < deadline && changes.load() == seen) std::this_thread::yield();
+        lock.lock();
+    }
 };
 
 ThreadTimer::ThreadTimer() : impl_(std::make_unique<Impl>()) {
     impl_->thread = std::thread([impl = impl_.get()] {
+        RaiseThreadPriority();
         impl->Run();
         if (impl->orphaned) {
             const std::unique_ptr<Impl> owned(impl);  // see ~ThreadTimer
@@ -74,6 +129,7 @@ ThreadTimer::~ThreadTimer() {
         std::lock_guard lock(impl_->mutex);
         impl_->quit = true;
         impl_->orphaned = fromOwnCallback;
+        ++impl_->changes;
     }
     impl_->wake.notify_all();
     if (fromOwnCallback) {
@@ -87,6 +143,11 @@ ThreadTimer::~ThreadTimer() {
 }
 
 TimerId ThreadTimer::SetOneShot(int delayMs, std::function<void()> callback) {
+    return SetOneShotMicros(std::chrono::milliseconds(std::max(delayMs, 0)), std::move(callback));
+}
+
+TimerId ThreadTimer::SetOneShotMicros(std::chrono::microseconds delay,
+                                      std::function<void()> callback) {
     if (!callback) return 0;
     std::lock_guard lock(impl_->mutex);
     if (impl_->quit) return 0;
@@ -100,10 +161,13 @@ TimerId ThreadTimer::SetOneShot(int delayMs, std::function<void()> callback) {
         fromCallback ? std::max(impl_->runningDeadline, now - kMaxCatchUp) : now;
     const TimerId id = impl_->nextId;
     impl_->nextId = impl_->nextId == UINT32_MAX ? 1 : impl_->nextId + 1;
-    const Clock::time_point deadline = base + std::chrono::milliseconds(std::max(delayMs, 0));
+    const Clock::time_point deadline = base + std::max(delay, std::chrono::microseconds(0));
     const bool earliest = impl_->pending.empty() || deadline < impl_->pending.begin()->first;
     impl_->pending.emplace(deadline, Impl::Event{id, std::move(callback)});
-    if (earliest) impl_->wake.notify_all();
+    if (earliest) {
+        ++impl_->changes;
+        impl_->wake.notify_all();
+    }
     return id;
 }
 
@@ -112,6 +176,7 @@ bool ThreadTimer::Kill(TimerId id) {
     for (auto it = impl_->pending.begin(); it != impl_->pending.end(); ++it) {
         if (it->second.id == id) {
             std::function<void()> dropped = std::move(it->second.callback);
+            if (it == impl_->pending.begin()) ++impl_->changes;
             impl_->pending.erase(it);
             lock.unlock();
             return true;

@@ -6,6 +6,11 @@
 // the next and a chain of events keeps to its grid. A callback more than 50 ms
 // late (its thread was held up) moves the grid on instead, so that the events
 // after it do not all run at once to catch up.
+//
+// The real timer's thread asks for real-time scheduling where the system
+// allows it (else for a raised priority, else it keeps what it has), sleeps
+// until shortly before each deadline and finishes the wait awake, so that a
+// loaded machine delays its events by a fraction of a millisecond.
 
 #include <chrono>
 #include <cstdint>
@@ -24,6 +29,10 @@ class Timer {
     // Arms a one-shot event delayMs after its base (see above); delays below 0
     // count as 0. Returns the event's id, or 0 if no event could be set.
     [[nodiscard]] virtual TimerId SetOneShot(int delayMs, std::function<void()> callback) = 0;
+    // The same with a delay in microseconds. A timer that only keeps whole
+    // milliseconds rounds it to the nearest one.
+    [[nodiscard]] virtual TimerId SetOneShotMicros(std::chrono::microseconds delay,
+                                                   std::function<void()> callback);
     // Cancels a pending event. Returns false if it is not pending (it ran, is
     // running or never existed). Called from another thread while the event's
     // callback runs, it returns after the callback has ended.
@@ -40,6 +49,8 @@ class ThreadTimer : public Timer {
 
     int MinimumPeriodMs() const override { return 1; }
     [[nodiscard]] TimerId SetOneShot(int delayMs, std::function<void()> callback) override;
+    [[nodiscard]] TimerId SetOneShotMicros(std::chrono::microseconds delay,
+                                           std::function<void()> callback) override;
     bool Kill(TimerId id) override;
 
   private:

@@ -16,8 +16,6 @@ constexpr ErrorCode kBadPosition = 0x08000005;
 constexpr ErrorCode kBadTempo = 0x08000006;
 constexpr ErrorCode kBadDelta = 0x08000007;
 
-constexpr std::int32_t kSlowestTempo = 10;  // beats per minute
-
 MidiEvent GmSystemOnEvent() {
     static constexpr std::uint8_t kStored[] = {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
     MidiEvent event;
@@ -50,7 +48,7 @@ std::shared_ptr<MidiPlayer> MidiPlayer::StartWithCallbacks(std::shared_ptr<MidiF
     player->tick_ = startTick;
     if (!player->Setup(deviceId)) return player;
     if (player->index_ < player->sequence_->Track()->Count()) {
-        player->Arm(player->periodMs_, &MidiPlayer::CallBackPlayer);
+        player->Arm(std::chrono::milliseconds(player->periodMs_), &MidiPlayer::CallBackPlayer);
     } else {
         player->EndChain();  // the pre-roll sent every event
     }
@@ -66,7 +64,7 @@ std::shared_ptr<MidiPlayer> MidiPlayer::StartSilent(std::shared_ptr<MidiFormat0>
     // As with callbacks, a sequence that the pre-roll sent completely ends at
     // once rather than waiting for a Stop that nothing would prompt.
     if (player->index_ < player->sequence_->Track()->Count()) {
-        player->Arm(player->periodMs_, &MidiPlayer::SilentCallback);
+        player->Arm(std::chrono::milliseconds(player->periodMs_), &MidiPlayer::SilentCallback);
     } else {
         player->EndChain();
     }
@@ -99,7 +97,7 @@ bool MidiPlayer::Setup(int deviceId) {
     }
     playing_ = true;
     stopRequested_ = false;
-    tempo_ = 240;
+    tempo_ = kPlayStartTempo;
     speed_ = 100;
     index_ = 0;
     // Pre-roll: what comes before the first note (tempo, programs,
@@ -112,26 +110,29 @@ bool MidiPlayer::Setup(int deviceId) {
             eventCallback_(index_, 0, &next);
         }
     }
-    const std::int32_t ticksPerMinute = TicksPerMinute();
-    periodMs_ = ticksPerMinute > 0 ? 60000 / ticksPerMinute : 0;
+    // The first step comes one tick's time (in whole milliseconds) after the
+    // start; the schedule counts from it, at the tempo the pre-roll left.
+    const std::int64_t ticksPerQuarter = std::int64_t{sequence_->Resolution()} * speed_ / 100;
+    periodMs_ =
+        ticksPerQuarter > 0 ? static_cast<std::int32_t>(tempo_ / ticksPerQuarter / 1000) : 0;
     periodMs_ = std::max(periodMs_, timer_.MinimumPeriodMs());
+    if (sequence_->Resolution() > 0 && speed_ > 0) {
+        schedule_ = PlaySchedule(sequence_->Resolution(), speed_);
+        schedule_.SetTempo(tempo_);
+    }
+    stepMicros_ = 0;
     return true;
 }
 
-std::int32_t MidiPlayer::TicksPerMinute() const {
-    return static_cast<std::int32_t>(static_cast<double>(sequence_->Resolution()) * tempo_ *
-                                     speed_ / 100.0);
-}
-
-std::optional<std::int32_t> MidiPlayer::DelayBefore(std::int32_t index) {
+std::optional<std::chrono::microseconds> MidiPlayer::DelayBefore(std::int32_t index) {
     const std::int32_t delta = sequence_->Track()->At(index).delta;
     if (delta < 0) reporter_.Error(ErrorModule::MidiPlayer, kBadDelta);
-    const std::int32_t ticksPerMinute = TicksPerMinute();
-    if (ticksPerMinute == 0) {
+    if (sequence_->Resolution() <= 0 || speed_ <= 0) {
         reporter_.Error(ErrorModule::MidiPlayer, kBadTempo);
         return std::nullopt;
     }
-    return static_cast<std::int32_t>(std::int64_t{delta} * 60000 / ticksPerMinute);
+    schedule_.Advance(delta);
+    return std::chrono::microseconds(schedule_.Micros() - stepMicros_);
 }
 
 template <typename Use>
@@ -145,14 +146,14 @@ void MidiPlayer::WithDevice(Use use) {
     for (const std::string& line : reports) reporter_.Line(line);
 }
 
-void MidiPlayer::Arm(int delayMs, Callback callback) {
+void MidiPlayer::Arm(std::chrono::microseconds delay, Callback callback) {
     TimerId armed = 0;
     {
         std::lock_guard lock(timerMutex_);
         // A stop requested meanwhile is carried out by the very next step.
-        if (stopRequested_) delayMs = 0;
-        timerId_ = timer_.SetOneShot(
-            delayMs, [self = shared_from_this(), callback] { (self.get()->*callback)(); });
+        if (stopRequested_) delay = std::chrono::microseconds(0);
+        timerId_ = timer_.SetOneShotMicros(
+            delay, [self = shared_from_this(), callback] { (self.get()->*callback)(); });
         armed = timerId_;
     }
     if (armed == 0) reporter_.Error(ErrorModule::MidiPlayer, kTimerUnavailable);
@@ -164,17 +165,23 @@ void MidiPlayer::EndChain() {
 }
 
 template <typename EachEvent>
-std::optional<std::int32_t> MidiPlayer::Advance(EachEvent each) {
+std::optional<std::chrono::microseconds> MidiPlayer::Advance(EachEvent each) {
     const MidiTrack& track = *sequence_->Track();
-    std::int32_t delay = 0;
+    std::chrono::microseconds delay{0};
     do {
-        each(track.At(index_));
+        const MidiEvent& event = track.At(index_);
+        each(event);
+        // A tempo change holds from its own tick on: the ticks after it are
+        // timed with it, before it is even sent. Its reports come from SendEvent.
+        if (event.kind == EventKind::Meta && event.type == meta::kTempo)
+            schedule_.SetTempo(PlayTempoOf(event.value).microsPerQuarter);
         ++index_;
         if (index_ >= track.Count()) return std::nullopt;
-        const std::optional<std::int32_t> next = DelayBefore(index_);
+        const std::optional<std::chrono::microseconds> next = DelayBefore(index_);
         if (!next) return std::nullopt;
         delay = *next;
-    } while (delay <= 0);
+    } while (delay.count() <= 0);
+    stepMicros_ += delay.count();
     return delay;
 }
 
@@ -187,7 +194,7 @@ void MidiPlayer::CallBackPlayer() {
     const std::int32_t first = index_;
     // When the list ends here, the events from first on are not sent: closing
     // the device silences them.
-    const std::optional<std::int32_t> delay =
+    const std::optional<std::chrono::microseconds> delay =
         Advance([this](const MidiEvent& event) { tick_ += event.delta; });
     if (!delay) return EndChain();
     Arm(*delay, &MidiPlayer::CallBackPlayer);
@@ -205,7 +212,7 @@ void MidiPlayer::SilentCallback() {
         reporter_.Error(ErrorModule::MidiPlayer, kBadPosition);
         return;
     }
-    const std::optional<std::int32_t> delay =
+    const std::optional<std::chrono::microseconds> delay =
         Advance([this](const MidiEvent& event) { SendEvent(event); });
     if (!delay) return EndChain();
     Arm(*delay, &MidiPlayer::SilentCallback);
@@ -214,17 +221,11 @@ void MidiPlayer::SilentCallback() {
 void MidiPlayer::SendEvent(const MidiEvent& event) {
     if (event.kind == EventKind::Meta) {
         if (event.type != meta::kTempo) return;
-        const std::int32_t millis = event.value / 1000;  // ms per quarter note
-        if (millis == 0) {
-            reporter_.Error(ErrorModule::MidiPlayer, kBadTempo);
-            tempo_ = 60;
-            return;
-        }
-        tempo_ = 60000 / millis;
-        if (tempo_ < kSlowestTempo) {
+        const PlayTempo tempo = PlayTempoOf(event.value);
+        if (tempo.issue == TempoIssue::Zero) reporter_.Error(ErrorModule::MidiPlayer, kBadTempo);
+        if (tempo.issue == TempoIssue::TooSlow)
             reporter_.Error(ErrorModule::MidiPlayer, kTempoTooSlow);
-            tempo_ = kSlowestTempo;
-        }
+        tempo_ = tempo.microsPerQuarter;
         return;
     }
     WithDevice([&event](MidiControl& device) {
@@ -276,7 +277,8 @@ void MidiPlayer::RequestStop() {
     // Bring the pending step forward, so that a long note or a slow tempo does
     // not keep the sound (and the caller) waiting for it.
     if (timer_.Kill(pending)) {
-        Arm(0, silent_ ? &MidiPlayer::SilentCallback : &MidiPlayer::CallBackPlayer);
+        Arm(std::chrono::microseconds(0),
+            silent_ ? &MidiPlayer::SilentCallback : &MidiPlayer::CallBackPlayer);
     }
 }
 

@@ -3,9 +3,12 @@
 // and PlayPreview start a playback of a copy of the sequence, Stop ends it;
 // only one playback exists in the program at a time. A MidiPlayer is the
 // timer chain of one playback: one-shot timers that re-arm themselves event by
-// event and send each event through its MidiControl.
+// event and send each event through its MidiControl. Each step is due at the
+// time of its tick under the tempo map, counted in microseconds from the
+// first step (see PlaySchedule), so rounding never adds up along the song.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,6 +19,7 @@
 #include "platform/error_box.h"
 #include "platform/timer.h"
 #include "playback/midi_control.h"
+#include "playback/play_schedule.h"
 #include "playback/playback_services.h"
 
 namespace kotoriba {
@@ -86,19 +90,19 @@ class MidiPlayer : public std::enable_shared_from_this<MidiPlayer> {
     // Runs use on the device under its lock, then sends what the device reported.
     template <typename Use>
     void WithDevice(Use use);
-    void Arm(int delayMs, Callback callback);
+    void Arm(std::chrono::microseconds delay, Callback callback);
     void CallBackPlayer();
     void SilentCallback();
     void SendEvent(const MidiEvent& event);
     void EndChain();
-    std::int32_t TicksPerMinute() const;
-    // Delay in ms before the event at index, or nullopt (playing ends) for a tempo error.
-    std::optional<std::int32_t> DelayBefore(std::int32_t index);
+    // Moves the schedule on to the event at index; returns how long after the
+    // running step it is due, or nullopt (playing ends) for a tempo error.
+    std::optional<std::chrono::microseconds> DelayBefore(std::int32_t index);
     // Calls each for the event at index and moves on, over every event that is
     // due at once; returns the delay before the next one, or nullopt when the
     // chain ends.
     template <typename EachEvent>
-    std::optional<std::int32_t> Advance(EachEvent each);
+    std::optional<std::chrono::microseconds> Advance(EachEvent each);
 
     std::shared_ptr<MidiFormat0> sequence_;
     PlayerEventCallback eventCallback_;
@@ -109,10 +113,12 @@ class MidiPlayer : public std::enable_shared_from_this<MidiPlayer> {
     // timer thread only.
     std::int32_t index_ = 0;
     std::int32_t tick_ = 0;
-    std::int32_t tempo_ = 240;   // beats per minute
-    std::int32_t speed_ = 100;   // percent
-    std::int32_t periodMs_ = 0;  // delay of the first step
+    std::int32_t tempo_ = kPlayStartTempo;  // microseconds per quarter note
+    std::int32_t speed_ = 100;              // percent
+    std::int32_t periodMs_ = 0;             // delay of the first step
     bool silent_ = false;
+    PlaySchedule schedule_{kPlayResolution, 100};
+    std::int64_t stepMicros_ = 0;  // the running step's time on schedule_
 
     std::atomic<bool> playing_{false};
     std::atomic<bool> stopRequested_{false};

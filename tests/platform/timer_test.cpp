@@ -86,6 +86,41 @@ TEST(TimerTest, KillWaitsForARunningCallback) {
     EXPECT_TRUE(finished);
 }
 
+// A timer that keeps only milliseconds gets the nearest one.
+TEST(TimerTest, MicrosecondsRoundToTheNearestMillisecondByDefault) {
+    class MillisecondTimer : public Timer {
+      public:
+        int MinimumPeriodMs() const override { return 1; }
+        TimerId SetOneShot(int delayMs, std::function<void()>) override {
+            delays.push_back(delayMs);
+            return 1;
+        }
+        bool Kill(TimerId) override { return false; }
+        std::vector<int> delays;
+    } timer;
+    for (long long micros : {0LL, 499LL, 500LL, 1499LL, 166'667LL})
+        static_cast<void>(timer.SetOneShotMicros(std::chrono::microseconds(micros), [] {}));
+    EXPECT_EQ(timer.delays, (std::vector<int>{0, 0, 1, 1, 167}));
+}
+
+// 300 chained steps of 333 us take at least 99.9 ms: the microseconds are
+// kept (whole milliseconds would make them 0 ms each).
+TEST(TimerTest, ChainedMicrosecondStepsAddUp) {
+    ThreadTimer timer;
+    std::promise<Clock::time_point> done;
+    int step = 0;
+    std::function<void()> tick = [&] {
+        if (++step == 300) {
+            done.set_value(Clock::now());
+            return;
+        }
+        ASSERT_NE(timer.SetOneShotMicros(std::chrono::microseconds(333), tick), 0u);
+    };
+    const auto start = Clock::now();
+    ASSERT_NE(timer.SetOneShotMicros(std::chrono::microseconds(333), tick), 0u);
+    EXPECT_GE(done.get_future().get() - start, std::chrono::microseconds(99'900));
+}
+
 // Runs a chain of steps events of stepMs each, every callback arming the next
 // one; work(step) runs in each callback, before arming when beforeArming is
 // set, else after. Returns the time from the start to the last step.

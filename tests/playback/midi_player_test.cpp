@@ -8,8 +8,11 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/error_box.h"
@@ -398,6 +401,121 @@ TEST_F(MidiPlayerTest, WithoutTimerNothingPlaysUntilStop) {
 TEST_F(MidiPlayerTest, StopWithoutPlaybackReturnsWithoutReport) {
     EXPECT_EQ(control_.Stop(), 1);
     EXPECT_TRUE(Reports().empty());
+}
+
+// A timer whose clock moves only when the test runs the next event: each event
+// runs on the test's thread at its deadline, counted as the real timer counts
+// it (from the running event's deadline when armed from its callback).
+class SteppedTimer : public Timer {
+  public:
+    int MinimumPeriodMs() const override { return 1; }
+    TimerId SetOneShot(int delayMs, std::function<void()> callback) override {
+        return SetOneShotMicros(milliseconds(delayMs), std::move(callback));
+    }
+    TimerId SetOneShotMicros(std::chrono::microseconds delay,
+                             std::function<void()> callback) override {
+        std::lock_guard lock(mutex_);
+        const TimerId id = nextId_++;
+        pending_.emplace(now_ + std::max<long long>(delay.count(), 0),
+                         std::pair{id, std::move(callback)});
+        changed_.notify_all();
+        return id;
+    }
+    bool Kill(TimerId id) override {
+        std::lock_guard lock(mutex_);
+        return std::erase_if(pending_, [id](const auto& e) { return e.second.first == id; }) > 0;
+    }
+    // Runs the earliest event once one is pending; false when ended() comes
+    // first (or nothing comes within 5 s).
+    bool RunNext(const std::function<bool()>& ended) {
+        std::unique_lock lock(mutex_);
+        const auto giveUp = Clock::now() + std::chrono::seconds(5);
+        while (pending_.empty()) {
+            if (ended() || Clock::now() > giveUp) return false;
+            changed_.wait_for(lock, milliseconds(1));
+        }
+        auto first = pending_.begin();
+        now_ = first->first;
+        std::function<void()> callback = std::move(first->second.second);
+        pending_.erase(first);
+        lock.unlock();
+        callback();
+        return true;
+    }
+    long long NowMicros() {
+        std::lock_guard lock(mutex_);
+        return now_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::multimap<long long, std::pair<TimerId, std::function<void()>>> pending_;
+    long long now_ = 0;
+    TimerId nextId_ = 1;
+};
+
+// Every note message goes out at the time of its tick under the tempo map, to
+// the microsecond, counted from the first note: triplet eighths at 120 beats
+// per minute, a change to 150 on a note's tick (960) and sixteenth triplets,
+// a change to 90 (666 667 us) in the middle of a held note (tick 2560). Whole
+// milliseconds per step would be up to 2 ms off here, a tempo change taking
+// effect one step late 100 ms.
+TEST(MidiPlayerScheduleTest, NotesGoOutAtTheirTempoMapTimes) {
+    const std::map<std::string, long long> kExpected = {
+        {"90 3c", 0},         {"80 3c", 166'667},   {"90 3e", 166'667},   {"80 3e", 333'333},
+        {"90 40", 333'333},   {"80 40", 500'000},   {"90 41", 500'000},   {"80 41", 700'000},
+        {"90 43", 700'000},   {"80 43", 766'667},   {"90 45", 766'667},   {"80 45", 833'333},
+        {"90 47", 833'333},   {"80 47", 900'000},   {"90 48", 900'000},   {"80 48", 1'388'889},
+        {"90 4a", 1'388'889}, {"80 4a", 1'611'111}, {"90 4c", 1'611'111},
+    };
+    MidiFormat0 song = Song(500'000, 77,
+                            {{0, 60, 320},
+                             {320, 62, 320},
+                             {320, 64, 320},
+                             {320, 65, 480},
+                             {480, 67, 160},
+                             {160, 69, 160},
+                             {160, 71, 160},
+                             {160, 72, 960},
+                             {960, 74, 320},
+                             {320, 76, 640}});
+    song.Track()->InsertAtTime(960, TempoEvent(400'000), InsertMode::Before);
+    song.Track()->InsertAtTime(2560, TempoEvent(666'667), InsertMode::Before);
+
+    for (const bool withCallback : {true, false}) {
+        SCOPED_TRACE(withCallback ? "playback" : "preview");
+        SteppedTimer timer;
+        auto output = std::make_shared<testing::FakeMidiOutput>();
+        RecordingErrorSink errors;
+        PlaybackControl control([&] { return PlaybackServices{timer, output, Reporter(errors)}; });
+        Listener listener;
+        if (withCallback) {
+            control.Play(song, listener.End(), listener.Events(), LeadingSilence::Trim);
+        } else {
+            control.PlayPreview(song, listener.End());
+        }
+        std::map<std::string, long long> sent;  // first time of each note message
+        std::size_t seen = 0;
+        while (timer.RunNext([&] { return listener.Ended() > 0; })) {
+            const std::vector<std::string> messages = output->Messages();
+            for (; seen < messages.size(); ++seen) {
+                const std::string& m = messages[seen];
+                if (m.starts_with("90") || m.starts_with("80"))
+                    sent.try_emplace(m.substr(0, 5), timer.NowMicros());
+            }
+        }
+        control.WaitForPlayThread();
+        ASSERT_TRUE(sent.contains("90 3c"));
+        const long long firstNote = sent.at("90 3c");
+        for (auto& [key, time] : sent) time -= firstNote;
+        std::map<std::string, long long> expected = kExpected;
+        // The last note-off shares the End of Track's tick: a playback leaves
+        // it to the closing reset, a preview sends it.
+        if (!withCallback) expected.emplace("80 4c", 2'055'556);
+        EXPECT_EQ(sent, expected);
+        EXPECT_TRUE(errors.Lines().empty());
+    }
 }
 
 TEST_F(MidiPlayerTest, HundredPlayStopCyclesNeitherHangNorLeak) {
