@@ -9,17 +9,14 @@
 #include <string>
 
 namespace kotoriba::tool {
-namespace {
+namespace {}  // namespace
 
-// A whole decimal number, or nothing.
-std::optional<int> ParseInt(std::string_view text) {
+std::optional<int> ParseWholeNumber(std::string_view text) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
 }
-
-}  // namespace
 
 ReportCollector::ReportCollector() : previous_(InstallErrorSink(&sink_)) {}
 
@@ -38,7 +35,7 @@ void PrintJson(const QJsonObject& object) {
 }
 
 std::optional<int> ParseProgramOrTempo(std::string_view option, const char* text) {
-    const std::optional<int> value = ParseInt(text);
+    const std::optional<int> value = ParseWholeNumber(text);
     const bool valid =
         option == "--program" ? value && *value >= 0 && *value <= 127 : value && *value >= 1;
     if (valid) return value;

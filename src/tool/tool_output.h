@@ -30,6 +30,9 @@ class ReportCollector {
 // One compact JSON object and a newline on stdout.
 void PrintJson(const QJsonObject& object);
 
+// A whole decimal number (the whole text), or nothing.
+std::optional<int> ParseWholeNumber(std::string_view text);
+
 // The value of --program (0..127) or --tempo (1 or more); nothing, after a
 // message on stderr, when text is not such a value.
 std::optional<int> ParseProgramOrTempo(std::string_view option, const char* text);
