@@ -219,6 +219,7 @@ void MainWindow::OnInitDialog() {
     CreateCharts();
     dataFolder_ = FindOrCreateDataFolder(QStringLiteral("ktb"));
     ConnectControls();
+    CreatePracticeControls();
 
     playbackWorker_ = std::make_unique<PlaybackWorker>();
     // The player's callbacks reach this window through queued calls on the
@@ -370,8 +371,11 @@ void MainWindow::OnLyricsChanged(int) { RefillView(); }
 
 void MainWindow::RefillView() {
     ClearView(*scoreView_);
-    if (!song_) return;
-    FillView(*scoreView_, *song_, {firstMeasure_, keyShift_, lyricsCombo_->currentIndex() == 0});
+    if (song_) {
+        FillView(*scoreView_, *song_,
+                 {firstMeasure_, keyShift_, lyricsCombo_->currentIndex() == 0});
+    }
+    UpdatePracticeView();
 }
 
 int MainWindow::LastPage() const {

@@ -68,6 +68,10 @@ void MainWindow::PlayOrStop() {
     }
     player_.reset();
     player_ = std::make_shared<MidiFormat0>(MidiFormat0::Read(path, kFileCapacity));
+    if (!ApplyPracticeSettings()) {
+        EndPlaybackState();
+        return;
+    }
     scoreView_->ResetPlaybackTint();
     CurrentChart().SetChartShown(true);
 
@@ -89,7 +93,8 @@ void MainWindow::PlayOrStop() {
         }
         const std::int32_t tick = std::max(reportedTick, shared->startTick.load());
         int note = kNoNote;
-        if (IsNoteEvent(*event)) {
+        // The count-in's clicks sound as they are, and move no chart.
+        if (IsNoteEvent(*event) && (event->channel & 0x0F) != kClickChannel) {
             const int channel = event->channel & 0x0F;
             const int scoreNote = event->note & 0x7F;
             std::int16_t& sounding = shared->soundingAs[channel * 128 + scoreNote];
@@ -114,7 +119,9 @@ void MainWindow::PlayOrStop() {
 void MainWindow::OnPlayedEvent(std::uint64_t playback, std::int32_t tick, int note) {
     // The song may have been replaced or removed since the event was sent.
     if (playback != playback_ || !playing_ || !song_) return;
-    const int measure = MeasureOfTick(tick, song_->beatsPerMeasure);
+    const std::optional<int> played = SongMeasureOfPlayedTick(tick);
+    if (!played) return;  // the count-in
+    const int measure = *played;
     if (note != kNoNote) {
         MoveChartToPlayedNote(measure, note, CurrentNotation(), player_ != nullptr, *scoreView_,
                               *holeChart_, *keyboardChart_, chartPlace_);
@@ -136,6 +143,7 @@ void MainWindow::StopPlayback() {
 
 void MainWindow::EndPlaybackState() {
     playing_ = false;
+    EndPractice();
     scoreView_->ClearAllTints();
     buttons_->SetLabel(static_cast<int>(MainButton::PlayStop),
                        MainButtonLabel(static_cast<int>(MainButton::PlayStop)));

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "app/practice_panel.h"
+#include "controls/gui_test_app.h"
+#include "notation/ui/fingering_legend.h"
+#include "platform/error_box.h"
+#include "platform/midi_output.h"
+#include "playback/playback_control.h"
+#include "support/song_writer.h"
+
+namespace kotoriba {
+namespace {
+
+// A 4/4 song of whole notes, one per measure.
+std::filesystem::path WriteSong(std::string_view name, const std::vector<int>& notes) {
+    test::SongImageWriter writer = test::SongImageWriter::FullFile();
+    const int measures = static_cast<int>(notes.size());
+    for (int m = 0; m < measures; ++m) {
+        writer.Cell(8 * m, notes[m], slot::Hold, slot::TwoPart);
+        writer.Cells(8 * m + 1, 7, slot::Hold, slot::Hold, slot::TwoPart);
+    }
+    writer.Trailer(measures, 4, 0, 0).Tempo(120);
+    return writer.WriteFile(name);
+}
+
+int TintedCell(MainWindow& w) {
+    for (int i = 0; i < kCellCount; ++i) {
+        if (w.View().CellColour(i) == kCellPlayingColour) return i;
+    }
+    return -1;
+}
+
+struct Parsed {
+    int status = 0;
+    int note = 0;
+    int velocity = 0;
+};
+Parsed Parse(const std::string& bytes) {
+    std::istringstream in(bytes);
+    Parsed p;
+    in >> std::hex >> p.status >> p.note >> p.velocity;
+    return p;
+}
+
+// No (channel, note) left sounding at the end of the record.
+void ExpectNothingSounding(const std::vector<RecordedMessage>& messages) {
+    std::map<int, bool> sounding;
+    for (const RecordedMessage& m : messages) {
+        const Parsed p = Parse(m.bytes);
+        const int key = (p.status & 0x0F) * 128 + p.note;
+        if ((p.status & 0xF0) == 0x90 && p.velocity > 0) sounding[key] = true;
+        if ((p.status & 0xF0) == 0x80 || ((p.status & 0xF0) == 0x90 && p.velocity == 0)) {
+            sounding[key] = false;
+        }
+        // A reset or all-notes-off silences every note of the channel.
+        if ((p.status & 0xF0) == 0xB0 && (p.note == 123 || p.note == 120)) {
+            for (auto& [k, on] : sounding) {
+                if (k / 128 == (p.status & 0x0F)) on = false;
+            }
+        }
+    }
+    for (const auto& [key, on] : sounding) EXPECT_FALSE(on) << "left on: " << key;
+}
+
+class MainWindowPracticeTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dataHome_.isValid());
+        qputenv("XDG_DATA_HOME", dataHome_.path().toLocal8Bit());
+        record_ = dataHome_.filePath("record.txt").toStdString();
+        ASSERT_TRUE(SetMidiOutputSetting({"record:" + record_, ""}));
+        window_ = std::make_unique<MainWindow>();
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    }
+    void TearDown() override {
+        window_.reset();
+        Stop();
+        qunsetenv("XDG_DATA_HOME");
+        EXPECT_TRUE(errors_.Lines().empty());
+    }
+    void Open(const std::vector<int>& notes) {
+        window_->OpenSongPath(QString::fromStdString(WriteSong("practice.ksd", notes).string()));
+        ASSERT_NE(window_->Song(), nullptr);
+        window_->TempoSpin().setValue(kTempoMax);
+    }
+    void ChooseLoop(int first, int last, int start, int step, int top) {
+        PracticePanel& p = window_->Practice();
+        p.LastSpin().setValue(last);
+        p.FirstSpin().setValue(first);
+        p.StartSpin().setValue(start);
+        p.StepSpin().setValue(step);
+        p.TopCombo().setCurrentIndex(top);
+        p.LoopButton().setChecked(true);
+    }
+
+    ScopedErrorRecorder errors_;
+    QTemporaryDir dataHome_;
+    std::string record_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+TEST_F(MainWindowPracticeTest, KeyFitSetsTheKeyAndSaysSoOrLeavesTheKey) {
+    MainWindow& w = *window_;
+    w.Practice().FitButton().click();  // no song: nothing but a beep
+    EXPECT_EQ(w.KeySpin().value(), 0);
+
+    Open({57, 60, 62, 64, 69});
+    w.Practice().FitButton().click();
+    EXPECT_EQ(w.KeySpin().value(), 5);
+    EXPECT_EQ(w.KeyShift(), 5);
+    EXPECT_TRUE(w.Practice().Message().toolTip().contains(QStringLiteral("2.4")));
+
+    w.KeySpin().setValue(-3);
+    Open({40, 100});
+    w.KeySpin().setValue(-3);
+    w.Practice().FitButton().click();
+    EXPECT_EQ(w.KeySpin().value(), -3);
+    EXPECT_TRUE(w.Practice().Message().toolTip().contains(QStringLiteral(" 1 音")));
+}
+
+TEST_F(MainWindowPracticeTest, TheLoopedMeasuresAreOutlinedOnTheirPage) {
+    MainWindow& w = *window_;
+    Open({60, 62, 64, 65, 67});
+    EXPECT_TRUE(w.Practice().Outline().Cells().empty());
+    ChooseLoop(2, 4, 70, 5, 0);
+    const std::vector<PixelRect> expected = {w.View().CellRect(1), w.View().CellRect(2),
+                                             w.View().CellRect(3)};
+    EXPECT_EQ(w.Practice().Outline().Cells(), expected);
+    EXPECT_TRUE(w.Practice().Outline().isVisible());
+    // The spins keep to the song.
+    w.Practice().LastSpin().setValue(99);
+    EXPECT_EQ(w.Practice().LastSpin().value(), 5);
+    w.Practice().LoopButton().setChecked(false);
+    EXPECT_TRUE(w.Practice().Outline().Cells().empty());
+}
+
+// Count-in, then measures 2-3 at 90 % and 100 %: no tint during the clicks,
+// the tint walks 1, 2, 1, 2, the tempo field shows each repeat's tempo and
+// comes back to the user's at the end.
+TEST_F(MainWindowPracticeTest, CountInAndLadderLoopTintTheScoreMeasures) {
+    MainWindow& w = *window_;
+    Open({60, 62, 64, 65});
+    w.Practice().CountInBox().setChecked(true);
+    ChooseLoop(2, 3, 90, 10, 0);
+    w.PlayOrStop();
+    std::vector<int> tinted;
+    std::vector<int> tempos;
+    bool tintDuringClicks = false;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const int cell = TintedCell(w);
+            if (cell >= 0 && (tinted.empty() || tinted.back() != cell)) tinted.push_back(cell);
+            if (cell >= 0 && (tempos.empty() || tempos.back() != w.TempoSpin().value())) {
+                tempos.push_back(w.TempoSpin().value());
+            }
+            if (tinted.empty() && cell >= 0 && cell != 1) tintDuringClicks = true;
+            return !w.Playing();
+        },
+        20000));
+    EXPECT_FALSE(tintDuringClicks);
+    EXPECT_EQ(tinted, (std::vector<int>{1, 2, 1, 2}));
+    EXPECT_EQ(tempos, (std::vector<int>{306, 340}));
+    EXPECT_EQ(w.TempoSpin().value(), kTempoMax);
+
+    Stop();
+    const std::vector<RecordedMessage> messages = ReadMidiRecord(record_);
+    int clicks = 0;
+    std::vector<int> notes;
+    for (const RecordedMessage& m : messages) {
+        const Parsed p = Parse(m.bytes);
+        if (p.status == 0x99 && p.velocity > 0) ++clicks;
+        if (p.status == 0x90 && p.velocity > 0) notes.push_back(p.note);
+    }
+    EXPECT_EQ(clicks, 4);
+    EXPECT_EQ(notes, (std::vector<int>{62, 64, 62, 64}));
+    ExpectNothingSounding(messages);
+}
+
+TEST_F(MainWindowPracticeTest, StopInTheMiddleOfARepeatLeavesNoNoteOn) {
+    MainWindow& w = *window_;
+    Open({60, 62, 64, 65});
+    ChooseLoop(1, 2, 100, 5, 1);  // at full tempo, going on until stopped
+    w.PlayOrStop();
+    // The second pass through measure 2 has begun.
+    int passes = 0;
+    int last = -1;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const int cell = TintedCell(w);
+            if (cell != last && cell == 1) ++passes;
+            last = cell;
+            return passes >= 2;
+        },
+        20000));
+    w.PlayOrStop();
+    EXPECT_FALSE(w.Playing());
+    Stop();
+    ExpectNothingSounding(ReadMidiRecord(record_));
+}
+
+TEST_F(MainWindowPracticeTest, LegendShowsEveryDistinctNoteInPitchOrder) {
+    MainWindow& w = *window_;
+    Open({67, 62, 67, 65, 62});
+    w.ShowFingeringLegend();
+    ASSERT_NE(w.Legend(), nullptr);
+    EXPECT_TRUE(w.Legend()->isVisible());
+    EXPECT_EQ(w.Legend()->Notes(), (std::vector<int>{62, 65, 67}));
+    // The legend follows the key.
+    w.KeySpin().setValue(2);
+    EXPECT_EQ(w.Legend()->Notes(), (std::vector<int>{64, 67, 69}));
+    const auto& chart = static_cast<const HoleChart&>(w.Legend()->Chart(0));
+    EXPECT_EQ(chart.States(), FingeringOf(FingeringSet::Shakuhachi, 64));
+}
+
+}  // namespace
+}  // namespace kotoriba
