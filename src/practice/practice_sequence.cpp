@@ -4,8 +4,6 @@
 #include <cmath>
 #include <utility>
 
-#include "playback/midi_player.h"
-
 namespace kotoriba {
 namespace {
 
@@ -15,14 +13,6 @@ constexpr std::int32_t kDefaultTempoUs = 500000;
 // this many repeats have been written: far beyond any practice session.
 constexpr std::int64_t kGoOnNoteLimit = 40000;
 constexpr int kGoOnRepeatLimit = 400;
-
-// The player takes a tempo change into account from the step after the one
-// that sends it: a repeat's tempo goes one played tick before its first
-// notes, so that the last beat of the repeat before keeps its own tempo and
-// the first beat of this one has the new.
-std::int64_t TempoLead(std::int32_t resolution) {
-    return std::max<std::int32_t>(1, resolution / kPlayResolution);
-}
 
 struct TimedEvent {
     std::int64_t tick;
@@ -95,8 +85,7 @@ class Builder {
 
     void AddCountIn(int percent) {
         const std::int64_t start = played_ * std::int64_t{measureTicks_};
-        out_.push_back(
-            {TempoTick(start), TempoEvent(ScaledTempo(TempoAt(firstSegmentTick_), percent))});
+        out_.push_back({TempoTick(), TempoEvent(ScaledTempo(TempoAt(firstSegmentTick_), percent))});
         const std::int32_t beat = song_.Resolution();
         const std::int32_t beats = std::max<std::int32_t>(1, (measureTicks_ + beat - 1) / beat);
         for (std::int32_t b = 0; b < beats; ++b) {
@@ -107,13 +96,14 @@ class Builder {
         }
         segments_.push_back({played_, kCountInMeasure, 1, percent, 0});
         ++played_;
+        NoteLastMessage(played_ * std::int64_t{measureTicks_});
     }
 
     void AddSegment(int songMeasure, int measures, int percent, int repeat) {
         const std::int64_t from = std::int64_t{songMeasure} * measureTicks_;
         const std::int64_t to = from + std::int64_t{measures} * measureTicks_;
         const std::int64_t start = played_ * std::int64_t{measureTicks_};
-        out_.push_back({TempoTick(start), TempoEvent(ScaledTempo(TempoAt(from), percent))});
+        out_.push_back({TempoTick(), TempoEvent(ScaledTempo(TempoAt(from), percent))});
         for (const TimedEvent& e : source_) {
             if (e.tick < from) continue;
             if (e.tick >= to) break;
@@ -133,6 +123,7 @@ class Builder {
         }
         segments_.push_back({played_, songMeasure, measures, percent, repeat});
         played_ += measures;
+        NoteLastMessage(played_ * std::int64_t{measureTicks_});
     }
 
     void SetFirstSegment(int songMeasure) {
@@ -155,13 +146,36 @@ class Builder {
         PracticeSequence result{MidiFormat0(kFileCapacity), std::move(segments_)};
         result.sequence.SetResolution(song_.Resolution());
         result.sequence.SetTrack(std::move(track));
+        // The player's trim of leading silence counts in these measures.
+        const std::int32_t quarter = song_.Resolution();
+        if (quarter > 0 && measureTicks_ % quarter == 0) {
+            result.sequence.SetTimeSignatureOverride((measureTicks_ / quarter) * 256 + 4);
+        }
         result.sequence.SetState(TrackState::Notes);
         return result;
     }
 
   private:
-    std::int64_t TempoTick(std::int64_t start) const {
-        return std::max<std::int64_t>(0, start - TempoLead(song_.Resolution()));
+    // The player takes a tempo change into account from the step after the
+    // one that sends it. A repeat's tempo therefore goes with the last
+    // message before the repeat (the last note-off, mostly): the beat before
+    // the seam keeps the old tempo, the first beat of the repeat has the new,
+    // and no extra step rounds the seam's time.
+    std::int64_t TempoTick() const { return lastMessage_; }
+
+    // Keeps the time of the last message (note-offs included) that comes
+    // before the end of the segment being written.
+    void NoteLastMessage(std::int64_t segmentEnd) {
+        for (std::size_t i = noted_; i < out_.size(); ++i) {
+            const TimedEvent& e = out_[i];
+            if (e.event.kind == EventKind::Note) {
+                if (!Sounds(e.event)) continue;
+                const std::int64_t off = e.tick + e.event.duration;
+                if (off < segmentEnd) lastMessage_ = std::max(lastMessage_, off);
+            }
+            if (e.tick < segmentEnd) lastMessage_ = std::max(lastMessage_, e.tick);
+        }
+        noted_ = out_.size();
     }
 
     std::int32_t TempoAt(std::int64_t tick) const {
@@ -181,7 +195,9 @@ class Builder {
     std::int64_t firstSound_ = -1;
     std::int64_t endTick_ = 0;
     std::int64_t firstSegmentTick_ = 0;
-    int played_ = 0;  // measures written so far
+    int played_ = 0;
+    std::int64_t lastMessage_ = 0;
+    std::size_t noted_ = 0;  // measures written so far
 };
 
 }  // namespace
