@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 
-#include "controls/button_picture.h"
 #include "controls/offscreen_control.h"
 #include "notation/fingering_table.h"
 #include "notation/ui/fill_view.h"
@@ -80,7 +79,8 @@ void FingeringLegend::SetSong(const SongData& song, Notation notation, int keySh
         layout->setContentsMargins(2, 2, 2, 2);
         auto* glyph = new QLabel(entry);
         glyph->setFixedSize(kGlyphSize, kGlyphSize);
-        glyph->setPixmap(QPixmap::fromImage(LoadBitmapResource(table[note])));
+        // The score's glyph picture of the note (resource ids are 16-bit).
+        glyph->setPixmap(QPixmap(QStringLiteral(":/glyphs/%1.png").arg(table[note] & 0xFFFF)));
         layout->addWidget(glyph, 0, Qt::AlignHCenter);
         auto* control = new OffscreenControl(entry);
         control->setFixedSize(rect.Width(), rect.Height());
