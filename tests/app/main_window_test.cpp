@@ -116,7 +116,10 @@ TEST_F(MainWindowTest, InitialState) {
     QStringList labels;
     for (QLabel* label : w.findChildren<QLabel*>()) labels << label->text();
     labels.sort();
-    QStringList expected{"音符", "歌詞", "速さ", "主音"};
+    // The four of the window, then the practice panel's: its message line
+    // (empty until the key fit runs) and the loop settings.
+    QStringList expected{"音符", "歌詞", "速さ",       "主音",          "",
+                         "から", "まで", "最初の速さ", "くり返しごとに"};
     expected.sort();
     EXPECT_EQ(labels, expected);
 
