@@ -7,6 +7,7 @@
 
 #include "notation/fingering_table.h"
 #include "song/song_data.h"
+#include "song/song_notes.h"
 
 namespace kotoriba {
 namespace {
@@ -35,15 +36,7 @@ std::optional<FingeringSet> FingeringSetOf(Notation notation) {
 // How many times each note starts in the song.
 std::array<int, kNoteValues> NoteCounts(const SongData& song) {
     std::array<int, kNoteValues> counts{};
-    const int cellCount = song.CellsInSong();
-    for (int index = 0; index < cellCount; ++index) {
-        const SongCell& cell = song.cells[index];
-        const int slots = cell.slot[2] == slot::TwoPart ? 2 : kSlotsPerCell;
-        for (int s = 0; s < slots; ++s) {
-            const std::int32_t value = cell.slot[s];
-            if (value >= 0 && value < kNoteValues) ++counts[value];
-        }
-    }
+    ForEachNoteStart(song, [&counts](int note) { ++counts[note]; });
     return counts;
 }
 

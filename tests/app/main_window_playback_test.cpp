@@ -11,6 +11,7 @@
 
 #include "app/main_buttons.h"
 #include "app/main_window.h"
+#include "app/main_window_fixtures.h"
 #include "controls/gui_test_app.h"
 #include "platform/error_box.h"
 #include "platform/midi_output.h"
@@ -20,25 +21,6 @@
 
 namespace kotoriba {
 namespace {
-
-// A 4/4 song of whole notes, one per measure.
-std::filesystem::path WriteSong(std::string_view name, const std::vector<int>& notes) {
-    test::SongImageWriter writer = test::SongImageWriter::FullFile();
-    const int measures = static_cast<int>(notes.size());
-    for (int m = 0; m < measures; ++m) {
-        writer.Cell(8 * m, notes[m], slot::Hold, slot::TwoPart);
-        writer.Cells(8 * m + 1, 7, slot::Hold, slot::Hold, slot::TwoPart);
-    }
-    writer.Trailer(measures, 4, 0, 0).Tempo(120);
-    return writer.WriteFile(name);
-}
-
-int TintedCell(MainWindow& w) {
-    for (int i = 0; i < kCellCount; ++i) {
-        if (w.View().CellColour(i) == kCellPlayingColour) return i;
-    }
-    return -1;
-}
 
 // Every cell in the normal colour, shown; both charts hidden; the play label.
 void ExpectIdle(MainWindow& w) {
@@ -73,7 +55,8 @@ class MainWindowPlaybackTest : public ::testing::Test {
         EXPECT_TRUE(errors_.Lines().empty());
     }
     void Open(const std::vector<int>& notes) {
-        window_->OpenSongPath(QString::fromStdString(WriteSong("play.ksd", notes).string()));
+        window_->OpenSongPath(
+            QString::fromStdString(WriteWholeNoteSong("play.ksd", notes).string()));
         ASSERT_NE(window_->Song(), nullptr);
         window_->TempoSpin().setValue(kTempoMax);
     }

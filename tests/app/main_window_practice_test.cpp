@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/main_window_fixtures.h"
 #include "app/practice_panel.h"
 #include "controls/gui_test_app.h"
 #include "notation/ui/fingering_legend.h"
@@ -24,25 +25,6 @@
 
 namespace kotoriba {
 namespace {
-
-// A 4/4 song of whole notes, one per measure.
-std::filesystem::path WriteSong(std::string_view name, const std::vector<int>& notes) {
-    test::SongImageWriter writer = test::SongImageWriter::FullFile();
-    const int measures = static_cast<int>(notes.size());
-    for (int m = 0; m < measures; ++m) {
-        writer.Cell(8 * m, notes[m], slot::Hold, slot::TwoPart);
-        writer.Cells(8 * m + 1, 7, slot::Hold, slot::Hold, slot::TwoPart);
-    }
-    writer.Trailer(measures, 4, 0, 0).Tempo(120);
-    return writer.WriteFile(name);
-}
-
-int TintedCell(MainWindow& w) {
-    for (int i = 0; i < kCellCount; ++i) {
-        if (w.View().CellColour(i) == kCellPlayingColour) return i;
-    }
-    return -1;
-}
 
 struct Parsed {
     int status = 0;
@@ -94,7 +76,8 @@ class MainWindowPracticeTest : public ::testing::Test {
         EXPECT_TRUE(errors_.Lines().empty());
     }
     void Open(const std::vector<int>& notes) {
-        window_->OpenSongPath(QString::fromStdString(WriteSong("practice.ksd", notes).string()));
+        window_->OpenSongPath(
+            QString::fromStdString(WriteWholeNoteSong("practice.ksd", notes).string()));
         ASSERT_NE(window_->Song(), nullptr);
         window_->TempoSpin().setValue(kTempoMax);
     }

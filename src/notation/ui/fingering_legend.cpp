@@ -12,6 +12,7 @@
 #include "notation/ui/fill_view.h"
 #include "notation/ui/fingering_chart.h"
 #include "song/song_data.h"
+#include "song/song_notes.h"
 
 namespace kotoriba {
 namespace {
@@ -29,15 +30,7 @@ constexpr PixelRect kKeyboardChart{0, 0, 150, 50};
 
 std::vector<int> DistinctShiftedNotes(const SongData& song, int keyShift) {
     std::array<bool, 128> seen{};
-    const int cellCount = song.CellsInSong();
-    for (int index = 0; index < cellCount; ++index) {
-        const SongCell& cell = song.cells[index];
-        const int slotCount = cell.slot[2] == slot::TwoPart ? 2 : kSlotsPerCell;
-        for (int s = 0; s < slotCount; ++s) {
-            const std::int32_t value = cell.slot[s];
-            if (value >= 0 && value < 128) seen[ShiftedNote(value, keyShift)] = true;
-        }
-    }
+    ForEachNoteStart(song, [&](int note) { seen[ShiftedNote(note, keyShift)] = true; });
     std::vector<int> notes;
     for (int note = 0; note < 128; ++note) {
         if (seen[note]) notes.push_back(note);
