@@ -36,28 +36,11 @@ void ExpectIdle(MainWindow& w) {
               QStringLiteral("   再　生"));
 }
 
-class MainWindowPlaybackTest : public ::testing::Test {
+class MainWindowPlaybackTest : public RecordedWindowTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(dataHome_.isValid());
-        qputenv("XDG_DATA_HOME", dataHome_.path().toLocal8Bit());
-        record_ = dataHome_.filePath("record.txt").toStdString();
-        ASSERT_TRUE(SetMidiOutputSetting({"record:" + record_, ""}));
-        window_ = std::make_unique<MainWindow>();
-        window_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-        window_->TempoSpin().setValue(kTempoMax);
-    }
-    void TearDown() override {
-        window_.reset();
-        Stop();
-        qunsetenv("XDG_DATA_HOME");
-        EXPECT_TRUE(errors_.Lines().empty());
-    }
-    void Open(const std::vector<int>& notes) {
-        window_->OpenSongPath(
-            QString::fromStdString(WriteWholeNoteSong("play.ksd", notes).string()));
-        ASSERT_NE(window_->Song(), nullptr);
+        RecordedWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         window_->TempoSpin().setValue(kTempoMax);
     }
     // The recorded messages' bytes, once the playback has closed the device.
@@ -67,11 +50,6 @@ class MainWindowPlaybackTest : public ::testing::Test {
         for (const RecordedMessage& m : ReadMidiRecord(record_)) lines.push_back(m.bytes);
         return lines;
     }
-
-    ScopedErrorRecorder errors_;
-    QTemporaryDir dataHome_;
-    std::string record_;
-    std::unique_ptr<MainWindow> window_;
 };
 
 TEST_F(MainWindowPlaybackTest, PlayWithoutASongDoesNothing) {

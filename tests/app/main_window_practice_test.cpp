@@ -58,29 +58,8 @@ void ExpectNothingSounding(const std::vector<RecordedMessage>& messages) {
     for (const auto& [key, on] : sounding) EXPECT_FALSE(on) << "left on: " << key;
 }
 
-class MainWindowPracticeTest : public ::testing::Test {
+class MainWindowPracticeTest : public RecordedWindowTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(dataHome_.isValid());
-        qputenv("XDG_DATA_HOME", dataHome_.path().toLocal8Bit());
-        record_ = dataHome_.filePath("record.txt").toStdString();
-        ASSERT_TRUE(SetMidiOutputSetting({"record:" + record_, ""}));
-        window_ = std::make_unique<MainWindow>();
-        window_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    }
-    void TearDown() override {
-        window_.reset();
-        Stop();
-        qunsetenv("XDG_DATA_HOME");
-        EXPECT_TRUE(errors_.Lines().empty());
-    }
-    void Open(const std::vector<int>& notes) {
-        window_->OpenSongPath(
-            QString::fromStdString(WriteWholeNoteSong("practice.ksd", notes).string()));
-        ASSERT_NE(window_->Song(), nullptr);
-        window_->TempoSpin().setValue(kTempoMax);
-    }
     void ChooseLoop(int first, int last, int start, int step, int top) {
         PracticePanel& p = window_->Practice();
         p.LastSpin().setValue(last);
@@ -90,11 +69,6 @@ class MainWindowPracticeTest : public ::testing::Test {
         p.TopCombo().setCurrentIndex(top);
         p.LoopButton().setChecked(true);
     }
-
-    ScopedErrorRecorder errors_;
-    QTemporaryDir dataHome_;
-    std::string record_;
-    std::unique_ptr<MainWindow> window_;
 };
 
 TEST_F(MainWindowPracticeTest, KeyFitSetsTheKeyAndSaysSoOrLeavesTheKey) {
