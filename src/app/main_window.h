@@ -147,6 +147,8 @@ class MainWindow : public QDialog {
     FingeringLegend* Legend() const { return legend_; }
     void FitKeyToInstrument();
     void ShowFingeringLegend();
+    // A Shift+click on cell: the loop's first or last measure.
+    void PickLoopMeasure(int cell);
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
+#include <functional>
 
 #include "app/main_window.h"
 #include "app/practice_panel.h"
@@ -17,14 +19,70 @@
 #include "practice/key_fit.h"
 
 namespace kotoriba {
+namespace {
+
+// A Shift+click on a measure of the score picks the loop: the first picks
+// one measure and switches the loop on, the next ones move the nearer end.
+class MeasurePicker : public QObject {
+  public:
+    MeasurePicker(QObject* parent, std::function<void(int)> picked)
+        : QObject(parent), picked_(std::move(picked)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton && (mouse->modifiers() & Qt::ShiftModifier)) {
+                picked_(watched->property(kCellProperty).toInt());
+                return true;
+            }
+        }
+        return false;
+    }
+
+  public:
+    static constexpr const char* kCellProperty = "kotoribaCell";
+
+  private:
+    std::function<void(int)> picked_;
+};
+
+}  // namespace
 
 PracticePanel& MainWindow::Practice() { return *practice_; }
+
+void MainWindow::PickLoopMeasure(int cell) {
+    if (!song_ || cell < 0 || cell >= kCellCount) return;
+    const int measure = firstMeasure_ + cell + 1;  // as the spins count
+    if (measure > song_->measureCount) return;
+    QSpinBox& first = practice_->FirstSpin();
+    QSpinBox& last = practice_->LastSpin();
+    if (!practice_->LoopOn()) {
+        last.setValue(std::max(last.value(), measure));
+        first.setValue(measure);
+        last.setValue(measure);
+        practice_->LoopButton().setChecked(true);
+    } else if (measure < first.value()) {
+        first.setValue(measure);
+    } else if (measure > last.value()) {
+        last.setValue(measure);
+    } else if (measure - first.value() < last.value() - measure) {
+        first.setValue(measure);
+    } else {
+        last.setValue(measure);
+    }
+}
 
 void MainWindow::CreatePracticeControls() {
     practice_ = std::make_unique<PracticePanel>(this);
     connect(&practice_->FitButton(), &QPushButton::clicked, this, &MainWindow::FitKeyToInstrument);
     connect(&practice_->LegendButton(), &QPushButton::clicked, this,
             &MainWindow::ShowFingeringLegend);
+    auto* picker = new MeasurePicker(this, [this](int cell) { PickLoopMeasure(cell); });
+    for (int i = 0; i < kCellCount; ++i) {
+        cellControls_[i]->setProperty(MeasurePicker::kCellProperty, i);
+        cellControls_[i]->installEventFilter(picker);
+    }
     auto outline = [this] { UpdatePracticeView(); };
     connect(&practice_->LoopButton(), &QToolButton::toggled, this, outline);
     connect(&practice_->FirstSpin(), &QSpinBox::valueChanged, this, outline);

@@ -104,6 +104,20 @@ TEST_F(MainWindowPracticeTest, TheLoopedMeasuresAreOutlinedOnTheirPage) {
     EXPECT_EQ(w.Practice().LastSpin().value(), 5);
     w.Practice().LoopButton().setChecked(false);
     EXPECT_TRUE(w.Practice().Outline().Cells().empty());
+
+    // Shift+clicks on the measures: the first picks one, the next move an end.
+    struct Click {
+        int cell;
+        int first;
+        int last;
+    };
+    const Click clicks[] = {{3, 4, 4}, {1, 2, 4}, {4, 2, 5}, {2, 3, 5}, {10, 3, 5}};
+    for (const Click& c : clicks) {
+        QTest::mouseClick(&w.CellControl(c.cell), Qt::LeftButton, Qt::ShiftModifier);
+        EXPECT_EQ(w.Practice().FirstSpin().value(), c.first) << c.cell;
+        EXPECT_EQ(w.Practice().LastSpin().value(), c.last) << c.cell;
+        EXPECT_TRUE(w.Practice().LoopOn());
+    }
 }
 
 // Count-in, then measures 2-3 at 90 % and 100 %: no tint during the clicks,
