@@ -215,6 +215,7 @@ void MainWindow::SetUpWindow() {
     dataFolder_ = FindOrCreateDataFolder(QStringLiteral("ktb"));
     ConnectControls();
     CreateKeyboardAccess();
+    CreatePracticeControls();
 
     // The player's callbacks reach this window through the UI poster that
     // the program installs where it starts (controls/queued_ui_poster.h).
@@ -370,8 +371,11 @@ void MainWindow::OnLyricsChanged(int) { RefillView(); }
 void MainWindow::RefillView() {
     UpdatePageLabel();
     ClearView(*scoreView_);
-    if (!song_) return;
-    FillView(*scoreView_, *song_, {firstMeasure_, keyShift_, lyricsCombo_->currentIndex() == 0});
+    if (song_) {
+        FillView(*scoreView_, *song_,
+                 {firstMeasure_, keyShift_, lyricsCombo_->currentIndex() == 0});
+    }
+    UpdatePracticeView();
 }
 
 int MainWindow::LastPage() const {

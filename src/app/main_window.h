@@ -8,6 +8,7 @@
 
 #include <QBrush>
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <atomic>
@@ -16,6 +17,7 @@
 #include <memory>
 
 #include "app/command_line.h"
+#include "app/practice_panel.h"
 #include "controls/button_picture.h"
 #include "controls/dialog_look.h"
 #include "controls/dialog_colours.h"
@@ -23,9 +25,11 @@
 #include "controls/picture_slot.h"
 #include "midi/midi_format0.h"
 #include "notation/ui/fingering_chart.h"
+#include "notation/ui/fingering_legend.h"
 #include "notation/ui/score_view.h"
 #include "playback/playback_worker.h"
 #include "song/playback_transposer.h"
+#include "practice/practice_sequence.h"
 #include "song/song_data.h"
 
 class QComboBox;
@@ -135,6 +139,15 @@ class MainWindow : public QDialog {
     // The page number beside the scroll bar, "page / pages".
     QString PageLabelText() const;
 
+    // Practice (main_window_practice.cpp): the count-in, the loop, the key fit
+    // and the fingering legend.
+    PracticePanel& Practice();
+    FingeringLegend* Legend() const { return legend_; }
+    void FitKeyToInstrument();
+    void ShowFingeringLegend();
+    // A Shift+click on cell: the loop's first or last measure.
+    void PickLoopMeasure(int cell);
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -176,6 +189,16 @@ class MainWindow : public QDialog {
     void EndPlaybackState();
     ChartPicture& CurrentChart();
     void ShutDown();
+    void CreatePracticeControls();
+    // The loop's outline and ranges, and the legend, for the page shown.
+    void UpdatePracticeView();
+    // Puts the count-in and the loop into player_; false (after a beep) when
+    // the loop lies outside the song.
+    bool ApplyPracticeSettings();
+    // The score measure of a played tick; nothing during the count-in.
+    std::optional<int> SongMeasureOfPlayedTick(std::int32_t tick);
+    // The tempo field back to the user's tempo after a practice playback.
+    void EndPractice();
 
     // What the player's threads share with the window: they never touch it.
     struct PlaybackShared {
@@ -219,6 +242,10 @@ class MainWindow : public QDialog {
     QScrollBar* pageScrollBar_ = nullptr;
     QLabel* pageLabel_ = nullptr;
     QBrush backgroundBrush_{kDialogBackground};  // made once, used by every paint
+    std::unique_ptr<PracticePanel> practice_;
+    std::vector<PracticeSegment> playedSegments_;  // of the practice playback, else empty
+    int tempoBeforePractice_ = kTempoInitial;
+    QPointer<FingeringLegend> legend_;
 };
 
 }  // namespace kotoriba

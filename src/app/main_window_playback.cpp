@@ -66,6 +66,10 @@ void MainWindow::PlayOrStop() {
     }
     player_.reset();
     player_ = std::make_shared<MidiFormat0>(MidiFormat0::Read(playFile.Path(), kFileCapacity));
+    if (!ApplyPracticeSettings()) {
+        EndPlaybackState();
+        return;
+    }
     scoreView_->ResetPlaybackTint();
     lastPlayedPage_ = -1;
     CurrentChart().SetChartShown(true);
@@ -89,7 +93,9 @@ void MainWindow::PlayOrStop() {
             return;
         }
         const std::int32_t tick = std::max(reportedTick, shared->startTick.load());
-        const int note = shared->transposer.Transpose(*event).value_or(kNoNote);
+        // The count-in's clicks sound as they are, and move no chart.
+        const bool click = (event->channel & 0x0F) == kClickChannel;
+        const int note = click ? kNoNote : shared->transposer.Transpose(*event).value_or(kNoNote);
         PostToUi([window, playback, tick, note] {
             if (window) window->OnPlayedEvent(playback, tick, note);
         });
@@ -100,7 +106,9 @@ void MainWindow::PlayOrStop() {
 void MainWindow::OnPlayedEvent(std::uint64_t playback, std::int32_t tick, int note) {
     // The song may have been replaced or removed since the event was sent.
     if (playback != playback_ || !playing_ || !song_) return;
-    const int measure = MeasureOfTick(tick, song_->beatsPerMeasure);
+    const std::optional<int> played = SongMeasureOfPlayedTick(tick);
+    if (!played) return;  // the count-in
+    const int measure = *played;
     FollowPlayingMeasure(measure);
     if (note != kNoNote) {
         ShowPlayedNote(note, CurrentNotation(), *holeChart_, *keyboardChart_, chartPlace_);
@@ -122,6 +130,7 @@ void MainWindow::StopPlayback() {
 
 void MainWindow::EndPlaybackState() {
     playing_ = false;
+    EndPractice();
     scoreView_->ClearAllTints();
     buttons_->SetLabel(static_cast<int>(MainButton::PlayStop),
                        MainButtonLabel(static_cast<int>(MainButton::PlayStop)));

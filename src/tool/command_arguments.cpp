@@ -14,14 +14,16 @@ constexpr const char* kRenderUsage =
     "usage: kotoriba-tool render FILE OUT.mid [--program P] [--tempo T]\n";
 constexpr const char* kPlayUsage =
     "usage: kotoriba-tool play FILE [--midi-out DEV] [--soundfont SF2] [--tempo T] "
-    "[--program P]\n";
+    "[--program P] [--count-in] [--loop FIRST:LAST] [--ladder START:STEP]\n";
 
-// A whole decimal number, or nothing.
-std::optional<int> ParseInt(std::string_view text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
+// "A:B" with both parts whole numbers.
+std::optional<std::pair<int, int>> ParsePair(std::string_view text) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    const std::optional<int> a = ParseWholeNumber(text.substr(0, colon));
+    const std::optional<int> b = ParseWholeNumber(text.substr(colon + 1));
+    if (!a || !b) return std::nullopt;
+    return std::pair{*a, *b};
 }
 
 bool IsProgramOrTempo(std::string_view arg) { return arg == "--program" || arg == "--tempo"; }
@@ -48,8 +50,15 @@ bool StoreProgramOrTempo(std::string_view option, const char* text, int& program
 
 }  // namespace
 
+std::optional<int> ParseWholeNumber(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
 std::optional<int> ParseProgramOrTempo(std::string_view option, const char* text) {
-    const std::optional<int> value = ParseInt(text);
+    const std::optional<int> value = ParseWholeNumber(text);
     const bool valid =
         option == "--program" ? value && *value >= 0 && *value <= 127 : value && *value >= 1;
     if (valid) return value;
@@ -122,6 +131,26 @@ std::optional<PlayArguments> ParsePlayArguments(int argc, char** argv,
         } else if (IsProgramOrTempo(arg) && hasValue) {
             if (!StoreProgramOrTempo(arg, argv[++i], parsed.program, parsed.tempo)) {
                 return std::nullopt;
+            }
+        } else if (arg == "--count-in") {
+            parsed.practice.countIn = CountIn::On;
+        } else if ((arg == "--loop" || arg == "--ladder") && hasValue) {
+            const auto pair = ParsePair(argv[++i]);
+            const bool isLoop = arg == "--loop";
+            const bool valid =
+                pair &&
+                (isLoop ? pair->first >= 1 && pair->second >= pair->first
+                        : pair->first >= kLadderMinPercent && pair->first <= kLadderMaxPercent &&
+                              pair->second >= kLadderMinStep && pair->second <= kLadderMaxStep);
+            if (!valid) {
+                std::fprintf(stderr, "kotoriba-tool: bad %s: %s\n", argv[i - 1], argv[i]);
+                return std::nullopt;
+            }
+            if (isLoop) {
+                parsed.practice.loop = LoopRange{pair->first - 1, pair->second - 1};
+            } else {
+                parsed.practice.ladder.startPercent = pair->first;
+                parsed.practice.ladder.stepPercent = pair->second;
             }
         } else if (!arg.starts_with("--") && !file) {
             file = argv[i];

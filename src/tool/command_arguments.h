@@ -8,8 +8,12 @@
 #include <string_view>
 
 #include "platform/midi_output.h"
+#include "practice/practice_sequence.h"
 
 namespace kotoriba::tool {
+
+// A whole decimal number (the whole text), or nothing.
+std::optional<int> ParseWholeNumber(std::string_view text);
 
 // The value of --program (0..127) or --tempo (1 or more); nothing, after a
 // message on stderr, when text is not such a value.
@@ -31,13 +35,15 @@ struct RenderArguments {
 };
 std::optional<RenderArguments> ParseRenderArguments(int argc, char** argv);
 
-// play FILE [--midi-out DEV] [--soundfont SF2] [--tempo T] [--program P];
-// the options change start, the setting from the environment.
+// play FILE [--midi-out DEV] [--soundfont SF2] [--tempo T] [--program P]
+// [--count-in] [--loop FIRST:LAST] [--ladder START:STEP]; the options change
+// start, the setting from the environment. Measures count from 1 here.
 struct PlayArguments {
     std::string file;
     MidiOutputSetting setting;
     int program = 0;
     std::optional<int> tempo;  // none: the song's own
+    PracticeSettings practice;
 };
 std::optional<PlayArguments> ParsePlayArguments(int argc, char** argv,
                                                 const MidiOutputSetting& start);

@@ -21,6 +21,7 @@ int RunExport(int argc, char** argv);
 int RunSongs(int argc, char** argv);
 int RunFetchSong(int argc, char** argv);
 int RunLibrary(int argc, char** argv);
+int RunFit(int argc, char** argv);
 
 namespace {
 
@@ -28,7 +29,10 @@ const Command kCommands[] = {
     {"version", "", RunVersion},
     {"song-dump", "FILE [--download]", RunSongDump},
     {"render", "FILE OUT.mid [--program P] [--tempo T]", RunRender},
-    {"play", "FILE [--midi-out DEV] [--soundfont SF2] [--tempo T] [--program P]", RunPlayCommand},
+    {"play",
+     "FILE [--midi-out DEV] [--soundfont SF2] [--tempo T] [--program P] [--count-in] "
+     "[--loop FIRST:LAST] [--ladder START:STEP]",
+     RunPlayCommand},
     {"midi-dump", "FILE", RunMidiDump},
     {"midi-write", "IN OUT", RunMidiWrite},
     {"import", "FILE.mid|FILE.musicxml|FILE.xml|FILE.mxl [--part N]", RunImport},
@@ -38,6 +42,7 @@ const Command kCommands[] = {
     {"songs", "[--server URL] [--search WORD]", RunSongs},
     {"fetch-song", "KEY OUT [--server URL]", RunFetchSong},
     {"library", "[--start DIR] [--search WORD]", RunLibrary},
+    {"fit", "FILE [--notation N]", RunFit},
 };
 
 void PrintUsage() {

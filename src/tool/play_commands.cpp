@@ -12,12 +12,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "midi/midi_format0.h"
 #include "platform/file_access.h"
 #include "platform/midi_output.h"
 #include "playback/midi_player.h"
 #include "playback/playback_control.h"
+#include "practice/practice_sequence.h"
 #include "report/error_codes.h"
 #include "song/song_file.h"
 #include "song/song_render.h"
@@ -39,19 +41,34 @@ bool IsMidiFile(const std::filesystem::path& path) {
     return extension == ".mid";
 }
 
+struct LoadedSequence {
+    MidiFormat0 sequence;
+    std::int32_t measureTicks;
+    int tempoBpm;  // the song's, or 0 for a MIDI file
+};
+
 // The sequence the play button plays: the song rendered to a MIDI file and
-// read back, or the MIDI file itself.
-MidiFormat0 LoadSequence(const std::filesystem::path& path, int program, std::optional<int> tempo) {
-    if (IsMidiFile(path)) return MidiFormat0::Read(path);
+// read back, or the MIDI file itself, with its measure length.
+LoadedSequence LoadSequence(const std::filesystem::path& path, int program,
+                            std::optional<int> tempo) {
+    if (IsMidiFile(path)) {
+        MidiFormat0 sequence = MidiFormat0::Read(path);
+        const std::int32_t measureTicks =
+            sequence.TimeSignature() ? sequence.MeasureTicks() : 4 * sequence.Resolution();
+        return {std::move(sequence), measureTicks, 0};
+    }
     auto song = LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey);
     // A file of this playback's own, removed once read back.
     const ScratchFile rendered(std::filesystem::temp_directory_path(), "kotoriba-play", ".mid");
     if (!rendered.Ok()) {
         ReportGeneError(gene::kCannotWriteFile, rendered.Failure().Describe());
-        return MidiFormat0();
+        return {MidiFormat0(), 0, 0};
     }
-    RenderSong(rendered.Path(), program, kRenderChannel, tempo.value_or(song->info.tempo), *song);
-    return MidiFormat0::Read(rendered.Path());
+    const int tempoBpm = tempo.value_or(song->info.tempo);
+    RenderSong(rendered.Path(), program, kRenderChannel, tempoBpm, *song);
+    MidiFormat0 sequence = MidiFormat0::Read(rendered.Path());
+    const std::int32_t measureTicks = song->beatsPerMeasure * sequence.Resolution();
+    return {std::move(sequence), measureTicks, tempoBpm};
 }
 
 }  // namespace
@@ -73,7 +90,21 @@ int RunPlayCommand(int argc, char** argv) {
     }
 
     ReportCollector reports;
-    const MidiFormat0 sequence = LoadSequence(file, arguments->program, arguments->tempo);
+    LoadedSequence loaded = LoadSequence(file, arguments->program, arguments->tempo);
+    const PracticeSettings& practice = arguments->practice;
+    const bool practising = practice.countIn == CountIn::On || practice.loop;
+    std::vector<PracticeSegment> segments;
+    if (practising) {
+        std::optional<PracticeSequence> built =
+            BuildPracticeSequence(loaded.sequence, loaded.measureTicks, practice);
+        if (!built) {
+            std::fprintf(stderr, "kotoriba-tool: the loop lies outside the song\n");
+            return 2;
+        }
+        loaded.sequence = std::move(built->sequence);
+        segments = std::move(built->segments);
+    }
+    const MidiFormat0& sequence = loaded.sequence;
 
     std::mutex mutex;
     std::condition_variable endCame;
@@ -89,7 +120,9 @@ int RunPlayCommand(int argc, char** argv) {
         if (!event && callbacks.load() == 0) startTick = tick;
         ++callbacks;
     };
-    kotoriba::Play(sequence, onEnd, onEvent, LeadingSilence::Trim);
+    // A practice sequence starts where it should: its count-in or its loop.
+    kotoriba::Play(sequence, onEnd, onEvent,
+                   practising ? LeadingSilence::Keep : LeadingSilence::Trim);
     {
         std::unique_lock lock(mutex);
         endCame.wait(lock, [&] { return ended; });
@@ -104,6 +137,20 @@ int RunPlayCommand(int argc, char** argv) {
     object["startTick"] = startTick.load();
     object["callbacks"] = callbacks.load();
     object["ended"] = true;
+    if (practising) {
+        QJsonArray repeats;
+        for (const PracticeSegment& segment : segments) {
+            if (segment.repeat == 0) continue;
+            QJsonObject repeat;
+            repeat["percent"] = segment.tempoPercent;
+            if (loaded.tempoBpm > 0) {
+                repeat["tempo"] = (loaded.tempoBpm * segment.tempoPercent + 50) / 100;
+            }
+            repeats.append(repeat);
+        }
+        object["countIn"] = practice.countIn == CountIn::On;
+        object["repeats"] = repeats;
+    }
     object["reports"] = reports.Lines();
     PrintJson(object);
     // A record or WAV that could not be written is a failed output.

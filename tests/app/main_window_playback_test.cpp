@@ -14,6 +14,7 @@
 #include "app/main_buttons.h"
 #include "app/main_window.h"
 #include "app/main_window_controls.h"
+#include "app/main_window_fixtures.h"
 #include "controls/gui_test_app.h"
 #include "platform/error_box.h"
 #include "platform/midi_output.h"
@@ -24,18 +25,6 @@
 namespace kotoriba {
 namespace {
 
-// A 4/4 song of whole notes, one per measure.
-std::filesystem::path WriteSong(std::string_view name, const std::vector<int>& notes) {
-    test::SongImageWriter writer = test::SongImageWriter::FullFile();
-    const int measures = static_cast<int>(notes.size());
-    for (int m = 0; m < measures; ++m) {
-        writer.Cell(8 * m, notes[m], slot::Hold, slot::TwoPart);
-        writer.Cells(8 * m + 1, 7, slot::Hold, slot::Hold, slot::TwoPart);
-    }
-    writer.Trailer(measures, 4, 0, 0).Tempo(120);
-    return writer.WriteFile(name);
-}
-
 // The rendered playback files left in the data folder.
 std::vector<std::filesystem::path> PlayFilesIn(const QString& dataFolder) {
     std::vector<std::filesystem::path> files;
@@ -44,13 +33,6 @@ std::vector<std::filesystem::path> PlayFilesIn(const QString& dataFolder) {
         if (entry.path().extension() == ".mid") files.push_back(entry.path());
     }
     return files;
-}
-
-int TintedCell(MainWindow& w) {
-    for (int i = 0; i < kCellCount; ++i) {
-        if (w.View().CellColour(i) == kCellPlayingColour) return i;
-    }
-    return -1;
 }
 
 // Every cell in the normal colour, shown; both charts hidden; the play label.
@@ -66,27 +48,11 @@ void ExpectIdle(MainWindow& w) {
               QStringLiteral("   再　生"));
 }
 
-class MainWindowPlaybackTest : public ::testing::Test {
+class MainWindowPlaybackTest : public RecordedWindowTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(dataHome_.isValid());
-        qputenv("XDG_DATA_HOME", dataHome_.path().toLocal8Bit());
-        record_ = dataHome_.filePath("record.txt").toStdString();
-        ASSERT_TRUE(SetMidiOutputSetting({"record:" + record_, ""}));
-        window_ = std::make_unique<MainWindow>();
-        window_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-        testing::TempoSpin(*window_).setValue(kTempoMax);
-    }
-    void TearDown() override {
-        window_.reset();
-        Stop();
-        qunsetenv("XDG_DATA_HOME");
-        EXPECT_TRUE(errors_.Lines().empty());
-    }
-    void Open(const std::vector<int>& notes) {
-        window_->OpenSongPath(QString::fromStdString(WriteSong("play.ksd", notes).string()));
-        ASSERT_NE(window_->Song(), nullptr);
+        RecordedWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         testing::TempoSpin(*window_).setValue(kTempoMax);
     }
     // The recorded messages' bytes, once the playback has closed the device.
@@ -96,11 +62,6 @@ class MainWindowPlaybackTest : public ::testing::Test {
         for (const RecordedMessage& m : ReadMidiRecord(record_)) lines.push_back(m.bytes);
         return lines;
     }
-
-    ScopedErrorRecorder errors_;
-    QTemporaryDir dataHome_;
-    std::string record_;
-    std::unique_ptr<MainWindow> window_;
 };
 
 TEST_F(MainWindowPlaybackTest, PlayWithoutASongDoesNothing) {

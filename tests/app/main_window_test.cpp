@@ -116,8 +116,11 @@ TEST_F(MainWindowTest, InitialState) {
     QStringList labels;
     for (QLabel* label : w.findChildren<QLabel*>()) labels << label->text();
     labels.sort();
-    // The four control labels and the page number of the empty page.
-    QStringList expected{"音符", "歌詞", "速さ", "主音", "1 / 1"};
+    // The four of the window, the page number of the empty page, then the
+    // practice panel's: its message line (empty until the key fit runs) and
+    // the loop settings.
+    QStringList expected{"音符", "歌詞", "速さ", "主音", "1 / 1", "",
+                         "から", "まで", "最初の速さ", "くり返しごとに"};
     expected.sort();
     EXPECT_EQ(labels, expected);
 

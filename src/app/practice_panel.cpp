@@ -1,0 +1,151 @@
+#include "app/practice_panel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QWidgetAction>
+#include <algorithm>
+
+namespace kotoriba {
+namespace {
+
+// Pixels of the main window: the count-in and the loop between the play and
+// the picture buttons, the key fit, the legend and the message in the top row
+// between the key spin and the page scroll bar.
+const QRect kCountInRect(434, 690, 64, 20);
+const QRect kLoopRect(500, 688, 96, 24);
+const QRect kFitRect(676, 664, 44, 20);
+const QRect kLegendRect(722, 664, 44, 20);
+const QRect kMessageRect(692, 690, 164, 20);
+
+constexpr QRgb kOutlineColour = qRgb(32, 96, 208);
+constexpr int kOutlineWidth = 3;
+
+const char* const kTopItems[] = {"100%で終わる", "100%で続ける"};
+
+QSpinBox* MakePercentSpin(QWidget* parent, int low, int high, int value) {
+    auto* spin = new QSpinBox(parent);
+    spin->setRange(low, high);
+    spin->setValue(value);
+    spin->setSuffix(QStringLiteral(" %"));
+    return spin;
+}
+
+}  // namespace
+
+LoopOutline::LoopOutline(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setGeometry(parent->rect());
+    hide();
+}
+
+void LoopOutline::SetCells(std::vector<PixelRect> cells) {
+    cells_ = std::move(cells);
+    setVisible(!cells_.empty());
+    raise();
+    update();
+}
+
+void LoopOutline::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    QPen pen{QColor(kOutlineColour)};
+    pen.setWidth(kOutlineWidth);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    for (const PixelRect& cell : cells_) {
+        painter.drawRect(QRect(QPoint(cell.left, cell.top), QPoint(cell.right - 1, cell.bottom - 1))
+                             .adjusted(1, 1, -1, -1));
+    }
+}
+
+PracticePanel::PracticePanel(QWidget* window) {
+    countIn_ = new QCheckBox(QStringLiteral("カウント"), window);
+    countIn_->setGeometry(kCountInRect);
+    countIn_->setToolTip(QStringLiteral("最初の音の前に 1 小節クリックを鳴らす"));
+
+    loop_ = new QToolButton(window);
+    loop_->setText(QStringLiteral("ループ"));
+    loop_->setCheckable(true);
+    loop_->setPopupMode(QToolButton::MenuButtonPopup);
+    loop_->setGeometry(kLoopRect);
+
+    // The loop's settings open from the button's arrow.
+    auto* menu = new QMenu(loop_);
+    auto* form = new QWidget(menu);
+    auto* layout = new QFormLayout(form);
+    first_ = new QSpinBox(form);
+    last_ = new QSpinBox(form);
+    for (QSpinBox* spin : {first_, last_}) {
+        spin->setRange(1, 1);
+        spin->setValue(1);
+    }
+    start_ =
+        MakePercentSpin(form, kLadderMinPercent, kLadderMaxPercent, TempoLadder{}.startPercent);
+    step_ = MakePercentSpin(form, kLadderMinStep, kLadderMaxStep, TempoLadder{}.stepPercent);
+    top_ = new QComboBox(form);
+    for (const char* item : kTopItems) top_->addItem(QString::fromUtf8(item));
+    layout->addRow(QStringLiteral("から"), first_);
+    layout->addRow(QStringLiteral("まで"), last_);
+    layout->addRow(QStringLiteral("最初の速さ"), start_);
+    layout->addRow(QStringLiteral("くり返しごとに"), step_);
+    layout->addRow(top_);
+    auto* action = new QWidgetAction(menu);
+    action->setDefaultWidget(form);
+    menu->addAction(action);
+    loop_->setMenu(menu);
+    // The last measure never comes before the first.
+    QObject::connect(first_, &QSpinBox::valueChanged, last_, [this](int value) {
+        if (last_->value() < value) last_->setValue(value);
+    });
+    QObject::connect(last_, &QSpinBox::valueChanged, first_, [this](int value) {
+        if (first_->value() > value) first_->setValue(value);
+    });
+
+    fit_ = new QPushButton(QStringLiteral("音域"), window);
+    fit_->setGeometry(kFitRect);
+    fit_->setToolTip(QStringLiteral("全ての音が楽器の音域に入るキーを選ぶ"));
+    legend_ = new QPushButton(QStringLiteral("運指"), window);
+    legend_->setGeometry(kLegendRect);
+    legend_->setToolTip(QStringLiteral("曲の全ての音の運指を並べて表示する"));
+    message_ = new QLabel(window);
+    message_->setGeometry(kMessageRect);
+
+    outline_ = new LoopOutline(window);
+}
+
+PracticeSettings PracticePanel::Settings() const {
+    PracticeSettings settings;
+    settings.countIn = countIn_->isChecked() ? CountIn::On : CountIn::Off;
+    if (LoopOn()) settings.loop = ChosenRange();
+    settings.ladder.startPercent = start_->value();
+    settings.ladder.stepPercent = step_->value();
+    settings.ladder.top = top_->currentIndex() == 1 ? LadderTop::GoOn : LadderTop::Stop;
+    return settings;
+}
+
+LoopRange PracticePanel::ChosenRange() const {
+    return {first_->value() - 1, std::max(first_->value(), last_->value()) - 1};
+}
+
+bool PracticePanel::LoopOn() const { return loop_->isChecked(); }
+
+void PracticePanel::SetMeasureCount(int measureCount) {
+    const int top = std::max(1, measureCount);
+    for (QSpinBox* spin : {first_, last_}) spin->setMaximum(top);
+}
+
+void PracticePanel::SetMessage(const QString& text) {
+    // One line: what does not fit the label is in its tip.
+    message_->setToolTip(text);
+    message_->setText(message_->fontMetrics().elidedText(text, Qt::ElideRight, message_->width()));
+    message_->setAccessibleName(text);
+}
+
+}  // namespace kotoriba

@@ -1,0 +1,105 @@
+#include "notation/ui/fingering_legend.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <array>
+
+#include "controls/offscreen_control.h"
+#include "notation/fingering_table.h"
+#include "notation/ui/fill_view.h"
+#include "notation/ui/fingering_chart.h"
+#include "song/song_data.h"
+#include "song/song_notes.h"
+
+namespace kotoriba {
+namespace {
+
+constexpr int kGlyphSize = 30;
+constexpr int kColumnsOfColumnCharts = 12;  // tall charts: many a row
+constexpr int kColumnsOfRowCharts = 4;      // wide charts: few a row
+// Chart sizes: the shakuhachi's holes in a column, the shinobue's in a row,
+// the taishogoto's keyboard.
+constexpr PixelRect kColumnChart{0, 0, 40, 120};
+constexpr PixelRect kRowChart{0, 0, 150, 40};
+constexpr PixelRect kKeyboardChart{0, 0, 150, 50};
+
+}  // namespace
+
+std::vector<int> DistinctShiftedNotes(const SongData& song, int keyShift) {
+    std::array<bool, 128> seen{};
+    ForEachNoteStart(song, [&](int note) { seen[ShiftedNote(note, keyShift)] = true; });
+    std::vector<int> notes;
+    for (int note = 0; note < 128; ++note) {
+        if (seen[note]) notes.push_back(note);
+    }
+    return notes;
+}
+
+FingeringLegend::FingeringLegend(QWidget* parent) : QWidget(parent, Qt::Tool) {
+    setWindowTitle(QStringLiteral("運指一覧"));
+    grid_ = new QGridLayout(this);
+    grid_->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+FingeringLegend::~FingeringLegend() { Clear(); }
+
+void FingeringLegend::Clear() {
+    // The charts hold their controls: they go first.
+    charts_.clear();
+    holeCharts_.clear();
+    keyboardCharts_.clear();
+    for (QWidget* entry : entries_) delete entry;
+    entries_.clear();
+    notes_.clear();
+}
+
+void FingeringLegend::SetSong(const SongData& song, Notation notation, int keyShift) {
+    Clear();
+    notes_ = DistinctShiftedNotes(song, keyShift);
+    const NotationStyle style = StyleOf(notation);
+    const bool keyboard = style.chart == FingeringChartKind::KeyboardChart;
+    const PixelRect rect =
+        keyboard ? kKeyboardChart : (style.holesInColumn ? kColumnChart : kRowChart);
+    const int columns = rect.Width() < rect.Height() ? kColumnsOfColumnCharts : kColumnsOfRowCharts;
+    const NotationTable& table = NotationTableOf(notation);
+    for (std::size_t i = 0; i < notes_.size(); ++i) {
+        const int note = notes_[i];
+        auto* entry = new QWidget(this);
+        auto* layout = new QVBoxLayout(entry);
+        layout->setContentsMargins(2, 2, 2, 2);
+        auto* glyph = new QLabel(entry);
+        glyph->setFixedSize(kGlyphSize, kGlyphSize);
+        // The score's glyph picture of the note (resource ids are 16-bit).
+        glyph->setPixmap(QPixmap(QStringLiteral(":/glyphs/%1.png").arg(table[note] & 0xFFFF)));
+        layout->addWidget(glyph, 0, Qt::AlignHCenter);
+        auto* control = new OffscreenControl(entry);
+        control->setFixedSize(rect.Width(), rect.Height());
+        layout->addWidget(control, 0, Qt::AlignHCenter);
+        if (keyboard) {
+            auto chart = std::make_unique<KeyboardChart>(*control, rect);
+            chart->SetCurrentNote(note);
+            chart->DrawChart();
+            chart->ShowChart();
+            charts_.push_back(chart.get());
+            keyboardCharts_.push_back(std::move(chart));
+        } else {
+            auto chart = std::make_unique<HoleChart>(*control, rect);
+            chart->SetHoleCount(style.holeCount);
+            chart->SetHolesInColumn(style.holesInColumn);
+            chart->SetFingeringSet(static_cast<FingeringSet>(style.fingeringSet));
+            chart->SetChartNote(note);
+            chart->DrawChart();
+            chart->ShowChart();
+            charts_.push_back(chart.get());
+            holeCharts_.push_back(std::move(chart));
+        }
+        grid_->addWidget(entry, static_cast<int>(i) / columns, static_cast<int>(i) % columns);
+        entries_.push_back(entry);
+        entry->show();
+    }
+}
+
+}  // namespace kotoriba

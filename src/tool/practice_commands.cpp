@@ -1,0 +1,69 @@
+// fit: the key shift that puts a song on the instrument of a notation.
+
+#include <QJsonObject>
+#include <QString>
+#include <cstdio>
+#include <optional>
+#include <string_view>
+
+#include "practice/key_fit.h"
+#include "song/song_file.h"
+#include "tool/command_arguments.h"
+#include "tool/tool_output.h"
+
+namespace kotoriba::tool {
+namespace {
+
+constexpr const char* kUsage = "usage: kotoriba-tool fit FILE [--notation N]\n";
+// The Open command's song for a file that cannot be read: 32 measures of 4/4 in C.
+constexpr int kOpenMeasures = 32;
+constexpr int kOpenBeats = 4;
+constexpr int kOpenKey = 0;
+
+}  // namespace
+
+int RunFit(int argc, char** argv) {
+    const char* path = nullptr;
+    Notation notation = Notation::KinkoShakuhachi;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--notation" && i + 1 < argc) {
+            const std::optional<int> index = ParseWholeNumber(argv[++i]);
+            const std::optional<Notation> chosen =
+                index ? NotationFromIndex(*index) : std::optional<Notation>();
+            if (!chosen) {
+                std::fprintf(stderr, "kotoriba-tool: bad value for --notation: %s\n", argv[i]);
+                return 2;
+            }
+            notation = *chosen;
+        } else if (!path && !arg.starts_with("--")) {
+            path = argv[i];
+        } else {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+    }
+    if (!path) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    if (!CanOpen(path)) {
+        std::fprintf(stderr, "kotoriba-tool: cannot open %s\n", path);
+        return 1;
+    }
+    ReportCollector reports;
+    const auto song = LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey);
+    const KeyFit fit = FitKey(*song, notation);
+
+    QJsonObject object;
+    object["shift"] = fit.shift;
+    object["flute"] = QString::fromStdString(fit.flute);
+    object["outOfRange"] = fit.outOfRange;
+    object["halfHole"] = fit.halfHole;
+    object["message"] = QString::fromStdString(KeyFitMessage(fit));
+    object["reports"] = reports.Lines();
+    PrintJson(object);
+    return 0;
+}
+
+}  // namespace kotoriba::tool
