@@ -1,6 +1,7 @@
 #include "import/melody_import.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "import/chord_analysis.h"
 #include "import/karaoke_midi_file.h"
@@ -9,6 +10,7 @@
 #include "report/error_codes.h"
 #include "song/cp932.h"
 #include "song/song_data.h"
+#include "song/song_tables.h"
 
 namespace kotoriba {
 namespace {
@@ -22,7 +24,8 @@ constexpr std::int32_t kTripletSixteenth = kImportResolution / 6;
 // Note starts earlier than a straight sixteenth all go to the song's first slot.
 constexpr std::int32_t kFirstSlotLimit = kImportResolution / 4;
 constexpr std::int32_t kLowestPlainNote = 12;
-constexpr std::int32_t kTimeSignature34 = 0x0304;
+constexpr std::int32_t kStraightSixteenth = kImportResolution / 4;
+constexpr double kMicrosecondsPerMinute = 60'000'000.0;
 // Longest syllable text taken from a lyric event, and the cut for long ones.
 constexpr std::size_t kMaxLyricEventBytes = 256;
 constexpr std::size_t kLongSyllable = 7;
@@ -228,18 +231,33 @@ bool WriteCells(const NoteList& list, SongData& song) {
         int measure = 0;
         int cellInMeasure = 0;
         SongCell cell = FreshCell();
-        if (p < kFirstSlotLimit) {
+        // A start before the first straight sixteenth takes the song's first slot
+        // over the rest there; after a note there it is the triplet it is.
+        const bool firstSlot =
+            p == 0 || (p < kFirstSlotLimit && !IsNote(song.GetCell(0, 0).slot[0]));
+        if (firstSlot) {
             cell.slot[0] = v;
         } else {
             measure = static_cast<int>(std::min<std::int64_t>(p / measureTicks, kMaxCells));
             cellInMeasure = static_cast<int>((p / kEighth) % cellsPerMeasure);
-            const int k = static_cast<int>((p / kTripletSixteenth) % 3);
+            // A straight sixteenth after the eighth is the second half of a
+            // two-part cell; only the triplet positions make a cell three-part.
+            const std::int64_t offset = p % kEighth;
+            int k = 0;
+            bool triplet = false;
+            if (offset >= kStraightSixteenth &&
+                offset < kStraightSixteenth + kTripletSixteenth / 2) {
+                k = 1;
+            } else if (offset >= kTripletSixteenth) {
+                k = static_cast<int>(offset / kTripletSixteenth);
+                triplet = true;
+            }
             if (song.CellIndex(measure, cellInMeasure) < 0) {
                 ShowErrorBox(kMeasureLimitMessage);
                 return false;
             }
             if (k != 0) cell = song.GetCell(measure, cellInMeasure);
-            if (k == 1) cell.slot[2] = slot::Hold;  // the cell becomes three-part
+            if (k == 1 && triplet) cell.slot[2] = slot::Hold;  // the cell becomes three-part
             cell.slot[k] = v;
         }
         if (!song.SetCell(measure, cellInMeasure, cell)) {
@@ -263,16 +281,51 @@ bool WriteCells(const NoteList& list, SongData& song) {
     return true;
 }
 
+FileTempo FindFileTempo(const MidiTrack& track, int channel) {
+    std::int64_t time = 0;
+    std::optional<std::int64_t> firstNote;
+    std::optional<std::int32_t> inEffect;  // at or before the first note
+    std::optional<std::int32_t> first;
+    for (const MidiEvent& e : track.Events()) {
+        time += std::max<std::int32_t>(e.delta, 0);
+        if (e.kind == EventKind::Meta && e.type == meta::kTempo && e.value > 0) {
+            if (!first) first = e.value;
+            if (!firstNote || time == *firstNote) inEffect = e.value;
+        } else if (!firstNote && e.kind == EventKind::Note && e.velocity > 0 &&
+                   e.channel == channel) {
+            firstNote = time;
+        }
+        // A tempo event at the first note's tick still counts.
+        if (firstNote && time > *firstNote && first) break;
+    }
+    FileTempo tempo;
+    const std::optional<std::int32_t> us = inEffect ? inEffect : first;
+    if (!us) return tempo;
+    tempo.found = true;
+    const long bpm = std::lround(kMicrosecondsPerMinute / *us);
+    tempo.bpm = static_cast<int>(std::clamp<long>(bpm, kImportTempoMin, kImportTempoMax));
+    return tempo;
+}
+
 MelodyImport ImportMelody(KaraokeMidiFile& file, const ChannelAnalysis& analysis, SongData& song,
-                          const ChannelOverride& channelOverride) {
+                          const ChannelOverride& channelOverride, const ImportChoices& choices) {
     MelodyImport result;
     const std::int32_t res = std::max<std::int32_t>(file.Resolution(), 1);
 
-    const int beats = file.Sequence().TimeSignature() == kTimeSignature34 ? 3 : 4;
+    result.timeSignature = file.Sequence().TimeSignature().value_or(0);
+    result.metre = MetreOfPacked(result.timeSignature);
+    result.metreChanges = FindFileMetre(file.MainTrack()).changes;
+    const int beats =
+        std::clamp(choices.beats.value_or(result.metre.beats), kMinMeasureBeats, kMaxMeasureBeats);
+    result.beats = beats;
 
     const ChordAnalysis chords = AnalyseChords(file.MainTrack(), analysis.role, res);
     result.units = chords.units;
+    result.foundKey = chords.key.keyName;
     result.keyName = chords.key.keyName;
+    if (choices.keyIndex && *choices.keyIndex >= 0 && *choices.keyIndex < kKeyCount) {
+        result.keyName = std::string(KeyTable[*choices.keyIndex].name);
+    }
 
     // Two beats per unit; a song longer than the cells hold is cut to its capacity
     // (the writing below then shows the limit message).
@@ -282,7 +335,7 @@ MelodyImport ImportMelody(KaraokeMidiFile& file, const ChannelAnalysis& analysis
     const std::uint64_t wanted = q / beats + (q % beats != 0 ? 1 : 0);
     result.measures = static_cast<int>(std::min<std::uint64_t>(wanted, kMaxBeats / beats));
 
-    song.Reset(result.measures, beats, SongData::KeyIndexOf(chords.key.keyName), 1);
+    song.Reset(result.measures, beats, SongData::KeyIndexOf(result.keyName), 1);
 
     const std::string text = file.BuildLyricsText();
     SetFieldText(song.songText, CollapseBlankLines(Cp932Prefix(text, kSongTextBytes - 1)));
@@ -297,6 +350,9 @@ MelodyImport ImportMelody(KaraokeMidiFile& file, const ChannelAnalysis& analysis
     if (channelOverride) channelOverride(m, file);
     m = std::clamp(m, 0, kChannelCount - 1);
     result.melodyChannel = m;
+    result.fileTempo = FindFileTempo(file.MainTrack(), m);
+    result.tempo =
+        std::clamp(choices.tempo.value_or(result.fileTempo.bpm), kImportTempoMin, kImportTempoMax);
 
     MidiFormat1 working = MidiFormat1::FromFormat0(file.Sequence(), kFileCapacity);
     std::vector<SnappedStart> starts;
@@ -314,7 +370,7 @@ MelodyImport ImportMelody(KaraokeMidiFile& file, const ChannelAnalysis& analysis
     song.AbsorbShortRests();
     AttachLyrics(file, song, starts);
     song.NormaliseCells();
-    song.info.tempo = 120;  // the file's tempo is not taken over
+    song.info.tempo = result.tempo;
 
     NoteBounds range = song.NoteRange(-1, -1);
     if (range.low < kLowMelodyBelow && range.high <= kLowMelodyTop) {

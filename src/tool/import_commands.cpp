@@ -1,6 +1,7 @@
 // import: a MIDI file imported as the import dialog does, printed as song-dump
 // prints a song, with the channel roles, the melody channel, the key and the
-// number of half-note units the analysis counted.
+// number of half-note units the analysis counted, and the metre, tempo and key
+// the import chose.
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -18,6 +19,30 @@ namespace kotoriba::tool {
 namespace {
 
 constexpr const char* kUsage = "usage: kotoriba-tool import FILE.mid\n";
+
+const char* FitName(MetreFit fit) {
+    switch (fit) {
+        case MetreFit::Exact:
+            return "exact";
+        case MetreFit::TwoMeasuresInOne:
+            return "twoMeasuresInOne";
+        case MetreFit::Fallback:
+            break;
+    }
+    return "fallback";
+}
+
+QJsonObject MetreJson(const ImportResult& result) {
+    QJsonObject metre;
+    metre["beats"] = result.beats;
+    if (result.timeSignature != 0) {
+        metre["timeSignature"] =
+            QStringLiteral("%1/%2").arg(result.timeSignature >> 8).arg(result.timeSignature & 0xFF);
+    }
+    metre["fit"] = FitName(result.metre.fit);
+    metre["changes"] = result.metreChanges;
+    return metre;
+}
 
 }  // namespace
 
@@ -42,6 +67,9 @@ int RunImport(int argc, char** argv) {
     object["roles"] = roles;
     object["melodyChannel"] = result.melodyChannel;
     object["key"] = QString::fromStdString(result.keyName);
+    object["metre"] = MetreJson(result);
+    object["tempo"] = result.tempo;
+    object["tempoFound"] = result.fileTempo.found;
     object["units"] = static_cast<qint64>(result.units);
     object["reports"] = reports.Lines();
     PrintJson(object);
