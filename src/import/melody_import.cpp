@@ -153,6 +153,29 @@ void AttachLyrics(KaraokeMidiFile& file, SongData& song, const std::vector<Snapp
     }
 }
 
+// Where in its eighth an entry is written. The quantiser puts notes on the
+// grid: a straight sixteenth (24) is the second half of a two-part cell, and
+// only the triplet positions (16, 32) make a cell three-part; offsets between
+// are floored to those. A rest starts where a note ended, anywhere; unless its
+// cell is in triplets already it goes to the nearest straight sixteenth, so
+// that the gap after a short note does not turn the cell into triplets.
+struct CellPlace {
+    int slot;
+    bool triplet;
+    int nextCell;  // 1: the entry starts the next cell
+};
+
+CellPlace PlaceOf(std::int64_t offset, bool straightRest) {
+    if (straightRest) {
+        if (offset * 2 < kStraightSixteenth) return {0, false, 0};
+        if (offset * 2 < kStraightSixteenth + kEighth) return {1, false, 0};
+        return {0, false, 1};
+    }
+    if (offset < kTripletSixteenth) return {0, false, 0};
+    if (offset >= kStraightSixteenth && offset < 2 * kTripletSixteenth) return {1, false, 0};
+    return {static_cast<int>(offset / kTripletSixteenth), true, 0};
+}
+
 }  // namespace
 
 NoteList BuildNoteList(const MidiTrack& track, std::int32_t res) {
@@ -238,26 +261,22 @@ bool WriteCells(const NoteList& list, SongData& song) {
         if (firstSlot) {
             cell.slot[0] = v;
         } else {
-            measure = static_cast<int>(std::min<std::int64_t>(p / measureTicks, kMaxCells));
-            cellInMeasure = static_cast<int>((p / kEighth) % cellsPerMeasure);
-            // A straight sixteenth after the eighth is the second half of a
-            // two-part cell; only the triplet positions make a cell three-part.
-            const std::int64_t offset = p % kEighth;
-            int k = 0;
-            bool triplet = false;
-            if (offset >= kStraightSixteenth &&
-                offset < kStraightSixteenth + kTripletSixteenth / 2) {
-                k = 1;
-            } else if (offset >= kTripletSixteenth) {
-                k = static_cast<int>(offset / kTripletSixteenth);
-                triplet = true;
-            }
+            const std::int64_t eighth = p / kEighth;
+            const bool inTriplets =
+                song.GetCell(static_cast<int>(std::min<std::int64_t>(p / measureTicks, kMaxCells)),
+                             static_cast<int>(eighth % cellsPerMeasure))
+                    .slot[2] != slot::TwoPart;
+            const CellPlace place = PlaceOf(p % kEighth, v == slot::Rest && !inTriplets);
+            const std::int64_t at = (eighth + place.nextCell) * kEighth;
+            measure = static_cast<int>(std::min<std::int64_t>(at / measureTicks, kMaxCells));
+            cellInMeasure = static_cast<int>((at / kEighth) % cellsPerMeasure);
+            const int k = place.slot;
             if (song.CellIndex(measure, cellInMeasure) < 0) {
                 ShowErrorBox(kMeasureLimitMessage);
                 return false;
             }
             if (k != 0) cell = song.GetCell(measure, cellInMeasure);
-            if (k == 1 && triplet) cell.slot[2] = slot::Hold;  // the cell becomes three-part
+            if (k == 1 && place.triplet) cell.slot[2] = slot::Hold;  // the cell becomes three-part
             cell.slot[k] = v;
         }
         if (!song.SetCell(measure, cellInMeasure, cell)) {

@@ -448,8 +448,18 @@ TEST_F(ImportPipelineTest, SixteenthRhythmsKeepTheirCellsAndTimes) {
         const char* name;
         std::vector<std::pair<int, int>> notes;  // start tick, note; each lasts to the next
         std::vector<Slots> cells;                // the first cells of measure 0
+        int gap = 0;                             // each note ends this much early
     };
     const Case kCases[] = {
+        // The short rests a detached note leaves stay out of the cells' rhythm.
+        {"detached: a dotted eighth and a sixteenth",
+         {{0, 72}, {72, 74}, {96, 76}},
+         {{72, -2, -3}, {-2, 74, -3}, {76, -2, -3}},
+         2},
+        {"detached: two sixteenths",
+         {{0, 72}, {24, 74}, {48, 76}},
+         {{72, 74, -3}, {76, -2, -3}},
+         3},
         {"two sixteenths", {{0, 72}, {24, 74}, {48, 76}}, {{72, 74, -3}, {76, -2, -3}}},
         {"a dotted eighth and a sixteenth",
          {{0, 72}, {72, 74}, {96, 76}},
@@ -465,7 +475,7 @@ TEST_F(ImportPipelineTest, SixteenthRhythmsKeepTheirCellsAndTimes) {
         TimedChunk chunk;
         for (std::size_t i = 0; i < c.notes.size(); ++i) {
             const int end = i + 1 < c.notes.size() ? c.notes[i + 1].first : c.notes[i].first + 96;
-            chunk.Note(0, c.notes[i].first, c.notes[i].second, end - c.notes[i].first);
+            chunk.Note(0, c.notes[i].first, c.notes[i].second, end - c.notes[i].first - c.gap);
         }
         Import(chunk.End(384));
         for (std::size_t i = 0; i < c.cells.size(); ++i) {
