@@ -21,10 +21,10 @@ constexpr ErrorCode kBadOctave = 0xFF0101B8;
 
 constexpr std::int32_t kEighth = kImportResolution / 2;
 constexpr std::int32_t kTripletSixteenth = kImportResolution / 6;
-// Note starts earlier than a straight sixteenth all go to the song's first slot.
-constexpr std::int32_t kFirstSlotLimit = kImportResolution / 4;
-constexpr std::int32_t kLowestPlainNote = 12;
 constexpr std::int32_t kStraightSixteenth = kImportResolution / 4;
+// Note starts earlier than a straight sixteenth go to the song's first slot.
+constexpr std::int32_t kFirstSlotLimit = kStraightSixteenth;
+constexpr std::int32_t kLowestPlainNote = 12;
 constexpr double kMicrosecondsPerMinute = 60'000'000.0;
 // Longest syllable text taken from a lyric event, and the cut for long ones.
 constexpr std::size_t kMaxLyricEventBytes = 256;
@@ -314,7 +314,7 @@ FileTempo FindFileTempo(const MidiTrack& track, int channel) {
                    e.channel == channel) {
             firstNote = time;
         }
-        // A tempo event at the first note's tick still counts.
+        // Past the first note's tick only a first tempo event is still looked for.
         if (firstNote && time > *firstNote && first) break;
     }
     FileTempo tempo;
