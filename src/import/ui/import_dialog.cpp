@@ -32,13 +32,13 @@ constexpr int kCloseDelayMs = 100;
 
 // The template's size and its channel list, in dialog units; the list shows
 // one line, its drop-down the template's height.
-constexpr int kDialogWidthUnits = 143, kDialogHeightUnits = 94;
+constexpr int kDialogWidthUnits = 143, kDialogHeightUnits = 108;
 constexpr int kListX = 7, kListY = 7, kListWidth = 64, kListDropHeight = 87;
 constexpr int kListHeight = 20;
 
 // Below the buttons: the findings, then metre, tempo and key (dialog units).
-constexpr int kFindingsY = 52, kFindingsHeight = 22;
-constexpr int kChoiceY = 77, kChoiceHeight = 12;
+constexpr int kFindingsY = 51, kFindingsHeight = 38;
+constexpr int kChoiceY = 92, kChoiceHeight = 12;
 
 constexpr std::array<ButtonSpec, kImportButtonCount> kButtons = {{
     {kImportLabel, {20, 40, 108, 67}},
@@ -57,17 +57,17 @@ QString ImportFindingsText(const ImportResult& f) {
     if (f.metre.fit == MetreFit::TwoMeasuresInOne) {
         metre = QStringLiteral("%1 (2小節で%2拍)").arg(signature).arg(f.metre.beats);
     }
-    QString text = QStringLiteral("拍子 %1・テンポ %2%3・調 %4・Channel %5")
+    QString text = QStringLiteral("拍子 %1・テンポ %2%3\n調 %4・Channel %5")
                        .arg(metre)
                        .arg(f.fileTempo.bpm)
                        .arg(f.fileTempo.found ? QString() : QStringLiteral(" (指定なし)"))
                        .arg(QString::fromStdString(f.foundKey))
                        .arg(f.melodyChannel + 1);
     if (f.metre.fit == MetreFit::Fallback && f.timeSignature != 0) {
-        text += QStringLiteral("\n%1 は読み込めないので 4/4 にします。").arg(signature);
+        text += QStringLiteral("\n%1 は 4/4 で読み込みます。").arg(signature);
     }
     if (f.metreChanges) {
-        text += QStringLiteral("\n拍子が曲の途中で変わります。最初の拍子で読み込みます。");
+        text += QStringLiteral("\n拍子は途中で変わります。");
     }
     return text;
 }

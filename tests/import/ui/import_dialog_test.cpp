@@ -152,7 +152,7 @@ TEST_F(MidiImportDialogTest, LooksAsTheProgramsDialogsDo) {
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("MIDI インポート"));
-    EXPECT_EQ(dialog.size(), QSize(250, 141));
+    EXPECT_EQ(dialog.size(), QSize(250, 162));
     const QImage shown = dialog.grab().toImage();
     EXPECT_EQ(QColor(shown.pixel(5, 75)), kDialogBackground);
 
@@ -411,7 +411,7 @@ TEST_F(MidiImportDialogTest, ShowsWhatTheImportFoundAndWritesWhatTheUserChose) {
         EXPECT_EQ(dialog.TempoSpin().value(), 142);
         EXPECT_EQ(dialog.KeyList().currentText(), QStringLiteral("Am"));
         EXPECT_EQ(dialog.FindingsLabel().text(),
-                  QStringLiteral("拍子 6/8 (3拍)・テンポ 142・調 Am・Channel 1"));
+                  QStringLiteral("拍子 6/8 (3拍)・テンポ 142\n調 Am・Channel 1"));
     }
 
     std::unique_ptr<SongData> song = SongData::CreateEmpty();
@@ -437,9 +437,9 @@ TEST_F(MidiImportDialogTest, SaysWhenTheMetreDoesNotFitOrChanges) {
     ImportDialog dialog(SongData::CreateEmpty(), path);
     EXPECT_EQ(dialog.BeatsSpin().value(), 4);
     EXPECT_EQ(dialog.FindingsLabel().text(),
-              QStringLiteral("拍子 9/8 (4拍)・テンポ 120 (指定なし)・調 C・Channel 1\n"
-                             "9/8 は読み込めないので 4/4 にします。\n"
-                             "拍子が曲の途中で変わります。最初の拍子で読み込みます。"));
+              QStringLiteral("拍子 9/8 (4拍)・テンポ 120 (指定なし)\n調 C・Channel 1\n"
+                             "9/8 は 4/4 で読み込みます。\n"
+                             "拍子は途中で変わります。"));
     EXPECT_TRUE(errors_.Lines().empty());
 }
 
