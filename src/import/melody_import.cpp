@@ -271,6 +271,11 @@ bool WriteCells(const NoteList& list, SongData& song) {
             measure = static_cast<int>(std::min<std::int64_t>(at / measureTicks, kMaxCells));
             cellInMeasure = static_cast<int>((at / kEighth) % cellsPerMeasure);
             const int k = place.slot;
+            // A rest moved on past the song's last cell has nothing left to silence.
+            if (place.nextCell != 0 && song.CellIndex(measure, cellInMeasure) < 0) {
+                p += entry.length;
+                continue;
+            }
             if (song.CellIndex(measure, cellInMeasure) < 0) {
                 ShowErrorBox(kMeasureLimitMessage);
                 return false;

@@ -127,6 +127,16 @@ TEST(MelodyImportTest, ANoteCrossingBarLinesHoldsIntoEveryMeasureItReaches) {
     EXPECT_EQ(CellAt(*song, 3, 0), (Slots{-1, -2, -3}));
 }
 
+TEST(MelodyImportTest, ARestAfterTheLastNoteNeedsNoCellBeyondTheSong) {
+    ScopedErrorRecorder recorder;
+    auto song = SongData::CreateEmpty();
+    song->Reset(1, 4, 0, 1);
+    // The gap after a detached last note goes to the next cell, which the song has not.
+    EXPECT_TRUE(WriteCells({{336, 0}, {40, 60}, {8, 0}}, *song));
+    EXPECT_EQ(CellAt(*song, 0, 7), (Slots{60, -2, -3}));
+    EXPECT_TRUE(recorder.Lines().empty());
+}
+
 TEST(MelodyImportTest, StopsWritingAtThe2049thCell) {
     ScopedErrorRecorder recorder;
     auto song = SongData::CreateEmpty();
