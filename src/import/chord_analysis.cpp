@@ -1,6 +1,7 @@
 #include "import/chord_analysis.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 #include "song/song_data.h"
@@ -139,7 +140,90 @@ constexpr XfChordRow kXfChords[] = {
 
 // ---- Key ----------------------------------------------------------------------------
 
-KeyDetection DetectKey(const MidiTrack& track, std::int32_t unitLength) {
+namespace {
+
+// What the notes say about one key: the onsets outside its scale, and how
+// strongly its tonic is heard.
+struct KeyFit {
+    std::int64_t outside = 0;
+    std::int64_t weight = 0;
+};
+
+// The scale of a major key, and of a minor key with both its sevenths (the raised
+// seventh of the dominant chord must not count against the minor key).
+constexpr std::array<int, 7> kMajorSteps = {0, 2, 4, 5, 7, 9, 11};
+constexpr std::array<int, 8> kMinorSteps = {0, 2, 3, 5, 7, 8, 10, 11};
+
+template <std::size_t N>
+std::int64_t OutsideScale(const std::array<std::int64_t, kPitchClasses>& total, int tonic,
+                          const std::array<int, N>& steps) {
+    std::array<bool, kPitchClasses> inside{};
+    for (int step : steps) inside[(tonic + step) % kPitchClasses] = true;
+    std::int64_t outside = 0;
+    for (int pc = 0; pc < kPitchClasses; ++pc) {
+        if (!inside[pc]) outside += total[pc];
+    }
+    return outside;
+}
+
+// The KeyTable row of a tonic and mode: the first major row (C# before Db), and
+// of the minor rows the one with the fewest accidentals (Bbm before A#m).
+int KeyRowOf(int tonic, KeyMode mode) {
+    int best = -1;
+    for (int i = 0; i < kKeyCount; ++i) {
+        const KeyRow& row = KeyTable[i];
+        if (row.mode != mode || row.tonic != tonic) continue;
+        if (mode == KeyMode::Major) return i;
+        if (best < 0 || std::abs(row.signature) < std::abs(KeyTable[best].signature)) best = i;
+    }
+    return best < 0 ? 0 : best;
+}
+
+// The row named by the file's key signature, or -1.
+int KeyRowOfSignature(const KeyEvidence& evidence) {
+    if (!evidence.signature) return -1;
+    const KeyMode mode = evidence.signatureMinor ? KeyMode::Minor : KeyMode::Major;
+    for (int i = 0; i < kKeyCount; ++i) {
+        if (KeyTable[i].mode == mode && KeyTable[i].signature == *evidence.signature) return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+KeyEvidence FindKeyEvidence(const MidiTrack& track,
+                            const std::array<ChannelRole, kChannelCount>& roles) {
+    KeyEvidence evidence;
+    int melodyChannel = -1;
+    for (int c = 0; c < kChannelCount; ++c) {
+        if (roles[c] == ChannelRole::Melody) {
+            melodyChannel = c;
+            break;
+        }
+    }
+    for (const MidiEvent& e : track.Events()) {
+        if (e.kind == EventKind::Meta && e.type == meta::kKeySignature && !evidence.signature &&
+            e.HasData() && e.DataCapacity() >= 2) {
+            const int sharps = static_cast<std::int8_t>(e.Data()[0]);
+            if (sharps >= -7 && sharps <= 7) {
+                evidence.signature = sharps;
+                evidence.signatureMinor = e.Data()[1] != 0;
+            }
+        }
+        if (!IsSoundingNote(e) || e.channel < 0 || e.channel >= kChannelCount) continue;
+        const int pc = e.note % kPitchClasses;
+        if (e.channel == melodyChannel) {
+            if (evidence.firstMelody < 0) evidence.firstMelody = pc;
+            evidence.lastMelody = pc;
+        } else if (roles[e.channel] == ChannelRole::Bass) {
+            evidence.lastBass = pc;
+        }
+    }
+    return evidence;
+}
+
+KeyDetection DetectKey(const MidiTrack& track, std::int32_t unitLength,
+                       const KeyEvidence& evidence) {
     const std::uint64_t u = static_cast<std::uint64_t>(std::max<std::int32_t>(unitLength, 1));
     std::array<std::int64_t, kPitchClasses> pending{};
     std::array<std::int64_t, kPitchClasses> total{};
@@ -158,21 +242,69 @@ KeyDetection DetectKey(const MidiTrack& track, std::int32_t unitLength) {
     KeyDetection key;
     key.scalePattern = "xxxx000000000000";
     std::array<bool, kPitchClasses> taken{};
+    int mostFrequent = 0;
     for (int rank = 0; rank < kPitchClasses; ++rank) {
         int best = -1;
         for (int pc = 0; pc < kPitchClasses; ++pc) {
             if (!taken[pc] && (best < 0 || total[pc] > total[best])) best = pc;
         }
         taken[best] = true;
-        if (rank == 0) key.tonic = best;
+        if (rank == 0) mostFrequent = best;
         if (rank < 7) key.scalePattern[4 + best] = '9';
     }
-    for (const KeyRow& row : KeyTable) {
-        if (row.mode == KeyMode::Major && row.tonic == key.tonic) {
-            key.keyName = std::string(row.name);
-            break;
+
+    std::int64_t counted = 0;
+    for (std::int64_t n : total) counted += n;
+    if (counted == 0) {
+        key.tonic = mostFrequent;
+        key.keyName = std::string(KeyTable[KeyRowOf(mostFrequent, KeyMode::Major)].name);
+        return key;
+    }
+
+    // The keys whose scale holds (nearly) all onsets compete; a tune in A minor
+    // and one in C major use the same notes, so among them the tonic decides: how
+    // often the tonic triad sounds, and whether the melody begins and ends and the
+    // bass ends on the tonic. A key signature in the file counts when the notes
+    // do not contradict it.
+    const std::int64_t bonus = std::max<std::int64_t>(counted / 8, 1);
+    const std::int64_t tolerance = counted / 20;
+    const int signatureRow = KeyRowOfSignature(evidence);
+    std::array<KeyFit, 2 * kPitchClasses> fits{};
+    std::int64_t fewestOutside = std::numeric_limits<std::int64_t>::max();
+    for (int i = 0; i < 2 * kPitchClasses; ++i) {
+        const int tonic = i % kPitchClasses;
+        const bool minor = i >= kPitchClasses;
+        KeyFit& fit = fits[i];
+        fit.outside = minor ? OutsideScale(total, tonic, kMinorSteps)
+                            : OutsideScale(total, tonic, kMajorSteps);
+        fewestOutside = std::min(fewestOutside, fit.outside);
+        const int third = (tonic + (minor ? 3 : 4)) % kPitchClasses;
+        const int fifth = (tonic + 7) % kPitchClasses;
+        fit.weight = 2 * total[tonic] + total[third] + total[fifth];
+        if (evidence.firstMelody == tonic) fit.weight += bonus;
+        if (evidence.lastMelody == tonic) fit.weight += 2 * bonus;
+        if (evidence.lastBass == tonic) fit.weight += 2 * bonus;
+        const KeyMode mode = minor ? KeyMode::Minor : KeyMode::Major;
+        if (signatureRow >= 0 && KeyTable[signatureRow].tonic == tonic &&
+            KeyTable[signatureRow].mode == mode) {
+            fit.weight += 2 * bonus;
         }
     }
+    int chosen = -1;
+    for (int i = 0; i < 2 * kPitchClasses; ++i) {
+        if (fits[i].outside > fewestOutside + tolerance) continue;
+        // Of equal weights the major key, and the lower tonic, win.
+        if (chosen < 0 || fits[i].weight > fits[chosen].weight) chosen = i;
+    }
+    key.tonic = chosen % kPitchClasses;
+    const KeyMode mode = chosen >= kPitchClasses ? KeyMode::Minor : KeyMode::Major;
+    int row = KeyRowOf(key.tonic, mode);
+    // The signature's spelling (Db rather than C#) when it names this key.
+    if (signatureRow >= 0 && KeyTable[signatureRow].tonic == key.tonic &&
+        KeyTable[signatureRow].mode == mode) {
+        row = signatureRow;
+    }
+    key.keyName = std::string(KeyTable[row].name);
     return key;
 }
 
@@ -248,7 +380,7 @@ ChordAnalysis AnalyseChords(const MidiTrack& track,
                             const std::array<ChannelRole, kChannelCount>& roles, std::int32_t res) {
     ChordAnalysis result;
     result.unitLength = 2 * std::max<std::int32_t>(res, 1);
-    result.key = DetectKey(track, result.unitLength);
+    result.key = DetectKey(track, result.unitLength, FindKeyEvidence(track, roles));
     const std::uint64_t u = static_cast<std::uint64_t>(result.unitLength);
 
     ChordAccumulator current;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,14 +27,31 @@ inline constexpr std::string_view kUnknownChord = "UnKnown";
 
 struct KeyDetection {
     int tonic = 0;        // pitch class, C = 0
-    std::string keyName;  // the first major key of KeyTable with that tonic
+    std::string keyName;  // a KeyTable name: "C", "Am", "Eb", ...
     // "xxxx" and one character per pitch class C..B: '9' for the seven most
     // frequent pitch classes of the piece, '0' for the others.
     std::string scalePattern;
 };
 
-// Counts the onsets of every pitch class (drums excepted) in whole units of unitLength ticks.
-KeyDetection DetectKey(const MidiTrack& track, std::int32_t unitLength);
+// What the file says about its key besides the onset counts.
+struct KeyEvidence {
+    int firstMelody = -1;  // pitch classes, -1 for none
+    int lastMelody = -1;
+    int lastBass = -1;
+    std::optional<int> signature;  // the first key signature: sharps, negative for flats
+    bool signatureMinor = false;
+};
+
+// The first and last notes of the melody channel (the first one whose role is
+// Melody), the last note of the bass channels and the first key signature.
+KeyEvidence FindKeyEvidence(const MidiTrack& track,
+                            const std::array<ChannelRole, kChannelCount>& roles);
+
+// Counts the onsets of every pitch class (drums excepted) in whole units of
+// unitLength ticks. The key is the major or minor key whose scale holds the
+// onsets best and whose tonic the onsets and the evidence weigh most.
+KeyDetection DetectKey(const MidiTrack& track, std::int32_t unitLength,
+                       const KeyEvidence& evidence = {});
 
 // The sounding ticks of one unit, per pitch class and role.
 struct ChordAccumulator {

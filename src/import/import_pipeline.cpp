@@ -5,19 +5,15 @@
 namespace kotoriba {
 
 ImportResult ImportMidiFile(const std::filesystem::path& path, SongData& song,
-                            const ChannelOverride& channelOverride) {
+                            const ChannelOverride& channelOverride, const ImportChoices& choices) {
     KaraokeMidiFile file(path);
     file.RescaleTo(kImportResolution);
     ChannelAnalysis analysis;
     analysis.Run(file.MainTrack(), kImportResolution);
-    const MelodyImport melody = ImportMelody(file, analysis, song, channelOverride);
-
     ImportResult result;
+    static_cast<MelodyImport&>(result) =
+        ImportMelody(file, analysis, song, channelOverride, choices);
     result.roles = analysis.role;
-    result.melodyChannel = melody.melodyChannel;
-    result.keyName = melody.keyName;
-    result.units = melody.units;
-    result.measures = melody.measures;
     return result;
 }
 

@@ -15,16 +15,14 @@ namespace kotoriba {
 
 class SongData;
 
-struct ImportResult {
+struct ImportResult : MelodyImport {
     std::array<ChannelRole, kChannelCount> roles{};
-    int melodyChannel = 0;
-    std::string keyName;
-    std::int64_t units = 0;
-    int measures = 0;
 };
 
-// Imports the MIDI file at path into song (which is Reset first).
+// Imports the MIDI file at path into song (which is Reset first); choices
+// override the metre, tempo and key the import finds.
 ImportResult ImportMidiFile(const std::filesystem::path& path, SongData& song,
-                            const ChannelOverride& channelOverride = {});
+                            const ChannelOverride& channelOverride = {},
+                            const ImportChoices& choices = {});
 
 }  // namespace kotoriba

@@ -1,6 +1,7 @@
 #include "import/melody_import.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "import/chord_analysis.h"
 #include "import/karaoke_midi_file.h"
@@ -9,6 +10,7 @@
 #include "report/error_codes.h"
 #include "song/cp932.h"
 #include "song/song_data.h"
+#include "song/song_tables.h"
 
 namespace kotoriba {
 namespace {
@@ -19,10 +21,11 @@ constexpr ErrorCode kBadOctave = 0xFF0101B8;
 
 constexpr std::int32_t kEighth = kImportResolution / 2;
 constexpr std::int32_t kTripletSixteenth = kImportResolution / 6;
-// Note starts earlier than a straight sixteenth all go to the song's first slot.
-constexpr std::int32_t kFirstSlotLimit = kImportResolution / 4;
+constexpr std::int32_t kStraightSixteenth = kImportResolution / 4;
+// Note starts earlier than a straight sixteenth go to the song's first slot.
+constexpr std::int32_t kFirstSlotLimit = kStraightSixteenth;
 constexpr std::int32_t kLowestPlainNote = 12;
-constexpr std::int32_t kTimeSignature34 = 0x0304;
+constexpr double kMicrosecondsPerMinute = 60'000'000.0;
 // Longest syllable text taken from a lyric event, and the cut for long ones.
 constexpr std::size_t kMaxLyricEventBytes = 256;
 constexpr std::size_t kLongSyllable = 7;
@@ -150,6 +153,29 @@ void AttachLyrics(KaraokeMidiFile& file, SongData& song, const std::vector<Snapp
     }
 }
 
+// Where in its eighth an entry is written. The quantiser puts notes on the
+// grid: a straight sixteenth (24) is the second half of a two-part cell, and
+// only the triplet positions (16, 32) make a cell three-part; offsets between
+// are floored to those. A rest starts where a note ended, anywhere; unless its
+// cell is in triplets already it goes to the nearest straight sixteenth, so
+// that the gap after a short note does not turn the cell into triplets.
+struct CellPlace {
+    int slot;
+    bool triplet;
+    int nextCell;  // 1: the entry starts the next cell
+};
+
+CellPlace PlaceOf(std::int64_t offset, bool straightRest) {
+    if (straightRest) {
+        if (offset * 2 < kStraightSixteenth) return {0, false, 0};
+        if (offset * 2 < kStraightSixteenth + kEighth) return {1, false, 0};
+        return {0, false, 1};
+    }
+    if (offset < kTripletSixteenth) return {0, false, 0};
+    if (offset >= kStraightSixteenth && offset < 2 * kTripletSixteenth) return {1, false, 0};
+    return {static_cast<int>(offset / kTripletSixteenth), true, 0};
+}
+
 }  // namespace
 
 NoteList BuildNoteList(const MidiTrack& track, std::int32_t res) {
@@ -228,18 +254,34 @@ bool WriteCells(const NoteList& list, SongData& song) {
         int measure = 0;
         int cellInMeasure = 0;
         SongCell cell = FreshCell();
-        if (p < kFirstSlotLimit) {
+        // A start before the first straight sixteenth takes the song's first slot
+        // over the rest there; after a note there it is the triplet it is.
+        const bool firstSlot =
+            p == 0 || (p < kFirstSlotLimit && !IsNote(song.GetCell(0, 0).slot[0]));
+        if (firstSlot) {
             cell.slot[0] = v;
         } else {
-            measure = static_cast<int>(std::min<std::int64_t>(p / measureTicks, kMaxCells));
-            cellInMeasure = static_cast<int>((p / kEighth) % cellsPerMeasure);
-            const int k = static_cast<int>((p / kTripletSixteenth) % 3);
+            const std::int64_t eighth = p / kEighth;
+            const bool inTriplets =
+                song.GetCell(static_cast<int>(std::min<std::int64_t>(p / measureTicks, kMaxCells)),
+                             static_cast<int>(eighth % cellsPerMeasure))
+                    .slot[2] != slot::TwoPart;
+            const CellPlace place = PlaceOf(p % kEighth, v == slot::Rest && !inTriplets);
+            const std::int64_t at = (eighth + place.nextCell) * kEighth;
+            measure = static_cast<int>(std::min<std::int64_t>(at / measureTicks, kMaxCells));
+            cellInMeasure = static_cast<int>((at / kEighth) % cellsPerMeasure);
+            const int k = place.slot;
+            // A rest moved on past the song's last cell has nothing left to silence.
+            if (place.nextCell != 0 && song.CellIndex(measure, cellInMeasure) < 0) {
+                p += entry.length;
+                continue;
+            }
             if (song.CellIndex(measure, cellInMeasure) < 0) {
                 ShowErrorBox(kMeasureLimitMessage);
                 return false;
             }
             if (k != 0) cell = song.GetCell(measure, cellInMeasure);
-            if (k == 1) cell.slot[2] = slot::Hold;  // the cell becomes three-part
+            if (k == 1 && place.triplet) cell.slot[2] = slot::Hold;  // the cell becomes three-part
             cell.slot[k] = v;
         }
         if (!song.SetCell(measure, cellInMeasure, cell)) {
@@ -263,16 +305,51 @@ bool WriteCells(const NoteList& list, SongData& song) {
     return true;
 }
 
+FileTempo FindFileTempo(const MidiTrack& track, int channel) {
+    std::int64_t time = 0;
+    std::optional<std::int64_t> firstNote;
+    std::optional<std::int32_t> inEffect;  // at or before the first note
+    std::optional<std::int32_t> first;
+    for (const MidiEvent& e : track.Events()) {
+        time += std::max<std::int32_t>(e.delta, 0);
+        if (e.kind == EventKind::Meta && e.type == meta::kTempo && e.value > 0) {
+            if (!first) first = e.value;
+            if (!firstNote || time == *firstNote) inEffect = e.value;
+        } else if (!firstNote && e.kind == EventKind::Note && e.velocity > 0 &&
+                   e.channel == channel) {
+            firstNote = time;
+        }
+        // Past the first note's tick only a first tempo event is still looked for.
+        if (firstNote && time > *firstNote && first) break;
+    }
+    FileTempo tempo;
+    const std::optional<std::int32_t> us = inEffect ? inEffect : first;
+    if (!us) return tempo;
+    tempo.found = true;
+    const long bpm = std::lround(kMicrosecondsPerMinute / *us);
+    tempo.bpm = static_cast<int>(std::clamp<long>(bpm, kImportTempoMin, kImportTempoMax));
+    return tempo;
+}
+
 MelodyImport ImportMelody(KaraokeMidiFile& file, const ChannelAnalysis& analysis, SongData& song,
-                          const ChannelOverride& channelOverride) {
+                          const ChannelOverride& channelOverride, const ImportChoices& choices) {
     MelodyImport result;
     const std::int32_t res = std::max<std::int32_t>(file.Resolution(), 1);
 
-    const int beats = file.Sequence().TimeSignature() == kTimeSignature34 ? 3 : 4;
+    result.timeSignature = file.Sequence().TimeSignature().value_or(0);
+    result.metre = MetreOfPacked(result.timeSignature);
+    result.metreChanges = FindFileMetre(file.MainTrack()).changes;
+    const int beats =
+        std::clamp(choices.beats.value_or(result.metre.beats), kMinMeasureBeats, kMaxMeasureBeats);
+    result.beats = beats;
 
     const ChordAnalysis chords = AnalyseChords(file.MainTrack(), analysis.role, res);
     result.units = chords.units;
+    result.foundKey = chords.key.keyName;
     result.keyName = chords.key.keyName;
+    if (choices.keyIndex && *choices.keyIndex >= 0 && *choices.keyIndex < kKeyCount) {
+        result.keyName = std::string(KeyTable[*choices.keyIndex].name);
+    }
 
     // Two beats per unit; a song longer than the cells hold is cut to its capacity
     // (the writing below then shows the limit message).
@@ -282,7 +359,7 @@ MelodyImport ImportMelody(KaraokeMidiFile& file, const ChannelAnalysis& analysis
     const std::uint64_t wanted = q / beats + (q % beats != 0 ? 1 : 0);
     result.measures = static_cast<int>(std::min<std::uint64_t>(wanted, kMaxBeats / beats));
 
-    song.Reset(result.measures, beats, SongData::KeyIndexOf(chords.key.keyName), 1);
+    song.Reset(result.measures, beats, SongData::KeyIndexOf(result.keyName), 1);
 
     const std::string text = file.BuildLyricsText();
     SetFieldText(song.songText, CollapseBlankLines(Cp932Prefix(text, kSongTextBytes - 1)));
@@ -297,6 +374,9 @@ MelodyImport ImportMelody(KaraokeMidiFile& file, const ChannelAnalysis& analysis
     if (channelOverride) channelOverride(m, file);
     m = std::clamp(m, 0, kChannelCount - 1);
     result.melodyChannel = m;
+    result.fileTempo = FindFileTempo(file.MainTrack(), m);
+    result.tempo =
+        std::clamp(choices.tempo.value_or(result.fileTempo.bpm), kImportTempoMin, kImportTempoMax);
 
     MidiFormat1 working = MidiFormat1::FromFormat0(file.Sequence(), kFileCapacity);
     std::vector<SnappedStart> starts;
@@ -314,7 +394,7 @@ MelodyImport ImportMelody(KaraokeMidiFile& file, const ChannelAnalysis& analysis
     song.AbsorbShortRests();
     AttachLyrics(file, song, starts);
     song.NormaliseCells();
-    song.info.tempo = 120;  // the file's tempo is not taken over
+    song.info.tempo = result.tempo;
 
     NoteBounds range = song.NoteRange(-1, -1);
     if (range.low < kLowMelodyBelow && range.high <= kLowMelodyTop) {

@@ -8,10 +8,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "import/channel_analysis.h"
+#include "import/metre.h"
 #include "midi/midi_track.h"
 
 namespace kotoriba {
@@ -49,15 +51,45 @@ bool WriteCells(const NoteList& list, SongData& song);
 // Called with the melody channel chosen by the analysis; may change it.
 using ChannelOverride = std::function<void(int& channel, const KaraokeMidiFile& file)>;
 
+// The tempo range a song plays at (the tempo spin's range), and the tempo of a
+// file without tempo events.
+inline constexpr int kImportTempoMin = 30;
+inline constexpr int kImportTempoMax = 340;
+inline constexpr int kImportDefaultTempo = 120;
+
+struct FileTempo {
+    int bpm = kImportDefaultTempo;  // rounded and clamped to the tempo range
+    bool found = false;             // false: the file has no tempo event
+};
+
+// The tempo in effect at the first note of channel (the last tempo event at or
+// before it); when no tempo event comes that early, the file's first one.
+FileTempo FindFileTempo(const MidiTrack& track, int channel);
+
+// What the user chose over what the import finds; unset fields keep the finding.
+struct ImportChoices {
+    std::optional<int> beats;     // beats per measure, 1..8
+    std::optional<int> tempo;     // beats per minute
+    std::optional<int> keyIndex;  // KeyTable index
+};
+
 struct MelodyImport {
     int melodyChannel = 0;
-    std::string keyName;
-    std::int64_t units = 0;  // half-note units the chord and key pass counted
-    int measures = 0;        // measures of the song
+    std::string keyName;             // the key the song was written in
+    std::string foundKey;            // the key the analysis found
+    std::int64_t units = 0;          // half-note units the chord and key pass counted
+    int measures = 0;                // measures of the song
+    int beats = kFallbackBeats;      // beats per measure of the song
+    std::int32_t timeSignature = 0;  // the file's first, numerator * 256 + denominator; 0 none
+    Metre metre;                     // what the import made of it
+    bool metreChanges = false;       // the file's time signature changes later
+    FileTempo fileTempo;
+    int tempo = kImportDefaultTempo;  // the song's tempo
 };
 
 // Fills song (Reset first) from file, already rescaled to 96 ticks per quarter.
 MelodyImport ImportMelody(KaraokeMidiFile& file, const ChannelAnalysis& analysis, SongData& song,
-                          const ChannelOverride& channelOverride = {});
+                          const ChannelOverride& channelOverride = {},
+                          const ImportChoices& choices = {});
 
 }  // namespace kotoriba

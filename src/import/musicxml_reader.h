@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "song/song_tables.h"
+
 namespace kotoriba {
 
 inline constexpr std::size_t kMaxMusicXmlBytes = 16 * 1024 * 1024;
@@ -30,7 +32,7 @@ enum class MusicXmlStatus {
     NotAScore,  // well-formed XML, but neither score-partwise nor score-timewise
 };
 
-enum class KeyMode { Major, Minor };
+
 enum class Syllabic { Single, Begin, Middle, End };
 
 // One melody note: start and length in quarter notes from the start of the

@@ -1,6 +1,7 @@
 // import: a MIDI or MusicXML file imported as the import dialog does, printed
 // as song-dump prints a song. For a MIDI file: the channel roles, the melody
-// channel, the key and the number of half-note units the analysis counted.
+// channel, the key and the number of half-note units the analysis counted,
+// and the metre and tempo the import chose.
 // For a MusicXML file (.musicxml, .xml, .mxl): the parts, the part imported
 // (from 1; --part N chooses another than the default) and the notes moved to
 // the nearest slot.
@@ -42,6 +43,30 @@ QJsonArray PartsJson(const MusicXmlScore& score) {
     return parts;
 }
 
+const char* FitName(MetreFit fit) {
+    switch (fit) {
+        case MetreFit::Exact:
+            return "exact";
+        case MetreFit::TwoMeasuresInOne:
+            return "twoMeasuresInOne";
+        case MetreFit::Fallback:
+            break;
+    }
+    return "fallback";
+}
+
+QJsonObject MetreJson(const ImportResult& result) {
+    QJsonObject metre;
+    metre["beats"] = result.beats;
+    if (result.timeSignature != 0) {
+        metre["timeSignature"] =
+            QStringLiteral("%1/%2").arg(result.timeSignature >> 8).arg(result.timeSignature & 0xFF);
+    }
+    metre["fit"] = FitName(result.metre.fit);
+    metre["changes"] = result.metreChanges;
+    return metre;
+}
+
 int ImportScore(const char* path, std::optional<int> part) {
     ReportCollector reports;
     const std::optional<MusicXmlScore> score = LoadMusicXmlScore(path);
@@ -80,6 +105,9 @@ int ImportMidi(const char* path) {
     object["roles"] = roles;
     object["melodyChannel"] = result.melodyChannel;
     object["key"] = QString::fromStdString(result.keyName);
+    object["metre"] = MetreJson(result);
+    object["tempo"] = result.tempo;
+    object["tempoFound"] = result.fileTempo.found;
     object["units"] = static_cast<qint64>(result.units);
     object["reports"] = reports.Lines();
     PrintJson(object);

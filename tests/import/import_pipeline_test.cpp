@@ -12,6 +12,8 @@
 #include "platform/midi_output.h"
 #include "song/song_data.h"
 #include "song/song_file.h"
+#include "song/song_render.h"
+#include "song/song_tables.h"
 #include "support/import_fixtures.h"
 #include "support/midi_writer.h"
 
@@ -53,13 +55,13 @@ class ImportPipelineTest : public ::testing::Test {
 TEST_F(ImportPipelineTest, AQuarterNoteAtTheStart) {
     MidiWriter writer(0, 96);
     MidiChunk& track = writer.AddTrack();
-    track.Tempo(0, 600000);  // 100 per minute: not taken over
+    track.Tempo(0, 600000);  // 100 per minute
     TimedChunk().Note(0, 0, 60, 96).End(384).WriteInto(track);
     const ImportResult result = Import(writer);
     EXPECT_EQ(result.units, 2);
     EXPECT_EQ(song_->measureCount, 1);
     EXPECT_EQ(song_->beatsPerMeasure, 4);
-    EXPECT_EQ(song_->info.tempo, 120);
+    EXPECT_EQ(song_->info.tempo, 100);
     EXPECT_EQ(result.melodyChannel, 0);
     EXPECT_EQ(result.roles[0], ChannelRole::Melody);
     EXPECT_EQ(result.keyName, "C");
@@ -74,9 +76,10 @@ TEST_F(ImportPipelineTest, SnapsNoteStartsToSixteenthsAndTriplets) {
         int tick;
         Slots cell0;
     };
-    // 10 snaps down to 0, 20 up to the straight sixteenth (24), 16 is a triplet
-    // sixteenth and lands in slot 0 over the rest before it.
-    for (const Case& c : {Case{10, {60, -2, -3}}, Case{20, {-1, 60, -2}}, Case{16, {60, -2, -3}}}) {
+    // 10 snaps down to 0, 20 up to the straight sixteenth (24), the second half of
+    // a two-part cell; 16 is a triplet sixteenth and lands in slot 0 over the rest
+    // before it.
+    for (const Case& c : {Case{10, {60, -2, -3}}, Case{20, {-1, 60, -3}}, Case{16, {60, -2, -3}}}) {
         SCOPED_TRACE(c.tick);
         Import(TimedChunk().Note(0, c.tick, 60, 96).End(384));
         EXPECT_EQ(CellAt(*song_, 0, 0), c.cell0);
@@ -332,6 +335,184 @@ TEST_F(ImportPipelineTest, EveryReaderReturnsAtOnceOnFilesThatAreNoFiles) {
         }
         EXPECT_EQ(LoadFromFile(path, 32, 4, 0)->measureCount, path == dir_.Path("") ? 4 : 32);
         EXPECT_TRUE(ReadMidiRecord(path.string()).empty());
+    }
+}
+
+TEST_F(ImportPipelineTest, KeepsTheFilesBarLines) {
+    struct Case {
+        int numerator, power;
+        int fileMeasureTicks;
+        int beats;
+        int scoreMeasureOfSecondBar;  // where the file's third measure starts
+        MetreFit fit;
+    };
+    const Case kCases[] = {
+        {2, 2, 192, 2, 2, MetreFit::Exact},  {3, 2, 288, 3, 2, MetreFit::Exact},
+        {4, 2, 384, 4, 2, MetreFit::Exact},  {6, 3, 288, 3, 2, MetreFit::Exact},
+        {12, 3, 576, 6, 2, MetreFit::Exact}, {3, 3, 144, 3, 1, MetreFit::TwoMeasuresInOne},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.numerator) + "/" + std::to_string(1 << c.power));
+        const int bar = c.fileMeasureTicks;
+        const ImportResult result = Import(TimedChunk()
+                                               .TimeSignature(0, c.numerator, c.power)
+                                               .Note(0, 0, 72, bar / 2)
+                                               .Note(0, bar / 2, 74, bar + bar / 2)
+                                               .Note(0, 2 * bar, 76, bar)
+                                               .End(3 * bar));
+        EXPECT_EQ(song_->beatsPerMeasure, c.beats);
+        EXPECT_EQ(result.metre.fit, c.fit);
+        EXPECT_FALSE(result.metreChanges);
+        EXPECT_EQ(CellAt(*song_, c.scoreMeasureOfSecondBar, 0).a, 76);
+        // The long note goes on over the bar line it crosses.
+        if (c.fit == MetreFit::Exact) {
+            EXPECT_EQ(CellAt(*song_, 1, 0).a, -2);
+        }
+    }
+}
+
+TEST_F(ImportPipelineTest, AMetreThatDoesNotFitOrChangesIsSaid) {
+    ImportResult result = Import(TimedChunk().TimeSignature(0, 9, 3).Note(0, 0, 72, 96).End(864));
+    EXPECT_EQ(song_->beatsPerMeasure, 4);
+    EXPECT_EQ(result.metre.fit, MetreFit::Fallback);
+    EXPECT_EQ(result.timeSignature, 0x0908);
+
+    result = Import(
+        TimedChunk().TimeSignature(0, 3, 2).TimeSignature(288, 2, 2).Note(0, 0, 72, 96).End(480));
+    EXPECT_EQ(song_->beatsPerMeasure, 3);
+    EXPECT_TRUE(result.metreChanges);
+}
+
+TEST_F(ImportPipelineTest, TakesTheTempoInEffectAtTheFirstMelodyNote) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, std::uint32_t>> tempos;  // tick, microseconds per quarter
+        int bpm;
+        bool found;
+    };
+    const Case kCases[] = {
+        {"142 per minute", {{0, 422535}}, 142, true},
+        {"none", {}, 120, false},
+        {"a change after the first note is ignored", {{0, 600000}, {96, 422535}}, 100, true},
+        {"a change at the first note counts", {{0, 600000}, {48, 422535}}, 142, true},
+        {"only after the first note: the first one", {{96, 422535}, {192, 600000}}, 142, true},
+        {"rounded", {{0, 461538}}, 130, true},  // 130.0001
+        {"too slow", {{0, 2500000}}, 30, true},
+        {"too fast", {{0, 150000}}, 340, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TimedChunk chunk;
+        for (auto [tick, us] : c.tempos) chunk.Tempo(tick, us);
+        const ImportResult result = Import(chunk.Note(0, 48, 72, 96).End(384));
+        EXPECT_EQ(song_->info.tempo, c.bpm);
+        EXPECT_EQ(result.tempo, c.bpm);
+        EXPECT_EQ(result.fileTempo.found, c.found);
+    }
+}
+
+// A tune of four measures of quarters: melody on channel 0, block chords on
+// channel 1 and the bass on channel 2, one chord per measure.
+TimedChunk Tune(const std::vector<int>& melody, const std::vector<std::vector<int>>& chords,
+                const std::vector<int>& bass) {
+    TimedChunk chunk;
+    chunk.Program(0, 0, 73).Program(1, 0, 0).Program(2, 0, 33);
+    for (std::size_t i = 0; i < melody.size(); ++i) chunk.Note(0, i * 96, melody[i], 96);
+    for (std::size_t m = 0; m < chords.size(); ++m) {
+        for (int note : chords[m]) chunk.Note(1, m * 384, note, 384);
+        chunk.Note(2, m * 384, bass[m], 384);
+    }
+    return chunk;
+}
+
+TEST_F(ImportPipelineTest, FindsMinorAndMajorKeys) {
+    struct Case {
+        const char* name;
+        TimedChunk chunk;
+        const char* key;
+    };
+    // E A C E G C A E: the notes of A minor, C major, E minor and G major alike.
+    TimedChunk ambiguous;
+    const int kAmbiguous[] = {64, 69, 72, 76, 67, 72, 69, 64};
+    for (int i = 0; i < 8; ++i) ambiguous.Note(0, i * 96, kAmbiguous[i], 96);
+    TimedChunk inAMinor = ambiguous;
+    TimedChunk inAMajor = ambiguous;
+    const Case kCases[] = {
+        {"A minor over Am, Dm and E7",
+         Tune({69, 72, 76, 69, 74, 77, 81, 77, 76, 68, 71, 74, 72, 71, 69, 69},
+              {{57, 60, 64}, {57, 62, 65}, {56, 59, 62, 64}, {57, 60, 64}}, {45, 38, 40, 45}),
+         "Am"},
+        {"D minor over Dm, Gm, A7",
+         Tune({62, 65, 69, 62, 67, 70, 74, 70, 69, 61, 64, 67, 65, 64, 62, 62},
+              {{57, 62, 65}, {55, 58, 62}, {57, 61, 64, 67}, {57, 62, 65}}, {38, 43, 45, 38}),
+         "Dm"},
+        {"C major over C, F, G7",
+         Tune({72, 76, 79, 72, 77, 81, 77, 72, 74, 71, 74, 77, 76, 74, 72, 72},
+              {{55, 60, 64}, {57, 60, 65}, {55, 59, 62, 65}, {55, 60, 64}}, {48, 41, 43, 48}),
+         "C"},
+        {"E minor by the notes alone", ambiguous, "Em"},
+        {"a key signature the notes allow", inAMinor.KeySignature(0, 0, 1), "Am"},
+        {"a key signature the notes contradict", inAMajor.KeySignature(0, 3, 0), "Em"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TimedChunk chunk = c.chunk;
+        const ImportResult result = Import(chunk.End(1536));
+        EXPECT_EQ(result.keyName, c.key);
+        EXPECT_EQ(KeyTable[song_->keyIndex].name, c.key);
+    }
+}
+
+// The note starts (ticks at 96 per quarter) and pitches the song plays.
+std::vector<std::pair<int, int>> PlayedOnsets(SongData& song) {
+    std::vector<std::pair<int, int>> onsets;
+    int time = 0;
+    for (const RenderedNote& n : RenderSongNotes(song)) {
+        time += n.delta;
+        if (n.velocity > 0) onsets.push_back({time * 96 / kRenderResolution, n.note});
+    }
+    return onsets;
+}
+
+TEST_F(ImportPipelineTest, SixteenthRhythmsKeepTheirCellsAndTimes) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> notes;  // start tick, note; each lasts to the next
+        std::vector<Slots> cells;                // the first cells of measure 0
+        int gap = 0;                             // each note ends this much early
+    };
+    const Case kCases[] = {
+        // The short rests a detached note leaves stay out of the cells' rhythm.
+        {"detached: a dotted eighth and a sixteenth",
+         {{0, 72}, {72, 74}, {96, 76}},
+         {{72, -2, -3}, {-2, 74, -3}, {76, -2, -3}},
+         2},
+        {"detached: two sixteenths",
+         {{0, 72}, {24, 74}, {48, 76}},
+         {{72, 74, -3}, {76, -2, -3}},
+         3},
+        {"two sixteenths", {{0, 72}, {24, 74}, {48, 76}}, {{72, 74, -3}, {76, -2, -3}}},
+        {"a dotted eighth and a sixteenth",
+         {{0, 72}, {72, 74}, {96, 76}},
+         {{72, -2, -3}, {-2, 74, -3}, {76, -2, -3}}},
+        {"a sixteenth rest and a sixteenth", {{24, 74}, {48, 76}}, {{-1, 74, -3}, {76, -2, -3}}},
+        {"a triplet", {{0, 72}, {16, 74}, {32, 76}, {48, 77}}, {{72, 74, 76}, {77, -2, -3}}},
+        {"a syncopated sixteenth",
+         {{0, 72}, {24, 74}, {72, 76}, {96, 77}},
+         {{72, 74, -3}, {-2, 76, -3}, {77, -2, -3}}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TimedChunk chunk;
+        for (std::size_t i = 0; i < c.notes.size(); ++i) {
+            const int end = i + 1 < c.notes.size() ? c.notes[i + 1].first : c.notes[i].first + 96;
+            chunk.Note(0, c.notes[i].first, c.notes[i].second, end - c.notes[i].first - c.gap);
+        }
+        Import(chunk.End(384));
+        for (std::size_t i = 0; i < c.cells.size(); ++i) {
+            EXPECT_EQ(CellAt(*song_, 0, static_cast<int>(i)), c.cells[i]) << "cell " << i;
+        }
+        EXPECT_EQ(PlayedOnsets(*song_), c.notes);
     }
 }
 

@@ -81,7 +81,11 @@ TEST(MelodyImportTest, WritesCellsAtQuantisedPositions) {
     };
     const Case kCases[] = {
         {"tick 0", {{96, 60}, {288, 0}}, {{60, -2, -3}, {-2, -2, -3}, {-1, -2, -3}, {-2, -2, -3}}},
-        {"tick 24: the second sixteenth", {{24, 0}, {96, 60}, {264, 0}}, {{-1, 60, -2}}},
+        {"tick 24: the second sixteenth", {{24, 0}, {96, 60}, {264, 0}}, {{-1, 60, -3}}},
+        {"ticks 64 and 80: the triplet positions",
+         {{64, 0}, {16, 62}, {16, 64}, {96, 60}},
+         {{-1, -2, -3}, {-2, 62, 64}}},
+        {"tick 32 after 0: the third triplet", {{32, 62}, {96, 60}, {256, 0}}, {{62, -2, 60}}},
         {"tick 16: over the rest in the first slot", {{16, 0}, {96, 60}, {272, 0}}, {{60, -2, -3}}},
         {"tick 40: the third triplet", {{40, 0}, {96, 60}, {248, 0}}, {{-1, -2, 60}}},
     };
@@ -121,6 +125,16 @@ TEST(MelodyImportTest, ANoteCrossingBarLinesHoldsIntoEveryMeasureItReaches) {
     EXPECT_EQ(CellAt(*song, 2, 0), (Slots{-1, -2, -3}));
     EXPECT_EQ(CellAt(*song, 2, 4), (Slots{60, -2, -3}));
     EXPECT_EQ(CellAt(*song, 3, 0), (Slots{-1, -2, -3}));
+}
+
+TEST(MelodyImportTest, ARestAfterTheLastNoteNeedsNoCellBeyondTheSong) {
+    ScopedErrorRecorder recorder;
+    auto song = SongData::CreateEmpty();
+    song->Reset(1, 4, 0, 1);
+    // The gap after a detached last note goes to the next cell, which the song has not.
+    EXPECT_TRUE(WriteCells({{336, 0}, {40, 60}, {8, 0}}, *song));
+    EXPECT_EQ(CellAt(*song, 0, 7), (Slots{60, -2, -3}));
+    EXPECT_TRUE(recorder.Lines().empty());
 }
 
 TEST(MelodyImportTest, StopsWritingAtThe2049thCell) {

@@ -77,11 +77,12 @@ TEST(MusicXmlImportTest, WritesRhythmsIntoCells) {
          XmlMeasure(XmlAttributes(2, 4, 4) + XmlNote("C5", 2) + XmlRest(6)),
          4,
          {Note(72), kHoldCell, kRestCell, kHoldCell, kHoldCell}},
+        // The sixteenth after the beat is a straight one: a two-part cell.
         {"a dotted eighth and a sixteenth",
          XmlMeasure(XmlAttributes(4, 4, 4) + XmlNote("C5", 3) + XmlNote("D5", 1) +
                     XmlNote("E5", 4) + XmlRest(8)),
          4,
-         {Note(72), {slot::Hold, 74, slot::Hold}, Note(76), kHoldCell, kRestCell}},
+         {Note(72), {slot::Hold, 74, slot::TwoPart}, Note(76), kHoldCell, kRestCell}},
         {"triplet eighths",
          XmlMeasure(XmlAttributes(3, 4, 4) + XmlNote("C5", 1) + XmlNote("D5", 1) +
                     XmlNote("E5", 1) + XmlNote("F5", 3) + XmlRest(6)),

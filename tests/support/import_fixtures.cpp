@@ -169,6 +169,19 @@ TimedChunk& TimedChunk::TimeSignature(std::int64_t tick, int numerator, int deno
                 static_cast<std::uint8_t>(denominatorPower), 0x18, 0x08});
 }
 
+TimedChunk& TimedChunk::Tempo(std::int64_t tick, std::uint32_t microsecondsPerQuarter) {
+    return Add(tick, 1,
+               {0xFF, 0x51, 0x03, static_cast<std::uint8_t>(microsecondsPerQuarter >> 16),
+                static_cast<std::uint8_t>(microsecondsPerQuarter >> 8),
+                static_cast<std::uint8_t>(microsecondsPerQuarter)});
+}
+
+TimedChunk& TimedChunk::KeySignature(std::int64_t tick, int sharps, int minor) {
+    return Add(tick, 1,
+               {0xFF, 0x59, 0x02, static_cast<std::uint8_t>(static_cast<std::int8_t>(sharps)),
+                static_cast<std::uint8_t>(minor)});
+}
+
 TimedChunk& TimedChunk::SysEx(std::int64_t tick, const std::vector<std::uint8_t>& bytes) {
     return Add(tick, 1, bytes);
 }

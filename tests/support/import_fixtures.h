@@ -62,6 +62,9 @@ class TimedChunk {
     TimedChunk& XfChord(std::int64_t tick, std::uint8_t root, std::uint8_t type);
     // Numerator and denominator power (2 for quarters).
     TimedChunk& TimeSignature(std::int64_t tick, int numerator, int denominatorPower);
+    TimedChunk& Tempo(std::int64_t tick, std::uint32_t microsecondsPerQuarter);
+    // Sharps (negative for flats) and 1 for a minor key.
+    TimedChunk& KeySignature(std::int64_t tick, int sharps, int minor);
     // bytes: the whole message from F0 to F7 with its length byte, as GsRhythmPartSysEx gives.
     TimedChunk& SysEx(std::int64_t tick, const std::vector<std::uint8_t>& bytes);
     TimedChunk& End(std::int64_t tick);

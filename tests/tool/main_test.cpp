@@ -116,7 +116,7 @@ TEST(ToolCommands, ImportGivesTheSongAndTheAnalysis) {
     testing::TempDir dir;
     testing::MidiWriter writer(0, 96);
     auto& track = writer.AddTrack();
-    track.Tempo(0, 500000);
+    track.Tempo(0, 422535).TimeSignature(0, 6, 3);
     for (int i = 0; i < 16; ++i)
         track.NoteOn(0, 0, 67 + (i % 3) * 2, 100).NoteOff(96, 0, 67 + (i % 3) * 2);
     track.EndOfTrack();
@@ -130,6 +130,13 @@ TEST(ToolCommands, ImportGivesTheSongAndTheAnalysis) {
     EXPECT_GE(json["measureCount"].toInt(), 4);
     EXPECT_EQ(json["cells"].toArray()[0].toArray()[0].toInt(), 67);
     EXPECT_FALSE(json["key"].toString().isEmpty());
+    // The metre, tempo and key the import chose.
+    EXPECT_EQ(json["tempo"].toInt(), 142);
+    const QJsonObject metre = json["metre"].toObject();
+    EXPECT_EQ(metre["beats"].toInt(), 3);
+    EXPECT_EQ(metre["timeSignature"].toString(), "6/8");
+    EXPECT_EQ(metre["fit"].toString(), "exact");
+    EXPECT_FALSE(metre["changes"].toBool());
 }
 
 TEST(ToolCommands, ImportTakesAMusicXmlScoreAndItsParts) {

@@ -3,9 +3,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QSpinBox>
 #include <QTimer>
 
 #include "controls/dialog_look.h"
@@ -16,6 +19,7 @@
 #include "platform/error_box.h"
 #include "playback/midi_player.h"
 #include "playback/playback_control.h"
+#include "song/song_tables.h"
 
 namespace kotoriba {
 
@@ -33,9 +37,13 @@ constexpr int kCloseDelayMs = 100;
 
 // The template's size and its channel list, in dialog units; the list shows
 // one line, its drop-down the template's height.
-constexpr int kDialogWidthUnits = 143, kDialogHeightUnits = 54;
+constexpr int kDialogWidthUnits = 143, kDialogHeightUnits = 108;
 constexpr int kListX = 7, kListY = 7, kListWidth = 64, kListDropHeight = 87;
 constexpr int kListHeight = 20;
+
+// Below the buttons: the findings, then metre, tempo and key (dialog units).
+constexpr int kFindingsY = 51, kFindingsHeight = 38;
+constexpr int kChoiceY = 92, kChoiceHeight = 12;
 
 constexpr std::array<ButtonSpec, kImportButtonCount> kButtons = {{
     {kImportLabel, {20, 40, 108, 67}},
@@ -44,6 +52,30 @@ constexpr std::array<ButtonSpec, kImportButtonCount> kButtons = {{
 }};
 
 }  // namespace
+
+QString ImportFindingsText(const ImportResult& f) {
+    const int numerator = f.timeSignature >> 8;
+    const int denominator = f.timeSignature & 0xFF;
+    const QString signature = QStringLiteral("%1/%2").arg(numerator).arg(denominator);
+    QString metre = f.timeSignature == 0 ? QStringLiteral("拍子指定なし (4/4)")
+                                         : QStringLiteral("%1 (%2拍)").arg(signature).arg(f.beats);
+    if (f.metre.fit == MetreFit::TwoMeasuresInOne) {
+        metre = QStringLiteral("%1 (2小節で%2拍)").arg(signature).arg(f.metre.beats);
+    }
+    QString text = QStringLiteral("拍子 %1・テンポ %2%3\n調 %4・Channel %5")
+                       .arg(metre)
+                       .arg(f.fileTempo.bpm)
+                       .arg(f.fileTempo.found ? QString() : QStringLiteral(" (指定なし)"))
+                       .arg(QString::fromStdString(f.foundKey))
+                       .arg(f.melodyChannel + 1);
+    if (f.metre.fit == MetreFit::Fallback && f.timeSignature != 0) {
+        text += QStringLiteral("\n%1 は 4/4 で読み込みます。").arg(signature);
+    }
+    if (f.metreChanges) {
+        text += QStringLiteral("\n拍子は途中で変わります。");
+    }
+    return text;
+}
 
 std::unique_ptr<SongData> ImportDialog::Run(QWidget* parent, std::unique_ptr<SongData> song,
                                             const std::filesystem::path& path) {
@@ -95,6 +127,63 @@ void ImportDialog::SetUpDialog() {
     previewSequence_ = std::make_unique<MidiFormat0>(MidiFormat0::Read(path_, kFileCapacity));
     FillChannelList();
     if (channelList_->count() > 0) channelList_->setCurrentIndex(0);
+    CreateChoiceControls();
+    ShowFindings();
+}
+
+void ImportDialog::CreateChoiceControls() {
+    findingsLabel_ = new QLabel(this);
+    findingsLabel_->setWordWrap(true);
+    findingsLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    findingsLabel_->setGeometry(DialogUnitRect(kListX, kFindingsY, 129, kFindingsHeight));
+
+    auto caption = [this](const QString& text, int x, int width) {
+        auto* label = new QLabel(text, this);
+        label->setGeometry(DialogUnitRect(x, kChoiceY + 2, width, kChoiceHeight - 2));
+    };
+    caption(QStringLiteral("拍子"), kListX, 14);
+    beatsSpin_ = new QSpinBox(this);
+    beatsSpin_->setRange(kMinMeasureBeats, kMaxMeasureBeats);
+    beatsSpin_->setSuffix(QStringLiteral("拍"));
+    beatsSpin_->setGeometry(DialogUnitRect(21, kChoiceY, 24, kChoiceHeight));
+
+    caption(QStringLiteral("テンポ"), 48, 20);
+    tempoSpin_ = new QSpinBox(this);
+    tempoSpin_->setRange(kImportTempoMin, kImportTempoMax);
+    tempoSpin_->setGeometry(DialogUnitRect(68, kChoiceY, 26, kChoiceHeight));
+
+    caption(QStringLiteral("調"), 97, 8);
+    keyList_ = new QComboBox(this);
+    for (const KeyRow& row : KeyTable)
+        keyList_->addItem(QString::fromUtf8(row.name.data(), static_cast<int>(row.name.size())));
+    keyList_->setGeometry(DialogUnitRect(105, kChoiceY, 31, kChoiceHeight));
+    keyList_->setMaxVisibleItems(kKeyCount);
+    for (QWidget* control : std::initializer_list<QWidget*>{beatsSpin_, tempoSpin_, keyList_}) {
+        KeepDefaultColours(*control);
+    }
+}
+
+// A first import into a scratch song finds what the dialog offers; its reports
+// wait for the real import, which shows them.
+void ImportDialog::ShowFindings() {
+    RecordingErrorSink quiet;
+    ErrorSink* previous = InstallErrorSink(&quiet);
+    std::unique_ptr<SongData> scratch = SongData::CreateEmpty();
+    findings_ = ImportMidiFile(path_, *scratch);
+    InstallErrorSink(previous);
+
+    findingsLabel_->setText(ImportFindingsText(findings_));
+    beatsSpin_->setValue(findings_.beats);
+    tempoSpin_->setValue(findings_.tempo);
+    keyList_->setCurrentIndex(SongData::KeyIndexOf(findings_.keyName));
+}
+
+ImportChoices ImportDialog::Choices() const {
+    ImportChoices choices;
+    choices.beats = beatsSpin_->value();
+    choices.tempo = tempoSpin_->value();
+    choices.keyIndex = keyList_->currentIndex();
+    return choices;
 }
 
 // One row per part, in the file's order, with its note count and range; the
@@ -173,7 +262,8 @@ void ImportDialog::OnButtonReleased(int index) {
 }
 
 // The whole import: the karaoke file rescaled to 96 ticks per quarter, the
-// channel roles, and the melody channel the analysis chose written into the song.
+// channel roles, and the melody channel the analysis chose written into the
+// song in the metre, tempo and key the user kept or chose.
 void ImportDialog::RunImport() {
     if (!song_) return;  // deleted by the cancel button a moment ago
     if (scoreFile_) {
@@ -184,7 +274,9 @@ void ImportDialog::RunImport() {
         if (result.movedNotes > 0) ShowErrorBox(MovedNotesMessage(result.movedNotes));
         return;
     }
-    ImportMidiFile(path_, *song_);
+    beatsSpin_->interpretText();
+    tempoSpin_->interpretText();
+    ImportMidiFile(path_, *song_, {}, Choices());
 }
 
 void ImportDialog::StartPreview() {

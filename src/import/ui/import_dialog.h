@@ -3,7 +3,9 @@
 // the file's channels (drum channels left out) so that the user can listen to
 // them one at a time, and offers "　 読　込" (import the melody into the song)
 // and "　 取　消" (cancel: the song is deleted). The import finds the melody
-// channel by itself; the list serves the preview only.
+// channel by itself; the list serves the preview only. Below, the dialog shows
+// the metre, tempo, key and melody channel the import found, and lets the user
+// change metre, tempo and key before the score is written.
 //
 // A MusicXML score (.musicxml, .xml, .mxl) is listed by its parts instead,
 // with the part the import would choose selected; there the list also chooses
@@ -34,11 +36,14 @@
 #include "controls/dialog_colours.h"
 #include "controls/offscreen_control.h"
 #include "import/musicxml_reader.h"
+#include "import/import_pipeline.h"
 #include "midi/midi_format0.h"
 #include "playback/playback_worker.h"
 #include "song/song_data.h"
 
 class QComboBox;
+class QLabel;
+class QSpinBox;
 
 namespace kotoriba {
 
@@ -52,6 +57,10 @@ inline constexpr const char* kChannelListName = "channelList";
 QString ImportButtonControlName(ImportButton button);
 
 inline const QColor kImportButtonTextColour{127, 127, 0};
+
+// The findings text of an import: metre, tempo, key and melody channel, and a
+// line for a metre that does not fit or changes within the song.
+QString ImportFindingsText(const ImportResult& findings);
 
 // Labels (UTF-8): an ideographic space and a space place the text on the face.
 inline constexpr const char* kImportLabel = "　 読　込";
@@ -94,6 +103,13 @@ class ImportDialog : public QDialog {
     // True when the dialog lists the parts of a MusicXML score.
     bool ListsParts() const { return score_.has_value(); }
 
+    // What the import found, and the choices it is run with (found by default).
+    const ImportResult& Findings() const { return findings_; }
+    QLabel& FindingsLabel() { return *findingsLabel_; }
+    QSpinBox& BeatsSpin() { return *beatsSpin_; }
+    QSpinBox& TempoSpin() { return *tempoSpin_; }
+    QComboBox& KeyList() { return *keyList_; }
+    ImportChoices Choices() const;
     ButtonPicture& Buttons() { return *buttons_; }
 
   public slots:
@@ -108,6 +124,8 @@ class ImportDialog : public QDialog {
     void CreateButtons();
     void FillChannelList();
     void FillPartList();
+    void CreateChoiceControls();
+    void ShowFindings();
     void RunImport();
     void StartPreview();
     void StopPreview();
@@ -129,6 +147,11 @@ class ImportDialog : public QDialog {
     std::uint64_t preview_ = 0;  // number of the preview that playing_ belongs to
 
     QComboBox* channelList_ = nullptr;
+    ImportResult findings_;
+    QLabel* findingsLabel_ = nullptr;
+    QSpinBox* beatsSpin_ = nullptr;
+    QSpinBox* tempoSpin_ = nullptr;
+    QComboBox* keyList_ = nullptr;
     std::array<OffscreenControl*, kImportButtonCount> buttonControls_{};
 };
 

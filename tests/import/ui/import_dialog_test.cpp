@@ -1,12 +1,12 @@
 #include "import/ui/import_dialog.h"
 
-#include "controls/dialog_look.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QSpinBox>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/dialog_look.h"
 #include "controls/gui_test_app.h"
 #include "import/import_pipeline.h"
 #include "import/musicxml_import.h"
@@ -159,7 +160,7 @@ TEST_F(MidiImportDialogTest, LooksAsTheProgramsDialogsDo) {
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("MIDI インポート"));
-    EXPECT_EQ(dialog.size(), QSize(250, 81));
+    EXPECT_EQ(dialog.size(), QSize(250, 162));
     const QImage shown = dialog.grab().toImage();
     EXPECT_EQ(QColor(shown.pixel(5, 75)), kDialogBackground);
 
@@ -469,6 +470,55 @@ TEST_F(MidiImportDialogTest, AnUnreadableScoreIsReportedAndLeavesTheSong) {
     EXPECT_EQ(song->measureCount, 3);
     ASSERT_EQ(errors_.Lines().size(), 1u);
     EXPECT_THAT(errors_.Lines()[0], StartsWith("MXL"));
+}
+
+TEST_F(MidiImportDialogTest, ShowsWhatTheImportFoundAndWritesWhatTheUserChose) {
+    const std::filesystem::path path = Write(TimedChunk()
+                                                 .TimeSignature(0, 6, 3)
+                                                 .Tempo(0, 422535)
+                                                 .KeySignature(0, 0, 1)
+                                                 .Program(0, 0, 73)
+                                                 .Note(0, 0, 69, 144)
+                                                 .Note(0, 144, 72, 144)
+                                                 .Note(0, 288, 76, 144)
+                                                 .Note(0, 432, 69, 144)
+                                                 .End(576));
+    {
+        ImportDialog dialog(SongData::CreateEmpty(), path);
+        EXPECT_EQ(dialog.BeatsSpin().value(), 3);
+        EXPECT_EQ(dialog.TempoSpin().value(), 142);
+        EXPECT_EQ(dialog.KeyList().currentText(), QStringLiteral("Am"));
+        EXPECT_EQ(dialog.FindingsLabel().text(),
+                  QStringLiteral("拍子 6/8 (3拍)・テンポ 142\n調 Am・Channel 1"));
+    }
+
+    std::unique_ptr<SongData> song = SongData::CreateEmpty();
+    QTimer::singleShot(0, [] {
+        ImportDialog& dialog = *ImportDialog::Instance();
+        dialog.BeatsSpin().setValue(6);
+        dialog.TempoSpin().setValue(90);
+        dialog.KeyList().setCurrentText(QStringLiteral("Em"));
+        Click(dialog, ImportButton::Import);
+    });
+    song = ImportDialog::Run(nullptr, std::move(song), path);
+    ASSERT_NE(song, nullptr);
+    EXPECT_EQ(song->beatsPerMeasure, 6);
+    EXPECT_EQ(song->info.tempo, 90);
+    EXPECT_EQ(std::string(FieldText(song->keyName)), "Em");
+    EXPECT_EQ(song->measureCount, 1);
+    EXPECT_EQ(song->GetCell(0, 9).slot[0], 69);
+}
+
+TEST_F(MidiImportDialogTest, SaysWhenTheMetreDoesNotFitOrChanges) {
+    const std::filesystem::path path = Write(
+        TimedChunk().TimeSignature(0, 9, 3).TimeSignature(432, 6, 3).Note(0, 0, 72, 96).End(864));
+    ImportDialog dialog(SongData::CreateEmpty(), path);
+    EXPECT_EQ(dialog.BeatsSpin().value(), 4);
+    EXPECT_EQ(dialog.FindingsLabel().text(),
+              QStringLiteral("拍子 9/8 (4拍)・テンポ 120 (指定なし)\n調 C・Channel 1\n"
+                             "9/8 は 4/4 で読み込みます。\n"
+                             "拍子は途中で変わります。"));
+    EXPECT_TRUE(errors_.Lines().empty());
 }
 
 }  // namespace
