@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "import/metre.h"
 #include "platform/error_box.h"
 #include "song/cp932.h"
 #include "song/song_data.h"
@@ -248,26 +249,12 @@ std::string NoteName(int note) {
 }  // namespace
 
 SongMetre MapMetre(int beats, int beatType) {
+    // The MIDI import's mapping, so a score and its MIDI file get the same bar lines.
+    const Metre mapped = MetreFromTimeSignature(beats, beatType);
     SongMetre metre;
-    if (beats > 0 && beatType > 0) {
-        // Quarters per measure, in halves of a quarter.
-        const long long halves = 8LL * beats / beatType;
-        const bool exact = 8LL * beats % beatType == 0;
-        if (exact && halves % 2 == 0) {
-            metre.beats = static_cast<int>(halves / 2);
-        } else if (exact) {
-            metre.beats = static_cast<int>(halves);  // two measures make one song measure
-            metre.measuresPerSongMeasure = 2;
-        } else {
-            metre.beats = 0;
-        }
-    } else {
-        metre.beats = 0;
-    }
-    if (metre.beats < 1 || metre.beats > kMaxBeatsPerMeasure) {
-        metre = SongMetre{};
-        metre.replaced = true;
-    }
+    metre.beats = mapped.beats;
+    metre.measuresPerSongMeasure = mapped.fit == MetreFit::TwoMeasuresInOne ? 2 : 1;
+    metre.replaced = mapped.fit == MetreFit::Fallback;
     return metre;
 }
 
