@@ -68,7 +68,10 @@ constexpr int kOpenMeasures = 32;
 constexpr int kOpenBeats = 4;
 constexpr int kOpenKey = 0;
 
-const char* const kOpenFilter = "midi files (*.mid);;Utaori files (*.ksd)";
+// The first filter shows every file the program opens, songs and MIDI files.
+const char* const kOpenFilter =
+    "楽譜ファイル (*.ksd *.mid *.midi *.kar);;midi files (*.mid *.midi *.kar);;Utaori files "
+    "(*.ksd)";
 
 // The line arrows move one page, the areas beside the thumb two.
 constexpr int kScrollLineStep = 1;
@@ -427,7 +430,11 @@ void MainWindow::OnHScroll(ScrollCode code, int position) {
 }
 
 void MainWindow::OpenSongPath(const QString& path) {
-    if (ExtensionOf(path) == QStringLiteral("mid")) {
+    // The old song's sound, tint and chart never reach the new score.
+    if (playing_) StopPlayback();
+    const QString extension = ExtensionOf(path);
+    if (extension == QStringLiteral("mid") || extension == QStringLiteral("midi") ||
+        extension == QStringLiteral("kar")) {
         if (!ImportMidiFile(path)) return;
     } else {
         song_ = LoadFromFile(std::filesystem::path(path.toStdString()), kOpenMeasures, kOpenBeats,

@@ -1,6 +1,7 @@
 #include "playback/midi_player.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,7 @@ std::shared_ptr<MidiPlayer> MidiPlayer::StartWithCallbacks(std::shared_ptr<MidiF
     player->tick_ = startTick;
     if (!player->Setup(deviceId)) return player;
     if (player->index_ < player->sequence_->Track()->Count()) {
-        player->Arm(player->periodMs_, &MidiPlayer::CallBackPlayer);
+        player->Arm(player->FirstDelayMs(), &MidiPlayer::CallBackPlayer);
     } else {
         player->EndChain();  // the pre-roll sent every event
     }
@@ -66,7 +67,7 @@ std::shared_ptr<MidiPlayer> MidiPlayer::StartSilent(std::shared_ptr<MidiFormat0>
     // As with callbacks, a sequence that the pre-roll sent completely ends at
     // once rather than waiting for a Stop that nothing would prompt.
     if (player->index_ < player->sequence_->Track()->Count()) {
-        player->Arm(player->periodMs_, &MidiPlayer::SilentCallback);
+        player->Arm(player->FirstDelayMs(), &MidiPlayer::SilentCallback);
     } else {
         player->EndChain();
     }
@@ -121,6 +122,15 @@ bool MidiPlayer::Setup(int deviceId) {
 std::int32_t MidiPlayer::TicksPerMinute() const {
     return static_cast<std::int32_t>(static_cast<double>(sequence_->Resolution()) * tempo_ *
                                      speed_ / 100.0);
+}
+
+std::int32_t MidiPlayer::FirstDelayMs() const {
+    const std::int32_t ticksPerMinute = TicksPerMinute();
+    const std::int32_t delta = sequence_->Track()->At(index_).delta;
+    if (ticksPerMinute <= 0 || delta <= 0) return periodMs_;
+    const std::int64_t ms = std::int64_t{delta} * 60000 / ticksPerMinute;
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(ms, periodMs_, std::numeric_limits<std::int32_t>::max()));
 }
 
 std::optional<std::int32_t> MidiPlayer::DelayBefore(std::int32_t index) {

@@ -94,6 +94,9 @@ class MidiPlayer : public std::enable_shared_from_this<MidiPlayer> {
     std::int32_t TicksPerMinute() const;
     // Delay in ms before the event at index, or nullopt (playing ends) for a tempo error.
     std::optional<std::int32_t> DelayBefore(std::int32_t index);
+    // The wait before the first note: its own delta (the lead-in left in its
+    // measure), and at least one step.
+    std::int32_t FirstDelayMs() const;
     // Calls each for the event at index and moves on, over every event that is
     // due at once; returns the delay before the next one, or nullopt when the
     // chain ends.

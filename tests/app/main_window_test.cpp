@@ -342,11 +342,12 @@ TEST_F(MainWindowTest, TheOpenButtonStartsInTheArchiveFolder) {
         window_ = std::make_unique<MainWindow>();
         QDir::setCurrent(previous);
 
-        QString shownFolder, fileName;
+        QString shownFolder, fileName, firstFilter;
         QTimer user;
         QObject::connect(&user, &QTimer::timeout, [&] {
             if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
                 shownFolder = dialog->directory().absolutePath();
+                firstFilter = dialog->selectedNameFilter();
                 if (auto* edit = dialog->findChild<QLineEdit*>()) fileName = edit->text();
                 dialog->selectFile(song);
                 QMetaObject::invokeMethod(dialog, "accept");
@@ -356,6 +357,8 @@ TEST_F(MainWindowTest, TheOpenButtonStartsInTheArchiveFolder) {
         user.start(5);
         window_->OnButtonPressed(static_cast<int>(MainButton::Open));
         EXPECT_EQ(QDir(shownFolder), QDir(withArchive ? archive : start.path()));
+        // The dialog starts on the filter that shows songs and MIDI files alike.
+        EXPECT_EQ(firstFilter, QStringLiteral("楽譜ファイル (*.ksd *.mid *.midi *.kar)"));
         EXPECT_TRUE(fileName.isEmpty()) << fileName.toStdString();
         ASSERT_NE(window_->Song(), nullptr);
         EXPECT_EQ(NotesOfCell(window_->View(), 0), std::vector<int>{62});
@@ -364,7 +367,7 @@ TEST_F(MainWindowTest, TheOpenButtonStartsInTheArchiveFolder) {
     window_ = std::make_unique<MainWindow>();
 }
 
-// Only "mid" in any case imports; every other name is read as a song file.
+// "mid", "midi" and "kar" in any case import; every other name is read as a song file.
 TEST_F(MainWindowTest, TheExtensionChoosesImportOrSongFile) {
     testing::TempDir dir;
     testing::MidiWriter midi;
@@ -374,9 +377,10 @@ TEST_F(MainWindowTest, TheExtensionChoosesImportOrSongFile) {
         const char* name;
         bool imports;
     };
-    const Case cases[] = {{"tune.mid", true},  {"TUNE.MID", true}, {"tune.Mid", true},
-                          {"tune.ksd", false}, {"tune", false},    {"tune.txt", false},
-                          {"a.mid.ksd", false}};
+    const Case cases[] = {{"tune.mid", true},  {"TUNE.MID", true},  {"tune.Mid", true},
+                          {"tune.midi", true}, {"song.KAR", true},  {"tune.ksd", false},
+                          {"tune", false},     {"tune.txt", false}, {"a.mid.ksd", false},
+                          {"a.kar.mi", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         window_ = std::make_unique<MainWindow>();
