@@ -17,12 +17,34 @@
 namespace kotoriba::tool {
 namespace {
 
-constexpr const char* kUsage = "usage: kotoriba-tool import FILE.mid\n";
+constexpr const char* kUsage = "usage: kotoriba-tool import FILE.mid [--channel N]\n";
+
+// "--channel N" with N from 1 to 16: the channel imported as the dialog's row
+// would; 0-based, or -1 when the text is no such number.
+int ParseChannel(std::string_view text) {
+    int channel = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9' || channel > kChannelCount) return -1;
+        channel = channel * 10 + (c - '0');
+    }
+    return text.empty() || channel < 1 || channel > kChannelCount ? -1 : channel - 1;
+}
 
 }  // namespace
 
 int RunImport(int argc, char** argv) {
-    if (argc != 1 || std::string_view(argv[0]).starts_with("--")) {
+    int channel = -1;
+    if (argc == 3 && std::string_view(argv[1]) == "--channel") {
+        channel = ParseChannel(argv[2]);
+        if (channel < 0) {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+    } else if (argc != 1) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    if (std::string_view(argv[0]).starts_with("--")) {
         std::fputs(kUsage, stderr);
         return 2;
     }
@@ -34,7 +56,9 @@ int RunImport(int argc, char** argv) {
 
     ReportCollector reports;
     auto song = SongData::CreateEmpty();
-    const ImportResult result = ImportMidiFile(path, *song);
+    ChannelOverride chosen;
+    if (channel >= 0) chosen = [channel](int& melody, const KaraokeMidiFile&) { melody = channel; };
+    const ImportResult result = ImportMidiFile(path, *song, chosen);
 
     QJsonObject object = SongJson(*song);
     QJsonArray roles;

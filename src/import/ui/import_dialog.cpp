@@ -5,9 +5,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 
 #include "controls/dialog_look.h"
 #include "controls/dialog_units.h"
+#include "import/channel_summary.h"
 #include "import/import_pipeline.h"
 #include "playback/midi_player.h"
 #include "playback/playback_control.h"
@@ -75,7 +77,6 @@ void ImportDialog::OnInitDialog() {
     CreateButtons();
     previewSequence_ = std::make_unique<MidiFormat0>(MidiFormat0::Read(path_, kFileCapacity));
     FillChannelList();
-    if (channelList_->count() > 0) channelList_->setCurrentIndex(0);
 }
 
 void ImportDialog::CreateButtons() {
@@ -91,14 +92,19 @@ void ImportDialog::CreateButtons() {
 }
 
 // One row per channel that carries channel events and is not a drum channel,
-// "Channel 1" for channel 0; the row's data is the channel.
+// "Channel 1" for channel 0 with its instrument and range; the row's data is
+// the channel. The list starts on the melody the analysis finds.
 void ImportDialog::FillChannelList() {
     const MidiTrack* track = previewSequence_->Track();
     if (!track) return;
+    const SequenceSummary summary = SummariseSequence(*previewSequence_);
     for (int channel = 0; channel < kChannelCount; ++channel) {
         if (!previewSequence_->HasChannel(channel) || track->IsDrumChannel(channel)) continue;
-        channelList_->addItem(QStringLiteral("Channel %1").arg(channel + 1), channel);
+        channelList_->addItem(
+            QString::fromStdString(ChannelRowText(channel, summary.channels[channel])), channel);
     }
+    const int melodyRow = channelList_->findData(summary.melodyChannel);
+    if (channelList_->count() > 0) channelList_->setCurrentIndex(std::max(melodyRow, 0));
 }
 
 int ImportDialog::ChannelOfRow(int row) const {
@@ -133,10 +139,15 @@ void ImportDialog::OnButtonReleased(int index) {
 }
 
 // The whole import: the karaoke file rescaled to 96 ticks per quarter, the
-// channel roles, and the melody channel the analysis chose written into the song.
+// channel roles, and the selected channel written into the song as the melody
+// (the analysis only chose the list's first selection).
 void ImportDialog::RunImport() {
     if (!song_) return;  // deleted by the cancel button a moment ago
-    ImportMidiFile(path_, *song_);
+    const int selected = ChannelOfRow(channelList_->currentIndex());
+    ChannelOverride useSelected;
+    if (selected >= 0)
+        useSelected = [selected](int& channel, const KaraokeMidiFile&) { channel = selected; };
+    ImportMidiFile(path_, *song_, useSelected);
 }
 
 void ImportDialog::StartPreview() {

@@ -2,8 +2,9 @@
 // ImportDialog: the dialog that imports a MIDI file into the song. It lists
 // the file's channels (drum channels left out) so that the user can listen to
 // them one at a time, and offers "　 読　込" (import the melody into the song)
-// and "　 取　消" (cancel: the song is deleted). The import finds the melody
-// channel by itself; the list serves the preview only.
+// and "　 取　消" (cancel: the song is deleted). Each row names the channel's
+// instrument and range; the list starts on the channel the analysis takes for
+// the melody, and the selected channel is the one imported.
 //
 // How the main window opens a ".mid" path (any case of the extension):
 //
