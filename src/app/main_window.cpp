@@ -171,10 +171,18 @@ QSpinBox* MakeSpin(QWidget* parent, QRect rect) {
 
 bool InitialisationComplete() { return g_initialisationComplete; }
 
-QString SongCaption(const SongData& song) {
-    return QStringLiteral("%1 作曲：%2 作詞：%3")
-        .arg(DecodeCp932(FieldText(song.info.title)), DecodeCp932(FieldText(song.info.composer)),
-             DecodeCp932(FieldText(song.info.lyricist)));
+QString SongCaption(const SongData& song, const QString& path) {
+    const QString title = DecodeCp932(FieldText(song.info.title));
+    const QString composer = DecodeCp932(FieldText(song.info.composer));
+    const QString lyricist = DecodeCp932(FieldText(song.info.lyricist));
+    // Empty fields leave no bare "作曲：" behind; a song without any is named by its file.
+    if (title.isEmpty() && composer.isEmpty() && lyricist.isEmpty()) {
+        return QFileInfo(path).completeBaseName();
+    }
+    QString caption = title;
+    if (!composer.isEmpty()) caption += QStringLiteral(" 作曲：") + composer;
+    if (!lyricist.isEmpty()) caption += QStringLiteral(" 作詞：") + lyricist;
+    return caption;
 }
 
 MainWindow* MainWindow::Instance() { return g_mainWindow; }
@@ -448,7 +456,7 @@ void MainWindow::OpenSongPath(const QString& path) {
     }
     firstMeasure_ = 0;
     RefillView();
-    setWindowTitle(SongCaption(*song_));
+    setWindowTitle(SongCaption(*song_, path));
     tempoSpin_->setValue(static_cast<std::int16_t>(song_->info.tempo & 0xFFFF));
 }
 

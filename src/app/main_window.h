@@ -59,7 +59,7 @@ enum class ScrollCode {
 };
 
 // The caption of a window holding a song, from its CP932 texts.
-QString SongCaption(const SongData& song);
+QString SongCaption(const SongData& song, const QString& path);
 // The file the play button renders the song into.
 std::filesystem::path PlayFilePath(const QString& dataFolder);
 

@@ -303,6 +303,32 @@ TEST_F(MainWindowTest, ContextMenuOpensTheAboutBox) {
     EXPECT_EQ(aboutCaption, QStringLiteral("Kotoribaのﾊﾞｰｼﾞｮﾝ情報"));
 }
 
+// Empty fields leave no bare "作曲：" or "作詞："; a song without any is named by its file.
+TEST(SongCaptionTest, LeavesOutEmptyFields) {
+    struct Case {
+        const char* title;
+        const char* composer;
+        const char* lyricist;
+        const char* caption;
+    };
+    // CP932 "月" and "滝".
+    const Case cases[] = {
+        {"\x8C\x8E", "\x91\xEA", "\x91\xEA", "月 作曲：滝 作詞：滝"},
+        {"\x8C\x8E", "", "", "月"},
+        {"", "\x91\xEA", "", " 作曲：滝"},
+        {"", "", "", "tune"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        auto song = SongData::CreateEmpty();
+        SetFieldText(song->info.title, c.title);
+        SetFieldText(song->info.composer, c.composer);
+        SetFieldText(song->info.lyricist, c.lyricist);
+        EXPECT_EQ(SongCaption(*song, QStringLiteral("/songs/tune.mid")),
+                  QString::fromUtf8(c.caption));
+    }
+}
+
 TEST_F(MainWindowTest, OpeningASongFillsTheViewCaptionScrollRangeAndTempo) {
     MainWindow& w = *window_;
     w.OpenSongPath(QString::fromStdString(WriteSong("open.ksd", 3, {69, 71, 72}, 96).string()));
