@@ -5,6 +5,8 @@
 #include <QThread>
 #include <cstdio>
 
+#include "controls/notice_line.h"
+
 namespace kotoriba {
 
 namespace {
@@ -33,6 +35,14 @@ void GuiErrorSink::Show(const std::string& line) {
     }
     QMetaObject::invokeMethod(
         app, [text] { ShowBox(text); }, Qt::BlockingQueuedConnection);
+}
+
+void GuiErrorSink::ShowNotice(const std::string& line) {
+    if (!QCoreApplication::instance() || QCoreApplication::closingDown()) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        return;
+    }
+    NoticeLog::Post(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
 }
 
 }  // namespace kotoriba

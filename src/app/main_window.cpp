@@ -24,6 +24,7 @@
 #include "app/help_file.h"
 #include "app/main_buttons.h"
 #include "controls/dialog_units.h"
+#include "controls/notice_line.h"
 #include "import/ui/import_dialog.h"
 #include "notation/ui/fill_view.h"
 #include "notation/ui/notation_setup.h"
@@ -72,6 +73,8 @@ constexpr int kOpenKey = 0;
 const char* const kOpenFilter =
     "楽譜ファイル (*.ksd *.mid *.midi *.kar);;midi files (*.mid *.midi *.kar);;Utaori files "
     "(*.ksd)";
+
+constexpr int kNoticeLineHeight = 18;
 
 // The line arrows move one page, the areas beside the thumb two.
 constexpr int kScrollLineStep = 1;
@@ -205,6 +208,9 @@ void MainWindow::OnInitDialog() {
                  DialogUnitsToPixelsY(479));
     CreateTemplateControls();
     CreatePageLabel();
+    // Below the buttons: what the program repaired by itself, without a box.
+    noticeLine_ = new NoticeLine(this);
+    noticeLine_->setGeometry(20, height() - kNoticeLineHeight - 2, width() - 40, kNoticeLineHeight);
 
     setWindowIcon(QIcon(QPixmap::fromImage(LoadBitmapResource(128))));
 

@@ -139,6 +139,8 @@ class MainWindow : public QDialog {
     QScrollBar& PageScrollBar() { return *pageScrollBar_; }
     // The page number beside the scroll bar, "page / pages".
     QString PageLabelText() const;
+    // The notice line's text: the newest notice, or empty.
+    QString NoticeLineText() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -222,6 +224,7 @@ class MainWindow : public QDialog {
     QSpinBox* keySpin_ = nullptr;
     QScrollBar* pageScrollBar_ = nullptr;
     QLabel* pageLabel_ = nullptr;
+    QLabel* noticeLine_ = nullptr;
     QBrush backgroundBrush_{kDialogBackground};  // made once, used by every paint
 };
 

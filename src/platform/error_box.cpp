@@ -38,6 +38,15 @@ void ShowErrorBox(std::string_view line) {
     }
 }
 
+void ShowNoticeLine(std::string_view line) {
+    std::string text(line);
+    if (ErrorSink* sink = installedSink.load()) {
+        sink->ShowNotice(text);
+    } else {
+        PrintLine(text);
+    }
+}
+
 void EndProgram(int status) {
     ProgramEndAction action;
     {

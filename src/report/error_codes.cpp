@@ -201,6 +201,16 @@ void Reporter::Show(std::string line) const {
     }
 }
 
+// Warnings say the program repaired something and went on: notices.
+void Reporter::ShowNotice(std::string line) const {
+    if (line.size() > kLineCapacity) line.resize(kLineCapacity);
+    if (sink_ != nullptr) {
+        sink_->ShowNotice(line);
+    } else {
+        ShowNoticeLine(line);
+    }
+}
+
 std::string_view ErrorTag(ErrorModule module) { return TableOf(module).tag; }
 
 std::vector<ErrorCode> ErrorCodesOf(ErrorModule module) {
@@ -223,6 +233,12 @@ void ReportGeneError(ErrorCode code, std::string_view detail) {
 }
 
 void ReportWarningOnce(ErrorModule module, ErrorCode code) { Reporter().WarningOnce(module, code); }
+
+void ReportNotice(ErrorModule module, ErrorCode code) { Reporter().Notice(module, code); }
+
+void Reporter::Notice(ErrorModule module, ErrorCode code) const {
+    ShowNotice(FormatErrorLine(module, code));
+}
 
 void Reporter::Error(ErrorModule module, ErrorCode code) const {
     if (module == ErrorModule::General) {
@@ -265,10 +281,10 @@ void Reporter::WarningOnce(ErrorModule module, ErrorCode code) const {
         if (warning.code != code) continue;
         const unsigned bit = 1u << warning.flagBit;
         if (flags.fetch_or(bit) & bit) return;
-        Show(TaggedLine(table.tag, code, warning.text ? warning.text : table.genericText));
+        ShowNotice(TaggedLine(table.tag, code, warning.text ? warning.text : table.genericText));
         return;
     }
-    Show(TaggedLine(table.tag, code, table.genericText));
+    ShowNotice(TaggedLine(table.tag, code, table.genericText));
 }
 
 }  // namespace kotoriba

@@ -11,6 +11,8 @@
 #include <thread>
 
 #include "controls/gui_test_app.h"
+#include "controls/notice_line.h"
+#include "report/error_codes.h"
 
 namespace kotoriba {
 namespace {
@@ -52,6 +54,39 @@ TEST(GuiErrorSinkTest, AnotherThreadWaitsForTheBox) {
     EXPECT_EQ(shownText, QStringLiteral("MDTK0D000002 未定義のMIDIイベントが含まれていました。"));
     EXPECT_EQ(modality, Qt::ApplicationModal);
     EXPECT_FALSE(returnedWhileShown);
+}
+
+// Notices (warnings, repairs) never open a box: they reach the notice log,
+// newest first, from any thread; errors still do.
+TEST(GuiErrorSinkTest, NoticesGoToTheNoticeLineNotToABox) {
+    GuiErrorSink sink;
+    ErrorSink* previous = InstallErrorSink(&sink);
+    NoticeLog::Instance().Clear();
+    NoticeLine line;
+    bool boxSeen = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (QMessageBox* box = OpenBox()) {
+            boxSeen = true;
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    user.start(5);
+    std::thread worker([] { ReportNotice(ErrorModule::MidiFormat1, 0x03000016); });
+    worker.join();
+    ReportWarningOnce(ErrorModule::MidiTrack, 0);
+    ReportWarningOnce(ErrorModule::MidiTrack, 0x0D000002);
+    ASSERT_TRUE(QTest::qWaitFor([] { return NoticeLog::Instance().Lines().size() == 2; }, 2000));
+    const QStringList lines = NoticeLog::Instance().Lines();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("MDTK0D000002 "))) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("M1DT03000016 マスターボリュームが設定されていませんでした"
+                                       "ので127を設定しました。"));
+    EXPECT_TRUE(line.text().contains(lines[0]));
+    EXPECT_TRUE(line.text().contains(QStringLiteral("ほか 1 件")));
+    EXPECT_EQ(NoticeLine::ListText(), lines.join(u'\n'));
+    EXPECT_FALSE(boxSeen);
+    InstallErrorSink(previous);
+    NoticeLog::Instance().Clear();
 }
 
 }  // namespace

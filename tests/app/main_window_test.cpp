@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStringEncoder>
@@ -22,8 +24,10 @@
 #include <QTimer>
 #include <vector>
 
+#include "app/gui_error_sink.h"
 #include "app/main_buttons.h"
 #include "controls/gui_test_app.h"
+#include "controls/notice_line.h"
 #include "import/ui/import_dialog.h"
 #include "notation/ui/fill_view.h"
 #include "platform/error_box.h"
@@ -117,8 +121,8 @@ TEST_F(MainWindowTest, InitialState) {
     QStringList labels;
     for (QLabel* label : w.findChildren<QLabel*>()) labels << label->text();
     labels.sort();
-    // The four control labels and the page number of the empty page.
-    QStringList expected{"音符", "歌詞", "速さ", "主音", "1 / 1"};
+    // The four control labels, the page number of the empty page and the empty notice line.
+    QStringList expected{"音符", "歌詞", "速さ", "主音", "1 / 1", ""};
     expected.sort();
     EXPECT_EQ(labels, expected);
 
@@ -432,6 +436,42 @@ TEST_F(MainWindowTest, TheExtensionChoosesImportOrSongFile) {
         ASSERT_NE(window_->Song(), nullptr);
         EXPECT_EQ(NotesOfCell(window_->View(), 0), std::vector<int>{c.imports ? 69 : 67});
     }
+}
+
+// A format-1 file has no master volume: the import sets one and says so on
+// the notice line, without a box.
+TEST_F(MainWindowTest, AFormat1ImportShowsItsNoticeWithoutABox) {
+    GuiErrorSink sink;
+    ErrorSink* previous = InstallErrorSink(&sink);
+    NoticeLog::Instance().Clear();
+    testing::TempDir dir;
+    testing::MidiWriter midi(1, 96);
+    midi.AddTrack().Tempo(0, 500000).EndOfTrack();
+    midi.AddTrack().NoteOn(0, 0, 69, 100).NoteOff(384, 0, 69).EndOfTrack();
+    const std::filesystem::path path = midi.WriteTo(dir.Path("format1.mid"));
+    bool boxSeen = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxSeen = true;
+            box->accept();
+        } else if (ImportDialog* dialog = ImportDialog::Instance(); dialog && modal == dialog) {
+            dialog->OnButtonPressed(static_cast<int>(ImportButton::Import));
+            dialog->OnButtonReleased(static_cast<int>(ImportButton::Import));
+        }
+    });
+    user.start(5);
+    window_->OpenSongPath(QString::fromStdString(path.string()));
+    user.stop();
+    ASSERT_NE(window_->Song(), nullptr);
+    EXPECT_FALSE(boxSeen);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window_->NoticeLineText().contains(QStringLiteral("マスターボリューム")); },
+        2000))
+        << window_->NoticeLineText().toStdString();
+    InstallErrorSink(previous);
+    NoticeLog::Instance().Clear();
 }
 
 // The import dialog's cancel button deletes the song: the window then shows none.

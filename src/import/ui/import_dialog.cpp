@@ -9,6 +9,7 @@
 
 #include "controls/dialog_look.h"
 #include "controls/dialog_units.h"
+#include "controls/notice_line.h"
 #include "import/channel_summary.h"
 #include "import/import_pipeline.h"
 #include "playback/midi_player.h"
@@ -75,6 +76,9 @@ void ImportDialog::OnInitDialog() {
     playing_ = false;
 
     CreateButtons();
+    // The program's notices (the import's among them) show here too.
+    noticeLine_ = new NoticeLine(this);
+    noticeLine_->setGeometry(4, height() - 16, width() - 8, 14);
     previewSequence_ = std::make_unique<MidiFormat0>(MidiFormat0::Read(path_, kFileCapacity));
     FillChannelList();
 }

@@ -32,6 +32,7 @@
 #include "song/song_data.h"
 
 class QComboBox;
+class QLabel;
 
 namespace kotoriba {
 
@@ -84,6 +85,7 @@ class ImportDialog : public QDialog {
         return *buttonControls_[static_cast<int>(button)];
     }
     ButtonPicture& Buttons() { return *buttons_; }
+    QLabel& NoticeLineLabel() { return *noticeLine_; }
 
   public slots:
     // Stops a running preview first: no preview outlives the dialog's loop.
@@ -115,6 +117,7 @@ class ImportDialog : public QDialog {
     std::uint64_t preview_ = 0;  // number of the preview that playing_ belongs to
 
     QComboBox* channelList_ = nullptr;
+    QLabel* noticeLine_ = nullptr;
     std::array<OffscreenControl*, kImportButtonCount> buttonControls_{};
 };
 
