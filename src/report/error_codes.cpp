@@ -192,6 +192,8 @@ Reporter Reporter::Silent() {
 
 void Reporter::Line(std::string_view line) const { Show(std::string(line)); }
 
+void Reporter::NoticeLine(std::string_view line) const { ShowNotice(std::string(line)); }
+
 void Reporter::Show(std::string line) const {
     if (line.size() > kLineCapacity) line.resize(kLineCapacity);
     if (sink_ != nullptr) {

@@ -98,6 +98,8 @@ class Reporter {
     // refusal, a line collected while a lock was held, the row or path after a
     // list-file error.
     void Line(std::string_view line) const;
+    // The same line as a notice: technical detail beside a report that follows.
+    void NoticeLine(std::string_view line) const;
 
   private:
     void Show(std::string line) const;

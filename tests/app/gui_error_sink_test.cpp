@@ -12,6 +12,7 @@
 
 #include "controls/gui_test_app.h"
 #include "controls/notice_line.h"
+#include "platform/midi_output.h"
 #include "report/error_codes.h"
 
 namespace kotoriba {
@@ -54,6 +55,36 @@ TEST(GuiErrorSinkTest, AnotherThreadWaitsForTheBox) {
     EXPECT_EQ(shownText, QStringLiteral("MDTK0D000002 未定義のMIDIイベントが含まれていました。"));
     EXPECT_EQ(modality, Qt::ApplicationModal);
     EXPECT_FALSE(returnedWhileShown);
+}
+
+// Without a sound device the box names the device and --midi-out, above the coded line.
+TEST(GuiErrorSinkTest, AMissingDeviceIsNamedWithTheWayToChooseAnother) {
+    GuiErrorSink sink;
+    const std::string line = FormatErrorLine(ErrorModule::MidiControl, 0x07000001);
+    struct Case {
+        const char* device;
+        const char* says;
+    };
+    const Case cases[] = {{"none", "音を出す装置がありません。"},
+                          {"wav:/tmp/x.wav", "音を出す装置「wav:/tmp/x.wav」を開けませんでした。"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        ASSERT_TRUE(SetMidiOutputSetting({c.device, ""}));
+        QString shown;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (QMessageBox* box = OpenBox()) {
+                shown = box->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        user.start(5);
+        sink.Show(line);
+        EXPECT_TRUE(shown.startsWith(QString::fromUtf8(c.says))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("--midi-out")));
+        EXPECT_TRUE(shown.endsWith(QString::fromStdString(line)));
+    }
+    InstallMidiOutput(nullptr);
 }
 
 // Notices (warnings, repairs) never open a box: they reach the notice log,
