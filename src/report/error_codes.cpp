@@ -194,23 +194,28 @@ void Reporter::Line(std::string_view line) const { Show(std::string(line)); }
 
 void Reporter::NoticeLine(std::string_view line) const { ShowNotice(std::string(line)); }
 
-void Reporter::Show(std::string line) const {
+namespace {
+
+// A line cut to the capacity, to the reporter's sink or else the installed one.
+void Deliver(ErrorSink* sink, std::string line, void (ErrorSink::*show)(const std::string&),
+             void (*installed)(std::string_view)) {
     if (line.size() > kLineCapacity) line.resize(kLineCapacity);
-    if (sink_ != nullptr) {
-        sink_->Show(line);
+    if (sink != nullptr) {
+        (sink->*show)(line);
     } else {
-        ShowErrorBox(line);
+        installed(line);
     }
+}
+
+}  // namespace
+
+void Reporter::Show(std::string line) const {
+    Deliver(sink_, std::move(line), &ErrorSink::Show, ShowErrorBox);
 }
 
 // Warnings say the program repaired something and went on: notices.
 void Reporter::ShowNotice(std::string line) const {
-    if (line.size() > kLineCapacity) line.resize(kLineCapacity);
-    if (sink_ != nullptr) {
-        sink_->ShowNotice(line);
-    } else {
-        ShowNoticeLine(line);
-    }
+    Deliver(sink_, std::move(line), &ErrorSink::ShowNotice, ShowNoticeLine);
 }
 
 std::string_view ErrorTag(ErrorModule module) { return TableOf(module).tag; }
