@@ -9,6 +9,8 @@ namespace kotoriba {
 class GuiErrorSink : public ErrorSink {
   public:
     void Show(const std::string& line) override;
+    // Notices go to the notice line (NoticeLog), never to a box.
+    void ShowNotice(const std::string& line) override;
 };
 
 }  // namespace kotoriba

@@ -23,6 +23,7 @@
 #include "app/help_file.h"
 #include "app/main_buttons.h"
 #include "controls/dialog_units.h"
+#include "controls/notice_line.h"
 #include "import/musicxml_reader.h"
 #include "import/ui/import_dialog.h"
 #include "notation/ui/fill_view.h"
@@ -64,8 +65,13 @@ constexpr int kOpenMeasures = 32;
 constexpr int kOpenBeats = 4;
 constexpr int kOpenKey = 0;
 
+// The first filter shows the songs and MIDI files the program opens; scores
+// from notation programs have their own.
 const char* const kOpenFilter =
-    "midi files (*.mid);;Utaori files (*.ksd);;MusicXML files (*.musicxml *.xml *.mxl)";
+    "楽譜ファイル (*.ksd *.mid *.midi *.kar);;MusicXML files (*.musicxml *.xml *.mxl);;midi files "
+    "(*.mid *.midi *.kar);;Utaori files (*.ksd)";
+
+constexpr int kNoticeLineHeight = 18;
 
 // The line arrows move one page, the areas beside the thumb two.
 constexpr int kScrollLineStep = 1;
@@ -165,10 +171,18 @@ QSpinBox* MakeSpin(QWidget* parent, QRect rect) {
 QString CellControlName(int cell) { return Numbered("cell", cell); }
 QString ButtonControlName(int button) { return Numbered("button", button); }
 
-QString SongCaption(const SongData& song) {
-    return QStringLiteral("%1 作曲：%2 作詞：%3")
-        .arg(FromCp932(FieldText(song.info.title)), FromCp932(FieldText(song.info.composer)),
-             FromCp932(FieldText(song.info.lyricist)));
+QString SongCaption(const SongData& song, const QString& path) {
+    const QString title = FromCp932(FieldText(song.info.title));
+    const QString composer = FromCp932(FieldText(song.info.composer));
+    const QString lyricist = FromCp932(FieldText(song.info.lyricist));
+    // Empty fields leave no bare "作曲：" behind; a song without any is named by its file.
+    if (title.isEmpty() && composer.isEmpty() && lyricist.isEmpty()) {
+        return QFileInfo(path).completeBaseName();
+    }
+    QString caption = title;
+    if (!composer.isEmpty()) caption += QStringLiteral(" 作曲：") + composer;
+    if (!lyricist.isEmpty()) caption += QStringLiteral(" 作詞：") + lyricist;
+    return caption;
 }
 
 MainWindow::MainWindow(CommandLine options, QWidget* parent)
@@ -188,6 +202,9 @@ void MainWindow::SetUpWindow() {
                  DialogUnitsToPixelsY(479));
     CreateFixedControls();
     CreatePageLabel();
+    // Below the buttons: what the program repaired by itself, without a box.
+    noticeLine_ = new NoticeLine(this);
+    noticeLine_->setGeometry(20, height() - kNoticeLineHeight - 2, width() - 40, kNoticeLineHeight);
 
     // The icon file and its @2x drawing, for screens of either pixel ratio.
     setWindowIcon(QIcon(QStringLiteral(":/bitmaps/128.png")));
@@ -429,10 +446,12 @@ void MainWindow::OnHScroll(ScrollCode code, int position) {
 }
 
 void MainWindow::OpenSongPath(const QString& path) {
+    // The old song's sound, tint and chart never reach the new score.
+    if (playing_) StopPlayback();
     // A MIDI file (karaoke files, .kar, are MIDI files too) or a MusicXML score
     // is imported through the import dialog.
     if (const QString extension = ExtensionOf(path);
-        extension == u"mid" || extension == u"kar" ||
+        extension == u"mid" || extension == u"midi" || extension == u"kar" ||
         IsMusicXmlPath(std::filesystem::path(path.toStdString()))) {
         if (!ImportMidiFile(path)) return;
     } else {
@@ -447,7 +466,7 @@ void MainWindow::OpenSongPath(const QString& path) {
     }
     firstMeasure_ = 0;
     RefillView();
-    setWindowTitle(SongCaption(*song_));
+    setWindowTitle(SongCaption(*song_, path));
     tempoSpin_->setValue(static_cast<std::int16_t>(song_->info.tempo & 0xFFFF));
 }
 

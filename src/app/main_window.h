@@ -78,7 +78,7 @@ QString CellControlName(int cell);
 QString ButtonControlName(int button);
 
 // The caption of a window holding a song, from its CP932 texts.
-QString SongCaption(const SongData& song);
+QString SongCaption(const SongData& song, const QString& path);
 
 class MainWindow : public QDialog {
     Q_OBJECT
@@ -138,6 +138,8 @@ class MainWindow : public QDialog {
     ButtonPicture& Buttons() { return *buttons_; }
     // The page number beside the scroll bar, "page / pages".
     QString PageLabelText() const;
+    // The notice line's text: the newest notice, or empty.
+    QString NoticeLineText() const;
 
     // Practice (main_window_practice.cpp): the count-in, the loop, the key fit
     // and the fingering legend.
@@ -241,6 +243,7 @@ class MainWindow : public QDialog {
     QSpinBox* keySpin_ = nullptr;
     QScrollBar* pageScrollBar_ = nullptr;
     QLabel* pageLabel_ = nullptr;
+    QLabel* noticeLine_ = nullptr;
     QBrush backgroundBrush_{kDialogBackground};  // made once, used by every paint
     std::unique_ptr<PracticePanel> practice_;
     std::vector<PracticeSegment> playedSegments_;  // of the practice playback, else empty

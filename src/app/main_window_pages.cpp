@@ -25,6 +25,8 @@ void MainWindow::UpdatePageLabel() {
         QStringLiteral("%1 / %2").arg(firstMeasure_ / kMeasuresPerPage + 1).arg(LastPage() + 1));
 }
 
+QString MainWindow::NoticeLineText() const { return noticeLine_->text(); }
+
 QString MainWindow::PageLabelText() const { return pageLabel_ ? pageLabel_->text() : QString(); }
 
 void MainWindow::FollowPlayingMeasure(int measure) {

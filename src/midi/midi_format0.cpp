@@ -17,7 +17,10 @@ constexpr ErrorCode kNotMidi = 0x04000004;
 constexpr ErrorCode kInternal = 0x04000005;
 
 // Ticks of a measure when the sequence says nothing usable (4/4 at 96 per quarter).
+// A sequence without a time signature counts 4/4 measures; with no resolution,
+// those of 96 ticks per quarter.
 constexpr std::int32_t kDefaultMeasureTicks = 384;
+constexpr std::int32_t kDefaultMeasureQuarters = 4;
 
 bool IsEndOfTrack(const MidiEvent& e) {
     return e.kind == EventKind::Meta && e.type == meta::kEndOfTrack;
@@ -254,8 +257,9 @@ std::optional<std::int32_t> MidiFormat0::TimeSignature() const {
 }
 
 std::int32_t MidiFormat0::MeasureTicks() const {
+    if (resolution_ <= 0) return kDefaultMeasureTicks;
     const std::int32_t packed = TimeSignature().value_or(0);
-    if (packed == 0 || resolution_ == 0) return kDefaultMeasureTicks;
+    if (packed == 0) return kDefaultMeasureQuarters * resolution_;
     const std::int32_t numerator = packed >> 8;
     const std::int32_t denominator = packed & 0xFF;
     if (denominator == 0) return kDefaultMeasureTicks;

@@ -148,7 +148,8 @@ void MidiFormat1::AddMasterVolumeIfMissing(bool announce) {
             break;
         }
     }
-    if (announce) ReportM1dt(kMasterVolumeAdded);
+    // Repaired and going on: a notice, not a box.
+    if (announce) ReportNotice(ErrorModule::MidiFormat1, kMasterVolumeAdded);
     tracks_[target].AddMasterVolume(kFullMasterVolume, 0);
 }
 

@@ -29,14 +29,22 @@ void PrintLine(const std::string& line) {
 
 ErrorSink* InstallErrorSink(ErrorSink* sink) { return installedSink.exchange(sink); }
 
-void ShowErrorBox(std::string_view line) {
+namespace {
+
+void ToInstalledSink(std::string_view line, void (ErrorSink::*show)(const std::string&)) {
     std::string text(line);
     if (ErrorSink* sink = installedSink.load()) {
-        sink->Show(text);
+        (sink->*show)(text);
     } else {
         PrintLine(text);
     }
 }
+
+}  // namespace
+
+void ShowErrorBox(std::string_view line) { ToInstalledSink(line, &ErrorSink::Show); }
+
+void ShowNoticeLine(std::string_view line) { ToInstalledSink(line, &ErrorSink::ShowNotice); }
 
 void EndProgram(int status) {
     ProgramEndAction action;

@@ -16,6 +16,9 @@ class ErrorSink {
     virtual ~ErrorSink() = default;
     // Shows one line and returns when the user has dismissed it.
     virtual void Show(const std::string& line) = 0;
+    // A report that the program repaired something and went on: a sink with a
+    // quieter place for it (the window's notice line) takes it there.
+    virtual void ShowNotice(const std::string& line) { Show(line); }
 };
 
 // Installs sink (not owned; nullptr restores the stderr default). Returns the previous one.
@@ -23,6 +26,8 @@ ErrorSink* InstallErrorSink(ErrorSink* sink);
 
 // Shows line through the installed sink; callable from any thread.
 void ShowErrorBox(std::string_view line);
+// The same for a notice (ErrorSink::ShowNotice).
+void ShowNoticeLine(std::string_view line);
 
 // Ends the program with status after a fatal report. Tests replace the action
 // so that a fatal report can be observed without leaving the test.

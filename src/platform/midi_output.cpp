@@ -144,6 +144,12 @@ std::shared_ptr<MidiOutput>& Active() {
     return output;
 }
 
+// The name of the device the active service was made for (under ActiveMutex).
+std::string& ActiveDevice() {
+    static std::string device;
+    return device;
+}
+
 }  // namespace
 
 int ShortMessageLength(std::uint8_t status) {
@@ -193,13 +199,21 @@ std::unique_ptr<MidiOutput> SelectMidiOutput(const MidiOutputSetting& setting) {
 bool SetMidiOutputSetting(const MidiOutputSetting& setting) {
     std::shared_ptr<MidiOutput> output = SelectMidiOutput(setting);
     if (!output) return false;
-    InstallMidiOutput(std::move(output));
+    std::lock_guard lock(ActiveMutex());
+    Active() = std::move(output);
+    ActiveDevice() = setting.device;
     return true;
 }
 
 void InstallMidiOutput(std::shared_ptr<MidiOutput> output) {
     std::lock_guard lock(ActiveMutex());
     Active() = std::move(output);
+    ActiveDevice().clear();
+}
+
+std::string ActiveMidiOutputDevice() {
+    std::lock_guard lock(ActiveMutex());
+    return ActiveDevice();
 }
 
 std::shared_ptr<MidiOutput> ActiveMidiOutput() {
@@ -207,6 +221,7 @@ std::shared_ptr<MidiOutput> ActiveMidiOutput() {
     if (!Active()) {
         const MidiOutputSetting setting = MidiOutputSettingFromEnvironment();
         Active() = SelectMidiOutput(setting);
+        ActiveDevice() = setting.device;
         if (!Active()) {
             // A device the program does not know counts as no device at all.
             std::fprintf(stderr, "kotoriba: unknown MIDI output \"%s\"; no MIDI output is used\n",

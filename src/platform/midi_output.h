@@ -119,6 +119,10 @@ void InstallMidiOutput(std::shared_ptr<MidiOutput> output);
 // The program's output service; made from the environment on first use.
 std::shared_ptr<MidiOutput> ActiveMidiOutput();
 
+// The device name of the setting in use ("synth", "record:FILE", ...), for
+// messages; empty for a service installed directly.
+std::string ActiveMidiOutputDevice();
+
 // One line of a file written by the record: device.
 struct RecordedMessage {
     std::int64_t micros;  // since the port was opened

@@ -76,7 +76,8 @@ void MidiControl::Open(int deviceId) {
         reporter_.GeneError(gene::kCannotWriteFile, opened.writeFailure);
         return;
     }
-    reporter_.Line(OpenErrorText(opened.code));
+    // The device's own words are detail; the failure that follows says it plainly.
+    reporter_.NoticeLine(OpenErrorText(opened.code));
     if (deviceId == kMidiMapper) {
         opened = output_->Open(0);
         if (opened.code == midi_out::kOk) {

@@ -1,6 +1,7 @@
 #include "playback/midi_player.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,7 @@ std::shared_ptr<MidiPlayer> MidiPlayer::StartWithCallbacks(std::shared_ptr<MidiF
     player->tick_ = startTick;
     if (!player->Setup(deviceId)) return player;
     if (player->index_ < player->sequence_->Track()->Count()) {
-        player->Arm(std::chrono::milliseconds(player->periodMs_), &MidiPlayer::CallBackPlayer);
+        player->Arm(player->FirstDelay(), &MidiPlayer::CallBackPlayer);
     } else {
         player->EndChain();  // the pre-roll sent every event
     }
@@ -64,7 +65,7 @@ std::shared_ptr<MidiPlayer> MidiPlayer::StartSilent(std::shared_ptr<MidiFormat0>
     // As with callbacks, a sequence that the pre-roll sent completely ends at
     // once rather than waiting for a Stop that nothing would prompt.
     if (player->index_ < player->sequence_->Track()->Count()) {
-        player->Arm(std::chrono::milliseconds(player->periodMs_), &MidiPlayer::SilentCallback);
+        player->Arm(player->FirstDelay(), &MidiPlayer::SilentCallback);
     } else {
         player->EndChain();
     }
@@ -122,6 +123,17 @@ bool MidiPlayer::Setup(int deviceId) {
     }
     stepMicros_ = 0;
     return true;
+}
+
+std::chrono::microseconds MidiPlayer::FirstDelay() {
+    // The first step waits for the first event's own delta, the lead-in left
+    // in its measure (a pickup's rest), and at least one step.
+    // The steps after it are timed from it.
+    const std::int32_t delta = sequence_->Track()->At(index_).delta;
+    if (delta > 0) schedule_.Advance(delta);
+    stepMicros_ = schedule_.Micros();
+    return std::chrono::microseconds(
+        std::max<std::int64_t>(stepMicros_, std::int64_t{periodMs_} * 1000));
 }
 
 std::optional<std::chrono::microseconds> MidiPlayer::DelayBefore(std::int32_t index) {

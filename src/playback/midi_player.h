@@ -98,6 +98,9 @@ class MidiPlayer : public std::enable_shared_from_this<MidiPlayer> {
     // Moves the schedule on to the event at index; returns how long after the
     // running step it is due, or nullopt (playing ends) for a tempo error.
     std::optional<std::chrono::microseconds> DelayBefore(std::int32_t index);
+    // The wait before the first step: the first event's own delta (the lead-in
+    // left in its measure), and at least one step; the schedule moves to it.
+    std::chrono::microseconds FirstDelay();
     // Calls each for the event at index and moves on, over every event that is
     // due at once; returns the delay before the next one, or nullopt when the
     // chain ends.

@@ -195,13 +195,30 @@ Reporter Reporter::Silent() {
 
 void Reporter::Line(std::string_view line) const { Show(std::string(line)); }
 
-void Reporter::Show(std::string line) const {
+void Reporter::NoticeLine(std::string_view line) const { ShowNotice(std::string(line)); }
+
+namespace {
+
+// A line cut to the capacity, to the reporter's sink or else the installed one.
+void Deliver(ErrorSink* sink, std::string line, void (ErrorSink::*show)(const std::string&),
+             void (*installed)(std::string_view)) {
     if (line.size() > kLineCapacity) line.resize(kLineCapacity);
-    if (sink_ != nullptr) {
-        sink_->Show(line);
+    if (sink != nullptr) {
+        (sink->*show)(line);
     } else {
-        ShowErrorBox(line);
+        installed(line);
     }
+}
+
+}  // namespace
+
+void Reporter::Show(std::string line) const {
+    Deliver(sink_, std::move(line), &ErrorSink::Show, ShowErrorBox);
+}
+
+// Warnings say the program repaired something and went on: notices.
+void Reporter::ShowNotice(std::string line) const {
+    Deliver(sink_, std::move(line), &ErrorSink::ShowNotice, ShowNoticeLine);
 }
 
 std::string_view ErrorTag(ErrorModule module) { return TableOf(module).tag; }
@@ -226,6 +243,12 @@ void ReportGeneError(ErrorCode code, std::string_view detail) {
 }
 
 void ReportWarningOnce(ErrorModule module, ErrorCode code) { Reporter().WarningOnce(module, code); }
+
+void ReportNotice(ErrorModule module, ErrorCode code) { Reporter().Notice(module, code); }
+
+void Reporter::Notice(ErrorModule module, ErrorCode code) const {
+    ShowNotice(FormatErrorLine(module, code));
+}
 
 void Reporter::Error(ErrorModule module, ErrorCode code) const {
     if (module == ErrorModule::General) {
@@ -268,10 +291,10 @@ void Reporter::WarningOnce(ErrorModule module, ErrorCode code) const {
         if (warning.code != code) continue;
         const unsigned bit = 1u << warning.flagBit;
         if (flags.fetch_or(bit) & bit) return;
-        Show(TaggedLine(table.tag, code, warning.text ? warning.text : table.genericText));
+        ShowNotice(TaggedLine(table.tag, code, warning.text ? warning.text : table.genericText));
         return;
     }
-    Show(TaggedLine(table.tag, code, table.genericText));
+    ShowNotice(TaggedLine(table.tag, code, table.genericText));
 }
 
 }  // namespace kotoriba

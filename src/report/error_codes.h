@@ -78,6 +78,10 @@ void ReportGeneError(ErrorCode code, std::string_view detail);
 // other code shows the module's generic text every time.
 void ReportWarningOnce(ErrorModule module, ErrorCode code);
 
+// Shows the line of code as a notice: the program repaired something and went
+// on (ErrorSink::ShowNotice; a box only where the sink has no notice line).
+void ReportNotice(ErrorModule module, ErrorCode code);
+
 // Where a module's reports go. The default reporter shows them through the
 // installed error sink; a parse, a player or a dialog may be given another (a
 // silent one, a collector) without touching the process-wide sink, so a report
@@ -92,13 +96,17 @@ class Reporter {
     void Error(ErrorModule module, ErrorCode code) const;
     void GeneError(ErrorCode code, std::string_view detail) const;
     void WarningOnce(ErrorModule module, ErrorCode code) const;
+    void Notice(ErrorModule module, ErrorCode code) const;
     // Shows line as it is, without tag or code: a device's own words for a
     // refusal, a line collected while a lock was held, the row or path after a
     // list-file error.
     void Line(std::string_view line) const;
+    // The same line as a notice: technical detail beside a report that follows.
+    void NoticeLine(std::string_view line) const;
 
   private:
     void Show(std::string line) const;
+    void ShowNotice(std::string line) const;
     ErrorSink* sink_ = nullptr;
 };
 

@@ -222,8 +222,9 @@ void FinishLoad(SongData& song) {
     if (!ValidBeats(song.beatsPerMeasure)) {
         char line[32];
         std::snprintf(line, sizeof line, "[%d]", song.beatsPerMeasure);
-        ShowErrorBox(line);
-        ShowErrorBox("time sign 0");
+        ShowNoticeLine(line);
+        ShowNoticeLine("time sign 0");
+        ShowErrorBox(kNotASongFileMessage);
         song.Reset(4, 4, 0, 0);
     }
 }

@@ -48,6 +48,12 @@ inline constexpr std::uint64_t kDownloadWithMarks = 94540;
 
 SongFileLayout LayoutOfSize(std::uint64_t fileSize);
 
+// What a user reads when a file gives no usable song: said once, in plain
+// Japanese; the technical lines go to the notices.
+inline constexpr std::string_view kNotASongFileMessage =
+    "このファイルは楽譜ファイルではないか、壊れているため読めませんでした。"
+    "4拍子4小節の空の楽譜を開きました。";
+
 // Reads the song file at path. A file that cannot be opened gives an empty song
 // of defaultMeasures measures of defaultBeats beats in defaultKey, without a
 // message. Damaged values are repaired; the result always stays inside its arrays.

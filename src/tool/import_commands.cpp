@@ -18,6 +18,7 @@
 #include "import/import_pipeline.h"
 #include "import/musicxml_import.h"
 #include "song/song_data.h"
+#include "tool/command_arguments.h"
 #include "tool/song_commands.h"
 #include "tool/tool_output.h"
 
@@ -25,7 +26,7 @@ namespace kotoriba::tool {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kotoriba-tool import FILE.mid\n"
+    "usage: kotoriba-tool import FILE.mid [--channel N]\n"
     "       kotoriba-tool import FILE.musicxml|FILE.xml|FILE.mxl [--part N]\n";
 
 QJsonArray PartsJson(const MusicXmlScore& score) {
@@ -94,10 +95,16 @@ int ImportScore(const char* path, std::optional<int> part) {
     return 0;
 }
 
-int ImportMidi(const char* path) {
+// The channel imported, as the dialog's selected row would choose it (0-based);
+// none: the analysis's melody channel.
+int ImportMidi(const char* path, std::optional<int> channel) {
     ReportCollector reports;
     auto song = SongData::CreateEmpty();
-    const ImportResult result = ImportMidiFile(path, *song);
+    ChannelOverride chosen;
+    if (channel) {
+        chosen = [melody = *channel](int& imported, const KaraokeMidiFile&) { imported = melody; };
+    }
+    const ImportResult result = ImportMidiFile(path, *song, chosen);
 
     QJsonObject object = SongJson(*song);
     QJsonArray roles;
@@ -119,9 +126,18 @@ int ImportMidi(const char* path) {
 int RunImport(int argc, char** argv) {
     const char* path = nullptr;
     std::optional<int> part;
+    std::optional<int> channel;
     for (int i = 0; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--part" && i + 1 < argc) {
+        if (arg == "--channel" && i + 1 < argc) {
+            // 1 to 16, as the dialog's rows count the channels.
+            const std::optional<int> value = ParseWholeNumber(argv[++i]);
+            if (!value || *value < 1 || *value > kChannelCount) {
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+            channel = *value - 1;
+        } else if (arg == "--part" && i + 1 < argc) {
             const std::string_view text = argv[++i];
             int value = 0;
             const auto [end, error] =
@@ -139,7 +155,7 @@ int RunImport(int argc, char** argv) {
         }
     }
     const bool score = path != nullptr && IsMusicXmlPath(path);
-    if (path == nullptr || (part && !score)) {
+    if (path == nullptr || (part && !score) || (channel && score)) {
         std::fputs(kUsage, stderr);
         return 2;
     }
@@ -147,7 +163,7 @@ int RunImport(int argc, char** argv) {
         std::fprintf(stderr, "kotoriba-tool: cannot open %s\n", path);
         return 1;
     }
-    return score ? ImportScore(path, part) : ImportMidi(path);
+    return score ? ImportScore(path, part) : ImportMidi(path, channel);
 }
 
 }  // namespace kotoriba::tool

@@ -11,6 +11,9 @@
 #include <thread>
 
 #include "controls/gui_test_app.h"
+#include "controls/notice_line.h"
+#include "platform/midi_output.h"
+#include "report/error_codes.h"
 
 namespace kotoriba {
 namespace {
@@ -54,6 +57,69 @@ TEST(GuiErrorSinkTest, AnotherThreadWaitsForTheBox) {
     EXPECT_EQ(shownText, QStringLiteral("MDTK0D000002 未定義のMIDIイベントが含まれていました。"));
     EXPECT_EQ(modality, Qt::ApplicationModal);
     EXPECT_FALSE(returnedWhileShown);
+}
+
+// Without a sound device the box names the device and --midi-out, above the coded line.
+TEST(GuiErrorSinkTest, AMissingDeviceIsNamedWithTheWayToChooseAnother) {
+    GuiErrorSink sink;
+    const std::string line = FormatErrorLine(ErrorModule::MidiControl, 0x07000001);
+    struct Case {
+        const char* device;
+        const char* says;
+    };
+    const Case cases[] = {{"none", "音を出す装置がありません。"},
+                          {"wav:/tmp/x.wav", "音を出す装置「wav:/tmp/x.wav」を開けませんでした。"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        ASSERT_TRUE(SetMidiOutputSetting({c.device, ""}));
+        QString shown;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (QMessageBox* box = OpenBox()) {
+                shown = box->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        user.start(5);
+        sink.Show(line);
+        EXPECT_TRUE(shown.startsWith(QString::fromUtf8(c.says))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("--midi-out")));
+        EXPECT_TRUE(shown.endsWith(QString::fromStdString(line)));
+    }
+    InstallMidiOutput(nullptr);
+}
+
+// Notices (warnings, repairs) never open a box: they reach the notice log,
+// newest first, from any thread; errors still do.
+TEST(GuiErrorSinkTest, NoticesGoToTheNoticeLineNotToABox) {
+    GuiErrorSink sink;
+    ErrorSink* previous = InstallErrorSink(&sink);
+    NoticeLog::Instance().Clear();
+    NoticeLine line;
+    bool boxSeen = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (QMessageBox* box = OpenBox()) {
+            boxSeen = true;
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    user.start(5);
+    std::thread worker([] { ReportNotice(ErrorModule::MidiFormat1, 0x03000016); });
+    worker.join();
+    ReportWarningOnce(ErrorModule::MidiTrack, 0);
+    ReportWarningOnce(ErrorModule::MidiTrack, 0x0D000002);
+    ASSERT_TRUE(QTest::qWaitFor([] { return NoticeLog::Instance().Lines().size() == 2; }, 2000));
+    const QStringList lines = NoticeLog::Instance().Lines();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("MDTK0D000002 "))) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("M1DT03000016 マスターボリュームが設定されていませんでした"
+                                       "ので127を設定しました。"));
+    EXPECT_TRUE(line.text().contains(lines[0]));
+    EXPECT_TRUE(line.text().contains(QStringLiteral("ほか 1 件")));
+    EXPECT_EQ(NoticeLine::ListText(), lines.join(u'\n'));
+    EXPECT_FALSE(boxSeen);
+    InstallErrorSink(previous);
+    NoticeLog::Instance().Clear();
 }
 
 }  // namespace

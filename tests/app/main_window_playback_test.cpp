@@ -146,6 +146,30 @@ TEST_F(MainWindowPlaybackTest, LeadingEmptyMeasuresAreSkipped) {
     EXPECT_LT(on->micros - sent.front().micros, end->micros - on->micros);
 }
 
+// A pickup keeps the rest of its measure: in 4/4 the upbeat on the fourth beat
+// sounds three beats after the start, room to breathe in.
+TEST_F(MainWindowPlaybackTest, APickupStartsAfterTheRestOfItsMeasure) {
+    test::SongImageWriter writer = test::SongImageWriter::FullFile();
+    writer.Cells(0, 6, slot::Rest, slot::Hold, slot::TwoPart);
+    writer.Cell(6, 67, slot::Hold, slot::TwoPart).Cell(7, slot::Hold, slot::Hold, slot::TwoPart);
+    writer.Cell(8, 72, slot::Hold, slot::TwoPart)
+        .Cells(9, 7, slot::Hold, slot::Hold, slot::TwoPart);
+    writer.Trailer(2, 4, 0, 0).Tempo(120);
+    window_->OpenSongPath(QString::fromStdString(writer.WriteFile("pickup.ksd").string()));
+    ASSERT_NE(window_->Song(), nullptr);
+    testing::TempoSpin(*window_).setValue(kTempoMax);
+    window_->PlayOrStop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window_->Playing(); }, 5000));
+    Stop();
+    const std::vector<RecordedMessage> sent = ReadMidiRecord(record_);
+    const auto on = std::find_if(sent.begin(), sent.end(),
+                                 [](const RecordedMessage& m) { return m.bytes == "90 43 40"; });
+    ASSERT_NE(on, sent.end());
+    // Three beats at 340 a minute: 529 ms.
+    EXPECT_GT(on->micros - sent.front().micros, 450000);
+    EXPECT_LT(on->micros - sent.front().micros, 700000);
+}
+
 // In a row layout too the chart stands beside the score; the keyboard chart
 // serves the taishogoto, with its own program.
 TEST_F(MainWindowPlaybackTest, RowLayoutsAndTheTaishogoto) {
@@ -250,9 +274,9 @@ TEST_F(MainWindowPlaybackTest, AKeyChangeWhilePlayingSilencesFirst) {
     EXPECT_EQ(w.View().Items(0).at(0).note, 68);
 }
 
-// Opening another song or changing the notation does not stop the playback;
-// the tint follows on the new song's page.
-TEST_F(MainWindowPlaybackTest, OpeningAndNotationChangesWhilePlaying) {
+// Changing the notation does not stop the playback; opening another song
+// does, and nothing of the old playback reaches the new score.
+TEST_F(MainWindowPlaybackTest, OpeningStopsAndNotationChangesDoNot) {
     Open({69, 71, 72});
     MainWindow& w = *window_;
     w.PlayOrStop();
@@ -262,11 +286,14 @@ TEST_F(MainWindowPlaybackTest, OpeningAndNotationChangesWhilePlaying) {
     EXPECT_FALSE(w.Holes().IsChartShown());
     EXPECT_TRUE(w.Keyboard().IsChartShown());
     Open({60, 62, 64});
-    EXPECT_TRUE(w.Playing());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return TintedCell(w) == 1; }, 3000));
-    ExpectChartBesideTheScore(w, testing::KeyboardChartControl(w));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Playing(); }, 5000));
     ExpectIdle(w);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !PlaybackControl::Instance().HasPlayer(); }, 3000));
+    // Calls the old playback posted before the open change nothing.
+    QTest::qWait(100);
+    ExpectIdle(w);
+    // The old song's next note never went out.
+    const std::vector<std::string> sent = Recorded();
+    EXPECT_EQ(std::find(sent.begin(), sent.end(), "90 47 40"), sent.end());
 }
 
 // Without an output device the player's thread reports while the playback

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
@@ -22,9 +24,11 @@
 #include <fstream>
 #include <vector>
 
+#include "app/gui_error_sink.h"
 #include "app/main_buttons.h"
 #include "app/main_window_controls.h"
 #include "controls/gui_test_app.h"
+#include "controls/notice_line.h"
 #include "import/musicxml_reader.h"
 #include "import/ui/import_dialog.h"
 #include "notation/ui/fill_view.h"
@@ -116,11 +120,11 @@ TEST_F(MainWindowTest, InitialState) {
     QStringList labels;
     for (QLabel* label : w.findChildren<QLabel*>()) labels << label->text();
     labels.sort();
-    // The four of the window, the page number of the empty page, then the
-    // practice panel's: its message line (empty until the key fit runs) and
-    // the loop settings.
-    QStringList expected{"音符", "歌詞", "速さ", "主音", "1 / 1", "",
-                         "から", "まで", "最初の速さ", "くり返しごとに"};
+    // The four of the window, the page number of the empty page, the empty
+    // notice line, then the practice panel's: its message line (empty until the
+    // key fit runs) and the loop settings.
+    QStringList expected{"音符", "歌詞", "速さ", "主音",       "1 / 1",         "",
+                         "",     "から", "まで", "最初の速さ", "くり返しごとに"};
     expected.sort();
     EXPECT_EQ(labels, expected);
 
@@ -314,6 +318,32 @@ TEST_F(MainWindowTest, ContextMenuOpensTheAboutBox) {
     EXPECT_EQ(aboutCaption, QStringLiteral("Kotoribaのﾊﾞｰｼﾞｮﾝ情報"));
 }
 
+// Empty fields leave no bare "作曲：" or "作詞："; a song without any is named by its file.
+TEST(SongCaptionTest, LeavesOutEmptyFields) {
+    struct Case {
+        const char* title;
+        const char* composer;
+        const char* lyricist;
+        const char* caption;
+    };
+    // CP932 "月" and "滝".
+    const Case cases[] = {
+        {"\x8C\x8E", "\x91\xEA", "\x91\xEA", "月 作曲：滝 作詞：滝"},
+        {"\x8C\x8E", "", "", "月"},
+        {"", "\x91\xEA", "", " 作曲：滝"},
+        {"", "", "", "tune"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        auto song = SongData::CreateEmpty();
+        SetFieldText(song->info.title, c.title);
+        SetFieldText(song->info.composer, c.composer);
+        SetFieldText(song->info.lyricist, c.lyricist);
+        EXPECT_EQ(SongCaption(*song, QStringLiteral("/songs/tune.mid")),
+                  QString::fromUtf8(c.caption));
+    }
+}
+
 TEST_F(MainWindowTest, OpeningASongFillsTheViewCaptionScrollRangeAndTempo) {
     MainWindow& w = *window_;
     w.OpenSongPath(QString::fromStdString(WriteSong("open.ksd", 3, {69, 71, 72}, 96).string()));
@@ -353,11 +383,12 @@ TEST_F(MainWindowTest, TheOpenButtonStartsInTheArchiveFolder) {
         window_ = std::make_unique<MainWindow>();
         QDir::setCurrent(previous);
 
-        QString shownFolder, fileName;
+        QString shownFolder, fileName, firstFilter;
         QTimer user;
         QObject::connect(&user, &QTimer::timeout, [&] {
             if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
                 shownFolder = dialog->directory().absolutePath();
+                firstFilter = dialog->selectedNameFilter();
                 if (auto* edit = dialog->findChild<QLineEdit*>()) fileName = edit->text();
                 dialog->selectFile(song);
                 QMetaObject::invokeMethod(dialog, "accept");
@@ -367,6 +398,8 @@ TEST_F(MainWindowTest, TheOpenButtonStartsInTheArchiveFolder) {
         user.start(5);
         window_->OnButtonPressed(static_cast<int>(MainButton::Open));
         EXPECT_EQ(QDir(shownFolder), QDir(withArchive ? archive : start.path()));
+        // The dialog starts on the filter that shows songs and MIDI files alike.
+        EXPECT_EQ(firstFilter, QStringLiteral("楽譜ファイル (*.ksd *.mid *.midi *.kar)"));
         EXPECT_TRUE(fileName.isEmpty()) << fileName.toStdString();
         ASSERT_NE(window_->Song(), nullptr);
         EXPECT_EQ(NotesOfCell(window_->View(), 0), std::vector<int>{62});
@@ -375,8 +408,8 @@ TEST_F(MainWindowTest, TheOpenButtonStartsInTheArchiveFolder) {
     window_ = std::make_unique<MainWindow>();
 }
 
-// "mid" and the MusicXML extensions in any case import; every other name is
-// read as a song file.
+// "mid", "midi", "kar" and the MusicXML extensions in any case import; every
+// other name is read as a song file.
 TEST_F(MainWindowTest, TheExtensionChoosesImportOrSongFile) {
     testing::TempDir dir;
     testing::MidiWriter midi;
@@ -386,9 +419,10 @@ TEST_F(MainWindowTest, TheExtensionChoosesImportOrSongFile) {
         const char* name;
         bool imports;
     };
-    const Case cases[] = {{"tune.mid", true},   {"TUNE.MID", true},      {"tune.Mid", true},
-                          {"tune.ksd", false},  {"tune", false},         {"tune.txt", false},
-                          {"a.mid.ksd", false}, {"tune.musicxml", true}, {"TUNE.XML", true},
+    const Case cases[] = {{"tune.mid", true},  {"TUNE.MID", true},      {"tune.Mid", true},
+                          {"tune.midi", true}, {"song.KAR", true},      {"tune.ksd", false},
+                          {"tune", false},     {"tune.txt", false},     {"a.mid.ksd", false},
+                          {"a.kar.mi", false}, {"tune.musicxml", true}, {"TUNE.XML", true},
                           {"tune.mxl", true}};
     const std::string score =
         testing::XmlScore({{"Flute", testing::XmlMeasure(testing::XmlAttributes(1, 4, 4) +
@@ -425,6 +459,42 @@ TEST_F(MainWindowTest, TheExtensionChoosesImportOrSongFile) {
         ASSERT_NE(window_->Song(), nullptr);
         EXPECT_EQ(NotesOfCell(window_->View(), 0), std::vector<int>{c.imports ? 69 : 67});
     }
+}
+
+// A format-1 file has no master volume: the import sets one and says so on
+// the notice line, without a box.
+TEST_F(MainWindowTest, AFormat1ImportShowsItsNoticeWithoutABox) {
+    GuiErrorSink sink;
+    ErrorSink* previous = InstallErrorSink(&sink);
+    NoticeLog::Instance().Clear();
+    testing::TempDir dir;
+    testing::MidiWriter midi(1, 96);
+    midi.AddTrack().Tempo(0, 500000).EndOfTrack();
+    midi.AddTrack().NoteOn(0, 0, 69, 100).NoteOff(384, 0, 69).EndOfTrack();
+    const std::filesystem::path path = midi.WriteTo(dir.Path("format1.mid"));
+    bool boxSeen = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxSeen = true;
+            box->accept();
+        } else if (ImportDialog* dialog = ImportDialog::Instance(); dialog && modal == dialog) {
+            dialog->OnButtonPressed(static_cast<int>(ImportButton::Import));
+            dialog->OnButtonReleased(static_cast<int>(ImportButton::Import));
+        }
+    });
+    user.start(5);
+    window_->OpenSongPath(QString::fromStdString(path.string()));
+    user.stop();
+    ASSERT_NE(window_->Song(), nullptr);
+    EXPECT_FALSE(boxSeen);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window_->NoticeLineText().contains(QStringLiteral("マスターボリューム")); },
+        2000))
+        << window_->NoticeLineText().toStdString();
+    InstallErrorSink(previous);
+    NoticeLog::Instance().Clear();
 }
 
 // The import dialog's cancel button deletes the song: the window then shows none.

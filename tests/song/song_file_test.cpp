@@ -219,7 +219,8 @@ TEST(SongFile, ImpossibleBeatsGiveFourEmptyMeasures) {
         writer.Trailer(12, static_cast<std::int16_t>(beats), 3, 5).Tempo(100).Title("t");
         auto song = Load(writer, "bad-beats.ksd");
         EXPECT_EQ(recorder.Lines(),
-                  (std::vector<std::string>{"[" + std::to_string(beats) + "]", "time sign 0"}));
+                  (std::vector<std::string>{"[" + std::to_string(beats) + "]", "time sign 0",
+                                            std::string(kNotASongFileMessage)}));
         EXPECT_EQ(song->measureCount, 4);
         EXPECT_EQ(song->beatsPerMeasure, 4);
         EXPECT_EQ(song->formatWord, 0);
@@ -232,7 +233,8 @@ TEST(SongFile, TruncatedAndMissingFiles) {
     ScopedErrorRecorder recorder;
     // Too short for a trailer: zeros everywhere, so no beats per measure.
     auto truncated = Load(SongImageWriter(90000), "truncated.ksd");
-    EXPECT_EQ(recorder.Lines(), (std::vector<std::string>{"[0]", "time sign 0"}));
+    EXPECT_EQ(recorder.Lines(),
+              (std::vector<std::string>{"[0]", "time sign 0", std::string(kNotASongFileMessage)}));
     EXPECT_EQ(truncated->measureCount, 4);
     recorder.Clear();
 
@@ -247,7 +249,8 @@ TEST(SongFile, TruncatedAndMissingFiles) {
 
     // A folder reads as a file of no bytes.
     auto folder = LoadFromFile(test::SongTestFolder(), 32, 4, 0);
-    EXPECT_EQ(recorder.Lines(), (std::vector<std::string>{"[0]", "time sign 0"}));
+    EXPECT_EQ(recorder.Lines(),
+              (std::vector<std::string>{"[0]", "time sign 0", std::string(kNotASongFileMessage)}));
     EXPECT_EQ(folder->measureCount, 4);
     recorder.Clear();
 

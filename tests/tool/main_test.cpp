@@ -139,6 +139,40 @@ TEST(ToolCommands, ImportGivesTheSongAndTheAnalysis) {
     EXPECT_FALSE(metre["changes"].toBool());
 }
 
+// --channel N (1-16) imports that channel as the melody; anything else is a usage error.
+TEST(ToolCommands, ImportTakesTheChannelAsked) {
+    testing::TempDir dir;
+    testing::MidiWriter writer(0, 96);
+    auto& track = writer.AddTrack();
+    for (int i = 0; i < 8; ++i)
+        track.NoteOn(0, 0, 72 + i % 3, 100)
+            .NoteOn(0, 1, 50, 100)
+            .NoteOff(96, 0, 72 + i % 3)
+            .NoteOff(0, 1, 50);
+    track.EndOfTrack();
+    const std::string path = writer.WriteTo(dir.Path("two.mid")).string();
+    struct Case {
+        const char* args;
+        int status;
+        int melodyChannel;
+    };
+    const Case cases[] = {{"", 0, 0},
+                          {" --channel 2", 0, 1},
+                          {" --channel 1", 0, 0},
+                          {" --channel 0", 2, 0},
+                          {" --channel 17", 2, 0},
+                          {" --channel x", 2, 0},
+                          {" --channel", 2, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const ToolRun run = Tool("import " + path + c.args);
+        ASSERT_EQ(run.status, c.status) << run.out;
+        if (c.status == 0) {
+            EXPECT_EQ(run.json()["melodyChannel"].toInt(), c.melodyChannel);
+        }
+    }
+}
+
 TEST(ToolCommands, ImportTakesAMusicXmlScoreAndItsParts) {
     testing::TempDir dir;
     const std::string header =

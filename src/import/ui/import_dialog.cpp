@@ -10,13 +10,16 @@
 #include <QPointer>
 #include <QSpinBox>
 #include <QTimer>
+#include <algorithm>
 
 #include "controls/dialog_look.h"
 #include "controls/dialog_units.h"
+#include "controls/notice_line.h"
+#include "import/channel_summary.h"
 #include "import/import_pipeline.h"
-#include "platform/ui_post.h"
 #include "import/musicxml_import.h"
 #include "platform/error_box.h"
+#include "platform/ui_post.h"
 #include "playback/midi_player.h"
 #include "playback/playback_control.h"
 #include "song/song_tables.h"
@@ -101,10 +104,10 @@ ImportDialog::~ImportDialog() { ShutDown(); }
 
 void ImportDialog::SetUpDialog() {
     scoreFile_ = IsMusicXmlPath(path_);
-    ApplyDialogLook(*this,
-                    scoreFile_ ? QStringLiteral("MusicXML インポート")
-                               : QStringLiteral("MIDI インポート"),
-                    kDialogWidthUnits, kDialogHeightUnits);
+    ApplyDialogLook(
+        *this,
+        scoreFile_ ? QStringLiteral("MusicXML インポート") : QStringLiteral("MIDI インポート"),
+        kDialogWidthUnits, kDialogHeightUnits);
     channelList_ = new QComboBox(this);
     channelList_->setObjectName(kChannelListName);
     KeepDefaultColours(*channelList_);
@@ -118,6 +121,9 @@ void ImportDialog::SetUpDialog() {
     playing_ = false;
 
     CreateButtons();
+    // The program's notices (the import's among them) show here too.
+    noticeLine_ = new NoticeLine(this);
+    noticeLine_->setGeometry(4, height() - 16, width() - 8, 14);
     if (scoreFile_) {
         // A score that cannot be read has been reported; its list stays empty.
         score_ = LoadMusicXmlScore(path_);
@@ -126,7 +132,6 @@ void ImportDialog::SetUpDialog() {
     }
     previewSequence_ = std::make_unique<MidiFormat0>(MidiFormat0::Read(path_, kFileCapacity));
     FillChannelList();
-    if (channelList_->count() > 0) channelList_->setCurrentIndex(0);
     CreateChoiceControls();
     ShowFindings();
 }
@@ -220,14 +225,19 @@ void ImportDialog::CreateButtons() {
 }
 
 // One row per channel that carries channel events and is not a drum channel,
-// "Channel 1" for channel 0; the row's data is the channel.
+// "Channel 1" for channel 0 with its instrument and range; the row's data is
+// the channel. The list starts on the melody the analysis finds.
 void ImportDialog::FillChannelList() {
     const MidiTrack* track = previewSequence_->Track();
     if (!track) return;
+    const SequenceSummary summary = SummariseSequence(*previewSequence_);
     for (int channel = 0; channel < kChannelCount; ++channel) {
         if (!previewSequence_->HasChannel(channel) || track->IsDrumChannel(channel)) continue;
-        channelList_->addItem(QStringLiteral("Channel %1").arg(channel + 1), channel);
+        channelList_->addItem(
+            QString::fromStdString(ChannelRowText(channel, summary.channels[channel])), channel);
     }
+    const int melodyRow = channelList_->findData(summary.melodyChannel);
+    if (channelList_->count() > 0) channelList_->setCurrentIndex(std::max(melodyRow, 0));
 }
 
 int ImportDialog::ChannelOfRow(int row) const {
@@ -262,8 +272,9 @@ void ImportDialog::OnButtonReleased(int index) {
 }
 
 // The whole import: the karaoke file rescaled to 96 ticks per quarter, the
-// channel roles, and the melody channel the analysis chose written into the
-// song in the metre, tempo and key the user kept or chose.
+// channel roles, and the selected channel written into the song as the melody
+// (the analysis only chose the list's first selection), in the metre, tempo
+// and key the user kept or chose.
 void ImportDialog::RunImport() {
     if (!song_) return;  // deleted by the cancel button a moment ago
     if (scoreFile_) {
@@ -276,7 +287,11 @@ void ImportDialog::RunImport() {
     }
     beatsSpin_->interpretText();
     tempoSpin_->interpretText();
-    ImportMidiFile(path_, *song_, {}, Choices());
+    const int selected = ChannelOfRow(channelList_->currentIndex());
+    ChannelOverride useSelected;
+    if (selected >= 0)
+        useSelected = [selected](int& channel, const KaraokeMidiFile&) { channel = selected; };
+    ImportMidiFile(path_, *song_, useSelected, Choices());
 }
 
 void ImportDialog::StartPreview() {

@@ -2,10 +2,11 @@
 // ImportDialog: the dialog that imports a MIDI file into the song. It lists
 // the file's channels (drum channels left out) so that the user can listen to
 // them one at a time, and offers "　 読　込" (import the melody into the song)
-// and "　 取　消" (cancel: the song is deleted). The import finds the melody
-// channel by itself; the list serves the preview only. Below, the dialog shows
-// the metre, tempo, key and melody channel the import found, and lets the user
-// change metre, tempo and key before the score is written.
+// and "　 取　消" (cancel: the song is deleted). Each row names the channel's
+// instrument and range; the list starts on the channel the analysis takes for
+// the melody, and the selected channel is the one imported. Below, the dialog
+// shows the metre, tempo, key and melody channel the import found, and lets
+// the user change metre, tempo and key before the score is written.
 //
 // A MusicXML score (.musicxml, .xml, .mxl) is listed by its parts instead,
 // with the part the import would choose selected; there the list also chooses
@@ -111,6 +112,7 @@ class ImportDialog : public QDialog {
     QComboBox& KeyList() { return *keyList_; }
     ImportChoices Choices() const;
     ButtonPicture& Buttons() { return *buttons_; }
+    QLabel& NoticeLineLabel() { return *noticeLine_; }
 
   public slots:
     // Stops a running preview first: no preview outlives the dialog's loop.
@@ -152,6 +154,7 @@ class ImportDialog : public QDialog {
     QSpinBox* beatsSpin_ = nullptr;
     QSpinBox* tempoSpin_ = nullptr;
     QComboBox* keyList_ = nullptr;
+    QLabel* noticeLine_ = nullptr;
     std::array<OffscreenControl*, kImportButtonCount> buttonControls_{};
 };
 

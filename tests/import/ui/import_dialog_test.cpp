@@ -124,11 +124,13 @@ TEST_F(MidiImportDialogTest, ListsTheChannelsThatAreNotDrums) {
         const char* name;
         TimedChunk chunk;
         std::vector<int> channels;
+        int selected;  // the row of the melody the analysis finds
     };
     const Case cases[] = {
         {"notes on 0, 1 and the drum channel 9",
          TimedChunk().Note(0, 0, 60, 96).Note(1, 0, 48, 96).Note(9, 0, 36, 96).End(384),
-         {0, 1}},
+         {0, 1},
+         0},
         {"a GS rhythm part on channel 3, channel 9 made a normal part, a program change alone",
          TimedChunk()
              .SysEx(0, GsRhythmPartSysEx(0x14))
@@ -138,8 +140,9 @@ TEST_F(MidiImportDialogTest, ListsTheChannelsThatAreNotDrums) {
              .Note(9, 0, 60, 96)
              .Note(15, 0, 62, 96)
              .End(384),
-         {5, 9, 15}},
-        {"no channel event at all", TimedChunk().End(384), {}},
+         {5, 9, 15},
+         2},
+        {"no channel event at all", TimedChunk().End(384), {}, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,10 +150,11 @@ TEST_F(MidiImportDialogTest, ListsTheChannelsThatAreNotDrums) {
         QComboBox& list = ChannelList(dialog);
         ASSERT_EQ(list.count(), static_cast<int>(c.channels.size()));
         for (int row = 0; row < list.count(); ++row) {
-            EXPECT_EQ(list.itemText(row), QStringLiteral("Channel %1").arg(c.channels[row] + 1));
+            EXPECT_TRUE(list.itemText(row).startsWith(
+                QStringLiteral("Channel %1  ").arg(c.channels[row] + 1)));
             EXPECT_EQ(dialog.ChannelOfRow(row), c.channels[row]);
         }
-        EXPECT_EQ(list.currentIndex(), c.channels.empty() ? -1 : 0);
+        EXPECT_EQ(list.currentIndex(), c.selected);
     }
     EXPECT_TRUE(errors_.Lines().empty());
 }
@@ -224,6 +228,46 @@ TEST_F(MidiImportDialogTest, ImportFillsTheSongWithTheMelodyAndItsLyrics) {
         for (int slot = 0; slot < kSlotsPerCell; ++slot) {
             EXPECT_EQ(song->GetCell(0, cell).slot[slot], expected->GetCell(0, cell).slot[slot]);
         }
+    }
+    EXPECT_TRUE(errors_.Lines().empty());
+}
+
+// The rows name the instrument and the range; the list starts on the melody
+// the analysis finds, and the channel selected is the one imported.
+TEST_F(MidiImportDialogTest, TheSelectedChannelIsImported) {
+    // A bass line on channel 0 under a flute melody on channel 1.
+    const std::filesystem::path path = Write(TimedChunk()
+                                                 .Program(0, 0, 33)
+                                                 .Program(1, 0, 73)
+                                                 .Note(0, 0, 40, 96)
+                                                 .Note(0, 96, 45, 96)
+                                                 .Note(1, 0, 72, 96)
+                                                 .Note(1, 96, 74, 96)
+                                                 .Note(1, 192, 76, 96)
+                                                 .Note(1, 288, 77, 96)
+                                                 .End(384));
+    struct Case {
+        int row;  // -1: the list's first selection
+        int firstNote;
+    };
+    for (const Case c : {Case{-1, 72}, Case{0, 40}, Case{1, 72}}) {
+        SCOPED_TRACE(c.row);
+        std::unique_ptr<SongData> song = SongData::CreateEmpty();
+        QTimer::singleShot(0, [&] {
+            ImportDialog& dialog = *ImportDialog::Instance();
+            QComboBox& list = ChannelList(dialog);
+            EXPECT_EQ(list.itemText(0), QStringLiteral("Channel 1  フィンガー・ベース  E2〜A2"));
+            EXPECT_EQ(list.itemText(1), QStringLiteral("Channel 2  フルート  C5〜F5"));
+            EXPECT_EQ(list.currentIndex(), 1);
+            if (c.row >= 0) list.setCurrentIndex(c.row);
+            Click(dialog, ImportButton::Import);
+        });
+        song = ImportDialog::Run(nullptr, std::move(song), path);
+        ASSERT_NE(song, nullptr);
+        // The import may move a low line into the flutes' register by octaves.
+        const int first = song->GetCell(0, 0).slot[0];
+        EXPECT_EQ((first - c.firstNote) % 12, 0) << first;
+        EXPECT_EQ(first == 72 || first == 84, c.firstNote == 72) << first;
     }
     EXPECT_TRUE(errors_.Lines().empty());
 }

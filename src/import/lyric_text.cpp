@@ -1,0 +1,200 @@
+#include "import/lyric_text.h"
+
+#include <iconv.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "import/karaoke_midi_file.h"
+
+namespace kotoriba {
+namespace {
+
+constexpr std::size_t kMaxMetaBytes = 256;
+
+bool IsLyric(const MidiEvent& e) { return e.kind == EventKind::Meta && e.type == meta::kLyric; }
+bool IsText(const MidiEvent& e) { return e.kind == EventKind::Meta && e.type == meta::kText; }
+
+void SetText(MidiEvent& e, std::string_view text) {
+    text = text.substr(0, kMaxMetaBytes);
+    if (text.empty()) {
+        e.length = 0;
+        return;
+    }
+    e.SetData(reinterpret_cast<const std::uint8_t*>(text.data()),
+              static_cast<std::int32_t>(text.size()));
+    e.length = static_cast<std::int32_t>(text.size());
+}
+
+// One converter per call: iconv keeps shift state, and imports are rare.
+class Cp932Converter {
+  public:
+    Cp932Converter() : handle_(iconv_open("CP932", "UTF-8")) {}
+    ~Cp932Converter() {
+        if (Valid()) iconv_close(handle_);
+    }
+    Cp932Converter(const Cp932Converter&) = delete;
+    Cp932Converter& operator=(const Cp932Converter&) = delete;
+
+    bool Valid() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
+
+    std::string Convert(std::string_view text) {
+        std::string out;
+        std::size_t i = 0;
+        while (i < text.size()) {
+            // One UTF-8 character at a time, so that one CP932 lacks is replaced alone.
+            const unsigned char lead = static_cast<unsigned char>(text[i]);
+            const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            std::string in(text.substr(i, length));
+            i += length;
+            char buffer[8];
+            char* inPtr = in.data();
+            std::size_t inLeft = in.size();
+            char* outPtr = buffer;
+            std::size_t outLeft = sizeof buffer;
+            if (iconv(handle_, &inPtr, &inLeft, &outPtr, &outLeft) ==
+                static_cast<std::size_t>(-1)) {
+                iconv(handle_, nullptr, nullptr, nullptr, nullptr);
+                out += '?';
+            } else {
+                out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
+            }
+        }
+        return out;
+    }
+
+  private:
+    iconv_t handle_;
+};
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        std::size_t extra = 0;
+        std::uint32_t code = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1, code = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2, code = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3, code = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + extra >= text.size()) return false;
+        for (std::size_t k = 1; k <= extra; ++k) {
+            const unsigned char t = static_cast<unsigned char>(text[i + k]);
+            if ((t & 0xC0) != 0x80) return false;
+            code = (code << 6) | (t & 0x3F);
+        }
+        // Overlong forms, surrogates and code points past U+10FFFF are no UTF-8.
+        if ((extra == 2 && code < 0x800) || (extra == 3 && (code < 0x10000 || code > 0x10FFFF)) ||
+            (code >= 0xD800 && code <= 0xDFFF)) {
+            return false;
+        }
+        i += extra + 1;
+    }
+    return true;
+}
+
+bool IsValidCp932(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80 || (c >= 0xA1 && c <= 0xDF)) {
+            ++i;
+            continue;
+        }
+        if (!((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) || i + 1 >= text.size()) {
+            return false;
+        }
+        const unsigned char t = static_cast<unsigned char>(text[i + 1]);
+        if (t < 0x40 || t == 0x7F || t > 0xFC) return false;
+        i += 2;
+    }
+    return true;
+}
+
+bool LooksLikeUtf8(std::string_view text) {
+    if (!IsValidUtf8(text)) return false;
+    if (!IsValidCp932(text)) return true;
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0xE0) return true;
+    }
+    return false;
+}
+
+std::string Utf8ToCp932(std::string_view text) {
+    Cp932Converter converter;
+    if (!converter.Valid()) return std::string(text);
+    return converter.Convert(text);
+}
+
+bool ConvertUtf8Lyrics(MidiTrack& track) {
+    std::string joined;
+    for (const MidiEvent& e : track.Events()) {
+        if (IsLyric(e)) joined += MetaText(e);
+    }
+    if (!LooksLikeUtf8(joined)) return false;
+    Cp932Converter converter;
+    if (!converter.Valid()) return false;
+    for (MidiEvent& e : track.Events()) {
+        if (IsLyric(e)) SetText(e, converter.Convert(MetaText(e)));
+    }
+    return true;
+}
+
+bool KarTextsToLyrics(MidiTrack& track) {
+    bool header = false;
+    for (const MidiEvent& e : track.Events()) {
+        if (IsLyric(e)) return false;
+        if (IsText(e) && MetaText(e).starts_with('@')) header = true;
+    }
+    if (!header) return false;
+    for (MidiEvent& e : track.Events()) {
+        if (!IsText(e)) continue;
+        const std::string_view text = MetaText(e);
+        if (text.empty() || text.starts_with('@')) continue;
+        std::string syllable(text);
+        for (char& c : syllable) {
+            if (c == '\\') c = '<';
+        }
+        e.type = meta::kLyric;
+        SetText(e, syllable);
+    }
+    return true;
+}
+
+void PrepareLyrics(KaraokeMidiFile& file) {
+    if (MidiTrack* main = file.Sequence().Track()) {
+        KarTextsToLyrics(*main);
+        ConvertUtf8Lyrics(*main);
+    }
+    if (file.LyricsTrack() != nullptr) {
+        MidiTrack lyrics(kFileCapacity);
+        lyrics.SetState(file.LyricsTrack()->State());
+        for (const MidiEvent& e : file.LyricsTrack()->Events()) lyrics.Append(e);
+        if (ConvertUtf8Lyrics(lyrics)) file.SetLyricsTrack(std::move(lyrics));
+    }
+}
+
+std::string TrackTitle(const KaraokeMidiFile& file) {
+    for (const MidiEvent& e : file.MainTrack().Events()) {
+        if (e.kind != EventKind::Meta || e.type != meta::kTrackName) continue;
+        std::string_view text = MetaText(e);
+        while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+        while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+        if (text.empty()) continue;
+        if (LooksLikeUtf8(text)) return Utf8ToCp932(text);
+        return std::string(text);
+    }
+    return {};
+}
+
+}  // namespace kotoriba
