@@ -8,10 +8,13 @@
 // files/       one downloadable song image per song, named by its
 //              percent-encoded key (the web server does not decode it)
 // pages/N.html one plain store page per song; index.html lists them
+// pages/N.png  the picture of the song's first page (its first 32 measures,
+//              as the export command draws them), shown on the store page
 //
 // URL (default http://127.0.0.1:8642) is where the catalogue will be served:
 // the store page addresses in the list are absolute.
 
+#include <QApplication>
 #include <QByteArray>
 #include <QString>
 #include <QStringDecoder>
@@ -21,12 +24,17 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "notation/ui/fill_view.h"
 #include "online/internet.h"
+#include "output/ui/offscreen_score.h"
+#include "output/ui/score_output.h"
+#include "platform/error_box.h"
 #include "song/cp932.h"
 #include "song/song_data.h"
 #include "song/song_file.h"
@@ -42,6 +50,9 @@ constexpr std::size_t kMaxFieldBytes = 254;
 // Longer encoded keys would make file names too long for most file systems.
 constexpr std::size_t kMaxEncodedKeyBytes = 200;
 constexpr int kOpenMeasures = 32, kOpenBeats = 4, kOpenKey = 0;
+// A printed page holds 32 measures: the store page shows the first.
+constexpr int kFirstPageMeasures = 32;
+constexpr Notation kPictureNotation = Notation::TozanShakuhachi;  // as the program starts
 
 // The downloaded image: the song file's full layout up to the chord marks.
 std::vector<std::uint8_t> DownloadImage(const SongData& song) {
@@ -116,6 +127,7 @@ struct Entry {
     std::string title;     // CP932
     std::string composer;  // CP932
     QString page;          // pages/N.html
+    QString picture;       // N.png, next to the page; empty when it could not be drawn
 };
 
 QString StorePage(const SongData& song, const Entry& entry) {
@@ -135,14 +147,27 @@ QString StorePage(const SongData& song, const Entry& entry) {
                "</style>\n</head>\n<body>\n<h1>%1</h1>\n<table>\n"
                "<tr><th>作曲</th><td>%2</td></tr>\n<tr><th>作詞</th><td>%3</td></tr>\n"
                "<tr><th>調</th><td>%4</td></tr>\n<tr><th>長さ</th><td>%5</td></tr>\n"
-               "<tr><th>ファイル</th><td>%6</td></tr>\n</table>\n"
+               "<tr><th>ファイル</th><td>%6</td></tr>\n</table>\n%7"
                "<p>無料の楽譜です。「試聴」で冒頭を聴き、「楽譜を開く」で書庫に保存して開けます。</"
                "p>\n"
                "<p><a href=\"../index.html\">曲の一覧</a></p>\n</body>\n</html>\n")
         .arg(Html(title), Html(FromCp932(entry.composer)),
              Html(FromCp932(FieldText(song.info.lyricist))),
              Html(FromCp932(FieldText(song.keyName)).trimmed()), Html(length),
-             Html(FromCp932(entry.key)));
+             Html(FromCp932(entry.key)),
+             entry.picture.isEmpty() ? QString()
+                                     : QStringLiteral("<p><img src=\"%1\" alt=\"%2\"></p>\n")
+                                           .arg(Html(entry.picture), Html(title)));
+}
+
+// Draws the song's first page into path as PNG; false (reported) when it
+// could not be drawn or written.
+bool WriteFirstPage(OffscreenScore& score, const SongData& song, const fs::path& path) {
+    const int measures = std::min<int>(song.measureCount, kFirstPageMeasures);
+    const std::unique_ptr<SongData> firstPage = SongData::CopyMeasures(song, 0, measures);
+    const PageSettings page{0, 0, true};
+    return SaveScorePicture(score.View(), *firstPage, page, path, PictureFormat::Png) ==
+           SaveResult::Saved;
 }
 
 QString IndexPage(const std::vector<Entry>& entries) {
@@ -185,6 +210,17 @@ int main(int argc, char** argv) {
     const fs::path out = positional[1];
 
     std::error_code error;
+    // The score view draws the pictures; its widgets need an application, which
+    // runs offscreen so that no display is needed. Reports go to stderr.
+    static int appArgc = 3;
+    static char appName[] = "build_catalogue", platformOption[] = "-platform",
+                platform[] = "offscreen";
+    static char* appArgv[] = {appName, platformOption, platform, nullptr};
+    const QApplication app(appArgc, appArgv);
+    static ConsoleErrorSink reports;
+    InstallErrorSink(&reports);
+    OffscreenScore score(kPictureNotation);
+
     std::vector<fs::path> files;
     for (const auto& item : fs::directory_iterator(songs, error)) {
         std::string extension = item.path().extension().string();
@@ -204,6 +240,10 @@ int main(int argc, char** argv) {
     std::vector<Entry> entries;
     for (const fs::path& file : files) {
         const auto song = LoadFromFile(file, kOpenMeasures, kOpenBeats, kOpenKey);
+        if (!song) {
+            std::fprintf(stderr, "build_catalogue: cannot read %s\n", file.c_str());
+            continue;
+        }
         Entry entry;
         entry.number = static_cast<int>(entries.size()) + 1;
         entry.key = ToCp932(QString::fromStdString(file.filename().string()));
@@ -221,6 +261,12 @@ int main(int argc, char** argv) {
         if (!WriteFile(out / "files" / encoded,
                        std::string_view(reinterpret_cast<const char*>(image.data()), image.size())))
             return 1;
+        const QString picture = QStringLiteral("%1.png").arg(entry.number);
+        if (WriteFirstPage(score, *song, out / "pages" / picture.toStdString())) {
+            entry.picture = picture;
+        } else {
+            std::fprintf(stderr, "build_catalogue: no first-page picture for %s\n", file.c_str());
+        }
         if (!WriteFile(out / entry.page.toStdString(), StorePage(*song, entry).toStdString()))
             return 1;
         list += ListField(std::to_string(entry.number)) + ',' + ListField(entry.title) + ',' +

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,11 @@ using testing::WhenOpen;
 
 // Short limits, so that a server that stalls ends the wait soon.
 constexpr HttpLimits kTestLimits{1000, 4000, 64, 1};
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 QStringList Titles(QListWidget& list) {
     QStringList titles;
@@ -171,6 +177,21 @@ TEST_F(WebDialogTest, DownloadsTheChosenSongAndOpensItsStorePage) {
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(dialog.ButtonControl(WebButton::Back).isEnabled());
     EXPECT_THAT(errors_.Lines(), IsEmpty());
+}
+
+// Every store page, the hidden one too, shows its song's first page: a PNG
+// beside the page, named by a relative address, its alt text the title.
+TEST_F(WebDialogTest, EveryStorePageShowsThePictureOfItsFirstPage) {
+    const std::filesystem::path pages = dir_->Path("catalogue") / "pages";
+    const char* const titles[] = {"春の海", "秋", "＊春", "早春", "A, &quot;B&quot;"};
+    for (int number = 1; number <= 5; ++number) {
+        SCOPED_TRACE(number);
+        const std::string page = ReadText(pages / (std::to_string(number) + ".html"));
+        const std::string image =
+            "<img src=\"" + std::to_string(number) + ".png\" alt=\"" + titles[number - 1];
+        EXPECT_NE(page.find(image), std::string::npos) << page;
+        EXPECT_TRUE(ReadText(pages / (std::to_string(number) + ".png")).starts_with("\x89PNG\r\n"));
+    }
 }
 
 TEST_F(WebDialogTest, AFailedListDownloadSaysSoAndTheDialogCloses) {
