@@ -25,6 +25,7 @@ namespace {
 constexpr int kMaxConnections = 16;
 constexpr int kPollMs = 20;
 constexpr auto kStartLimit = std::chrono::seconds(10);
+constexpr int kStartAttempts = 5;
 
 std::filesystem::path SourceDir() {
     const char* dir = std::getenv("KOTORIBA_TEST_SOURCE_DIR");
@@ -91,6 +92,13 @@ void WriteCatalogueFile(const std::filesystem::path& catalogue, const std::strin
 NginxServer::NginxServer(const std::filesystem::path& catalogue) {
     char pattern[] = "/tmp/kotoriba-nginx.XXXXXX";
     prefix_ = mkdtemp(pattern);
+    // A free port can be taken by another test's server before nginx binds
+    // it; nginx then says so in its log while that server answers in its
+    // place. Such a start is ended and tried again on another port.
+    for (int attempt = 0; attempt < kStartAttempts && !started_; ++attempt) Start(catalogue);
+}
+
+void NginxServer::Start(const std::filesystem::path& catalogue) {
     port_ = FreePort();
     std::string config = ReadAll(SourceDir() / "server" / "kotoriba-songs.conf.in");
     Replace(config, "@PREFIX@", prefix_.string());
@@ -98,6 +106,8 @@ NginxServer::NginxServer(const std::filesystem::path& catalogue) {
     Replace(config, "@CATALOGUE@", std::filesystem::absolute(catalogue).string());
     const std::filesystem::path conf = prefix_ / "nginx.conf";
     std::ofstream(conf) << config;
+    std::error_code ignored;
+    std::filesystem::remove(prefix_ / "error.log", ignored);
 
     const std::string prefix = prefix_.string(), confPath = conf.string();
     std::vector<std::string> args = {"nginx", "-p", prefix, "-c", confPath, "-g", "daemon off;"};
@@ -109,9 +119,11 @@ NginxServer::NginxServer(const std::filesystem::path& catalogue) {
     pid_ = pid;
     const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
     while (std::chrono::steady_clock::now() < deadline) {
+        if (ErrorLog().find("bind()") != std::string::npos) break;  // the port is taken
         if (Accepts(port_)) {
-            started_ = true;
-            return;
+            started_ = ErrorLog().find("bind()") == std::string::npos;
+            if (started_) return;
+            break;
         }
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {  // it ended: a bad configuration
@@ -120,14 +132,20 @@ NginxServer::NginxServer(const std::filesystem::path& catalogue) {
         }
         usleep(kPollMs * 1000);
     }
+    Stop();
 }
 
-NginxServer::~NginxServer() {
+void NginxServer::Stop() {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
         int status = 0;
         waitpid(pid_, &status, 0);
     }
+    pid_ = -1;
+}
+
+NginxServer::~NginxServer() {
+    Stop();
     std::error_code error;
     std::filesystem::remove_all(prefix_, error);
 }

@@ -26,6 +26,9 @@ class NginxServer {
     std::string ErrorLog() const;
 
   private:
+    void Start(const std::filesystem::path& catalogue);
+    void Stop();
+
     std::filesystem::path prefix_;
     int port_ = 0;
     int pid_ = -1;
