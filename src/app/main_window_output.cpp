@@ -90,7 +90,9 @@ void MainWindow::PrintScoreOn(PrintPicture& printer) {
         return;
     }
     const PageSettings page{firstMeasure_, keyShift_, lyricsCombo_->currentIndex() == 0};
-    PrintScorePages(*scoreView_, *song_, page, printer);
+    // The legend window open beside the score is printed as its last page.
+    const FingeringLegend* legend = legend_ && legend_->isVisible() ? legend_.data() : nullptr;
+    PrintScorePages(*scoreView_, *song_, page, printer, legend);
     RefillView();
 }
 

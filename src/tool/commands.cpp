@@ -37,7 +37,8 @@ const Command kCommands[] = {
     {"midi-write", "IN OUT", RunMidiWrite},
     {"import", "FILE.mid|FILE.musicxml|FILE.xml|FILE.mxl [--part N]", RunImport},
 #ifdef KOTORIBA_TOOL_EXPORT
-    {"export", "FILE OUT.(bmp|png|pdf) [--notation N] [--display reduced] [--key K]", RunExport},
+    {"export", "FILE OUT.(bmp|png|pdf) [--notation N] [--display reduced] [--key K] [--legend]",
+     RunExport},
 #endif
     {"songs", "[--server URL] [--search WORD]", RunSongs},
     {"fetch-song", "KEY OUT [--server URL]", RunFetchSong},

@@ -1,8 +1,9 @@
 // export: a song file or a MIDI file (imported as the import dialog's import
 // button does) drawn in a notation and saved as the save command saves it
 // (24-bit bitmap or PNG), or printed as the print command prints it into an
-// A4 PDF file, 32 measures a page. The score view needs Qt's widgets; they run
-// on the offscreen platform, so no display is needed.
+// A4 PDF file, 32 measures a page, with --legend ending in the fingering
+// legend's page as the print command does while the legend is open. The score view needs Qt's
+// widgets; they run on the offscreen platform, so no display is needed.
 
 #include <QApplication>
 #include <QJsonObject>
@@ -17,6 +18,7 @@
 
 #include "import/import_pipeline.h"
 #include "import/musicxml_import.h"
+#include "notation/ui/fingering_legend.h"
 #include "notation/ui/score_view.h"
 #include "output/ui/offscreen_score.h"
 #include "output/ui/print_picture.h"
@@ -30,7 +32,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: kotoriba-tool export FILE OUT.(bmp|png|pdf) [--notation N] [--display reduced] "
-    "[--key K]\n";
+    "[--key K] [--legend]\n";
 
 // A song file that cannot be read opens as 32 empty measures of 4/4 in C.
 constexpr int kOpenMeasures = 32;
@@ -72,6 +74,7 @@ struct ExportOptions {
     int notation = kStartNotation;
     bool reduced = false;
     int key = 0;
+    bool legend = false;  // a last page with the fingering legend (PDF only)
 };
 
 // Nothing, after a message, for arguments that do not fit the usage.
@@ -101,6 +104,8 @@ std::optional<ExportOptions> ParseOptions(int argc, char** argv) {
                 return std::nullopt;
             }
             options.reduced = value == "reduced";
+        } else if (arg == "--legend") {
+            options.legend = true;
         } else if (!arg.starts_with("--") && !options.in) {
             options.in = argv[i];
         } else if (!arg.starts_with("--") && !options.out) {
@@ -158,6 +163,10 @@ int RunExport(int argc, char** argv) {
                      options->out);
         return 2;
     }
+    if (options->legend && *kind != OutputKind::Pdf) {
+        std::fprintf(stderr, "kotoriba-tool: --legend needs a .pdf OUT: %s\n", options->out);
+        return 2;
+    }
     if (!CanOpen(options->in)) {
         std::fprintf(stderr, "kotoriba-tool: cannot open %s\n", options->in);
         return 1;
@@ -185,8 +194,14 @@ int RunExport(int argc, char** argv) {
         object["format"] = "pdf";
         PrintPicture printer;
         printer.UsePdfFile(out);
+        std::unique_ptr<FingeringLegend> legend;
+        if (options->legend) {
+            legend = std::make_unique<FingeringLegend>();
+            legend->SetSong(*song, static_cast<Notation>(options->notation), options->key);
+        }
         if (printer.AcceptPrinter()) {
-            const PrintResult result = PrintScorePages(score.View(), *song, page, printer);
+            const PrintResult result =
+                PrintScorePages(score.View(), *song, page, printer, legend.get());
             written = result.complete;
             object["pages"] = result.pagesPrinted;
         }

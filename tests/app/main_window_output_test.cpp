@@ -120,6 +120,27 @@ TEST_F(MainWindowOutputTest, PrintingGivesThePageBackAfterAPageFor32Measures) {
     EXPECT_TRUE(errors_.Lines().empty());
 }
 
+// The legend window open adds its page at the end; closed, it is not printed.
+TEST_F(MainWindowOutputTest, TheOpenLegendPrintsAsTheLastPage) {
+    OpenOnSecondPage();
+    const auto pdf = std::filesystem::path(out_.path().toStdString()) / "legend.pdf";
+    const auto pagesPrinted = [&] {
+        PrintPicture printer;
+        printer.UsePdfFile(pdf);
+        EXPECT_TRUE(printer.AcceptPrinter());
+        window_->PrintScoreOn(printer);
+        const auto info = test::ReadPdfInfo(pdf);
+        return info ? info->pages : -1;
+    };
+    window_->ShowFingeringLegend();
+    ASSERT_NE(window_->Legend(), nullptr);
+    EXPECT_EQ(pagesPrinted(), 4);
+    ExpectSecondPageRestored();
+    window_->Legend()->close();
+    EXPECT_EQ(pagesPrinted(), 3);
+    EXPECT_TRUE(errors_.Lines().empty());
+}
+
 TEST_F(MainWindowOutputTest, WithoutASongNothingIsWritten) {
     const QString path = QDir(out_.path()).filePath(QStringLiteral("none.bmp"));
     EXPECT_FALSE(window_->SavePictureTo(path));

@@ -247,12 +247,16 @@ TEST(ToolCommands, ExportDrawsASongOrAMidiFileAsAPictureOrAPdf) {
     ASSERT_GE(measures, 33);
     EXPECT_EQ(printed.json()["pages"].toInt(), (measures + 31) / 32);
     EXPECT_EQ(FirstLine(pdf).substr(0, 5), "%PDF-");
+    const ToolRun legend = Tool("export " + melody.string() + " " + pdf.string() + " --legend");
+    ASSERT_EQ(legend.status, 0) << legend.out;
+    EXPECT_EQ(legend.json()["pages"].toInt(), (measures + 31) / 32 + 1);
 
     const std::string bad[] = {
         "export " + song.string() + " out.gif",
         "export " + song.string() + " out.png --notation 5",
         "export " + song.string() + " out.png --key 13",
         "export " + song.string() + " out.png --display big",
+        "export " + song.string() + " out.png --legend",
         "export " + song.string(),
     };
     for (const std::string& arguments : bad) EXPECT_EQ(Tool(arguments).status, 2) << arguments;

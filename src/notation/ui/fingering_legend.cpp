@@ -1,7 +1,9 @@
 #include "notation/ui/fingering_legend.h"
 
+#include <QFont>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -25,6 +27,10 @@ constexpr int kColumnsOfRowCharts = 4;      // wide charts: few a row
 constexpr PixelRect kColumnChart{0, 0, 40, 120};
 constexpr PixelRect kRowChart{0, 0, 150, 40};
 constexpr PixelRect kKeyboardChart{0, 0, 150, 50};
+// An entry's margin around its glyph and chart, as in the window.
+constexpr int kEntryMargin = 2;
+// The printed title's height, in entry heights.
+constexpr double kTitleShare = 0.3;
 
 }  // namespace
 
@@ -54,6 +60,7 @@ void FingeringLegend::Clear() {
     for (QWidget* entry : entries_) delete entry;
     entries_.clear();
     notes_.clear();
+    glyphs_.clear();
 }
 
 void FingeringLegend::SetSong(const SongData& song, Notation notation, int keyShift) {
@@ -64,16 +71,18 @@ void FingeringLegend::SetSong(const SongData& song, Notation notation, int keySh
     const PixelRect rect =
         keyboard ? kKeyboardChart : (style.holesInColumn ? kColumnChart : kRowChart);
     const int columns = rect.Width() < rect.Height() ? kColumnsOfColumnCharts : kColumnsOfRowCharts;
+    columns_ = columns;
     const NotationTable& table = NotationTableOf(notation);
     for (std::size_t i = 0; i < notes_.size(); ++i) {
         const int note = notes_[i];
         auto* entry = new QWidget(this);
         auto* layout = new QVBoxLayout(entry);
-        layout->setContentsMargins(2, 2, 2, 2);
+        layout->setContentsMargins(kEntryMargin, kEntryMargin, kEntryMargin, kEntryMargin);
         auto* glyph = new QLabel(entry);
         glyph->setFixedSize(kGlyphSize, kGlyphSize);
         // The score's glyph picture of the note (resource ids are 16-bit).
-        glyph->setPixmap(QPixmap(QStringLiteral(":/glyphs/%1.png").arg(table[note] & 0xFFFF)));
+        glyphs_.emplace_back(QStringLiteral(":/glyphs/%1.png").arg(table[note] & 0xFFFF));
+        glyph->setPixmap(glyphs_.back());
         layout->addWidget(glyph, 0, Qt::AlignHCenter);
         auto* control = new OffscreenControl(entry);
         control->setFixedSize(rect.Width(), rect.Height());
@@ -100,6 +109,47 @@ void FingeringLegend::SetSong(const SongData& song, Notation notation, int keySh
         entries_.push_back(entry);
         entry->show();
     }
+}
+
+void FingeringLegend::PaintPage(QPainter& painter, const QRect& area) const {
+    if (notes_.empty() || area.isEmpty()) return;
+    // Every entry takes the room of the widest chart and the glyph above it.
+    int chartWidth = 0, chartHeight = 0;
+    for (const ChartPicture* chart : charts_) {
+        chartWidth = std::max(chartWidth, chart->Surface().width());
+        chartHeight = std::max(chartHeight, chart->Surface().height());
+    }
+    const int entryWidth = std::max(chartWidth, kGlyphSize) + 2 * kEntryMargin;
+    const int entryHeight = kGlyphSize + chartHeight + 3 * kEntryMargin;
+    const int count = static_cast<int>(notes_.size());
+    const int rows = (count + columns_ - 1) / columns_;
+    const double scale =
+        std::min(static_cast<double>(area.width()) / (columns_ * entryWidth),
+                 static_cast<double>(area.height()) / ((rows + kTitleShare) * entryHeight));
+
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double titleHeight = kTitleShare * entryHeight * scale;
+    QFont font = painter.font();
+    font.setPixelSize(std::max(1, static_cast<int>(titleHeight * 0.6)));
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRectF(area.left(), area.top(), area.width(), titleHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, windowTitle());
+    for (int i = 0; i < count; ++i) {
+        const double left = area.left() + (i % columns_) * entryWidth * scale;
+        const double top = area.top() + titleHeight + (i / columns_) * entryHeight * scale;
+        const double middle = left + entryWidth * scale / 2;
+        const QRectF glyph(middle - kGlyphSize * scale / 2, top + kEntryMargin * scale,
+                           kGlyphSize * scale, kGlyphSize * scale);
+        painter.drawPixmap(glyph, glyphs_[i], glyphs_[i].rect());
+        const QImage& chart = charts_[i]->Surface();
+        const QRectF target(middle - chart.width() * scale / 2,
+                            glyph.bottom() + kEntryMargin * scale, chart.width() * scale,
+                            chart.height() * scale);
+        painter.drawImage(target, chart);
+    }
+    painter.restore();
 }
 
 }  // namespace kotoriba

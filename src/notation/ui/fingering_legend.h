@@ -3,6 +3,7 @@
 // lowest first, each under its glyph, in a window the player keeps open
 // beside the score. The same hole and keyboard charts as during playback.
 
+#include <QPixmap>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "notation/notation_tables.h"
 
 class QGridLayout;
+class QPainter;
+class QRect;
 
 namespace kotoriba {
 
@@ -32,12 +35,18 @@ class FingeringLegend : public QWidget {
     const std::vector<int>& Notes() const { return notes_; }
     // The chart of the i-th note, as drawn.
     const ChartPicture& Chart(int i) const { return *charts_[i]; }
+    // Paints the legend's title and its charts, in the window's rows, as
+    // large as fit into area of painter's page; the pictures are scaled
+    // smoothly so that they print without steps. Nothing for no notes.
+    void PaintPage(QPainter& painter, const QRect& area) const;
 
   private:
     void Clear();
 
     QGridLayout* grid_ = nullptr;
     std::vector<int> notes_;
+    std::vector<QPixmap> glyphs_;  // in note order
+    int columns_ = 1;
     std::vector<const ChartPicture*> charts_;  // in note order
     std::vector<std::unique_ptr<HoleChart>> holeCharts_;
     std::vector<std::unique_ptr<KeyboardChart>> keyboardCharts_;

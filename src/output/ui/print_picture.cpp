@@ -80,6 +80,10 @@ PaperSettings PrintPicture::Settings() const {
     return settings;
 }
 
+QRect PrintPicture::PaperRect() const {
+    return printer_.pageLayout().fullRectPixels(printer_.resolution());
+}
+
 bool PrintPicture::BeginPrintPage() {
     if (painter_) return printer_.newPage();
     auto painter = std::make_unique<QPainter>();

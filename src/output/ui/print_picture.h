@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QPrinter>
+#include <QRect>
 #include <QString>
 #include <filesystem>
 #include <memory>
@@ -59,6 +60,11 @@ class PrintPicture {
     int PrintQueued(int pictureWidth, int pictureHeight, double fill);
     void ClearQueue() { queue_.clear(); }
     int QueuedCount() const { return static_cast<int>(queue_.size()); }
+    // The painter of the page begun, for a page drawn otherwise than from
+    // cell pictures; null before the first BeginPrintPage.
+    QPainter* PagePainter() { return painter_.get(); }
+    // The whole paper in the painter's (device pixel) coordinates.
+    QRect PaperRect() const;
     // Ends the page; the document goes on with the next BeginPrintPage.
     void EndPrintPage();
     // Ends the document. False after "PrintPicture::ErrorMsg" when it could

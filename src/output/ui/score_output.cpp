@@ -1,8 +1,10 @@
 #include "output/ui/score_output.h"
 
+#include <QPainter>
 #include <QString>
 #include <algorithm>
 
+#include "notation/ui/fingering_legend.h"
 #include "notation/ui/score_view.h"
 #include "output/ui/export_picture.h"
 #include "output/ui/print_picture.h"
@@ -11,6 +13,9 @@
 
 namespace kotoriba {
 namespace {
+
+// The legend page's margin on every side, in parts of the paper's width.
+constexpr double kLegendMargin = 0.08;
 
 int MeasureCountOf(const SongData& song) { return std::max(0, song.measureCount); }
 
@@ -27,6 +32,17 @@ void SetAllCells(ScoreView& view, QRgb colour, bool frame, bool midLine) {
         view.SetFrameFlag(i, frame);
         view.SetMidLineFlag(i, midLine);
     }
+}
+
+// Starts a page and paints legend on it inside the margin. False when the
+// page could not be started.
+bool PrintLegendPage(const FingeringLegend& legend, PrintPicture& printer) {
+    if (!printer.BeginPrintPage()) return false;
+    const QRect paper = printer.PaperRect();
+    const int margin = static_cast<int>(paper.width() * kLegendMargin);
+    legend.PaintPage(*printer.PagePainter(), paper.adjusted(margin, margin, -margin, -margin));
+    printer.EndPrintPage();
+    return true;
 }
 
 }  // namespace
@@ -75,7 +91,7 @@ SaveResult SaveScorePicture(ScoreView& view, const SongData& song, const PageSet
 }
 
 PrintResult PrintScorePages(ScoreView& view, const SongData& song, const PageSettings& page,
-                            PrintPicture& printer) {
+                            PrintPicture& printer, const FingeringLegend* legend) {
     // Printed shakuhachi columns also get their half-height line.
     const bool midLine = view.Layout() == LayoutDirection::Vertical;
     SetAllCells(view, kCellPrintColour, true, midLine);
@@ -101,6 +117,14 @@ PrintResult PrintScorePages(ScoreView& view, const SongData& song, const PageSet
         printer.ClearQueue();
         printer.EndPrintPage();
         ++result.pagesPrinted;
+    }
+    if (!pageFailed && legend && !legend->Notes().empty()) {
+        if (PrintLegendPage(*legend, printer)) {
+            ++result.pagesPrinted;
+        } else {
+            ShowErrorBox(kPrintPageMessage);
+            pageFailed = true;
+        }
     }
     const bool released = printer.ReleasePrinter();
     result.complete = !pageFailed && released;

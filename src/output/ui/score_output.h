@@ -14,6 +14,7 @@
 namespace kotoriba {
 
 class ExportPicture;
+class FingeringLegend;
 class PrintPicture;
 class ScoreView;
 class SongData;
@@ -43,11 +44,12 @@ struct PrintResult {
     bool complete = false;  // every page printed and the document finished
 };
 
-// Prints song on the chosen printer, 32 measures a page, and ends the
+// Prints song on the chosen printer, 32 measures a page, then, given a
+// legend with notes, a last page with the legend inside a margin, and ends the
 // document. A page that cannot be started shows "印刷でエラーが発生しました。" and
 // ends the run; the pages before it stay printed.
 PrintResult PrintScorePages(ScoreView& view, const SongData& song, const PageSettings& page,
-                            PrintPicture& printer);
+                            PrintPicture& printer, const FingeringLegend* legend = nullptr);
 
 // Every cell in the normal colour, without frame and mid-line.
 void RestoreCells(ScoreView& view);

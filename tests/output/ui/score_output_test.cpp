@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include "controls/gui_test_app.h"
+#include "notation/ui/fingering_legend.h"
 #include "notation/ui/score_view.h"
 #include "output/ui/export_picture.h"
 #include "output/ui/offscreen_score.h"
@@ -145,6 +146,60 @@ TEST(ScoreOutputTest, ThirtyThreeMeasuresPrintTwoPagesOfOneDocument) {
             ASSERT_EQ(score.View().CellColour(i), kCellNormalColour) << i;
         }
     }
+}
+
+TEST(ScoreOutputTest, TheLegendPrintsAsAnInkedLastPage) {
+    constexpr int kDpi = 36;
+    struct Case {
+        const char* name;
+        Notation notation;
+        int measures;
+        int scorePages;
+    };
+    // Tall hole charts, wide ones and the keyboard; a song of one page and of two.
+    const Case cases[] = {
+        {"Kinko, 9 measures", Notation::KinkoShakuhachi, 9, 1},
+        {"Shinobue, 33 measures", Notation::Shinobue, 33, 2},
+        {"taishogoto, 9 measures", Notation::TaishogotoStandard, 9, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OffscreenScore score(c.notation);
+        const auto song = test::WholeNoteSong(c.measures);
+        FingeringLegend legend;
+        legend.SetSong(*song, c.notation, 0);
+        ASSERT_FALSE(legend.Notes().empty());
+        const auto pdf = test::SongTestFolder() / "legend.pdf";
+        PrintPicture printer;
+        printer.UsePdfFile(pdf);
+        ASSERT_TRUE(printer.AcceptPrinter());
+        const PrintResult result =
+            PrintScorePages(score.View(), *song, {0, 0, true}, printer, &legend);
+        EXPECT_EQ(result.pagesPrinted, c.scorePages + 1);
+        EXPECT_TRUE(result.complete);
+
+        const auto pages = test::RasterisePdf(pdf, kDpi);
+        ASSERT_EQ(pages.size(), static_cast<std::size_t>(c.scorePages + 1));
+        const test::GreyPage& last = pages.back();
+        // Ink of the charts below the title, none in the paper's corner outside
+        // the margin.
+        EXPECT_LT(last.Darkest(0, last.height / 8, last.width, last.height), 100);
+        EXPECT_EQ(last.Darkest(0, 0, last.width / 20, last.height / 20), 255);
+    }
+}
+
+TEST(ScoreOutputTest, ASongWithoutNotesPrintsNoLegendPage) {
+    OffscreenScore score(Notation::TozanShakuhachi);
+    auto song = SongData::CreateEmpty();
+    song->Reset(4, 4, 0, 0);  // four empty measures
+    FingeringLegend legend;
+    legend.SetSong(*song, Notation::TozanShakuhachi, 0);
+    PrintPicture printer;
+    printer.UsePdfFile(test::SongTestFolder() / "empty.pdf");
+    ASSERT_TRUE(printer.AcceptPrinter());
+    const PrintResult result = PrintScorePages(score.View(), *song, {0, 0, true}, printer, &legend);
+    EXPECT_EQ(result.pagesPrinted, 1);
+    EXPECT_TRUE(result.complete);
 }
 
 TEST(ScoreOutputTest, APageThatCannotBeStartedEndsThePrintWithItsMessage) {
