@@ -1,13 +1,20 @@
 // The MIDI engine on the largest file the reader accepts (0x60000 bytes of
 // dense notes in eight tracks) and on a full track of about 0x20000 events,
-// with libsmf loading the same files for comparison.
+// with libsmf loading the same files for comparison. BM_FirstCall runs the read
+// in a fresh process per sample (this program started again with --first-call),
+// where the allocator has no pages yet, and reports its page faults.
 
 #include <benchmark/benchmark.h>
 #include <smf.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -130,6 +137,12 @@ const std::filesystem::path& PathOf(int which) {
 }
 const char* NameOf(int which) { return which == 0 ? "largest file (8 tracks)" : "full track"; }
 
+long MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 void BM_ReadAndToNotes(benchmark::State& state) {
     const std::filesystem::path& path = PathOf(static_cast<int>(state.range(0)));
     std::int64_t events = 0;
@@ -142,6 +155,96 @@ void BM_ReadAndToNotes(benchmark::State& state) {
     state.counters["events"] = static_cast<double>(events);
 }
 BENCHMARK(BM_ReadAndToNotes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The page faults of one warm read (the loop's allocator already holds its pages).
+void BM_WarmFaults(benchmark::State& state) {
+    const std::filesystem::path& path = PathOf(static_cast<int>(state.range(0)));
+    double faults = 0;
+    double samples = 0;
+    for (auto _ : state) {
+        const long before = MinorFaults();
+        MidiFormat0 sequence = MidiFormat0::Read(path);
+        benchmark::DoNotOptimize(sequence.Track()->Count());
+        faults += static_cast<double>(MinorFaults() - before);
+        ++samples;
+    }
+    state.SetLabel(NameOf(static_cast<int>(state.range(0))));
+    state.counters["faults"] = samples > 0 ? faults / samples : 0;
+}
+BENCHMARK(BM_WarmFaults)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The child's side of BM_FirstCall: one read of path, then "microseconds faults" on stdout.
+int FirstCall(const char* path) {
+    SilentErrorSink sink;
+    InstallErrorSink(&sink);
+    const long faultsBefore = MinorFaults();
+    const auto start = std::chrono::steady_clock::now();
+    MidiFormat0 sequence = MidiFormat0::Read(std::filesystem::path(path));
+    const auto stop = std::chrono::steady_clock::now();
+    const long faults = MinorFaults() - faultsBefore;
+    benchmark::DoNotOptimize(sequence.Track()->Count());
+    std::printf("%lld %ld\n",
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::microseconds>(stop - start).count()),
+                faults);
+    return 0;
+}
+
+// Starts this program again to read path once; false if the child gave no figures.
+bool RunFirstCall(const std::filesystem::path& path, double& seconds, double& faults) {
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::string flag = "--first-call";
+    std::string file = path.string();
+    char* argv[] = {self.data(), flag.data(), file.data(), nullptr};
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string text;
+    char chunk[128];
+    for (ssize_t n; (n = read(fds[0], chunk, sizeof chunk)) > 0;) text.append(chunk, n);
+    close(fds[0]);
+    if (spawned != 0) return false;
+    int status = 0;
+    waitpid(child, &status, 0);
+    long long us = 0;
+    long pageFaults = 0;
+    if (std::sscanf(text.c_str(), "%lld %ld", &us, &pageFaults) != 2) return false;
+    seconds = static_cast<double>(us) * 1e-6;
+    faults = static_cast<double>(pageFaults);
+    return true;
+}
+
+void BM_FirstCall(benchmark::State& state) {
+    const std::filesystem::path& path = PathOf(static_cast<int>(state.range(0)));
+    double faults = 0;
+    double samples = 0;
+    for (auto _ : state) {
+        double seconds = 0;
+        double sampleFaults = 0;
+        if (!RunFirstCall(path, seconds, sampleFaults)) {
+            state.SkipWithError("the child process gave no figures");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        faults += sampleFaults;
+        ++samples;
+    }
+    state.SetLabel(NameOf(static_cast<int>(state.range(0))));
+    state.counters["faults"] = samples > 0 ? faults / samples : 0;
+}
+BENCHMARK(BM_FirstCall)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LibsmfLoad(benchmark::State& state) {
     const std::filesystem::path& path = PathOf(static_cast<int>(state.range(0)));
@@ -232,4 +335,11 @@ BENCHMARK(BM_Write)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--first-call") == 0) return FirstCall(argv[2]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -113,7 +113,9 @@ void MidiFormat1::ParseImage(std::span<const std::uint8_t> image, bool announceM
             break;
         }
         MidiTrack track = MakeFormat1Track(capacity_);
-        const std::int32_t size = track.FromChunk(image, position_, capacity_ / 2, context);
+        // Each track becomes notes as soon as it is read (its conversion reports nothing
+        // that could come out of order), so all tracks parse in one reused list.
+        const std::int32_t size = track.NotesFromChunk(image, position_, capacity_ / 2, context);
         tracks_.push_back(std::move(track));
         if (size == 0) {
             // A refused chunk stays where it is: every later track would read the
@@ -124,10 +126,6 @@ void MidiFormat1::ParseImage(std::span<const std::uint8_t> image, bool announceM
             break;
         }
         position_ += size;
-    }
-    state_ = TrackState::OnOff;
-    for (MidiTrack& track : tracks_) {
-        if (track.State() == TrackState::OnOff) track.ToNotes();
     }
     state_ = TrackState::Notes;
     AddMasterVolumeIfMissing(announceMasterVolume);

@@ -32,10 +32,12 @@ enum class InsertMode : std::int32_t {
 };
 
 // What the reading of one file carries from chunk to chunk: the running status
-// (0 = none; it goes on from one track chunk into the next) and where the reports go.
+// (0 = none; it goes on from one track chunk into the next), where the reports go,
+// and the storage NotesFromChunk parses each chunk's events into.
 struct ParseContext {
     Reporter reporter;
     std::uint8_t runningStatus = 0;
+    std::vector<MidiEvent> spareEvents;
 };
 
 // What the overlap repair after a Quantize did with a note.
@@ -146,6 +148,12 @@ class MidiTrack {
     // state OnOff. Returns the chunk's size (0 when it is refused).
     [[nodiscard]] std::int32_t FromChunk(std::span<const std::uint8_t> image, std::int32_t position,
                                          std::int32_t capacity, ParseContext& context);
+    // FromChunk, then ToNotes unless the chunk was refused. The note-on/note-off list,
+    // about twice as long as the notes, lives in context's spare storage (kept for the
+    // next chunk); the track keeps only a list the size of its notes.
+    [[nodiscard]] std::int32_t NotesFromChunk(std::span<const std::uint8_t> image,
+                                              std::int32_t position, std::int32_t capacity,
+                                              ParseContext& context);
 
   private:
     bool RequireState(TrackState a, TrackState b) const;

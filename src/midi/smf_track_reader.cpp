@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 #include "midi/midi_track.h"
 #include "midi/track_helpers.h"
@@ -332,7 +334,8 @@ bool ReadEvent(const std::uint8_t* bytes, std::int64_t& pos, std::int64_t end,
                std::vector<MidiEvent>& events, std::size_t maxEvents, ParseContext& context) {
     std::int32_t delta = 0;
     if (!ReadVlq(bytes, end, pos, delta) || pos >= end) {
-        context.reporter.Error(ErrorModule::MidiTrack, kInternal);  // the data ends inside the event
+        context.reporter.Error(ErrorModule::MidiTrack,
+                               kInternal);  // the data ends inside the event
         return false;
     }
     if (events.size() >= maxEvents) {
@@ -396,6 +399,21 @@ std::int32_t MidiTrack::FromChunk(std::span<const std::uint8_t> image, std::int3
     }
     state_ = TrackState::OnOff;
     return static_cast<std::int32_t>(size);
+}
+
+std::int32_t MidiTrack::NotesFromChunk(std::span<const std::uint8_t> image, std::int32_t position,
+                                       std::int32_t capacity, ParseContext& context) {
+    std::vector<MidiEvent> notes = std::move(events_);
+    events_ = std::move(context.spareEvents);
+    events_.clear();
+    const std::int32_t size = FromChunk(image, position, capacity, context);
+    if (state_ == TrackState::OnOff) ToNotes();
+    notes.clear();
+    notes.reserve(events_.size());
+    std::move(events_.begin(), events_.end(), std::back_inserter(notes));
+    events_.clear();
+    context.spareEvents = std::exchange(events_, std::move(notes));
+    return size;
 }
 
 }  // namespace kotoriba

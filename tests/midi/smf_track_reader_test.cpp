@@ -115,5 +115,52 @@ TEST(MidiTrack, SysExIsClassifiedFromItsBytes) {
     }
 }
 
+// Chunks read one after the other with one context: the reused storage must give
+// every track exactly its own notes, the same as a separate read and ToNotes.
+TEST(MidiTrack, NotesFromChunkMatchesFromChunkAndToNotes) {
+    MidiChunk longChunk;
+    for (int i = 0; i < 40; ++i) {
+        longChunk.Raw(2, {0x91, static_cast<std::uint8_t>(40 + i % 12), 0x50})
+            .Raw(3, {static_cast<std::uint8_t>(40 + i % 12), 0x00});
+    }
+    longChunk.EndOfTrack();
+    MidiChunk shortChunk;
+    shortChunk.Raw(0, {0x3C, 0x40}).Raw(7, {0x81, 0x3C, 0x40}).EndOfTrack();  // running status
+    Bytes image = longChunk.Image();
+    const auto second = static_cast<std::int32_t>(image.size());
+    const Bytes tail = shortChunk.Image();
+    image.insert(image.end(), tail.begin(), tail.end());
+
+    ScopedErrorRecorder recorder;
+    ParseContext expectedContext;
+    ParseContext context;
+    std::int32_t position = 0;
+    for (const std::int32_t expectedCount : {40 + 1, 1 + 1}) {
+        MidiTrack expected;
+        const std::int32_t size =
+            expected.FromChunk(image, position, kFileCapacity, expectedContext);
+        expected.ToNotes();
+        MidiTrack track;
+        ASSERT_EQ(track.NotesFromChunk(image, position, kFileCapacity, context), size);
+        ASSERT_EQ(track.State(), TrackState::Notes);
+        ASSERT_EQ(track.Count(), expectedCount);
+        ASSERT_EQ(track.Count(), expected.Count());
+        for (std::int32_t i = 0; i < track.Count(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(track.At(i).kind, expected.At(i).kind);
+            EXPECT_EQ(track.At(i).delta, expected.At(i).delta);
+            EXPECT_EQ(track.At(i).note, expected.At(i).note);
+            EXPECT_EQ(track.At(i).duration, expected.At(i).duration);
+            EXPECT_EQ(track.At(i).channel, expected.At(i).channel);
+        }
+        position = second;
+    }
+    // A refused chunk leaves the track empty, not holding the previous one's events.
+    MidiTrack refused;
+    EXPECT_EQ(refused.NotesFromChunk(image, 3, kFileCapacity, context), 0);
+    EXPECT_EQ(refused.Count(), 0);
+    EXPECT_EQ(refused.State(), TrackState::Empty);
+}
+
 }  // namespace
 }  // namespace kotoriba
