@@ -114,15 +114,18 @@ const ScoreView::SizedGlyph& ScoreView::Glyph(int slot, int size) {
 }
 
 QImage ScoreView::DeviceGlyph(int slot, const SizedGlyph& glyph) const {
-    // Drawn from the 60-pixel picture at a ratio of 2 or more, so that the
-    // edges stay one device pixel wide; the layout stays that of the 30-pixel one.
-    const bool sharp = ratio_ >= 2 && !sharpGlyphs_[slot].isNull();
+    // Drawn from the 60-pixel picture above a ratio of 1, so that the edges
+    // stay about one device pixel wide; the layout stays that of the 30-pixel one.
+    const bool sharp = ratio_ > 1 && !sharpGlyphs_[slot].isNull();
     const QImage& source = sharp ? sharpGlyphs_[slot] : glyphs_[slot];
     const int width = qRound(glyph.image.width() * ratio_);
     const int height = qRound(glyph.image.height() * ratio_);
     if (source.width() == width && source.height() == height) return source;
     if (glyph.blend == Blend::And) {
-        return source.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+        // Shrinking smoothly keeps the strokes' weight; enlarging copies pixels.
+        const Qt::TransformationMode mode =
+            source.width() > width ? Qt::SmoothTransformation : Qt::FastTransformation;
+        return source.scaled(width, height, Qt::IgnoreAspectRatio, mode)
             .convertToFormat(QImage::Format_RGB32);
     }
     return ShrinkSmoothly(source, width, height);
