@@ -183,6 +183,23 @@ TEST(ScreenshotAtRatioTwoTest, WindowIsTwiceAsLargeWithSharpGlyphEdges) {
     const QImage two = ScreenshotAtScale(temp, 2);
     ASSERT_FALSE(one.isNull());
     ASSERT_EQ(two.size(), 2 * one.size());
+    // The buttons show the 176 x 60 faces pixel for pixel: their top and
+    // bottom edges, clear of the labels, differ from the doubled 88 x 30 ones.
+    const QImage face = LoadBitmapResource(kNormalFaceId, 2);
+    ASSERT_EQ(face.size(), QSize(176, 60));
+    const QImage doubled = LoadBitmapResource(kNormalFaceId).scaled(176, 60);
+    int differing = 0;
+    for (int i = 0; i < kMainButtonCount; ++i) {
+        const PixelRect r = MainButtonRect(i);
+        for (int y : {0, 1, 2, 3, 56, 57, 58, 59}) {
+            for (int x = 0; x < face.width(); ++x) {
+                differing += face.pixel(x, y) != doubled.pixel(x, y) ? 1 : 0;
+                ASSERT_EQ(two.pixel(2 * r.left + x, 2 * r.top + y), face.pixel(x, y))
+                    << i << " " << x << " " << y;
+            }
+        }
+    }
+    EXPECT_GT(differing, 0);
     const EdgeCount atOne = CountEdges(one, 1);
     const EdgeCount atTwo = CountEdges(two, 2);
     EXPECT_GT(atOne.ink, 500);  // the song's signs are there
