@@ -78,7 +78,15 @@ void PointerRoutine(ButtonLevel level, int id, bool press) {
 
 }  // namespace
 
-QImage LoadBitmapResource(int id) {
+QImage LoadBitmapResource(int id, qreal ratio) {
+    if (ratio >= 2) {
+        QImage sharp(QStringLiteral(":/bitmaps/%1@2x.png").arg(id));
+        if (!sharp.isNull()) {
+            sharp = sharp.convertToFormat(QImage::Format_RGB32);
+            sharp.setDevicePixelRatio(2);
+            return sharp;
+        }
+    }
     QImage picture(QStringLiteral(":/bitmaps/%1.png").arg(id));
     if (picture.isNull()) return picture;
     return picture.convertToFormat(QImage::Format_RGB32);
@@ -106,8 +114,8 @@ void ButtonPicture::Add(OffscreenControl& control, const PixelRect& rect, const 
     AttachPictureSlot(
         control, rect, [level](int, int, int id) { PointerRoutine(level, id, true); },
         [level](int, int, int id) { PointerRoutine(level, id, false); }, row.slot);
-    row.normalFace = LoadBitmapResource(normalFaceId);
-    row.pressedFace = LoadBitmapResource(pressedFaceId);
+    row.normalFace = LoadBitmapResource(normalFaceId, row.slot.ratio);
+    row.pressedFace = LoadBitmapResource(pressedFaceId, row.slot.ratio);
     row.label = label;
     control.SetControlId(idValue);
     row.pressed = false;

@@ -32,8 +32,10 @@ inline const QColor kDefaultEnabledTextColour{0, 100, 0};
 inline const QColor kDefaultDisabledTextColour{100, 100, 50};
 inline const QColor kHighlightTextColour{255, 127, 127};
 
-// Loads the picture :/bitmaps/<id>.png (a null image when there is none).
-QImage LoadBitmapResource(int id);
+// Loads the picture :/bitmaps/<id>.png (a null image when there is none); at
+// a ratio of 2 or more the <id>@2x.png picture where there is one, with its
+// devicePixelRatio set, so that it draws at the same client size.
+QImage LoadBitmapResource(int id, qreal ratio = 1);
 
 // The object an owner creates and keeps while its window has buttons; the
 // buttons themselves belong to the static set of its level.

@@ -1,14 +1,17 @@
 #include "controls/picture_slot.h"
 
+#include <algorithm>
+
 namespace kotoriba {
 
 namespace {
 
 // A new surface starts white so that a user who paints only part of it shows
 // no stale memory.
-QImage MakeSurface(int width, int height) {
+QImage MakeSurface(int width, int height, qreal ratio) {
     if (width <= 0 || height <= 0) return {};
-    QImage surface(width, height, QImage::Format_RGB32);
+    QImage surface(qRound(width * ratio), qRound(height * ratio), QImage::Format_RGB32);
+    surface.setDevicePixelRatio(ratio);
     surface.fill(Qt::white);
     return surface;
 }
@@ -24,10 +27,11 @@ void AttachPictureSlot(OffscreenControl& control, const PixelRect& rect, Pointer
     slot.width = rect.Width();
     slot.height = rect.Height();
     slot.control = &control;
+    slot.ratio = std::max<qreal>(1, control.devicePixelRatioF());
     Place(control, rect);
     control.raise();
     control.SetPointerHandlers(std::move(onDown), std::move(onUp), {}, {});
-    slot.image = MakeSurface(slot.width, slot.height);
+    slot.image = MakeSurface(slot.width, slot.height, slot.ratio);
 }
 
 void ShowPictureSlot(PictureSlot& slot) {
@@ -39,7 +43,12 @@ void ResizePictureSlot(PictureSlot& slot, const PixelRect& rect) {
     slot.width = rect.Width();
     slot.height = rect.Height();
     if (slot.control) Place(*slot.control, rect);
-    slot.image = MakeSurface(slot.width, slot.height);
+    slot.image = MakeSurface(slot.width, slot.height, slot.ratio);
+}
+
+void SetPictureSlotRatio(PictureSlot& slot, qreal ratio) {
+    slot.ratio = ratio;
+    slot.image = MakeSurface(slot.width, slot.height, slot.ratio);
 }
 
 void ReleasePictureSlot(PictureSlot& slot) { slot.image = QImage(); }

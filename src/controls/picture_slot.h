@@ -25,19 +25,26 @@ struct PictureSlot {
     QPointer<OffscreenControl> control;  // not owned; empties itself if the control dies
     int width = 0;
     int height = 0;
-    QImage image;  // the surface, Format_RGB32, width x height; null once released
+    // Device pixels per client pixel: the window's ratio, or 1 for export and print.
+    qreal ratio = 1;
+    // The surface, Format_RGB32, width x height client pixels at ratio (its
+    // devicePixelRatio); null once released.
+    QImage image;
 };
 
 // The operations on a slot; UI thread only.
 
 // Places control at rect on top of its siblings, gives it onDown and onUp (move
-// and double click empty) and creates a white surface of the rect's size.
+// and double click empty) and creates a white surface of the rect's size at
+// the control's device pixel ratio.
 void AttachPictureSlot(OffscreenControl& control, const PixelRect& rect, PointerHandler onDown,
                        PointerHandler onUp, PictureSlot& slot);
 // Makes the control show the surface as it is now.
 void ShowPictureSlot(PictureSlot& slot);
 // Moves and sizes the control to rect and makes a new white surface of that size.
 void ResizePictureSlot(PictureSlot& slot, const PixelRect& rect);
+// Makes a new white surface at ratio device pixels per client pixel.
+void SetPictureSlotRatio(PictureSlot& slot, qreal ratio);
 // Frees the surface; ShowPictureSlot does nothing until the next ResizePictureSlot.
 void ReleasePictureSlot(PictureSlot& slot);
 

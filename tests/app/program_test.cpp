@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -127,6 +128,86 @@ TEST(ScreenshotFailureTest, UnwritablePathGivesStatusOne) {
     options.screenshot = temp.filePath("no/such/folder/shot.png").toStdString();
     EXPECT_EQ(RunProgram(options), 1);
     qunsetenv("XDG_DATA_HOME");
+}
+
+// A screenshot of sakura.ksd's first page at a scale factor, by the program
+// itself: the factor must be set before the application starts.
+QImage ScreenshotAtScale(const QTemporaryDir& temp, int scale) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_SCALE_FACTOR", QString::number(scale));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_CONFIG_HOME", temp.filePath("config"));
+    env.insert("XDG_DATA_HOME", temp.filePath("data"));
+    const QString song = qEnvironmentVariable("KOTORIBA_TEST_SOURCE_DIR") + "/samples/sakura.ksd";
+    const QString path = temp.filePath(QStringLiteral("shot%1.png").arg(scale));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(KOTORIBA_APP_PATH, {song, "--midi-out", "none", "--screenshot", path});
+    if (!program.waitForFinished(60000) || program.exitCode() != 0) return {};
+    return QImage(path).convertToFormat(QImage::Format_RGB32);
+}
+
+struct EdgeCount {
+    int ink = 0;   // dark pixels
+    int ramp = 0;  // pixels between the ground and ink
+};
+
+// Along the rows of the signs' column of every cell (right of the lyrics,
+// left of the rhythm line, above the measure number): the glyphs' dark
+// pixels and their grey edge pixels.
+EdgeCount CountEdges(const QImage& shot, int scale) {
+    EdgeCount count;
+    for (int i = 0; i < kCellCount; ++i) {
+        const PixelRect r = CellRectFor(LayoutDirection::Vertical, i);
+        for (int y = scale * r.top; y < scale * (r.bottom - 10); ++y) {
+            for (int x = scale * (r.left + 24); x < scale * (r.left + 49); ++x) {
+                const QRgb p = shot.pixel(x, y);
+                // A glyph AND-ed onto the yellow ground keeps red and green
+                // equal; the coloured octave marks do not count.
+                const bool ink = qRed(p) < 100 && qRed(p) == qGreen(p);
+                const bool ramp = !ink && p != kCellNormalColour && qRed(p) == qGreen(p);
+                count.ink += ink ? 1 : 0;
+                count.ramp += ramp ? 1 : 0;
+            }
+        }
+    }
+    return count;
+}
+
+// At a device pixel ratio of 2 the window is twice as large and the glyphs
+// are drawn from their 60-pixel pictures: their grey edges stay as thin in
+// device pixels as at ratio 1, where doubled pixels would double them.
+TEST(ScreenshotAtRatioTwoTest, WindowIsTwiceAsLargeWithSharpGlyphEdges) {
+    QTemporaryDir temp;
+    const QImage one = ScreenshotAtScale(temp, 1);
+    const QImage two = ScreenshotAtScale(temp, 2);
+    ASSERT_FALSE(one.isNull());
+    ASSERT_EQ(two.size(), 2 * one.size());
+    // The buttons show the 176 x 60 faces pixel for pixel: their top and
+    // bottom edges, clear of the labels, differ from the doubled 88 x 30 ones.
+    const QImage face = LoadBitmapResource(kNormalFaceId, 2);
+    ASSERT_EQ(face.size(), QSize(176, 60));
+    const QImage doubled = LoadBitmapResource(kNormalFaceId).scaled(176, 60);
+    int differing = 0;
+    for (int i = 0; i < kMainButtonCount; ++i) {
+        const PixelRect r = MainButtonRect(i);
+        for (int y : {0, 1, 2, 3, 56, 57, 58, 59}) {
+            for (int x = 0; x < face.width(); ++x) {
+                differing += face.pixel(x, y) != doubled.pixel(x, y) ? 1 : 0;
+                ASSERT_EQ(two.pixel(2 * r.left + x, 2 * r.top + y), face.pixel(x, y))
+                    << i << " " << x << " " << y;
+            }
+        }
+    }
+    EXPECT_GT(differing, 0);
+    const EdgeCount atOne = CountEdges(one, 1);
+    const EdgeCount atTwo = CountEdges(two, 2);
+    EXPECT_GT(atOne.ink, 500);  // the song's signs are there
+    // Doubled pixels keep the share of grey edge pixels (about 0.66 here);
+    // sharp ones halve it (about 0.34).
+    const double shareAtOne = static_cast<double>(atOne.ramp) / atOne.ink;
+    const double shareAtTwo = static_cast<double>(atTwo.ramp) / atTwo.ink;
+    EXPECT_LT(shareAtTwo, 0.75 * shareAtOne) << shareAtOne << " " << shareAtTwo;
 }
 
 }  // namespace

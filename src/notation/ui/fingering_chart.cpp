@@ -159,8 +159,8 @@ void HoleChart::MoveChart(const PixelRect& rect) { ResizePictureSlot(slot_, rect
 void HoleChart::DrawChart() {
     QImage& surface = slot_.image;
     if (surface.isNull()) return;
-    const int w = surface.width();
-    const int h = surface.height();
+    const int w = slot_.width;
+    const int h = slot_.height;
     QPainter painter(&surface);
     painter.fillRect(0, 0, w, h, QColor::fromRgb(kHoleGround));
     if (holeCount_ == 0) return;
@@ -275,12 +275,12 @@ void KeyboardChart::DrawChart() {
     QImage& surface = slot_.image;
     if (surface.isNull()) return;
     QPainter painter(&surface);
-    painter.fillRect(0, 0, surface.width(), surface.height(), QColor::fromRgb(kKeyboardGround));
+    painter.fillRect(0, 0, slot_.width, slot_.height, QColor::fromRgb(kKeyboardGround));
     painter.setPen(QPen(Qt::black, 1));
     const bool labelled = Labelled();
     if (labelled) {
         painter.setRenderHint(QPainter::Antialiasing);
-        DrawTitle(painter, surface.width(), note_);
+        DrawTitle(painter, slot_.width, note_);
         painter.setFont(ChartFont(std::clamp(keySize_ * 2 / 3, 9, 16)));
     }
     for (const Key& key : keys_) {

@@ -81,7 +81,15 @@ void FingeringLegend::SetSong(const SongData& song, Notation notation, int keySh
         auto* glyph = new QLabel(entry);
         glyph->setFixedSize(kGlyphSize, kGlyphSize);
         // The score's glyph picture of the note (resource ids are 16-bit).
-        glyphs_.emplace_back(QStringLiteral(":/glyphs/%1.png").arg(table[note] & 0xFFFF));
+        const int id = table[note] & 0xFFFF;
+        QPixmap picture;
+        if (devicePixelRatioF() >= 2 &&
+            picture.load(QStringLiteral(":/glyphs/%1@2x.png").arg(id))) {
+            picture.setDevicePixelRatio(2);
+        } else {
+            picture.load(QStringLiteral(":/glyphs/%1.png").arg(id));
+        }
+        glyphs_.push_back(picture);
         glyph->setPixmap(glyphs_.back());
         layout->addWidget(glyph, 0, Qt::AlignHCenter);
         auto* control = new OffscreenControl(entry);

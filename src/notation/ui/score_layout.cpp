@@ -65,6 +65,22 @@ QImage StretchKeepingInk(const QImage& glyph, int size) {
     return scaled;
 }
 
+// A smooth scale of a glyph with its faint fringe dropped and its thin
+// strokes, which come out grey, twice as dark: that reads better.
+QImage ShrinkSmoothly(const QImage& glyph, int width, int height) {
+    QImage image = glyph.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                       .convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int grey = qGray(row[x]);
+            const int dark = std::max(0, 255 - 2 * (255 - grey));
+            row[x] = grey > kFaintInk ? 0xFFFFFFFF : qRgb(dark, dark, dark);
+        }
+    }
+    return image;
+}
+
 }  // namespace
 
 const ScoreView::SizedGlyph& ScoreView::Glyph(int slot, int size) {
@@ -88,23 +104,31 @@ const ScoreView::SizedGlyph& ScoreView::Glyph(int slot, int size) {
             const bool rows = layout_ == LayoutDirection::Horizontal;
             const int width = rows ? size : (size == StandardGlyphSize() ? size : across);
             const int height = rows ? (size == StandardGlyphSize() ? size : across) : size;
-            glyph.image = glyphs_[slot].scaled(width, height, Qt::IgnoreAspectRatio,
-                                               Qt::SmoothTransformation);
-            glyph.image = glyph.image.convertToFormat(QImage::Format_RGB32);
-            for (int y = 0; y < glyph.image.height(); ++y) {
-                QRgb* row = reinterpret_cast<QRgb*>(glyph.image.scanLine(y));
-                for (int x = 0; x < glyph.image.width(); ++x) {
-                    // Thin strokes come out grey: twice as dark reads better.
-                    const int grey = qGray(row[x]);
-                    const int dark = std::max(0, 255 - 2 * (255 - grey));
-                    row[x] = grey > kFaintInk ? 0xFFFFFFFF : qRgb(dark, dark, dark);
-                }
-            }
+            glyph.image = ShrinkSmoothly(glyphs_[slot], width, height);
             glyph.blend = Blend::Darken;
         }
         glyph.ink = InkRect(glyph.image);
+        glyph.device = ratio_ == 1 ? glyph.image : DeviceGlyph(slot, glyph);
     }
     return glyph;
+}
+
+QImage ScoreView::DeviceGlyph(int slot, const SizedGlyph& glyph) const {
+    // Drawn from the 60-pixel picture above a ratio of 1, so that the edges
+    // stay about one device pixel wide; the layout stays that of the 30-pixel one.
+    const bool sharp = ratio_ > 1 && !sharpGlyphs_[slot].isNull();
+    const QImage& source = sharp ? sharpGlyphs_[slot] : glyphs_[slot];
+    const int width = qRound(glyph.image.width() * ratio_);
+    const int height = qRound(glyph.image.height() * ratio_);
+    if (source.width() == width && source.height() == height) return source;
+    if (glyph.blend == Blend::And) {
+        // Shrinking smoothly keeps the strokes' weight; enlarging copies pixels.
+        const Qt::TransformationMode mode =
+            source.width() > width ? Qt::SmoothTransformation : Qt::FastTransformation;
+        return source.scaled(width, height, Qt::IgnoreAspectRatio, mode)
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    return ShrinkSmoothly(source, width, height);
 }
 
 int ScoreView::StandardGlyphSize() const { return static_cast<int>(kGlyphSize * scale_); }

@@ -228,8 +228,13 @@ void ScoreView::PaintCell(int index) {
     cell.inkBoxes.clear();
     cell.signBoxes.clear();
     if (surface.isNull()) return;
-    const int w = surface.width();
-    const int h = surface.height();
+    if (cell.slot.ratio != ratio_) {
+        ratio_ = cell.slot.ratio;
+        ScaleGlyphs();
+    }
+    // Drawn in cell pixels; the painter maps them to the surface's device pixels.
+    const int w = cell.slot.width;
+    const int h = cell.slot.height;
 
     QPainter painter(&surface);
     painter.fillRect(0, 0, w, h, QColor::fromRgb(cell.background));
@@ -243,10 +248,13 @@ void ScoreView::PaintCell(int index) {
         bool fontSet = false;
         const auto drawGlyph = [&](int slot, int x, int y, int size) {
             const SizedGlyph& glyph = Glyph(slot, size);
+            // The blits work on the surface's own pixels.
+            const int dx = ratio_ == 1 ? x : qRound(x * ratio_);
+            const int dy = ratio_ == 1 ? y : qRound(y * ratio_);
             if (glyph.blend == Blend::And) {
-                AndBlit(surface, glyph.image, x, y);
+                AndBlit(surface, glyph.device, dx, dy);
             } else {
-                DarkenBlit(surface, glyph.image, x, y);
+                DarkenBlit(surface, glyph.device, dx, dy);
             }
             if (!glyph.ink.isEmpty()) cell.inkBoxes.push_back(glyph.ink.translated(x, y));
         };
@@ -452,6 +460,16 @@ int ScoreView::MeasureNumberShown(int index) const {
     return index % perLine == 0 ? pageFirstMeasure_ + index + 1 : 0;
 }
 
+void ScoreView::SetPictureRatio(qreal ratio) {
+    const bool same = std::all_of(cells_.begin(), cells_.end(),
+                                  [ratio](const Cell& cell) { return cell.slot.ratio == ratio; });
+    if (same && ratio == ratio_) return;
+    for (Cell& cell : cells_) SetPictureSlotRatio(cell.slot, ratio);
+    ratio_ = ratio;
+    ScaleGlyphs();
+    PaintAllCells();
+}
+
 void ScoreView::SetScale(double scale) {
     scale_ = scale;
     ScaleGlyphs();
@@ -503,6 +521,7 @@ bool ScoreView::LoadNotation(int tableIndex) {
         return false;
     }
     glyphs_.assign(kGlyphSlotCount, QImage());
+    sharpGlyphs_.assign(kGlyphSlotCount, QImage());
     for (int slot = 0; slot < kGlyphSlotCount; ++slot) {
         // Resource ids are 16-bit.
         const int id = tables_[tableIndex].ids[slot] & 0xFFFF;
@@ -513,6 +532,10 @@ bool ScoreView::LoadNotation(int tableIndex) {
             glyph.fill(Qt::white);
         }
         glyphs_[slot] = glyph.convertToFormat(QImage::Format_RGB32);
+        const QImage sharp(QStringLiteral(":/glyphs/%1@2x.png").arg(id));
+        if (sharp.size() == QSize(2 * kGlyphSize, 2 * kGlyphSize)) {
+            sharpGlyphs_[slot] = sharp.convertToFormat(QImage::Format_RGB32);
+        }
     }
     loaded_ = tableIndex;
     ScaleGlyphs();
@@ -521,6 +544,7 @@ bool ScoreView::LoadNotation(int tableIndex) {
 
 void ScoreView::UnloadNotation() {
     glyphs_.clear();
+    sharpGlyphs_.clear();
     sized_.clear();
     loaded_ = -1;
 }

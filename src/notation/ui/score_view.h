@@ -92,6 +92,11 @@ class ScoreView {
     // The number drawn in the cell, or 0 for none.
     int MeasureNumberShown(int index) const;
 
+    // Device pixels per cell pixel of the surfaces (the window's ratio when the
+    // cells were added); export and print draw at 1. Every cell is repainted.
+    void SetPictureRatio(qreal ratio);
+    qreal PictureRatio() const { return ratio_; }
+
     void SetScale(double scale);
     double Scale() const { return scale_; }
     void SetLayoutDirection(LayoutDirection layout);
@@ -147,6 +152,7 @@ class ScoreView {
         QImage image;
         QRect ink;  // box of the non-white pixels
         Blend blend = Blend::And;
+        QImage device;  // image at ratio_ device pixels per pixel (image itself at 1)
     };
     // Where an item's glyph goes. Along the layout direction (y in columns,
     // x in rows) lo..hi is its ink and reach what it draws after itself.
@@ -167,6 +173,7 @@ class ScoreView {
     void ScaleGlyphs();
     int StandardGlyphSize() const;
     const SizedGlyph& Glyph(int slot, int size);
+    QImage DeviceGlyph(int slot, const SizedGlyph& glyph) const;
     void LayOutSigns(const Cell& cell, int w, int h, std::vector<Sign>& signs);
     void FitRun(const Cell& cell, int step, int spanLo, int spanHi, std::vector<Sign>& signs, int a,
                 int b, bool vertical);
@@ -178,7 +185,9 @@ class ScoreView {
                         const QRect& markBox);
     int RegisterBefore(int index) const;
 
-    std::vector<QImage> glyphs_;  // the loaded set, one 30 x 30 picture per slot
+    std::vector<QImage> glyphs_;       // the loaded set, one 30 x 30 picture per slot
+    std::vector<QImage> sharpGlyphs_;  // the same at 60 x 60 where they exist, for ratio 2
+    qreal ratio_ = 1;
     // Each slot at every size up to 30 that was drawn (the display size,
     // smaller ones for crowded signs), made once.
     std::vector<std::array<SizedGlyph, 31>> sized_;

@@ -48,7 +48,7 @@ bool PrintLegendPage(const FingeringLegend& legend, PrintPicture& printer) {
 }  // namespace
 
 OutputGrid ExportGridFor(const ScoreView& view, const SongData& song) {
-    const QImage& cell = view.CellSurface(0);
+    const QSize cell = view.CellSurface(0).deviceIndependentSize().toSize();
     return ExportGrid(view.Layout(), MeasureCountOf(song), cell.width(), cell.height());
 }
 
@@ -56,6 +56,9 @@ bool DrawScorePicture(ScoreView& view, const SongData& song, const PageSettings&
                       ExportPicture& picture) {
     const OutputGrid grid = ExportGridFor(view, song);
     if (!picture.Create(grid.width, grid.height, kExportBackground)) return false;
+    // Exported pictures have one pixel per cell pixel whatever the screen.
+    const qreal shownRatio = view.PictureRatio();
+    view.SetPictureRatio(1);
     for (int i = 0; i < view.CellCount(); ++i) view.SetCellColour(i, kCellPrintColour);
     const int measures = MeasureCountOf(song);
     for (int m = 0; m < measures; ++m) {
@@ -71,6 +74,7 @@ bool DrawScorePicture(ScoreView& view, const SongData& song, const PageSettings&
     }
     picture.DrawQueued();
     picture.ClearQueue();
+    view.SetPictureRatio(shownRatio);
     RestoreCells(view);
     return true;
 }
@@ -95,6 +99,8 @@ PrintResult PrintScorePages(ScoreView& view, const SongData& song, const PageSet
     // Printed shakuhachi columns also get their half-height line.
     const bool midLine = view.Layout() == LayoutDirection::Vertical;
     SetAllCells(view, kCellPrintColour, true, midLine);
+    const qreal shownRatio = view.PictureRatio();
+    view.SetPictureRatio(1);
     const QImage& cell0 = view.CellSurface(0);
     const OutputGrid grid = PrintPageGrid(view.Layout(), cell0.width(), cell0.height());
     const int pages = PrintPageCount(MeasureCountOf(song));
@@ -128,6 +134,7 @@ PrintResult PrintScorePages(ScoreView& view, const SongData& song, const PageSet
     }
     const bool released = printer.ReleasePrinter();
     result.complete = !pageFailed && released;
+    view.SetPictureRatio(shownRatio);
     RestoreCells(view);
     return result;
 }

@@ -93,6 +93,22 @@ TEST(ScoreOutputTest, The256MeasureSongIsSavedAsTheSamePictureInBothFormats) {
               SaveResult::NotWritten);
 }
 
+// A view drawn for a screen of pixel ratio 2 exports one pixel per cell pixel,
+// the same picture as at ratio 1, and is back at its ratio afterwards.
+TEST(ScoreOutputTest, AViewAtRatioTwoExportsTheSamePictureAsAtOne) {
+    OffscreenScore score(Notation::TozanShakuhachi);
+    const auto song = test::WholeNoteSong(70);
+    ExportPicture atOne;
+    ASSERT_TRUE(DrawScorePicture(score.View(), *song, {0, 0, true}, atOne));
+    score.View().SetPictureRatio(2);
+    ExportPicture atTwo;
+    ASSERT_TRUE(DrawScorePicture(score.View(), *song, {0, 0, true}, atTwo));
+    EXPECT_EQ(atTwo.Image(), atOne.Image());
+    EXPECT_EQ(score.View().PictureRatio(), 2);
+    const PixelRect cell = score.View().CellRect(0);
+    EXPECT_EQ(score.View().CellSurface(0).size(), QSize(2 * cell.Width(), 2 * cell.Height()));
+}
+
 // Page pixels of cell k of a printed page, at dpi, by the page rule.
 struct PageCell {
     int left, top, right, bottom;
