@@ -127,7 +127,10 @@ void MainWindow::PlayOrStop() {
         const bool pitched = channel != kClickChannel;
         const std::optional<int> sent =
             pitched ? shared->transposer.Transpose(*event) : std::nullopt;
-        const int note = channel == kRenderChannel ? sent.value_or(kNoNote) : kNoNote;
+        int note = channel == kRenderChannel ? sent.value_or(kNoNote) : kNoNote;
+        if (const std::optional<int> muted = MutedMelodyNote(*event)) {
+            note = ShiftedNote(*muted, shared->transposer.KeyShift());
+        }
         PostToUi([window, playback, tick, note] {
             if (window) window->OnPlayedEvent(playback, tick, note);
         });

@@ -9,6 +9,8 @@ namespace {
 
 constexpr int kChannels = 16;
 constexpr int kDrumChannel = 9;
+// Marks a cue point as one standing for a muted melody note.
+constexpr std::int32_t kMutedMelodyMark = 0x4D75;
 
 struct TimedEvent {
     std::int64_t tick;
@@ -61,7 +63,25 @@ int StandInChannel(const Accompaniment& accompaniment, int playChannel) {
     return own;  // sixteen channels in use: the two parts share one
 }
 
+MidiEvent MutedMelodyCue(const MidiEvent& note) {
+    MidiEvent cue;
+    cue.kind = EventKind::Meta;
+    cue.type = meta::kCuePoint;
+    cue.value = kMutedMelodyMark;
+    cue.note = note.note;
+    cue.channel = note.channel;
+    return cue;
+}
+
 }  // namespace
+
+std::optional<int> MutedMelodyNote(const MidiEvent& event) {
+    if (event.kind != EventKind::Meta || event.type != meta::kCuePoint ||
+        event.value != kMutedMelodyMark) {
+        return std::nullopt;
+    }
+    return event.note;
+}
 
 std::optional<Accompaniment> TakeAccompaniment(const MidiFormat0& file, int melodyChannel) {
     const MidiTrack* source = file.Track();
@@ -110,7 +130,11 @@ MidiFormat0 WithAccompaniment(const MidiFormat0& play, const Accompaniment& acco
                 (event.kind == EventKind::Note || event.kind == EventKind::NoteOn ||
                  event.kind == EventKind::NoteOff) &&
                 (event.channel & 0x0F) == playChannel;
-            if (melody == MelodyPart::Mute && melodyNote) continue;
+            if (melody == MelodyPart::Mute && melodyNote) {
+                // Rests and note-offs leave nothing for the chart.
+                if (Sounds(event)) events.push_back({tick, MutedMelodyCue(event)});
+                continue;
+            }
             events.push_back({tick, event});
         }
     }

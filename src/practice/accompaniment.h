@@ -25,10 +25,15 @@ std::optional<Accompaniment> TakeAccompaniment(const MidiFormat0& file, int melo
 std::optional<Accompaniment> ReadAccompaniment(const std::filesystem::path& path,
                                                int melodyChannel);
 
+// A muted melody note leaves a cue in its place: a meta event the player
+// sends nowhere but calls back with, so that the chart still follows the
+// melody. The note it stands for, or nothing for any other event.
+std::optional<int> MutedMelodyNote(const MidiEvent& event);
+
 // The play sequence (state Notes, the melody on playChannel) with the
 // accompaniment's events added at their times, converted to its resolution.
 // An accompaniment channel that is playChannel moves to a free channel (the
-// melody's own in the file when it can). Mute drops the melody's notes only.
+// melody's own in the file when it can). Mute replaces the melody's notes by cues.
 MidiFormat0 WithAccompaniment(const MidiFormat0& play, const Accompaniment& accompaniment,
                               int playChannel, MelodyPart melody);
 

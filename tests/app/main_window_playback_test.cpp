@@ -332,17 +332,28 @@ TEST_F(MainWindowPlaybackTest, TheAccompanimentPlaysWithTheMelodyOrAlone) {
         ASSERT_EQ(w.MuteMelodyBox().isEnabled(), c.accompaniment);
         w.MuteMelodyBox().setChecked(c.muteMelody);
         testing::KeySpin(w).setValue(-1);
-        std::vector<int> tinted;
+        std::vector<int> tinted, chartNotes;
+        // The chart keeps the last playback's note until the first of this one.
+        const int stale = w.Holes().ChartNote();
+        bool fresh = false;
         w.PlayOrStop();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 const int cell = TintedCell(w);
                 if (cell >= 0 && (tinted.empty() || tinted.back() != cell)) tinted.push_back(cell);
+                const int note = w.Holes().ChartNote();
+                fresh = fresh || note != stale;
+                if (fresh && w.Holes().IsChartShown() && note >= 0 &&
+                    (chartNotes.empty() || chartNotes.back() != note)) {
+                    chartNotes.push_back(note);
+                }
                 return !w.Playing();
             },
             5000));
         Stop();
+        // The tint and the chart follow the melody, heard or not.
         EXPECT_EQ(tinted, (std::vector<int>{0, 1}));
+        EXPECT_EQ(chartNotes, (std::vector<int>{68, 70}));
         const std::vector<RecordedMessage> sent = ReadMidiRecord(record);
         auto at = [&](const char* bytes) -> std::optional<std::int64_t> {
             for (const RecordedMessage& m : sent) {

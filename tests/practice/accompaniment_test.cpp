@@ -101,9 +101,15 @@ TEST(WithAccompaniment, MergesAtThePlayResolutionAndMovesOffTheMelodyChannel) {
             if (row.kind == kNote || row.kind == kProgram) notes.push_back(row);
             end = row.tick;
         }
+        std::vector<int> cues;
         for (const MidiEvent& e : merged.Track()->Events()) {
             tempos += e.kind == EventKind::Meta && e.type == meta::kTempo;
+            if (const std::optional<int> muted = MutedMelodyNote(e)) cues.push_back(*muted);
         }
+        // The muted melody leaves its notes for the chart to follow.
+        const std::vector<int> melodyCues =
+            c.melody == MelodyPart::Mute ? std::vector<int>{69, 71} : std::vector<int>{};
+        EXPECT_EQ(cues, melodyCues);
         EXPECT_EQ(notes, c.notes);
         // Only the song's tempo rules; the end waits for the drum, the last to sound.
         EXPECT_EQ(tempos, 1);
