@@ -4,6 +4,8 @@
 #include <array>
 #include <vector>
 
+#include "practice/timed_events.h"
+
 namespace kotoriba {
 namespace {
 
@@ -11,11 +13,6 @@ constexpr int kChannels = 16;
 constexpr int kDrumChannel = 9;
 // Marks a cue point as one standing for a muted melody note.
 constexpr std::int32_t kMutedMelodyMark = 0x4D75;
-
-struct TimedEvent {
-    std::int64_t tick;
-    MidiEvent event;
-};
 
 bool IsChannelEvent(const MidiEvent& event) {
     switch (event.kind) {
@@ -158,17 +155,7 @@ MidiFormat0 WithAccompaniment(const MidiFormat0& play, const Accompaniment& acco
         }
     }
     // The play sequence's own events (its tempo, its program) come first at a tick.
-    std::stable_sort(events.begin(), events.end(),
-                     [](const TimedEvent& a, const TimedEvent& b) { return a.tick < b.tick; });
-    MidiTrack merged(kFileCapacity);
-    merged.SetState(TrackState::Notes);
-    std::int64_t last = 0;
-    for (TimedEvent& e : events) {
-        e.event.delta = static_cast<std::int32_t>(e.tick - last);
-        last = e.tick;
-        if (merged.Append(std::move(e.event)) < 0) break;
-    }
-    merged.AddEndOfTrack(static_cast<std::int32_t>(std::max<std::int64_t>(end - last, 0)));
+    MidiTrack merged = TrackOfTimedEvents(events, end);
     MidiFormat0 result(kFileCapacity);
     result.SetResolution(to);
     result.SetTrack(std::move(merged));
