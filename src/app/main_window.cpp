@@ -252,6 +252,7 @@ void MainWindow::CreateFixedControls() {
     tempoSpin_ = MakeSpin(this, DialogUnitRect(255, 443, 36, 13));
     labels_[3] = MakeLabel(this, "主音", DialogUnitRect(307, 443, 39, 12));
     keySpin_ = MakeSpin(this, DialogUnitRect(347, 442, 36, 13));
+    CreateAccompanimentControls();
     pageScrollBar_ = new QScrollBar(Qt::Horizontal, this);
     pageScrollBar_->setGeometry(DialogUnitRect(491, 444, 121, 11));
     pageScrollBar_->setRange(0, 0);
@@ -457,6 +458,8 @@ void MainWindow::OpenSongPath(const QString& path) {
     } else {
         song_ = LoadFromFile(std::filesystem::path(path.toStdString()), kOpenMeasures, kOpenBeats,
                              kOpenKey);
+        // A song file holds the melody alone.
+        SetAccompaniment(std::nullopt);
     }
     if (!song_) return;
     {
@@ -472,7 +475,16 @@ void MainWindow::OpenSongPath(const QString& path) {
 
 bool MainWindow::ImportMidiFile(const QString& path) {
     if (!song_) song_ = SongData::CreateEmpty();
-    song_ = ImportDialog::Run(this, std::move(song_), std::filesystem::path(path.toStdString()));
+    const std::filesystem::path file(path.toStdString());
+    std::optional<int> importedChannel;
+    song_ = ImportDialog::Run(this, std::move(song_), file, &importedChannel);
+    // The file's other channels stay with the song while it is open. A dialog
+    // closed without importing leaves the song, and its accompaniment, as they were.
+    if (importedChannel) {
+        SetAccompaniment(ReadAccompaniment(file, *importedChannel));
+    } else if (!song_ || IsMusicXmlPath(file)) {
+        SetAccompaniment(std::nullopt);
+    }
     // A preview in the dialog ends the window's own playback: one plays at a time.
     if (playing_ && !PlaybackControl::Instance().HasPlayer()) StopPlayback();
     if (!song_) {

@@ -19,8 +19,8 @@
 #include "app/command_line.h"
 #include "app/practice_panel.h"
 #include "controls/button_picture.h"
-#include "controls/dialog_look.h"
 #include "controls/dialog_colours.h"
+#include "controls/dialog_look.h"
 #include "controls/offscreen_control.h"
 #include "controls/picture_slot.h"
 #include "midi/midi_format0.h"
@@ -28,10 +28,12 @@
 #include "notation/ui/fingering_legend.h"
 #include "notation/ui/score_view.h"
 #include "playback/playback_worker.h"
-#include "song/playback_transposer.h"
+#include "practice/accompaniment.h"
 #include "practice/practice_sequence.h"
+#include "song/playback_transposer.h"
 #include "song/song_data.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QScrollBar;
@@ -141,6 +143,14 @@ class MainWindow : public QDialog {
     // The notice line's text: the newest notice, or empty.
     QString NoticeLineText() const;
 
+    // The accompaniment of an imported MIDI file (its other channels), kept
+    // while the song is open; none for a song file. The 伴奏 box plays it
+    // with the melody, the second box mutes the melody.
+    void SetAccompaniment(std::optional<Accompaniment> accompaniment);
+    bool HasAccompaniment() const { return accompaniment_.has_value(); }
+    QCheckBox& AccompanimentBox() { return *accompanimentBox_; }
+    QCheckBox& MuteMelodyBox() { return *muteMelodyBox_; }
+
     // Practice (main_window_practice.cpp): the count-in, the loop, the key fit
     // and the fingering legend.
     PracticePanel& Practice();
@@ -158,6 +168,7 @@ class MainWindow : public QDialog {
   private:
     void SetUpWindow();
     void CreateFixedControls();
+    void CreateAccompanimentControls();
     void CreateCells();
     void CreateButtons();
     void FillCombos();
@@ -240,6 +251,9 @@ class MainWindow : public QDialog {
     QComboBox* displaySizeCombo_ = nullptr;
     QComboBox* lyricsCombo_ = nullptr;
     QSpinBox* tempoSpin_ = nullptr;
+    QCheckBox* accompanimentBox_ = nullptr;
+    QCheckBox* muteMelodyBox_ = nullptr;
+    std::optional<Accompaniment> accompaniment_;
     QSpinBox* keySpin_ = nullptr;
     QScrollBar* pageScrollBar_ = nullptr;
     QLabel* pageLabel_ = nullptr;

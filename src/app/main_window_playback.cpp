@@ -6,6 +6,7 @@
 // a call left over from a stopped playback or a closed window does nothing. Starting and stopping
 // run on the playback worker's thread, so the window never waits for the player.
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPointer>
 #include <QSpinBox>
@@ -25,8 +26,30 @@ namespace {
 
 constexpr int kRenderChannel = 0;
 constexpr int kNoNote = -1;
+// Beside the play button, above the count-in.
+const QRect kAccompanimentRect(340, 664, 52, 20);
+const QRect kMuteMelodyRect(394, 664, 96, 20);
 
 }  // namespace
+
+void MainWindow::CreateAccompanimentControls() {
+    accompanimentBox_ = new QCheckBox(QStringLiteral("伴奏"), this);
+    accompanimentBox_->setGeometry(kAccompanimentRect);
+    accompanimentBox_->setToolTip(QStringLiteral("MIDI ファイルの旋律以外のチャンネルも鳴らす"));
+    muteMelodyBox_ = new QCheckBox(QStringLiteral("旋律を消す"), this);
+    muteMelodyBox_->setGeometry(kMuteMelodyRect);
+    muteMelodyBox_->setToolTip(QStringLiteral("伴奏だけを鳴らして、旋律は自分で吹く"));
+    connect(accompanimentBox_, &QCheckBox::toggled, muteMelodyBox_, &QWidget::setEnabled);
+    SetAccompaniment(std::nullopt);
+}
+
+void MainWindow::SetAccompaniment(std::optional<Accompaniment> accompaniment) {
+    accompaniment_ = std::move(accompaniment);
+    // The choice stays for the next imported song; without an accompaniment
+    // the boxes cannot be used.
+    accompanimentBox_->setEnabled(accompaniment_.has_value());
+    muteMelodyBox_->setEnabled(accompaniment_.has_value() && accompanimentBox_->isChecked());
+}
 
 ChartPicture& MainWindow::CurrentChart() {
     if (StyleOf(CurrentNotation()).chart == FingeringChartKind::KeyboardChart) {
@@ -66,6 +89,11 @@ void MainWindow::PlayOrStop() {
     }
     player_.reset();
     player_ = std::make_shared<MidiFormat0>(MidiFormat0::Read(playFile.Path(), kFileCapacity));
+    if (accompaniment_ && accompanimentBox_->isChecked()) {
+        const MelodyPart melody = muteMelodyBox_->isChecked() ? MelodyPart::Mute : MelodyPart::Play;
+        player_ = std::make_shared<MidiFormat0>(
+            WithAccompaniment(*player_, *accompaniment_, kRenderChannel, melody));
+    }
     if (!ApplyPracticeSettings()) {
         EndPlaybackState();
         return;
@@ -93,9 +121,16 @@ void MainWindow::PlayOrStop() {
             return;
         }
         const std::int32_t tick = std::max(reportedTick, shared->startTick.load());
-        // The count-in's clicks sound as they are, and move no chart.
-        const bool click = (event->channel & 0x0F) == kClickChannel;
-        const int note = click ? kNoNote : shared->transposer.Transpose(*event).value_or(kNoNote);
+        // The count-in's clicks and the accompaniment's drums (both on the
+        // percussion channel) sound as they are; the chart follows the melody alone.
+        const int channel = event->channel & 0x0F;
+        const bool pitched = channel != kClickChannel;
+        const std::optional<int> sent =
+            pitched ? shared->transposer.Transpose(*event) : std::nullopt;
+        int note = channel == kRenderChannel ? sent.value_or(kNoNote) : kNoNote;
+        if (const std::optional<int> muted = MutedMelodyNote(*event)) {
+            note = ShiftedNote(*muted, shared->transposer.KeyShift());
+        }
         PostToUi([window, playback, tick, note] {
             if (window) window->OnPlayedEvent(playback, tick, note);
         });

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "practice/timed_events.h"
+
 namespace kotoriba {
 namespace {
 
@@ -13,11 +15,6 @@ constexpr std::int32_t kDefaultTempoUs = 500000;
 // this many repeats have been written: far beyond any practice session.
 constexpr std::int64_t kGoOnNoteLimit = 40000;
 constexpr int kGoOnRepeatLimit = 400;
-
-struct TimedEvent {
-    std::int64_t tick;
-    MidiEvent event;
-};
 
 bool IsTempo(const MidiEvent& event) {
     return event.kind == EventKind::Meta && event.type == meta::kTempo;
@@ -129,18 +126,7 @@ class Builder {
     }
 
     PracticeSequence Finish() {
-        std::stable_sort(out_.begin(), out_.end(),
-                         [](const TimedEvent& a, const TimedEvent& b) { return a.tick < b.tick; });
-        MidiTrack track(kFileCapacity);
-        track.SetState(TrackState::Notes);
-        std::int64_t last = 0;
-        for (TimedEvent& e : out_) {
-            e.event.delta = static_cast<std::int32_t>(e.tick - last);
-            last = e.tick;
-            if (track.Append(std::move(e.event)) < 0) break;
-        }
-        track.AddEndOfTrack(
-            static_cast<std::int32_t>(played_ * std::int64_t{measureTicks_} - last));
+        MidiTrack track = TrackOfTimedEvents(out_, played_ * std::int64_t{measureTicks_});
         PracticeSequence result{MidiFormat0(kFileCapacity), std::move(segments_)};
         result.sequence.SetResolution(song_.Resolution());
         result.sequence.SetTrack(std::move(track));

@@ -14,7 +14,8 @@ constexpr const char* kRenderUsage =
     "usage: kotoriba-tool render FILE OUT.mid [--program P] [--tempo T]\n";
 constexpr const char* kPlayUsage =
     "usage: kotoriba-tool play FILE [--midi-out DEV] [--soundfont SF2] [--tempo T] "
-    "[--program P] [--count-in] [--loop FIRST:LAST] [--ladder START:STEP]\n";
+    "[--program P] [--count-in] [--loop FIRST:LAST] [--ladder START:STEP] "
+    "[--import [--accompaniment [--mute-melody]]]\n";
 
 // "A:B" with both parts whole numbers.
 std::optional<std::pair<int, int>> ParsePair(std::string_view text) {
@@ -117,6 +118,9 @@ std::optional<PlayArguments> ParsePlayArguments(int argc, char** argv,
     PlayArguments parsed;
     parsed.setting = start;
     parsed.program = kDefaultProgram;
+    bool import = false;
+    bool accompaniment = false;
+    bool muteMelody = false;
     for (int i = 0; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -152,14 +156,26 @@ std::optional<PlayArguments> ParsePlayArguments(int argc, char** argv,
                 parsed.practice.ladder.startPercent = pair->first;
                 parsed.practice.ladder.stepPercent = pair->second;
             }
+        } else if (arg == "--import") {
+            import = true;
+        } else if (arg == "--accompaniment") {
+            accompaniment = true;
+        } else if (arg == "--mute-melody") {
+            muteMelody = true;
         } else if (!arg.starts_with("--") && !file) {
             file = argv[i];
         } else {
             return Refuse(kPlayUsage);
         }
     }
-    if (!file) {
+    // The accompaniment belongs to an imported song, muting to the accompaniment.
+    if (!file || (accompaniment && !import) || (muteMelody && !accompaniment)) {
         return Refuse(kPlayUsage);
+    }
+    if (import) {
+        parsed.import = !accompaniment ? PlayImport::Melody
+                        : muteMelody   ? PlayImport::AccompanimentOnly
+                                       : PlayImport::WithAccompaniment;
     }
     parsed.file = *file;
     return parsed;

@@ -36,14 +36,17 @@ struct RenderArguments {
 std::optional<RenderArguments> ParseRenderArguments(int argc, char** argv);
 
 // play FILE [--midi-out DEV] [--soundfont SF2] [--tempo T] [--program P]
-// [--count-in] [--loop FIRST:LAST] [--ladder START:STEP]; the options change
-// start, the setting from the environment. Measures count from 1 here.
+// [--count-in] [--loop FIRST:LAST] [--ladder START:STEP]
+// [--import [--accompaniment [--mute-melody]]]; the options change start, the
+// setting from the environment. Measures count from 1 here.
+enum class PlayImport : int { AsFile, Melody, WithAccompaniment, AccompanimentOnly };
 struct PlayArguments {
     std::string file;
     MidiOutputSetting setting;
     int program = 0;
     std::optional<int> tempo;  // none: the song's own
     PracticeSettings practice;
+    PlayImport import = PlayImport::AsFile;
 };
 std::optional<PlayArguments> ParsePlayArguments(int argc, char** argv,
                                                 const MidiOutputSetting& start);

@@ -31,7 +31,7 @@ const Command kCommands[] = {
     {"render", "FILE OUT.mid [--program P] [--tempo T]", RunRender},
     {"play",
      "FILE [--midi-out DEV] [--soundfont SF2] [--tempo T] [--program P] [--count-in] "
-     "[--loop FIRST:LAST] [--ladder START:STEP]",
+     "[--loop FIRST:LAST] [--ladder START:STEP] [--import [--accompaniment [--mute-melody]]]",
      RunPlayCommand},
     {"midi-dump", "FILE", RunMidiDump},
     {"midi-write", "IN OUT", RunMidiWrite},

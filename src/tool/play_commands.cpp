@@ -14,13 +14,16 @@
 #include <string_view>
 #include <vector>
 
+#include "import/import_pipeline.h"
 #include "midi/midi_format0.h"
 #include "platform/file_access.h"
 #include "platform/midi_output.h"
 #include "playback/midi_player.h"
 #include "playback/playback_control.h"
+#include "practice/accompaniment.h"
 #include "practice/practice_sequence.h"
 #include "report/error_codes.h"
+#include "song/song_data.h"
 #include "song/song_file.h"
 #include "song/song_render.h"
 #include "tool/command_arguments.h"
@@ -47,10 +50,40 @@ struct LoadedSequence {
     int tempoBpm;  // the song's, or 0 for a MIDI file
 };
 
-// The sequence the play button plays: the song rendered to a MIDI file and
-// read back, or the MIDI file itself, with its measure length.
+// The song rendered to a MIDI file and read back, as the play button plays it.
+LoadedSequence RenderedSequence(SongData& song, int program, std::optional<int> tempo) {
+    // A file of this playback's own, removed once read back.
+    const ScratchFile rendered(std::filesystem::temp_directory_path(), "kotoriba-play", ".mid");
+    if (!rendered.Ok()) {
+        ReportGeneError(gene::kCannotWriteFile, rendered.Failure().Describe());
+        return {MidiFormat0(), 0, 0};
+    }
+    const int tempoBpm = tempo.value_or(song.info.tempo);
+    RenderSong(rendered.Path(), program, kRenderChannel, tempoBpm, song);
+    MidiFormat0 sequence = MidiFormat0::Read(rendered.Path());
+    const std::int32_t measureTicks = song.beatsPerMeasure * sequence.Resolution();
+    return {std::move(sequence), measureTicks, tempoBpm};
+}
+
+// The sequence the play button plays: the song rendered, or the MIDI file
+// itself, with its measure length. An imported MIDI file is the song the
+// window shows after the import, with the accompaniment as asked.
 LoadedSequence LoadSequence(const std::filesystem::path& path, int program,
-                            std::optional<int> tempo) {
+                            std::optional<int> tempo, PlayImport import) {
+    if (import != PlayImport::AsFile) {
+        auto song = SongData::CreateEmpty();
+        const ImportResult imported = ImportMidiFile(path, *song);
+        LoadedSequence loaded = RenderedSequence(*song, program, tempo);
+        if (import == PlayImport::Melody || !loaded.sequence.Track()) return loaded;
+        if (std::optional<Accompaniment> accompaniment =
+                ReadAccompaniment(path, imported.melodyChannel)) {
+            const MelodyPart melody =
+                import == PlayImport::AccompanimentOnly ? MelodyPart::Mute : MelodyPart::Play;
+            loaded.sequence =
+                WithAccompaniment(loaded.sequence, *accompaniment, kRenderChannel, melody);
+        }
+        return loaded;
+    }
     if (IsMidiFile(path)) {
         MidiFormat0 sequence = MidiFormat0::Read(path);
         const std::int32_t measureTicks =
@@ -58,17 +91,7 @@ LoadedSequence LoadSequence(const std::filesystem::path& path, int program,
         return {std::move(sequence), measureTicks, 0};
     }
     auto song = LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey);
-    // A file of this playback's own, removed once read back.
-    const ScratchFile rendered(std::filesystem::temp_directory_path(), "kotoriba-play", ".mid");
-    if (!rendered.Ok()) {
-        ReportGeneError(gene::kCannotWriteFile, rendered.Failure().Describe());
-        return {MidiFormat0(), 0, 0};
-    }
-    const int tempoBpm = tempo.value_or(song->info.tempo);
-    RenderSong(rendered.Path(), program, kRenderChannel, tempoBpm, *song);
-    MidiFormat0 sequence = MidiFormat0::Read(rendered.Path());
-    const std::int32_t measureTicks = song->beatsPerMeasure * sequence.Resolution();
-    return {std::move(sequence), measureTicks, tempoBpm};
+    return RenderedSequence(*song, program, tempo);
 }
 
 }  // namespace
@@ -90,7 +113,8 @@ int RunPlayCommand(int argc, char** argv) {
     }
 
     ReportCollector reports;
-    LoadedSequence loaded = LoadSequence(file, arguments->program, arguments->tempo);
+    LoadedSequence loaded =
+        LoadSequence(file, arguments->program, arguments->tempo, arguments->import);
     const PracticeSettings& practice = arguments->practice;
     const bool practising = practice.countIn == CountIn::On || practice.loop;
     std::vector<PracticeSegment> segments;

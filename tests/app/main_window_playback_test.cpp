@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -21,6 +22,7 @@
 #include "playback/midi_player.h"
 #include "playback/playback_control.h"
 #include "support/song_writer.h"
+#include "support/track_events.h"
 
 namespace kotoriba {
 namespace {
@@ -294,6 +296,92 @@ TEST_F(MainWindowPlaybackTest, OpeningStopsAndNotationChangesDoNot) {
     // The old song's next note never went out.
     const std::vector<std::string> sent = Recorded();
     EXPECT_EQ(std::find(sent.begin(), sent.end(), "90 47 40"), sent.end());
+}
+
+// The accompaniment of an imported file: with 伴奏 its bass (moved a semitone
+// down with the key, like the melody) and its drums (never moved) sound at
+// their times; without, only the melody; with the melody muted, the
+// accompaniment alone. A song file has none to offer.
+TEST_F(MainWindowPlaybackTest, TheAccompanimentPlaysWithTheMelodyOrAlone) {
+    // At 96 per quarter: the bass on channel 2 a beat in, the drums at the
+    // second measure; the melody was channel 1's.
+    MidiFormat0 file(kFileCapacity);
+    file.SetResolution(96);
+    file.SetTrack(testing::Track(
+        TrackState::Notes,
+        {testing::Note(96, 40, 48, 1), testing::Note(288, 36, 24, 9), testing::Eot(96)}));
+    struct Case {
+        bool accompaniment;
+        bool muteMelody;
+        bool melody;  // the melody's notes are sent
+    };
+    const Case cases[] = {{false, false, true}, {true, false, true}, {true, true, false}};
+    MainWindow& w = *window_;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.accompaniment * 10 + c.muteMelody);
+        const std::string record =
+            dataHome_
+                .filePath(QStringLiteral("record%1%2.txt").arg(c.accompaniment).arg(c.muteMelody))
+                .toStdString();
+        ASSERT_TRUE(SetMidiOutputSetting({"record:" + record, ""}));
+        Open({69, 71});
+        EXPECT_FALSE(w.AccompanimentBox().isEnabled());
+        w.SetAccompaniment(TakeAccompaniment(file, 0));
+        ASSERT_TRUE(w.AccompanimentBox().isEnabled());
+        w.AccompanimentBox().setChecked(c.accompaniment);
+        ASSERT_EQ(w.MuteMelodyBox().isEnabled(), c.accompaniment);
+        w.MuteMelodyBox().setChecked(c.muteMelody);
+        testing::KeySpin(w).setValue(-1);
+        std::vector<int> tinted, chartNotes;
+        // The chart keeps the last playback's note until the first of this one.
+        const int stale = w.Holes().ChartNote();
+        bool fresh = false;
+        w.PlayOrStop();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const int cell = TintedCell(w);
+                if (cell >= 0 && (tinted.empty() || tinted.back() != cell)) tinted.push_back(cell);
+                const int note = w.Holes().ChartNote();
+                fresh = fresh || note != stale;
+                if (fresh && w.Holes().IsChartShown() && note >= 0 &&
+                    (chartNotes.empty() || chartNotes.back() != note)) {
+                    chartNotes.push_back(note);
+                }
+                return !w.Playing();
+            },
+            5000));
+        Stop();
+        // The tint and the chart follow the melody, heard or not.
+        EXPECT_EQ(tinted, (std::vector<int>{0, 1}));
+        EXPECT_EQ(chartNotes, (std::vector<int>{68, 70}));
+        const std::vector<RecordedMessage> sent = ReadMidiRecord(record);
+        auto at = [&](const char* bytes) -> std::optional<std::int64_t> {
+            for (const RecordedMessage& m : sent) {
+                if (m.bytes == bytes) return m.micros;
+            }
+            return std::nullopt;
+        };
+        const auto melody1 = at("90 44 40"), melody2 = at("90 46 40");
+        const auto bass = at("91 27 64"), drum = at("99 24 64");
+        EXPECT_EQ(melody1.has_value(), c.melody);
+        EXPECT_EQ(melody2.has_value(), c.melody);
+        EXPECT_EQ(bass.has_value(), c.accompaniment);
+        EXPECT_EQ(drum.has_value(), c.accompaniment);
+        if (c.muteMelody) {
+            for (const RecordedMessage& m : sent) {
+                EXPECT_NE(m.bytes.rfind("90 ", 0), 0u) << m.bytes;
+            }
+        }
+        if (bass && drum) {
+            // A beat, then a measure (four beats) in: the drum comes well
+            // after the bass, three times the bass's lead-in later.
+            const std::int64_t start = melody1 ? *melody1 : sent.front().micros;
+            EXPECT_GT(*drum - *bass, 2 * (*bass - start));
+            if (melody2) {
+                EXPECT_LT(std::llabs(*drum - *melody2), (*bass - start) / 2);
+            }
+        }
+    }
 }
 
 // Without an output device the player's thread reports while the playback

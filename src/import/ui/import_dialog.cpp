@@ -81,10 +81,12 @@ QString ImportFindingsText(const ImportResult& f) {
 }
 
 std::unique_ptr<SongData> ImportDialog::Run(QWidget* parent, std::unique_ptr<SongData> song,
-                                            const std::filesystem::path& path) {
+                                            const std::filesystem::path& path,
+                                            std::optional<int>* importedChannel) {
     if (!song) song = SongData::CreateEmpty();
     ImportDialog dialog(std::move(song), path, parent);
     dialog.exec();
+    if (importedChannel) *importedChannel = dialog.Song() ? dialog.ImportedChannel() : std::nullopt;
     return dialog.TakeSong();
 }
 
@@ -291,7 +293,7 @@ void ImportDialog::RunImport() {
     ChannelOverride useSelected;
     if (selected >= 0)
         useSelected = [selected](int& channel, const KaraokeMidiFile&) { channel = selected; };
-    ImportMidiFile(path_, *song_, useSelected, Choices());
+    importedChannel_ = ImportMidiFile(path_, *song_, useSelected, Choices()).melodyChannel;
 }
 
 void ImportDialog::StartPreview() {

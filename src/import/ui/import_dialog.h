@@ -36,8 +36,8 @@
 #include "controls/button_picture.h"
 #include "controls/dialog_colours.h"
 #include "controls/offscreen_control.h"
-#include "import/musicxml_reader.h"
 #include "import/import_pipeline.h"
+#include "import/musicxml_reader.h"
 #include "midi/midi_format0.h"
 #include "playback/playback_worker.h"
 #include "song/song_data.h"
@@ -76,9 +76,12 @@ class ImportDialog : public QDialog {
     // Runs the dialog modally over parent for the MIDI file at path and gives
     // the song back: filled by the import button, null after the cancel button,
     // as it was when the dialog is closed otherwise (Esc, the close box). A null
-    // song on entry is replaced by an empty one.
+    // song on entry is replaced by an empty one. importedChannel, when given,
+    // gets the MIDI channel (0-based) the import button wrote into the song,
+    // and stays empty when no MIDI channel was imported.
     static std::unique_ptr<SongData> Run(QWidget* parent, std::unique_ptr<SongData> song,
-                                         const std::filesystem::path& path);
+                                         const std::filesystem::path& path,
+                                         std::optional<int>* importedChannel = nullptr);
 
     ImportDialog(std::unique_ptr<SongData> song, std::filesystem::path path,
                  QWidget* parent = nullptr);
@@ -103,6 +106,8 @@ class ImportDialog : public QDialog {
     int ChannelOfRow(int row) const;
     // True when the dialog lists the parts of a MusicXML score.
     bool ListsParts() const { return score_.has_value(); }
+    // The MIDI channel the last import wrote into the song; empty before one.
+    std::optional<int> ImportedChannel() const { return importedChannel_; }
 
     // What the import found, and the choices it is run with (found by default).
     const ImportResult& Findings() const { return findings_; }
@@ -150,6 +155,7 @@ class ImportDialog : public QDialog {
 
     QComboBox* channelList_ = nullptr;
     ImportResult findings_;
+    std::optional<int> importedChannel_;
     QLabel* findingsLabel_ = nullptr;
     QSpinBox* beatsSpin_ = nullptr;
     QSpinBox* tempoSpin_ = nullptr;

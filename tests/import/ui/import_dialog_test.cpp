@@ -249,8 +249,9 @@ TEST_F(MidiImportDialogTest, TheSelectedChannelIsImported) {
     struct Case {
         int row;  // -1: the list's first selection
         int firstNote;
+        int channel;  // the one the window keeps the accompaniment without
     };
-    for (const Case c : {Case{-1, 72}, Case{0, 40}, Case{1, 72}}) {
+    for (const Case c : {Case{-1, 72, 1}, Case{0, 40, 0}, Case{1, 72, 1}}) {
         SCOPED_TRACE(c.row);
         std::unique_ptr<SongData> song = SongData::CreateEmpty();
         QTimer::singleShot(0, [&] {
@@ -262,8 +263,10 @@ TEST_F(MidiImportDialogTest, TheSelectedChannelIsImported) {
             if (c.row >= 0) list.setCurrentIndex(c.row);
             Click(dialog, ImportButton::Import);
         });
-        song = ImportDialog::Run(nullptr, std::move(song), path);
+        std::optional<int> imported;
+        song = ImportDialog::Run(nullptr, std::move(song), path, &imported);
         ASSERT_NE(song, nullptr);
+        EXPECT_EQ(imported, c.channel);
         // The import may move a low line into the flutes' register by octaves.
         const int first = song->GetCell(0, 0).slot[0];
         EXPECT_EQ((first - c.firstNote) % 12, 0) << first;
