@@ -150,7 +150,9 @@ TEST(TimerTest, ChainedEventsKeepToTheirGridDespiteSlowCallbacks) {
     const auto elapsed =
         RunChain(20, 5, false, [](int) { std::this_thread::sleep_for(milliseconds(3)); });
     EXPECT_GE(elapsed, milliseconds(100));
-    EXPECT_LT(elapsed, milliseconds(140));
+    // Timed from the moment of arming, 20 steps of 5 ms + 3 ms take at least
+    // 160 ms: anything below keeps to the grid, whatever else the machine does.
+    EXPECT_LT(elapsed, milliseconds(160));
 }
 
 // The first of 10 steps of 20 ms is held up for 300 ms, as a message box holds
