@@ -444,9 +444,9 @@ MusicXmlRead ReadScore(const std::string& xml) {
         part.id = scorePart.attribute("id").value();
         part.name = scorePart.child_value("part-name");
         part.instrument = scorePart.child("score-instrument").child_value("instrument-name");
-        const int program =
-            static_cast<int>(Number(scorePart.child("midi-instrument").child("midi-program")));
-        part.program = program >= 1 && program <= 128 ? program : 0;
+        // Compared as read: a number far out of range has no int value.
+        const double program = Number(scorePart.child("midi-instrument").child("midi-program"));
+        part.program = program >= 1 && program <= 128 ? static_cast<int>(program) : 0;
 
         std::vector<Measure> measures;
         if (partwise) {

@@ -209,6 +209,25 @@ TEST(MusicXmlReaderTest, RefusesHostileAndBrokenFiles) {
     }
 }
 
+TEST(MusicXmlReaderTest, NumbersOutOfRangeAreReadAsAbsent) {
+    const auto scoreWithProgram = [](const std::string& program) {
+        return "<score-partwise><part-list><score-part id=\"P1\"><part-name>Flute</part-name>"
+               "<midi-instrument id=\"I1\"><midi-program>" +
+               program +
+               "</midi-program></midi-instrument></score-part></part-list><part id=\"P1\">" +
+               XmlMeasure(XmlAttributes(1, 4, 4) + XmlNote("A4", 4)) + "</part></score-partwise>";
+    };
+    const std::pair<const char*, int> cases[] = {
+        {"74", 74}, {"0", 0}, {"129", 0}, {"-1e30", 0}, {"7.7e91", 0}, {"1e400", 0}, {"nan", 0},
+    };
+    for (const auto& [program, expected] : cases) {
+        SCOPED_TRACE(program);
+        const MusicXmlRead read = Read(scoreWithProgram(program));
+        ASSERT_EQ(read.status, MusicXmlStatus::Ok) << read.message;
+        EXPECT_EQ(read.score.parts.at(0).program, expected);
+    }
+}
+
 TEST(MusicXmlReaderTest, RefusesAPlainFilePastTheLimit) {
     const std::filesystem::path path = TempPath("big.musicxml");
     {
