@@ -53,7 +53,13 @@ TEST(MainWindowOnlineTest, TheDownloadButtonOpensTheSongSavedFromItsStorePage) {
 
     QString caption;
     WhenOpen(WebDialog::Instance, [](WebDialog& list) {
-        WaitFor([&] { return list.Loaded(); });
+        // The loaded flag is set on the loading thread; the rows follow on
+        // the UI thread, and only then is there a selection to open.
+        if (!WaitFor([&] { return list.Loaded() && list.ListRowOf(0) == 0; })) {
+            ADD_FAILURE() << "the song list was not shown";
+            list.reject();
+            return;
+        }
         list.OpenSelected();
     });
     WhenOpen(TrialDialog::Instance, [&caption](TrialDialog& trial) {
