@@ -140,6 +140,7 @@ void ImportDialog::SetUpDialog() {
 
 void ImportDialog::CreateChoiceControls() {
     findingsLabel_ = new QLabel(this);
+    findingsLabel_->setObjectName(kFindingsLabelName);
     findingsLabel_->setWordWrap(true);
     findingsLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     findingsLabel_->setGeometry(DialogUnitRect(kListX, kFindingsY, 129, kFindingsHeight));
@@ -150,17 +151,20 @@ void ImportDialog::CreateChoiceControls() {
     };
     caption(QStringLiteral("拍子"), kListX, 14);
     beatsSpin_ = new QSpinBox(this);
+    beatsSpin_->setObjectName(kBeatsSpinName);
     beatsSpin_->setRange(kMinMeasureBeats, kMaxMeasureBeats);
     beatsSpin_->setSuffix(QStringLiteral("拍"));
     beatsSpin_->setGeometry(DialogUnitRect(21, kChoiceY, 24, kChoiceHeight));
 
     caption(QStringLiteral("テンポ"), 48, 20);
     tempoSpin_ = new QSpinBox(this);
+    tempoSpin_->setObjectName(kImportTempoSpinName);
     tempoSpin_->setRange(kImportTempoMin, kImportTempoMax);
     tempoSpin_->setGeometry(DialogUnitRect(68, kChoiceY, 26, kChoiceHeight));
 
     caption(QStringLiteral("調"), 97, 8);
     keyList_ = new QComboBox(this);
+    keyList_->setObjectName(kKeyListName);
     for (const KeyRow& row : KeyTable)
         keyList_->addItem(QString::fromUtf8(row.name.data(), static_cast<int>(row.name.size())));
     keyList_->setGeometry(DialogUnitRect(105, kChoiceY, 31, kChoiceHeight));

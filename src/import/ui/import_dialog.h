@@ -53,8 +53,13 @@ enum class ImportButton { Import = 0, Cancel = 1, PlayStop = 2 };
 inline constexpr int kImportButtonCount = 3;
 
 // The object names of the dialog's controls (QObject::findChild finds them):
-// the channel list, and "importButton0".."importButton2" by ImportButton row.
+// the channel list, the findings, the choices, and "importButton0"..
+// "importButton2" by ImportButton row.
 inline constexpr const char* kChannelListName = "channelList";
+inline constexpr const char* kFindingsLabelName = "findingsLabel";
+inline constexpr const char* kBeatsSpinName = "beatsSpin";
+inline constexpr const char* kImportTempoSpinName = "tempoSpin";
+inline constexpr const char* kKeyListName = "keyList";
 QString ImportButtonControlName(ImportButton button);
 
 inline const QColor kImportButtonTextColour{127, 127, 0};
@@ -109,15 +114,9 @@ class ImportDialog : public QDialog {
     // The MIDI channel the last import wrote into the song; empty before one.
     std::optional<int> ImportedChannel() const { return importedChannel_; }
 
-    // What the import found, and the choices it is run with (found by default).
-    const ImportResult& Findings() const { return findings_; }
-    QLabel& FindingsLabel() { return *findingsLabel_; }
-    QSpinBox& BeatsSpin() { return *beatsSpin_; }
-    QSpinBox& TempoSpin() { return *tempoSpin_; }
-    QComboBox& KeyList() { return *keyList_; }
+    // The choices the import is run with (what it found, unless changed).
     ImportChoices Choices() const;
     ButtonPicture& Buttons() { return *buttons_; }
-    QLabel& NoticeLineLabel() { return *noticeLine_; }
 
   public slots:
     // Stops a running preview first: no preview outlives the dialog's loop.

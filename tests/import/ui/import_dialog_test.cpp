@@ -60,15 +60,22 @@ void Click(QDialog& dialog, ImportButton button) {
 }
 
 // The dialog's controls, found by their object names.
-QComboBox& ChannelList(ImportDialog& dialog) {
-    auto* list = dialog.findChild<QComboBox*>(kChannelListName);
-    if (!list) std::abort();
-    return *list;
+template <typename T>
+T& Child(ImportDialog& dialog, const QString& name) {
+    T* child = dialog.findChild<T*>(name);
+    if (!child) {
+        ADD_FAILURE() << "no control named " << name.toStdString();
+        std::abort();
+    }
+    return *child;
 }
+QComboBox& ChannelList(ImportDialog& dialog) { return Child<QComboBox>(dialog, kChannelListName); }
+QLabel& FindingsLabel(ImportDialog& dialog) { return Child<QLabel>(dialog, kFindingsLabelName); }
+QSpinBox& BeatsSpin(ImportDialog& dialog) { return Child<QSpinBox>(dialog, kBeatsSpinName); }
+QSpinBox& TempoSpin(ImportDialog& dialog) { return Child<QSpinBox>(dialog, kImportTempoSpinName); }
+QComboBox& KeyList(ImportDialog& dialog) { return Child<QComboBox>(dialog, kKeyListName); }
 OffscreenControl& ButtonControl(ImportDialog& dialog, ImportButton button) {
-    auto* control = dialog.findChild<OffscreenControl*>(ImportButtonControlName(button));
-    if (!control) std::abort();
-    return *control;
+    return Child<OffscreenControl>(dialog, ImportButtonControlName(button));
 }
 
 // Runs the event loop until done() holds, for at most five seconds.
@@ -532,19 +539,19 @@ TEST_F(MidiImportDialogTest, ShowsWhatTheImportFoundAndWritesWhatTheUserChose) {
                                                  .End(576));
     {
         ImportDialog dialog(SongData::CreateEmpty(), path);
-        EXPECT_EQ(dialog.BeatsSpin().value(), 3);
-        EXPECT_EQ(dialog.TempoSpin().value(), 142);
-        EXPECT_EQ(dialog.KeyList().currentText(), QStringLiteral("Am"));
-        EXPECT_EQ(dialog.FindingsLabel().text(),
+        EXPECT_EQ(BeatsSpin(dialog).value(), 3);
+        EXPECT_EQ(TempoSpin(dialog).value(), 142);
+        EXPECT_EQ(KeyList(dialog).currentText(), QStringLiteral("Am"));
+        EXPECT_EQ(FindingsLabel(dialog).text(),
                   QStringLiteral("拍子 6/8 (3拍)・テンポ 142\n調 Am・Channel 1"));
     }
 
     std::unique_ptr<SongData> song = SongData::CreateEmpty();
     QTimer::singleShot(0, [] {
         ImportDialog& dialog = *ImportDialog::Instance();
-        dialog.BeatsSpin().setValue(6);
-        dialog.TempoSpin().setValue(90);
-        dialog.KeyList().setCurrentText(QStringLiteral("Em"));
+        BeatsSpin(dialog).setValue(6);
+        TempoSpin(dialog).setValue(90);
+        KeyList(dialog).setCurrentText(QStringLiteral("Em"));
         Click(dialog, ImportButton::Import);
     });
     song = ImportDialog::Run(nullptr, std::move(song), path);
@@ -560,8 +567,8 @@ TEST_F(MidiImportDialogTest, SaysWhenTheMetreDoesNotFitOrChanges) {
     const std::filesystem::path path = Write(
         TimedChunk().TimeSignature(0, 9, 3).TimeSignature(432, 6, 3).Note(0, 0, 72, 96).End(864));
     ImportDialog dialog(SongData::CreateEmpty(), path);
-    EXPECT_EQ(dialog.BeatsSpin().value(), 4);
-    EXPECT_EQ(dialog.FindingsLabel().text(),
+    EXPECT_EQ(BeatsSpin(dialog).value(), 4);
+    EXPECT_EQ(FindingsLabel(dialog).text(),
               QStringLiteral("拍子 9/8 (4拍)・テンポ 120 (指定なし)\n調 C・Channel 1\n"
                              "9/8 は 4/4 で読み込みます。\n"
                              "拍子は途中で変わります。"));
