@@ -12,10 +12,7 @@ scripts/install-deps.sh
 
 echo "== build and test (dev)"
 scripts/build.sh dev
-# A case that fails is run once more before it counts: the song-list test
-# through WebEngine has hung about once in ten runs on two loaded cores, and
-# that hang is still being looked into. A real fault fails both times.
-ctest --test-dir build --output-on-failure -j "$jobs" --repeat until-pass:2
+ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== engine tests under ASan and UBSan"
 scripts/build.sh asan
