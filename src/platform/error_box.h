@@ -52,18 +52,29 @@ class SilentErrorSink : public ErrorSink {
     void Show(const std::string&) override {}
 };
 
-// Keeps every line without showing it; thread-safe.
+// One kept line and whether it came as a notice.
+struct RecordedLine {
+    std::string text;
+    bool notice = false;
+};
+
+// Keeps every line without showing it, and whether it was a notice; thread-safe.
 class RecordingErrorSink : public ErrorSink {
   public:
     void Show(const std::string& line) override;
+    void ShowNotice(const std::string& line) override;
+    // Every line, boxes and notices, in order.
     std::vector<std::string> Lines() const;
+    // The lines that would have been boxes.
+    std::vector<std::string> Boxes() const;
     void Clear();
     // The lines so far, leaving none.
-    std::vector<std::string> Take();
+    std::vector<RecordedLine> Take();
 
   private:
+    void Keep(const std::string& line, bool notice);
     mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
+    std::vector<RecordedLine> lines_;
 };
 
 // Installs a RecordingErrorSink for the lifetime of the object (tests).
@@ -74,6 +85,7 @@ class ScopedErrorRecorder {
     ScopedErrorRecorder(const ScopedErrorRecorder&) = delete;
     ScopedErrorRecorder& operator=(const ScopedErrorRecorder&) = delete;
     std::vector<std::string> Lines() const { return sink_.Lines(); }
+    std::vector<std::string> Boxes() const { return sink_.Boxes(); }
     void Clear() { sink_.Clear(); }
 
   private:

@@ -149,13 +149,21 @@ std::optional<std::chrono::microseconds> MidiPlayer::DelayBefore(std::int32_t in
 
 template <typename Use>
 void MidiPlayer::WithDevice(Use use) {
-    std::vector<std::string> reports;
+    std::vector<RecordedLine> reports;
     {
         std::lock_guard lock(deviceMutex_);
         use(device_);
         reports = deviceReports_.Take();
     }
-    for (const std::string& line : reports) reporter_.Line(line);
+    // A notice stays a notice: the device's words beside a refusal that the
+    // mapper's fallback got round are no box.
+    for (const RecordedLine& line : reports) {
+        if (line.notice) {
+            reporter_.NoticeLine(line.text);
+        } else {
+            reporter_.Line(line.text);
+        }
+    }
 }
 
 void MidiPlayer::Arm(std::chrono::microseconds delay, Callback callback) {
