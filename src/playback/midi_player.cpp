@@ -138,7 +138,7 @@ std::chrono::microseconds MidiPlayer::FirstDelay() {
 
 std::optional<std::chrono::microseconds> MidiPlayer::DelayBefore(std::int32_t index) {
     const std::int32_t delta = sequence_->Track()->At(index).delta;
-    if (delta < 0) reporter_.Error(ErrorModule::MidiPlayer, kBadDelta);
+    if (delta < 0) reporter_.Notice(ErrorModule::MidiPlayer, kBadDelta);
     if (sequence_->Resolution() <= 0 || speed_ <= 0) {
         reporter_.Error(ErrorModule::MidiPlayer, kBadTempo);
         return std::nullopt;
@@ -242,9 +242,10 @@ void MidiPlayer::SendEvent(const MidiEvent& event) {
     if (event.kind == EventKind::Meta) {
         if (event.type != meta::kTempo) return;
         const PlayTempo tempo = PlayTempoOf(event.value);
-        if (tempo.issue == TempoIssue::Zero) reporter_.Error(ErrorModule::MidiPlayer, kBadTempo);
+        // Both are repaired (a tempo of the player's own) and the playback goes on.
+        if (tempo.issue == TempoIssue::Zero) reporter_.Notice(ErrorModule::MidiPlayer, kBadTempo);
         if (tempo.issue == TempoIssue::TooSlow)
-            reporter_.Error(ErrorModule::MidiPlayer, kTempoTooSlow);
+            reporter_.Notice(ErrorModule::MidiPlayer, kTempoTooSlow);
         tempo_ = tempo.microsPerQuarter;
         return;
     }

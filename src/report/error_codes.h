@@ -2,7 +2,9 @@
 // Coded error reports. Every module shows a problem at once as one line, its
 // four-letter tag, the code in eight upper-case hex digits, a blank and its
 // text ("MDTK0D000002 未定義のMIDIイベントが含まれていました。"), and then goes on
-// with its own fallback.
+// with its own fallback. A line that says the module repaired, skipped or cut
+// something and went on is a notice (ReportNotice, ReportWarningOnce); only a
+// problem that stops what was asked for, or an internal fault, is a box.
 
 #include <chrono>
 #include <cstdint>
