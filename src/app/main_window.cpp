@@ -449,12 +449,13 @@ void MainWindow::OnHScroll(ScrollCode code, int position) {
 void MainWindow::OpenSongPath(const QString& path) {
     // The old song's sound, tint and chart never reach the new score.
     if (playing_) StopPlayback();
+    QString fileMessage;  // plain words on a file read with trouble, after it is shown
     // A MIDI file (karaoke files, .kar, are MIDI files too) or a MusicXML score
     // is imported through the import dialog.
     if (const QString extension = ExtensionOf(path);
         extension == u"mid" || extension == u"midi" || extension == u"kar" ||
         IsMusicXmlPath(std::filesystem::path(path.toStdString()))) {
-        if (!ImportMidiFile(path)) return;
+        if (!ImportMidiFile(path, fileMessage)) return;
     } else {
         song_ = LoadFromFile(std::filesystem::path(path.toStdString()), kOpenMeasures, kOpenBeats,
                              kOpenKey);
@@ -471,17 +472,22 @@ void MainWindow::OpenSongPath(const QString& path) {
     RefillView();
     setWindowTitle(SongCaption(*song_, path));
     tempoSpin_->setValue(static_cast<std::int16_t>(song_->info.tempo & 0xFFFF));
+    if (!fileMessage.isEmpty()) ShowErrorBox(fileMessage.toStdString());
 }
 
-bool MainWindow::ImportMidiFile(const QString& path) {
+bool MainWindow::ImportMidiFile(const QString& path, QString& fileMessage) {
     if (!song_) song_ = SongData::CreateEmpty();
     const std::filesystem::path file(path.toStdString());
-    std::optional<int> importedChannel;
-    song_ = ImportDialog::Run(this, std::move(song_), file, &importedChannel);
+    ImportDialogOutcome outcome;
+    song_ = ImportDialog::Run(this, std::move(song_), file, &outcome);
+    fileMessage = outcome.fileMessage;
     // The file's other channels stay with the song while it is open. A dialog
     // closed without importing leaves the song, and its accompaniment, as they were.
-    if (importedChannel) {
-        SetAccompaniment(ReadAccompaniment(file, *importedChannel));
+    if (outcome.importedChannel) {
+        // The dialog has shown what reading the file says; a third time would
+        // only repeat it.
+        ScopedReportCollector quiet;
+        SetAccompaniment(ReadAccompaniment(file, *outcome.importedChannel));
     } else if (!song_ || IsMusicXmlPath(file)) {
         SetAccompaniment(std::nullopt);
     }

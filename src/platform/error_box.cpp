@@ -108,6 +108,28 @@ std::vector<RecordedLine> RecordingErrorSink::Take() {
     return std::exchange(lines_, {});
 }
 
+ScopedReportCollector::ScopedReportCollector()
+    : thread_(std::this_thread::get_id()), previous_(InstallErrorSink(this)) {}
+
+ScopedReportCollector::~ScopedReportCollector() { InstallErrorSink(previous_); }
+
+void ScopedReportCollector::Show(const std::string& line) { Pass(line, &ErrorSink::Show); }
+
+void ScopedReportCollector::ShowNotice(const std::string& line) {
+    Pass(line, &ErrorSink::ShowNotice);
+}
+
+void ScopedReportCollector::Pass(const std::string& line,
+                                 void (ErrorSink::*show)(const std::string&)) {
+    if (std::this_thread::get_id() == thread_) {
+        (kept_.*show)(line);
+    } else if (previous_) {
+        (previous_->*show)(line);
+    } else {
+        PrintLine(line);
+    }
+}
+
 ScopedErrorRecorder::ScopedErrorRecorder() : previous_(InstallErrorSink(&sink_)) {}
 
 ScopedErrorRecorder::~ScopedErrorRecorder() { InstallErrorSink(previous_); }

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace kotoriba {
@@ -75,6 +76,30 @@ class RecordingErrorSink : public ErrorSink {
     void Keep(const std::string& line, bool notice);
     mutable std::mutex mutex_;
     std::vector<RecordedLine> lines_;
+};
+
+// Keeps the lines reported on the thread that made it while it lives (it is
+// the installed sink meanwhile); lines of other threads (a playback's) pass on
+// to the sink it replaced. A reading whose technical lines are to be summed up
+// in plain words collects them so.
+class ScopedReportCollector : public ErrorSink {
+  public:
+    ScopedReportCollector();
+    ~ScopedReportCollector() override;
+    ScopedReportCollector(const ScopedReportCollector&) = delete;
+    ScopedReportCollector& operator=(const ScopedReportCollector&) = delete;
+    void Show(const std::string& line) override;
+    void ShowNotice(const std::string& line) override;
+    // Every line kept, boxes and notices, in order.
+    std::vector<std::string> Lines() const { return kept_.Lines(); }
+    // The same lines, leaving none, each with whether it came as a notice.
+    std::vector<RecordedLine> Take() { return kept_.Take(); }
+
+  private:
+    void Pass(const std::string& line, void (ErrorSink::*show)(const std::string&));
+    std::thread::id thread_;
+    ErrorSink* previous_;
+    RecordingErrorSink kept_;
 };
 
 // Installs a RecordingErrorSink for the lifetime of the object (tests).

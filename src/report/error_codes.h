@@ -64,6 +64,10 @@ inline constexpr int kErrorModuleCount = static_cast<int>(ErrorModule::SongData)
 // The text is the module's text for code, or its generic text.
 [[nodiscard]] std::string FormatErrorLine(ErrorModule module, ErrorCode code);
 
+// True when line is a report of code by module: it starts with the tag, the
+// code and the blank (a detail may follow the text).
+[[nodiscard]] bool IsReportOf(std::string_view line, ErrorModule module, ErrorCode code);
+
 // Shows the line of code. GENE 0x01000002 (out of memory) then ends the
 // program; ZRAC pauses the calling thread for 500 ms after the box.
 void ReportError(ErrorModule module, ErrorCode code);
