@@ -24,6 +24,7 @@
 #include "app/main_buttons.h"
 #include "controls/dialog_units.h"
 #include "controls/notice_line.h"
+#include "import/import_pipeline.h"
 #include "import/musicxml_reader.h"
 #include "import/ui/import_dialog.h"
 #include "notation/ui/fill_view.h"
@@ -76,17 +77,6 @@ constexpr int kNoticeLineHeight = 18;
 // The line arrows move one page, the areas beside the thumb two.
 constexpr int kScrollLineStep = 1;
 constexpr int kScrollPageStep = 2;
-
-// The text after the last "." in lower case; none without a ".".
-QString ExtensionOf(const QString& path) {
-    const qsizetype dot = path.lastIndexOf(u'.');
-    if (dot < 0) return {};
-    QString extension = path.mid(dot + 1);
-    for (QChar& c : extension) {
-        if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + ('a' - 'A'));
-    }
-    return extension;
-}
 
 QString Numbered(const char* stem, int number) {
     return QString::fromLatin1(stem) + QString::number(number);
@@ -452,9 +442,8 @@ void MainWindow::OpenSongPath(const QString& path) {
     QString fileMessage;  // plain words on a file read with trouble, after it is shown
     // A MIDI file (karaoke files, .kar, are MIDI files too) or a MusicXML score
     // is imported through the import dialog.
-    if (const QString extension = ExtensionOf(path);
-        extension == u"mid" || extension == u"midi" || extension == u"kar" ||
-        IsMusicXmlPath(std::filesystem::path(path.toStdString()))) {
+    if (const std::filesystem::path file(path.toStdString());
+        IsMidiFilePath(file) || IsMusicXmlPath(file)) {
         if (!ImportMidiFile(path, fileMessage)) return;
     } else {
         song_ = LoadFromFile(std::filesystem::path(path.toStdString()), kOpenMeasures, kOpenBeats,

@@ -1,11 +1,20 @@
 #include "import/import_pipeline.h"
 
+#include <cctype>
+#include <string>
+
 #include "import/karaoke_midi_file.h"
 #include "import/lyric_text.h"
 #include "song/cp932.h"
 #include "song/song_data.h"
 
 namespace kotoriba {
+
+bool IsMidiFilePath(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".mid" || extension == ".midi" || extension == ".kar";
+}
 
 ImportResult ImportMidiFile(const std::filesystem::path& path, SongData& song,
                             const ChannelOverride& channelOverride, const ImportChoices& choices) {
