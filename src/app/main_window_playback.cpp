@@ -72,7 +72,8 @@ void MainWindow::PlayOrStop() {
         return;
     }
     if (!song_) return;
-    chartPlace_.chartNote = -1;
+    // The last playback's note is no note of this one.
+    ClearPlayedNote(*holeChart_, *keyboardChart_, chartPlace_);
     buttons_->SetLabel(static_cast<int>(MainButton::PlayStop), QString::fromUtf8(kStopLabel));
     buttons_->ShowAll();
     NameButtons();
