@@ -72,7 +72,9 @@ const char* const kOpenFilter =
     "楽譜ファイル (*.ksd *.mid *.midi *.kar);;MusicXML files (*.musicxml *.xml *.mxl);;midi files "
     "(*.mid *.midi *.kar);;Utaori files (*.ksd)";
 
-constexpr int kNoticeLineHeight = 18;
+// The notice line runs below the buttons, the window's last row.
+constexpr int kNoticeLineHeight = 15;
+constexpr int kNoticeLineTop = kMainButtonBottom + 1;
 
 // The line arrows move one page, the areas beside the thumb two.
 constexpr int kScrollLineStep = 1;
@@ -188,13 +190,14 @@ void MainWindow::SetUpWindow() {
     dialogFont.setPixelSize(kDialogFontPixels);
     setFont(dialogFont);
     // Wider than the score by the fingering chart's own place at its right.
+    // Taller than the layout's 479 units by the notice line below the buttons.
     setFixedSize(std::max(DialogUnitsToPixelsX(619), ChartPanelRect().right + kChartPanelMargin),
-                 DialogUnitsToPixelsY(479));
+                 std::max(DialogUnitsToPixelsY(479), kNoticeLineTop + kNoticeLineHeight + 1));
     CreateFixedControls();
     CreatePageLabel();
     // Below the buttons: what the program repaired by itself, without a box.
     noticeLine_ = new NoticeLine(this);
-    noticeLine_->setGeometry(20, height() - kNoticeLineHeight - 2, width() - 40, kNoticeLineHeight);
+    noticeLine_->setGeometry(20, kNoticeLineTop, width() - 40, kNoticeLineHeight);
 
     // The icon file and its @2x drawing, for screens of either pixel ratio.
     setWindowIcon(QIcon(QStringLiteral(":/bitmaps/128.png")));

@@ -222,6 +222,16 @@ TEST_F(MainWindowTest, CombosShowTheirItemsWhole) {
     }
 }
 
+// No control of the window lies over another, nor outside the window: the
+// edits' row, the buttons' row with the practice controls, and the notice line
+// below the buttons.
+TEST_F(MainWindowTest, NoControlLiesOverAnother) {
+    MainWindow& w = *window_;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_EQ(testing::OverlappingControls(w), std::vector<std::string>{});
+}
+
 TEST_F(MainWindowTest, EnterAndEscCloseTheWindow) {
     struct Case {
         const char* name;

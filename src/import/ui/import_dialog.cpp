@@ -41,13 +41,15 @@ constexpr int kCloseDelayMs = 100;
 
 // The template's size and its channel list, in dialog units; the list shows
 // one line, its drop-down the template's height.
-constexpr int kDialogWidthUnits = 143, kDialogHeightUnits = 108;
+constexpr int kDialogWidthUnits = 143, kDialogHeightUnits = 117;
 constexpr int kListX = 7, kListY = 7, kListWidth = 64, kListDropHeight = 87;
 constexpr int kListHeight = 20;
 
-// Below the buttons: the findings, then metre, tempo and key (dialog units).
+// Below the buttons: the findings, then metre, tempo and key (dialog units),
+// then the notice line (pixels).
 constexpr int kFindingsY = 51, kFindingsHeight = 38;
 constexpr int kChoiceY = 92, kChoiceHeight = 12;
+constexpr int kNoticeLineHeight = 14;
 
 constexpr std::array<ButtonSpec, kImportButtonCount> kButtons = {{
     {kImportLabel, {20, 40, 108, 67}},
@@ -181,7 +183,8 @@ void ImportDialog::SetUpDialog() {
     CreateButtons();
     // The program's notices (the import's among them) show here too.
     noticeLine_ = new NoticeLine(this);
-    noticeLine_->setGeometry(4, height() - 16, width() - 8, 14);
+    const QRect choices = DialogUnitRect(kListX, kChoiceY, 0, kChoiceHeight);
+    noticeLine_->setGeometry(4, choices.bottom() + 2, width() - 8, kNoticeLineHeight);
     if (scoreFile_) {
         // A score that cannot be read has been reported; its list stays empty.
         score_ = LoadMusicXmlScore(path_);

@@ -164,7 +164,9 @@ TEST_F(MidiImportDialogTest, LooksAsTheProgramsDialogsDo) {
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("MIDI インポート"));
-    EXPECT_EQ(dialog.size(), QSize(250, 162));
+    EXPECT_EQ(dialog.size(), QSize(250, 176));
+    // The notice line below the choices too.
+    EXPECT_EQ(testing::OverlappingControls(dialog), std::vector<std::string>{});
     const QImage shown = dialog.grab().toImage();
     EXPECT_EQ(QColor(shown.pixel(5, 75)), kDialogBackground);
 
