@@ -33,6 +33,7 @@
 #include "import/ui/import_dialog.h"
 #include "notation/ui/fill_view.h"
 #include "platform/error_box.h"
+#include "song/song_file.h"
 #include "song/ui/cp932_text.h"
 #include "support/midi_writer.h"
 #include "support/musicxml_writer.h"
@@ -507,10 +508,10 @@ TEST_F(MainWindowTest, AFormat1ImportShowsItsNoticeWithoutABox) {
     NoticeLog::Instance().Clear();
 }
 
-// A MIDI file read with trouble: one box in plain words says what became of
-// it, and each technical line is a notice, once, though the dialog, the
-// import and the accompaniment each read the file.
-TEST_F(MainWindowTest, ATroubledMidiFileGivesOneBoxAndItsLinesAsNotices) {
+// A file read with trouble: one box in plain words says what became of it,
+// and each technical line is a notice, once, though the dialog, the import
+// and the accompaniment each read a MIDI file.
+TEST_F(MainWindowTest, ATroubledFileGivesOneBoxAndItsLinesAsNotices) {
     testing::TempDir dir;
     auto format1 = [](int tracksWithNotes) {
         testing::MidiWriter midi(1, 96);
@@ -547,6 +548,8 @@ TEST_F(MainWindowTest, ATroubledMidiFileGivesOneBoxAndItsLinesAsNotices) {
          QString::fromUtf8(kNotAMidiFileMessage), kNotMidi},
         {"tempo-zero.mid", zeroTempo.Image(), QString::fromUtf8(kDamagedMidiMessage).arg(2),
          "MDTK0D000005 テンポに誤りがあります。"},
+        {"random-bytes.ksd", testing::Bytes(100, 0x5C), QString::fromUtf8(kNotASongFileMessage),
+         "[0]"},
         {"whole.mid", format1(1), QString(),
          "M1DT03000016 マスターボリュームが設定されていませんでしたので127を設定しました。"},
     };
