@@ -64,4 +64,9 @@ void GuiErrorSink::ShowNotice(const std::string& line) {
     NoticeLog::Post(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
 }
 
+void ScreenshotErrorSink::ShowNotice(const std::string& line) {
+    ConsoleErrorSink::Show(std::string(kNoticeMark) + line);
+    NoticeLog::Post(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+}
+
 }  // namespace kotoriba

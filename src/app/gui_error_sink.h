@@ -13,4 +13,12 @@ class GuiErrorSink : public ErrorSink {
     void ShowNotice(const std::string& line) override;
 };
 
+// A screenshot run: nobody could close a box, so its line goes to stderr as
+// it is; a notice goes there marked as one, and to the notice line that the
+// picture shows.
+class ScreenshotErrorSink : public ConsoleErrorSink {
+  public:
+    void ShowNotice(const std::string& line) override;
+};
+
 }  // namespace kotoriba

@@ -24,6 +24,7 @@
 #include "app/main_buttons.h"
 #include "controls/dialog_units.h"
 #include "controls/notice_line.h"
+#include "import/import_pipeline.h"
 #include "import/musicxml_reader.h"
 #include "import/ui/import_dialog.h"
 #include "notation/ui/fill_view.h"
@@ -71,22 +72,13 @@ const char* const kOpenFilter =
     "楽譜ファイル (*.ksd *.mid *.midi *.kar);;MusicXML files (*.musicxml *.xml *.mxl);;midi files "
     "(*.mid *.midi *.kar);;Utaori files (*.ksd)";
 
-constexpr int kNoticeLineHeight = 18;
+// The notice line runs below the buttons, the window's last row.
+constexpr int kNoticeLineHeight = 15;
+constexpr int kNoticeLineTop = kMainButtonBottom + 1;
 
 // The line arrows move one page, the areas beside the thumb two.
 constexpr int kScrollLineStep = 1;
 constexpr int kScrollPageStep = 2;
-
-// The text after the last "." in lower case; none without a ".".
-QString ExtensionOf(const QString& path) {
-    const qsizetype dot = path.lastIndexOf(u'.');
-    if (dot < 0) return {};
-    QString extension = path.mid(dot + 1);
-    for (QChar& c : extension) {
-        if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + ('a' - 'A'));
-    }
-    return extension;
-}
 
 QString Numbered(const char* stem, int number) {
     return QString::fromLatin1(stem) + QString::number(number);
@@ -198,13 +190,14 @@ void MainWindow::SetUpWindow() {
     dialogFont.setPixelSize(kDialogFontPixels);
     setFont(dialogFont);
     // Wider than the score by the fingering chart's own place at its right.
+    // Taller than the layout's 479 units by the notice line below the buttons.
     setFixedSize(std::max(DialogUnitsToPixelsX(619), ChartPanelRect().right + kChartPanelMargin),
-                 DialogUnitsToPixelsY(479));
+                 std::max(DialogUnitsToPixelsY(479), kNoticeLineTop + kNoticeLineHeight + 1));
     CreateFixedControls();
     CreatePageLabel();
     // Below the buttons: what the program repaired by itself, without a box.
     noticeLine_ = new NoticeLine(this);
-    noticeLine_->setGeometry(20, height() - kNoticeLineHeight - 2, width() - 40, kNoticeLineHeight);
+    noticeLine_->setGeometry(20, kNoticeLineTop, width() - 40, kNoticeLineHeight);
 
     // The icon file and its @2x drawing, for screens of either pixel ratio.
     setWindowIcon(QIcon(QStringLiteral(":/bitmaps/128.png")));
@@ -449,12 +442,12 @@ void MainWindow::OnHScroll(ScrollCode code, int position) {
 void MainWindow::OpenSongPath(const QString& path) {
     // The old song's sound, tint and chart never reach the new score.
     if (playing_) StopPlayback();
+    QString fileMessage;  // plain words on a file read with trouble, after it is shown
     // A MIDI file (karaoke files, .kar, are MIDI files too) or a MusicXML score
     // is imported through the import dialog.
-    if (const QString extension = ExtensionOf(path);
-        extension == u"mid" || extension == u"midi" || extension == u"kar" ||
-        IsMusicXmlPath(std::filesystem::path(path.toStdString()))) {
-        if (!ImportMidiFile(path)) return;
+    if (const std::filesystem::path file(path.toStdString());
+        IsMidiFilePath(file) || IsMusicXmlPath(file)) {
+        if (!ImportMidiFile(path, fileMessage)) return;
     } else {
         song_ = LoadFromFile(std::filesystem::path(path.toStdString()), kOpenMeasures, kOpenBeats,
                              kOpenKey);
@@ -471,17 +464,22 @@ void MainWindow::OpenSongPath(const QString& path) {
     RefillView();
     setWindowTitle(SongCaption(*song_, path));
     tempoSpin_->setValue(static_cast<std::int16_t>(song_->info.tempo & 0xFFFF));
+    if (!fileMessage.isEmpty()) ShowErrorBox(fileMessage.toStdString());
 }
 
-bool MainWindow::ImportMidiFile(const QString& path) {
+bool MainWindow::ImportMidiFile(const QString& path, QString& fileMessage) {
     if (!song_) song_ = SongData::CreateEmpty();
     const std::filesystem::path file(path.toStdString());
-    std::optional<int> importedChannel;
-    song_ = ImportDialog::Run(this, std::move(song_), file, &importedChannel);
+    ImportDialogOutcome outcome;
+    song_ = ImportDialog::Run(this, std::move(song_), file, &outcome);
+    fileMessage = outcome.fileMessage;
     // The file's other channels stay with the song while it is open. A dialog
     // closed without importing leaves the song, and its accompaniment, as they were.
-    if (importedChannel) {
-        SetAccompaniment(ReadAccompaniment(file, *importedChannel));
+    if (outcome.importedChannel) {
+        // The dialog has shown what reading the file says; a third time would
+        // only repeat it.
+        ScopedReportCollector quiet;
+        SetAccompaniment(ReadAccompaniment(file, *outcome.importedChannel));
     } else if (!song_ || IsMusicXmlPath(file)) {
         SetAccompaniment(std::nullopt);
     }

@@ -191,7 +191,9 @@ class MainWindow : public QDialog {
     void ChooseAndOpenFile();
     // The download button: the song server's list, store pages and previews.
     void DownloadSongs();
-    bool ImportMidiFile(const QString& path);
+    // Runs the import dialog; fileMessage gets its plain words on a file read
+    // with trouble. False when no song is left.
+    bool ImportMidiFile(const QString& path, QString& fileMessage);
     int LastPage() const;
     // Playback, on the UI thread: a played event of playback number playback,
     // and its end.

@@ -26,9 +26,10 @@ namespace {
 
 constexpr int kRenderChannel = 0;
 constexpr int kNoNote = -1;
-// Beside the play button, above the count-in.
-const QRect kAccompanimentRect(340, 664, 52, 20);
-const QRect kMuteMelodyRect(394, 664, 96, 20);
+// In the row of the window's edits, right of the page scroll bar, under the
+// chart that follows the melody: the row holds no room beside the play button.
+const QRect kAccompanimentRect(1078, 664, 52, 20);
+const QRect kMuteMelodyRect(1132, 664, 96, 20);
 
 }  // namespace
 
@@ -72,7 +73,8 @@ void MainWindow::PlayOrStop() {
         return;
     }
     if (!song_) return;
-    chartPlace_.chartNote = -1;
+    // The last playback's note is no note of this one.
+    ClearPlayedNote(*holeChart_, *keyboardChart_, chartPlace_);
     buttons_->SetLabel(static_cast<int>(MainButton::PlayStop), QString::fromUtf8(kStopLabel));
     buttons_->ShowAll();
     NameButtons();

@@ -40,7 +40,7 @@ bool SaveScreenshot(MainWindow& window, const QString& path) {
 }
 
 std::unique_ptr<ErrorSink> MakeErrorSink(const CommandLine& options) {
-    if (!options.screenshot.empty()) return std::make_unique<ConsoleErrorSink>();
+    if (!options.screenshot.empty()) return std::make_unique<ScreenshotErrorSink>();
     return std::make_unique<GuiErrorSink>();
 }
 

@@ -65,7 +65,7 @@ void NoticeLine::Refresh() {
         setText(QString());
         return;
     }
-    QString text = QStringLiteral("お知らせ: ") + lines.front();
+    QString text = QString::fromUtf8(kNoticeMark) + lines.front();
     if (lines.size() > 1) text += QStringLiteral("  (ほか %1 件)").arg(lines.size() - 1);
     setText(text);
 }

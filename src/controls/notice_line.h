@@ -11,6 +11,9 @@
 
 namespace kotoriba {
 
+// What stands before a notice where it is shown (UTF-8).
+inline constexpr const char* kNoticeMark = "お知らせ: ";
+
 // The program's notices, UI thread only.
 class NoticeLog {
   public:

@@ -1,11 +1,20 @@
 #include "import/import_pipeline.h"
 
+#include <cctype>
+#include <string>
+
 #include "import/karaoke_midi_file.h"
 #include "import/lyric_text.h"
 #include "song/cp932.h"
 #include "song/song_data.h"
 
 namespace kotoriba {
+
+bool IsMidiFilePath(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".mid" || extension == ".midi" || extension == ".kar";
+}
 
 ImportResult ImportMidiFile(const std::filesystem::path& path, SongData& song,
                             const ChannelOverride& channelOverride, const ImportChoices& choices) {
@@ -17,11 +26,15 @@ ImportResult ImportMidiFile(const std::filesystem::path& path, SongData& song,
     ImportResult result;
     static_cast<MelodyImport&>(result) =
         ImportMelody(file, analysis, song, channelOverride, choices);
-    // A file without song information is named by its track name, not left
-    // to a caption of empty fields.
-    if (song.info.title[0] == '\0') {
-        SetFieldText(song.info.title, Cp932Prefix(TrackTitle(file), sizeof song.info.title - 1));
-    }
+    // A file without song information is named by its XF information, else
+    // by its track name, not left to a caption of empty fields.
+    const XfSongInfo xf = XfInformation(file);
+    auto fill = [](auto& field, const std::string& text) {
+        if (field[0] == '\0') SetFieldText(field, Cp932Prefix(text, sizeof field - 1));
+    };
+    fill(song.info.title, xf.title.empty() ? TrackTitle(file) : xf.title);
+    fill(song.info.composer, xf.composer);
+    fill(song.info.lyricist, xf.lyricist);
     result.roles = analysis.role;
     return result;
 }

@@ -19,6 +19,10 @@ struct ImportResult : MelodyImport {
     std::array<ChannelRole, kChannelCount> roles{};
 };
 
+// True for the names of MIDI files: ".mid", ".midi" and ".kar" (karaoke files)
+// in any case.
+bool IsMidiFilePath(const std::filesystem::path& path);
+
 // Imports the MIDI file at path into song (which is Reset first); choices
 // override the metre, tempo and key the import finds.
 ImportResult ImportMidiFile(const std::filesystem::path& path, SongData& song,

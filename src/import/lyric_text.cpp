@@ -184,17 +184,67 @@ void PrepareLyrics(KaraokeMidiFile& file) {
     }
 }
 
+namespace {
+
+// A name as the song keeps it: without the blanks around it, in CP932.
+std::string NameText(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (LooksLikeUtf8(text)) return Utf8ToCp932(text);
+    return std::string(text);
+}
+
+// The colon-separated fields after tag of the first text event that starts
+// with it, in the XF information chunk or else the main track; none without one.
+std::vector<std::string_view> XfFields(const KaraokeMidiFile& file, std::string_view tag) {
+    for (const MidiTrack* track : {file.InfoTrack(), &file.MainTrack()}) {
+        if (!track) continue;
+        for (const MidiEvent& e : track->Events()) {
+            if (!IsText(e)) continue;
+            std::string_view text = MetaText(e);
+            if (!text.starts_with(tag)) continue;
+            text.remove_prefix(tag.size());
+            std::vector<std::string_view> fields;
+            for (std::size_t at = 0;;) {
+                const std::size_t colon = text.find(':', at);
+                fields.push_back(text.substr(at, colon - at));
+                if (colon == std::string_view::npos) break;
+                at = colon + 1;
+            }
+            return fields;
+        }
+    }
+    return {};
+}
+
+// Field index of fields as a name; "" when it is missing, empty or "-".
+std::string XfName(const std::vector<std::string_view>& fields, std::size_t index) {
+    if (index >= fields.size()) return {};
+    std::string name = NameText(fields[index]);
+    return name == "-" ? std::string() : name;
+}
+
+}  // namespace
+
 std::string TrackTitle(const KaraokeMidiFile& file) {
     for (const MidiEvent& e : file.MainTrack().Events()) {
         if (e.kind != EventKind::Meta || e.type != meta::kTrackName) continue;
-        std::string_view text = MetaText(e);
-        while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-        while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-        if (text.empty()) continue;
-        if (LooksLikeUtf8(text)) return Utf8ToCp932(text);
-        return std::string(text);
+        std::string title = NameText(MetaText(e));
+        if (!title.empty()) return title;
     }
     return {};
+}
+
+XfSongInfo XfInformation(const KaraokeMidiFile& file) {
+    const std::vector<std::string_view> header = XfFields(file, "XFhd:");
+    const std::vector<std::string_view> language = XfFields(file, "XFln:");
+    XfSongInfo info;
+    info.title = XfName(language, 1);
+    info.composer = XfName(language, 2);
+    if (info.composer.empty()) info.composer = XfName(header, 6);
+    info.lyricist = XfName(language, 3);
+    if (info.lyricist.empty()) info.lyricist = XfName(header, 7);
+    return info;
 }
 
 }  // namespace kotoriba

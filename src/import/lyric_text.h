@@ -43,4 +43,15 @@ void PrepareLyrics(KaraokeMidiFile& file);
 // or "" without one.
 std::string TrackTitle(const KaraokeMidiFile& file);
 
+// The song as the XF information header names it (CP932; "" for none). Its
+// text events stand in the XF information chunk or the main track: "XFln:"
+// language:title:composer:lyricist:..., and "XFhd:" whose seventh and eighth
+// fields are the composer and the lyricist; "-" is none.
+struct XfSongInfo {
+    std::string title;
+    std::string composer;
+    std::string lyricist;
+};
+XfSongInfo XfInformation(const KaraokeMidiFile& file);
+
 }  // namespace kotoriba

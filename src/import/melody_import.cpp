@@ -44,14 +44,14 @@ class ListBuilder {
     void Append(std::int32_t length, std::int32_t note) {
         if (list_.size() >= kMaxNoteListEntries) return;
         if (list_.size() == kMaxNoteListEntries - 1)
-            ReportError(ErrorModule::NoteConversion, kNoteListFull);
+            ReportNotice(ErrorModule::NoteConversion, kNoteListFull);
         list_.push_back({length, note});
     }
     bool Full() const { return list_.size() >= kMaxNoteListEntries; }
     void WarnOnce(ErrorCode code, bool& shown) {
         if (shown) return;
         shown = true;
-        ReportError(ErrorModule::NoteConversion, code);
+        ReportNotice(ErrorModule::NoteConversion, code);
     }
     NoteList Take() { return std::move(list_); }
 

@@ -297,6 +297,8 @@ std::string PartLabel(const MusicXmlPart& part) {
 std::optional<MusicXmlScore> LoadMusicXmlScore(const std::filesystem::path& path) {
     MusicXmlRead read = ReadMusicXmlFile(path);
     if (read.status != MusicXmlStatus::Ok) {
+        // The parser's words are for the notices; the box says it plainly.
+        if (!read.detail.empty()) ShowNoticeLine(read.detail);
         ShowErrorBox(read.message);
         return std::nullopt;
     }

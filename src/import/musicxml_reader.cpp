@@ -22,8 +22,11 @@ constexpr std::string_view kTooLargeMessage =
 constexpr std::string_view kCannotOpenMessage = "MusicXML ファイルを開けません。";
 constexpr std::string_view kBadContainerMessage =
     "MXL ファイルを展開できません（META-INF/container.xml がありません）。";
+constexpr std::string_view kBadZipMessage =
+    "MXL ファイルを展開できません（壊れているか、MXL ファイルではありません）。";
 constexpr std::string_view kMissingRootMessage = "MXL ファイルに楽譜がありません: ";
-constexpr std::string_view kBadXmlMessage = "MusicXML ファイルを読み込めません: ";
+constexpr std::string_view kBadXmlMessage =
+    "MusicXML ファイルを読み込めません（XML の書き方に誤りがあります）。";
 constexpr std::string_view kNotAScoreMessage = "MusicXML の楽譜ではありません。";
 
 constexpr std::string_view kContainerPath = "META-INF/container.xml";
@@ -80,14 +83,14 @@ MusicXmlRead InflateContainer(std::span<const std::uint8_t> bytes, std::string& 
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
     zip_error_fini(&error);
-    if (!source) return Failure(MusicXmlStatus::BadContainer, std::string(kBadContainerMessage));
+    if (!source) return Failure(MusicXmlStatus::BadContainer, std::string(kBadZipMessage));
     ZipArchive zip;
     zip_error_init(&error);
     zip.archive = zip_open_from_source(source, ZIP_RDONLY, &error);
     zip_error_fini(&error);
     if (!zip.archive) {
         zip_source_free(source);
-        return Failure(MusicXmlStatus::BadContainer, std::string(kBadContainerMessage));
+        return Failure(MusicXmlStatus::BadContainer, std::string(kBadZipMessage));
     }
 
     bool tooLarge = false;
@@ -426,8 +429,10 @@ MusicXmlRead ReadScore(const std::string& xml) {
     const pugi::xml_parse_result parsed =
         document.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_auto);
     if (!parsed) {
-        return Failure(MusicXmlStatus::BadXml, std::string(kBadXmlMessage) + parsed.description() +
-                                                   " (" + std::to_string(parsed.offset) + ")");
+        MusicXmlRead read = Failure(MusicXmlStatus::BadXml, std::string(kBadXmlMessage));
+        read.detail = std::string("XML: ") + parsed.description() + " (byte " +
+                      std::to_string(parsed.offset) + ")";
+        return read;
     }
     const pugi::xml_node partwise = document.child("score-partwise");
     const pugi::xml_node timewise = document.child("score-timewise");

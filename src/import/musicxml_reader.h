@@ -32,7 +32,6 @@ enum class MusicXmlStatus {
     NotAScore,  // well-formed XML, but neither score-partwise nor score-timewise
 };
 
-
 enum class Syllabic { Single, Begin, Middle, End };
 
 // One melody note: start and length in quarter notes from the start of the
@@ -77,6 +76,7 @@ struct MusicXmlScore {
 struct MusicXmlRead {
     MusicXmlStatus status = MusicXmlStatus::Ok;
     std::string message;  // UTF-8, for the user; empty when Ok
+    std::string detail;   // the XML parser's words beside it, or empty
     MusicXmlScore score;
 };
 

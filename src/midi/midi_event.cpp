@@ -22,7 +22,7 @@ void MusicEvent::SetData(const std::uint8_t* bytes, std::int32_t n, const Report
     bytes_.Allocate(n + kSlack);
     std::memcpy(bytes_.MutableData(), bytes, static_cast<std::size_t>(n));
     length = n;
-    if (n > kLargeData) reporter.Error(ErrorModule::MusicEvent, kDataTooLarge);
+    if (n > kLargeData) reporter.Notice(ErrorModule::MusicEvent, kDataTooLarge);
 }
 
 void MusicEvent::Reserve(std::int32_t n) {

@@ -27,6 +27,8 @@ constexpr std::int32_t kFullMasterVolume = 127;
 constexpr std::int32_t kSplitTracks = 17;
 
 void ReportM1dt(ErrorCode code) { ReportError(ErrorModule::MidiFormat1, code); }
+// The file was read all the same, repaired or in part: a notice, not a box.
+void NoticeM1dt(ErrorCode code) { ReportNotice(ErrorModule::MidiFormat1, code); }
 
 bool IsOneTrackFormat0(std::span<const std::uint8_t> image) {
     const std::optional<std::int32_t> offset = smf::HeaderOffset(image);
@@ -100,7 +102,7 @@ void MidiFormat1::ParseImage(std::span<const std::uint8_t> image, bool announceM
     if (smf::ReadU16(image, 8) != 1 || used < 10) return fail(kNotFormat1);
     std::int32_t trackCount = smf::ReadU16(image, 10);
     if (trackCount >= kMaxFormat1Tracks) {
-        ReportM1dt(kBadTrackCount);
+        NoticeM1dt(kBadTrackCount);
         trackCount = kTracksOfBadHeader;
     }
     resolution_ = smf::ReadU16(image, 12);
@@ -109,7 +111,7 @@ void MidiFormat1::ParseImage(std::span<const std::uint8_t> image, bool announceM
     tracks_.clear();
     for (std::int32_t i = 0; i < trackCount; ++i) {
         if (position_ >= used) {
-            ReportM1dt(kGeneric);  // fewer chunks than announced
+            NoticeM1dt(kGeneric);  // fewer chunks than announced
             break;
         }
         MidiTrack track = MakeFormat1Track(capacity_);
@@ -137,7 +139,7 @@ void MidiFormat1::AddMasterVolumeIfMissing(bool announce) {
     for (const MidiTrack& track : tracks_) {
         if (track.MasterVolumeIndex() >= 0) ++withVolume;
     }
-    if (withVolume > 1) ReportM1dt(kSeveralMasterVolumes);
+    if (withVolume > 1) NoticeM1dt(kSeveralMasterVolumes);
     if (withVolume > 0) return;
     std::size_t target = 0;
     for (std::size_t i = 0; i < tracks_.size(); ++i) {
@@ -147,7 +149,7 @@ void MidiFormat1::AddMasterVolumeIfMissing(bool announce) {
         }
     }
     // Repaired and going on: a notice, not a box.
-    if (announce) ReportNotice(ErrorModule::MidiFormat1, kMasterVolumeAdded);
+    if (announce) NoticeM1dt(kMasterVolumeAdded);
     tracks_[target].AddMasterVolume(kFullMasterVolume, 0);
 }
 
@@ -190,7 +192,7 @@ MidiFormat1 MidiFormat1::FromFormat0(const MidiFormat0& source, std::int32_t cap
         }
         MidiTrack& target = result.tracks_[k];
         if (target.Count() >= target.MaxEvents()) {
-            if (!fullReported) ReportError(ErrorModule::MidiTrack, kTrackTooMuchData);
+            if (!fullReported) ReportNotice(ErrorModule::MidiTrack, kTrackTooMuchData);
             fullReported = true;
             continue;
         }

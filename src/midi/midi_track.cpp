@@ -41,7 +41,7 @@ void MidiTrack::Copy(const MidiTrack& source, std::int32_t capacity) {
     capacity_ = capacity;
     buffer_.clear();
     const std::size_t n = std::min<std::size_t>(source.events_.size(), MaxEvents());
-    if (n < source.events_.size()) ReportMdtk(kTooMuchData);
+    if (n < source.events_.size()) NoticeMdtk(kTooMuchData);
     if (&source != this) events_.assign(source.events_.begin(), source.events_.begin() + n);
     events_.resize(n);
     state_ = TrackState::Notes;
@@ -49,7 +49,7 @@ void MidiTrack::Copy(const MidiTrack& source, std::int32_t capacity) {
 
 std::int32_t MidiTrack::Append(MidiEvent event) {
     if (Count() >= MaxEvents()) {
-        ReportMdtk(kTooMuchData);
+        NoticeMdtk(kTooMuchData);
         return -1;
     }
     events_.push_back(std::move(event));
@@ -58,7 +58,7 @@ std::int32_t MidiTrack::Append(MidiEvent event) {
 
 std::int32_t MidiTrack::InsertAt(std::int32_t index, MidiEvent event, InsertMode mode) {
     if (Count() >= MaxEvents()) {
-        ReportMdtk(kTooMuchData);
+        NoticeMdtk(kTooMuchData);
         return -1;
     }
     std::int32_t at = mode == InsertMode::Before ? index : index + 1;
@@ -69,7 +69,7 @@ std::int32_t MidiTrack::InsertAt(std::int32_t index, MidiEvent event, InsertMode
 
 std::int32_t MidiTrack::InsertAtTime(std::int32_t tick, MidiEvent event, InsertMode mode) {
     if (Count() >= MaxEvents()) {
-        ReportMdtk(kTooMuchData);
+        NoticeMdtk(kTooMuchData);
         return -1;
     }
     tick = std::max(tick, 0);
@@ -179,7 +179,7 @@ void MidiTrack::MergeFrom(std::span<Source> tracks) {
         // A track goes on without the heap for as long as its next event still comes first.
         for (;;) {
             if (events_.size() >= room) {
-                ReportMdtk(kTooMuchData);
+                NoticeMdtk(kTooMuchData);
                 full = true;
                 break;
             }
@@ -240,7 +240,7 @@ void MidiTrack::AddEndOfTrack(std::int32_t delta) {
 
 void MidiTrack::AddTempo(std::int32_t us) {
     if (us == 0) {
-        ReportMdtk(kBadTempoData);
+        NoticeMdtk(kBadTempoData);
         us = kDefaultTempo;
     }
     Append(TempoEvent(us));

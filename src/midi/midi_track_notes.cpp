@@ -139,7 +139,7 @@ void MidiTrack::ToOnOff() {
     std::int64_t keep = notes;
     const std::int64_t total = static_cast<std::int64_t>(events_.size()) + notes;
     if (total > MaxEvents()) {
-        ReportMdtk(kTooMuchData);
+        NoticeMdtk(kTooMuchData);
         keep = std::max<std::int64_t>(0, notes - (total - MaxEvents() + 1) / 2);
     }
     std::vector<Off> offs;
@@ -424,7 +424,7 @@ bool MidiTrack::RepairOverlaps(bool insertOffs) {
                     ++count;
                 } else {
                     if (insertOffs && !fullReported) {
-                        ReportMdtk(kTooMuchData);
+                        NoticeMdtk(kTooMuchData);
                         fullReported = true;
                     }
                     e.kind = EventKind::Void;

@@ -220,7 +220,7 @@ std::int64_t ReadProgramChange(EventInput& in, MidiEvent& e) {
     e.channel = in.Channel();
     e.value = in.Data1();
     if (in.Data1() >= 128) {
-        in.context.reporter.Error(ErrorModule::MidiTrack, kBadProgram);
+        in.context.reporter.Notice(ErrorModule::MidiTrack, kBadProgram);
         e.value = 0;
     }
     return KeepMessage(in, e, 2);
@@ -231,7 +231,7 @@ std::int64_t ReadSysEx(EventInput& in, MidiEvent& e) {
     std::int64_t close = in.statusPos + 1;
     while (close < in.end && in.bytes[close] != 0xF7) ++close;
     if (close >= in.end) {
-        in.context.reporter.Error(ErrorModule::MidiTrack, kInternal);
+        in.context.reporter.Notice(ErrorModule::MidiTrack, kInternal);
         return KeepMessage(in, e, in.end - in.statusPos);
     }
     return KeepMessage(in, e, close - in.statusPos + 1);
@@ -250,7 +250,7 @@ void ReadFixedMeta(EventInput& in, MidiEvent& e, const FixedMeta& fixed) {
     if (fixed.type == meta::kTempo) {
         std::int32_t us = (in.At(p + 3) << 16) | (in.At(p + 4) << 8) | in.At(p + 5);
         if (us == 0) {
-            in.context.reporter.Error(ErrorModule::MidiTrack, kBadTempo);
+            in.context.reporter.Notice(ErrorModule::MidiTrack, kBadTempo);
             us = kDefaultTempo;
         }
         MidiEvent tempo = TempoEvent(us);
@@ -261,7 +261,7 @@ void ReadFixedMeta(EventInput& in, MidiEvent& e, const FixedMeta& fixed) {
         const std::uint8_t power = in.At(p + 4);
         // The denominator is packed in one byte: 2^7 is the finest it holds.
         if (numerator == 0 || power == 0 || power > 7) {
-            in.context.reporter.Error(ErrorModule::MidiTrack, kBadTimeSignature);
+            in.context.reporter.Notice(ErrorModule::MidiTrack, kBadTimeSignature);
             e.value = kDefaultTimeSignature;
         } else {
             e.value = numerator * 256 + (1 << power);
@@ -295,7 +295,7 @@ std::int64_t ReadMeta(EventInput& in, MidiEvent& e) {
     }
     if (t == meta::kDeviceName) e.type = meta::kInstrumentName;
     const std::int64_t n = std::min<std::int64_t>(length, std::max<std::int64_t>(0, in.end - p));
-    if (in.statusPos + size > in.end) in.context.reporter.Error(ErrorModule::MidiTrack, kInternal);
+    if (in.statusPos + size > in.end) in.context.reporter.Notice(ErrorModule::MidiTrack, kInternal);
     if (n >= kLargeEventBytes && t != meta::kSequencerSpecific) {
         in.context.reporter.WarningOnce(ErrorModule::MidiTrack, kLargeEvent);
     }
@@ -334,12 +334,12 @@ bool ReadEvent(const std::uint8_t* bytes, std::int64_t& pos, std::int64_t end,
                std::vector<MidiEvent>& events, std::size_t maxEvents, ParseContext& context) {
     std::int32_t delta = 0;
     if (!ReadVlq(bytes, end, pos, delta) || pos >= end) {
-        context.reporter.Error(ErrorModule::MidiTrack,
-                               kInternal);  // the data ends inside the event
+        context.reporter.Notice(ErrorModule::MidiTrack,
+                                kInternal);  // the data ends inside the event
         return false;
     }
     if (events.size() >= maxEvents) {
-        context.reporter.Error(ErrorModule::MidiTrack, kTooMuchData);
+        context.reporter.Notice(ErrorModule::MidiTrack, kTooMuchData);
         return false;
     }
     std::int64_t statusPos = pos;
@@ -349,7 +349,7 @@ bool ReadEvent(const std::uint8_t* bytes, std::int64_t& pos, std::int64_t end,
         statusPos = pos - 1;
         s = context.runningStatus;
         if (kEventReaders[s] == nullptr || s == 0xFF) {
-            context.reporter.Error(ErrorModule::MidiTrack, kUndefinedEvent);
+            context.reporter.Notice(ErrorModule::MidiTrack, kUndefinedEvent);
             return false;
         }
     }
@@ -376,14 +376,14 @@ std::int32_t MidiTrack::FromChunk(std::span<const std::uint8_t> image, std::int3
         return 0;
     }
     if (start + 8 > fileEnd) {
-        reporter.Error(ErrorModule::MidiTrack, kInternal);
+        reporter.Notice(ErrorModule::MidiTrack, kInternal);
         return 0;
     }
     const std::uint8_t* h = image.data() + start + 4;
     const std::int64_t length = (std::int64_t{h[0]} << 24) | (h[1] << 16) | (h[2] << 8) | h[3];
     const std::int64_t size = length + 8;
     if (start + size > fileEnd || size > capacity) {
-        reporter.Error(ErrorModule::MidiTrack, kInternal);
+        reporter.Notice(ErrorModule::MidiTrack, kInternal);
         return 0;
     }
     buffer_.assign(image.begin() + start, image.begin() + start + size);

@@ -57,7 +57,7 @@ void MidiTrack::Serialise(std::string_view chunkId) {
             return static_cast<std::uint8_t>(n >= 0 && n <= 127 ? n : 0);
         };
         auto status = [&](std::uint8_t high) {
-            if (e.channel < 0 || e.channel > 15) ReportMdtk(kBadChannel);
+            if (e.channel < 0 || e.channel > 15) NoticeMdtk(kBadChannel);
             message.push_back(static_cast<std::uint8_t>(high | (e.channel & 0x0F)));
         };
         auto dataBytes = [&](std::int32_t n) {
@@ -127,7 +127,7 @@ void MidiTrack::Serialise(std::string_view chunkId) {
                 }
                 break;
             default:
-                ReportMdtk(kUndefinedEvent);
+                NoticeMdtk(kUndefinedEvent);
                 skipped += e.delta;
                 continue;
         }

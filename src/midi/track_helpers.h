@@ -34,6 +34,8 @@ inline constexpr std::int32_t kNoteOffVelocity = 64;
 inline constexpr std::int32_t kMaxVlq = 0x0FFFFFFF;
 
 inline void ReportMdtk(ErrorCode code) { ReportError(ErrorModule::MidiTrack, code); }
+// A repair or a cut that the track made and went on from: a notice, not a box.
+inline void NoticeMdtk(ErrorCode code) { ReportNotice(ErrorModule::MidiTrack, code); }
 
 inline std::int32_t Saturate(std::int64_t v) {
     if (v > std::numeric_limits<std::int32_t>::max())

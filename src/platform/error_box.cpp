@@ -73,14 +73,29 @@ std::vector<std::string> ConsoleErrorSink::Lines() const {
     return lines_;
 }
 
-void RecordingErrorSink::Show(const std::string& line) {
+void RecordingErrorSink::Show(const std::string& line) { Keep(line, false); }
+
+void RecordingErrorSink::ShowNotice(const std::string& line) { Keep(line, true); }
+
+void RecordingErrorSink::Keep(const std::string& line, bool notice) {
     std::lock_guard lock(mutex_);
-    lines_.push_back(line);
+    lines_.push_back({line, notice});
 }
 
 std::vector<std::string> RecordingErrorSink::Lines() const {
     std::lock_guard lock(mutex_);
-    return lines_;
+    std::vector<std::string> lines;
+    for (const RecordedLine& line : lines_) lines.push_back(line.text);
+    return lines;
+}
+
+std::vector<std::string> RecordingErrorSink::Boxes() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> boxes;
+    for (const RecordedLine& line : lines_) {
+        if (!line.notice) boxes.push_back(line.text);
+    }
+    return boxes;
 }
 
 void RecordingErrorSink::Clear() {
@@ -88,9 +103,31 @@ void RecordingErrorSink::Clear() {
     lines_.clear();
 }
 
-std::vector<std::string> RecordingErrorSink::Take() {
+std::vector<RecordedLine> RecordingErrorSink::Take() {
     std::lock_guard lock(mutex_);
     return std::exchange(lines_, {});
+}
+
+ScopedReportCollector::ScopedReportCollector()
+    : thread_(std::this_thread::get_id()), previous_(InstallErrorSink(this)) {}
+
+ScopedReportCollector::~ScopedReportCollector() { InstallErrorSink(previous_); }
+
+void ScopedReportCollector::Show(const std::string& line) { Pass(line, &ErrorSink::Show); }
+
+void ScopedReportCollector::ShowNotice(const std::string& line) {
+    Pass(line, &ErrorSink::ShowNotice);
+}
+
+void ScopedReportCollector::Pass(const std::string& line,
+                                 void (ErrorSink::*show)(const std::string&)) {
+    if (std::this_thread::get_id() == thread_) {
+        (kept_.*show)(line);
+    } else if (previous_) {
+        (previous_->*show)(line);
+    } else {
+        PrintLine(line);
+    }
 }
 
 ScopedErrorRecorder::ScopedErrorRecorder() : previous_(InstallErrorSink(&sink_)) {}

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace kotoriba {
@@ -52,18 +53,53 @@ class SilentErrorSink : public ErrorSink {
     void Show(const std::string&) override {}
 };
 
-// Keeps every line without showing it; thread-safe.
+// One kept line and whether it came as a notice.
+struct RecordedLine {
+    std::string text;
+    bool notice = false;
+};
+
+// Keeps every line without showing it, and whether it was a notice; thread-safe.
 class RecordingErrorSink : public ErrorSink {
   public:
     void Show(const std::string& line) override;
+    void ShowNotice(const std::string& line) override;
+    // Every line, boxes and notices, in order.
     std::vector<std::string> Lines() const;
+    // The lines that would have been boxes.
+    std::vector<std::string> Boxes() const;
     void Clear();
     // The lines so far, leaving none.
-    std::vector<std::string> Take();
+    std::vector<RecordedLine> Take();
 
   private:
+    void Keep(const std::string& line, bool notice);
     mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
+    std::vector<RecordedLine> lines_;
+};
+
+// Keeps the lines reported on the thread that made it while it lives (it is
+// the installed sink meanwhile); lines of other threads (a playback's) pass on
+// to the sink it replaced. A reading whose technical lines are to be summed up
+// in plain words collects them so.
+class ScopedReportCollector : public ErrorSink {
+  public:
+    ScopedReportCollector();
+    ~ScopedReportCollector() override;
+    ScopedReportCollector(const ScopedReportCollector&) = delete;
+    ScopedReportCollector& operator=(const ScopedReportCollector&) = delete;
+    void Show(const std::string& line) override;
+    void ShowNotice(const std::string& line) override;
+    // Every line kept, boxes and notices, in order.
+    std::vector<std::string> Lines() const { return kept_.Lines(); }
+    // The same lines, leaving none, each with whether it came as a notice.
+    std::vector<RecordedLine> Take() { return kept_.Take(); }
+
+  private:
+    void Pass(const std::string& line, void (ErrorSink::*show)(const std::string&));
+    std::thread::id thread_;
+    ErrorSink* previous_;
+    RecordingErrorSink kept_;
 };
 
 // Installs a RecordingErrorSink for the lifetime of the object (tests).
@@ -74,6 +110,7 @@ class ScopedErrorRecorder {
     ScopedErrorRecorder(const ScopedErrorRecorder&) = delete;
     ScopedErrorRecorder& operator=(const ScopedErrorRecorder&) = delete;
     std::vector<std::string> Lines() const { return sink_.Lines(); }
+    std::vector<std::string> Boxes() const { return sink_.Boxes(); }
     void Clear() { sink_.Clear(); }
 
   private:

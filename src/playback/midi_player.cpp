@@ -138,7 +138,7 @@ std::chrono::microseconds MidiPlayer::FirstDelay() {
 
 std::optional<std::chrono::microseconds> MidiPlayer::DelayBefore(std::int32_t index) {
     const std::int32_t delta = sequence_->Track()->At(index).delta;
-    if (delta < 0) reporter_.Error(ErrorModule::MidiPlayer, kBadDelta);
+    if (delta < 0) reporter_.Notice(ErrorModule::MidiPlayer, kBadDelta);
     if (sequence_->Resolution() <= 0 || speed_ <= 0) {
         reporter_.Error(ErrorModule::MidiPlayer, kBadTempo);
         return std::nullopt;
@@ -149,13 +149,21 @@ std::optional<std::chrono::microseconds> MidiPlayer::DelayBefore(std::int32_t in
 
 template <typename Use>
 void MidiPlayer::WithDevice(Use use) {
-    std::vector<std::string> reports;
+    std::vector<RecordedLine> reports;
     {
         std::lock_guard lock(deviceMutex_);
         use(device_);
         reports = deviceReports_.Take();
     }
-    for (const std::string& line : reports) reporter_.Line(line);
+    // A notice stays a notice: the device's words beside a refusal that the
+    // mapper's fallback got round are no box.
+    for (const RecordedLine& line : reports) {
+        if (line.notice) {
+            reporter_.NoticeLine(line.text);
+        } else {
+            reporter_.Line(line.text);
+        }
+    }
 }
 
 void MidiPlayer::Arm(std::chrono::microseconds delay, Callback callback) {
@@ -234,9 +242,10 @@ void MidiPlayer::SendEvent(const MidiEvent& event) {
     if (event.kind == EventKind::Meta) {
         if (event.type != meta::kTempo) return;
         const PlayTempo tempo = PlayTempoOf(event.value);
-        if (tempo.issue == TempoIssue::Zero) reporter_.Error(ErrorModule::MidiPlayer, kBadTempo);
+        // Both are repaired (a tempo of the player's own) and the playback goes on.
+        if (tempo.issue == TempoIssue::Zero) reporter_.Notice(ErrorModule::MidiPlayer, kBadTempo);
         if (tempo.issue == TempoIssue::TooSlow)
-            reporter_.Error(ErrorModule::MidiPlayer, kTempoTooSlow);
+            reporter_.Notice(ErrorModule::MidiPlayer, kTempoTooSlow);
         tempo_ = tempo.microsPerQuarter;
         return;
     }

@@ -236,6 +236,10 @@ std::string FormatErrorLine(ErrorModule module, ErrorCode code) {
     return TaggedLine(table.tag, code, TextOf(table, code));
 }
 
+bool IsReportOf(std::string_view line, ErrorModule module, ErrorCode code) {
+    return line.starts_with(TaggedLine(TableOf(module).tag, code, ""));
+}
+
 void ReportError(ErrorModule module, ErrorCode code) { Reporter().Error(module, code); }
 
 void ReportGeneError(ErrorCode code, std::string_view detail) {

@@ -2,7 +2,9 @@
 // Coded error reports. Every module shows a problem at once as one line, its
 // four-letter tag, the code in eight upper-case hex digits, a blank and its
 // text ("MDTK0D000002 未定義のMIDIイベントが含まれていました。"), and then goes on
-// with its own fallback.
+// with its own fallback. A line that says the module repaired, skipped or cut
+// something and went on is a notice (ReportNotice, ReportWarningOnce); only a
+// problem that stops what was asked for, or an internal fault, is a box.
 
 #include <chrono>
 #include <cstdint>
@@ -61,6 +63,10 @@ inline constexpr int kErrorModuleCount = static_cast<int>(ErrorModule::SongData)
 // The line a report of code shows, without a detail: tag, code, blank, text.
 // The text is the module's text for code, or its generic text.
 [[nodiscard]] std::string FormatErrorLine(ErrorModule module, ErrorCode code);
+
+// True when line is a report of code by module: it starts with the tag, the
+// code and the blank (a detail may follow the text).
+[[nodiscard]] bool IsReportOf(std::string_view line, ErrorModule module, ErrorCode code);
 
 // Shows the line of code. GENE 0x01000002 (out of memory) then ends the
 // program; ZRAC pauses the calling thread for 500 ms after the box.

@@ -222,7 +222,7 @@ void SongData::SetLyric(int measure, int cellInMeasure, std::string_view text, i
     const int index = CellIndex(measure, cellInMeasure);
     if (index < 0) return;
     if (text.size() >= kLyricBytes) {
-        if (text.size() > kLyricBytes) ReportError(ErrorModule::SongData, kLyricTooLong);
+        if (text.size() > kLyricBytes) ReportNotice(ErrorModule::SongData, kLyricTooLong);
         // Cut on a character boundary so that no lone lead byte is left behind.
         text = Cp932Prefix(text, kLyricBytes - 1);
     }

@@ -206,7 +206,7 @@ SongFileBytes ReadSongFile(const std::filesystem::path& path) {
     }
     const std::size_t wanted =
         static_cast<std::size_t>(std::min<std::uint64_t>(read.fileSize, kWithReserved));
-    if (read.bytes.size() < wanted) ReportError(ErrorModule::General, gene::kDataTooLarge);
+    if (read.bytes.size() < wanted) ReportNotice(ErrorModule::General, gene::kDataTooLarge);
     result.bytes = std::move(read.bytes);
     result.status = SongFileBytes::Status::Read;
     result.fileSize = read.fileSize;

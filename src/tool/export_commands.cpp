@@ -123,7 +123,7 @@ std::optional<ExportOptions> ParseOptions(int argc, char** argv) {
 }
 
 std::unique_ptr<SongData> OpenSong(const std::filesystem::path& path) {
-    if (LowerExtension(path) == ".mid") {
+    if (IsMidiFilePath(path)) {
         auto song = SongData::CreateEmpty();
         ImportMidiFile(path, *song);
         return song;

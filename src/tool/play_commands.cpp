@@ -38,12 +38,6 @@ constexpr int kOpenBeats = 4;
 constexpr int kOpenKey = 0;
 constexpr int kRenderChannel = 0;
 
-bool IsMidiFile(const std::filesystem::path& path) {
-    std::string extension = path.extension().string();
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension == ".mid";
-}
-
 struct LoadedSequence {
     MidiFormat0 sequence;
     std::int32_t measureTicks;
@@ -84,7 +78,7 @@ LoadedSequence LoadSequence(const std::filesystem::path& path, int program,
         }
         return loaded;
     }
-    if (IsMidiFile(path)) {
+    if (IsMidiFilePath(path)) {
         MidiFormat0 sequence = MidiFormat0::Read(path);
         const std::int32_t measureTicks =
             sequence.TimeSignature() ? sequence.MeasureTicks() : 4 * sequence.Resolution();

@@ -122,5 +122,20 @@ TEST(GuiErrorSinkTest, NoticesGoToTheNoticeLineNotToABox) {
     NoticeLog::Instance().Clear();
 }
 
+// A screenshot run prints a box's line as it is and a notice marked as one;
+// the notice also reaches the notice line that the picture shows.
+TEST(GuiErrorSinkTest, AScreenshotRunPrintsBoxesAndMarkedNotices) {
+    ScreenshotErrorSink sink;
+    NoticeLog::Instance().Clear();
+    ::testing::internal::CaptureStderr();
+    sink.Show("box line");
+    sink.ShowNotice("notice line");
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed, "box line\nお知らせ: notice line\n");
+    ASSERT_TRUE(QTest::qWaitFor([] { return NoticeLog::Instance().Lines().size() == 1; }, 2000));
+    EXPECT_EQ(NoticeLog::Instance().Lines()[0], QStringLiteral("notice line"));
+    NoticeLog::Instance().Clear();
+}
+
 }  // namespace
 }  // namespace kotoriba

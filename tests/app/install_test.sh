@@ -27,7 +27,7 @@ check_run() {
   local size width height
   size=$(file "$shot" | grep -o 'PNG image data, [0-9]* x [0-9]*') || fail "screenshot $(file "$shot")"
   read -r width height < <(echo "$size" | sed 's/.*, \([0-9]*\) x \([0-9]*\)/\1 \2/')
-  [ "$height" -eq 719 ] || fail "screenshot $size"
+  [ "$height" -eq 730 ] || fail "screenshot $size"
   # On a screen of pixel ratio 2 the window is twice as large.
   QT_SCALE_FACTOR=2 "$bin/kotoriba" --midi-out none --screenshot "$shot" || fail "at scale 2"
   file "$shot" | grep -q "PNG image data, $((width * 2)) x $((height * 2))" \

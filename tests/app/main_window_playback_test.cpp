@@ -121,6 +121,26 @@ TEST_F(MainWindowPlaybackTest, PlayTintsTheMeasuresInOrderAndTheChartFollows) {
 // A song that starts with two empty measures sounds at once: the silence
 // before the measure of the first note is skipped, and the tint starts at
 // that measure.
+// A new playback starts without the last note of the one before: neither
+// chart, nor the picture on its control, shows it.
+TEST_F(MainWindowPlaybackTest, ANewPlaybackStartsWithoutTheLastNote) {
+    Open({69, 71});
+    MainWindow& w = *window_;
+    for (const int notation : {1, 3}) {  // holes, then the taishogoto's keys
+        SCOPED_TRACE(notation);
+        testing::NotationCombo(w).setCurrentIndex(notation);
+        w.PlayOrStop();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Playing(); }, 5000));
+        w.PlayOrStop();
+        EXPECT_EQ(w.Holes().ChartNote(), -1);
+        EXPECT_TRUE(std::ranges::none_of(
+            w.Keyboard().Keys(), [](const KeyboardChart::Key& key) { return key.current; }));
+        EXPECT_EQ(testing::HoleChartControl(w).ShownPicture(), w.Holes().Surface());
+        EXPECT_EQ(testing::KeyboardChartControl(w).ShownPicture(), w.Keyboard().Surface());
+        w.PlayOrStop();
+    }
+}
+
 TEST_F(MainWindowPlaybackTest, LeadingEmptyMeasuresAreSkipped) {
     Open({slot::Rest, slot::Rest, 69});
     MainWindow& w = *window_;
@@ -333,17 +353,13 @@ TEST_F(MainWindowPlaybackTest, TheAccompanimentPlaysWithTheMelodyOrAlone) {
         w.MuteMelodyBox().setChecked(c.muteMelody);
         testing::KeySpin(w).setValue(-1);
         std::vector<int> tinted, chartNotes;
-        // The chart keeps the last playback's note until the first of this one.
-        const int stale = w.Holes().ChartNote();
-        bool fresh = false;
         w.PlayOrStop();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 const int cell = TintedCell(w);
                 if (cell >= 0 && (tinted.empty() || tinted.back() != cell)) tinted.push_back(cell);
                 const int note = w.Holes().ChartNote();
-                fresh = fresh || note != stale;
-                if (fresh && w.Holes().IsChartShown() && note >= 0 &&
+                if (w.Holes().IsChartShown() && note >= 0 &&
                     (chartNotes.empty() || chartNotes.back() != note)) {
                     chartNotes.push_back(note);
                 }

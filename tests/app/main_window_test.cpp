@@ -33,6 +33,7 @@
 #include "import/ui/import_dialog.h"
 #include "notation/ui/fill_view.h"
 #include "platform/error_box.h"
+#include "song/song_file.h"
 #include "song/ui/cp932_text.h"
 #include "support/midi_writer.h"
 #include "support/musicxml_writer.h"
@@ -220,6 +221,16 @@ TEST_F(MainWindowTest, CombosShowTheirItemsWhole) {
                 << label->text().toStdString();
         }
     }
+}
+
+// No control of the window lies over another, nor outside the window: the
+// edits' row, the buttons' row with the practice controls, and the notice line
+// below the buttons.
+TEST_F(MainWindowTest, NoControlLiesOverAnother) {
+    MainWindow& w = *window_;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_EQ(testing::OverlappingControls(w), std::vector<std::string>{});
 }
 
 TEST_F(MainWindowTest, EnterAndEscCloseTheWindow) {
@@ -495,6 +506,71 @@ TEST_F(MainWindowTest, AFormat1ImportShowsItsNoticeWithoutABox) {
         << window_->NoticeLineText().toStdString();
     InstallErrorSink(previous);
     NoticeLog::Instance().Clear();
+}
+
+// A file read with trouble: one box in plain words says what became of it,
+// and each technical line is a notice, once, though the dialog, the import
+// and the accompaniment each read a MIDI file.
+TEST_F(MainWindowTest, ATroubledFileGivesOneBoxAndItsLinesAsNotices) {
+    testing::TempDir dir;
+    auto format1 = [](int tracksWithNotes) {
+        testing::MidiWriter midi(1, 96);
+        midi.AddTrack().Tempo(0, 500000).EndOfTrack();
+        for (int t = 0; t < tracksWithNotes; ++t) {
+            testing::MidiChunk& track = midi.AddTrack();
+            for (int m = 0; m < 4; ++m) track.NoteOn(0, t, 69 + t, 100).NoteOff(384, t, 69 + t);
+            track.EndOfTrack();
+        }
+        return midi.Image();
+    };
+    testing::Bytes cutInTheLastTrack = format1(2);
+    cutInTheLastTrack.resize(cutInTheLastTrack.size() - 6);
+    testing::MidiWriter format0(0, 96);
+    format0.AddTrack().NoteOn(0, 0, 69, 100).NoteOff(384, 0, 69).EndOfTrack();
+    const testing::Bytes cutFormat0 = format0.Image();
+    testing::MidiWriter zeroTempo(0, 96);
+    zeroTempo.AddTrack().Tempo(0, 0).NoteOn(0, 0, 69, 100).NoteOff(768, 0, 69).EndOfTrack();
+    const std::string kCut = "MDTK0D000001 Midiのトラックデータで内部エラーが発生しました。";
+    const std::string kNotMidi =
+        "M1DT03000004 Midiファイルではないか、ファイルにマックバイナリがついています。";
+    struct Case {
+        const char* name;
+        testing::Bytes image;
+        QString box;  // empty: none
+        std::string notice;
+    };
+    const Case cases[] = {
+        {"cut-in-the-last-track.mid", cutInTheLastTrack,
+         QString::fromUtf8(kDamagedMidiMessage).arg(4), kCut},
+        {"cut-format-0.mid", testing::Bytes(cutFormat0.begin(), cutFormat0.end() - 3),
+         QString::fromUtf8(kNotAMidiFileMessage), kCut},
+        {"random-bytes.mid", testing::Bytes{0x3A, 0x91, 0x07, 0xEE, 0x12, 0x00, 0x5C, 0xB3},
+         QString::fromUtf8(kNotAMidiFileMessage), kNotMidi},
+        {"tempo-zero.mid", zeroTempo.Image(), QString::fromUtf8(kDamagedMidiMessage).arg(2),
+         "MDTK0D000005 テンポに誤りがあります。"},
+        {"random-bytes.ksd", testing::Bytes(100, 0x5C), QString::fromUtf8(kNotASongFileMessage),
+         "[0]"},
+        {"whole.mid", format1(1), QString(),
+         "M1DT03000016 マスターボリュームが設定されていませんでしたので127を設定しました。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors_.Clear();
+        window_ = std::make_unique<MainWindow>();
+        QTimer::singleShot(0, [] {
+            if (ImportDialog* dialog = ImportDialog::Instance()) {
+                dialog->OnButtonPressed(static_cast<int>(ImportButton::Import));
+                dialog->OnButtonReleased(static_cast<int>(ImportButton::Import));
+            }
+        });
+        window_->OpenSongPath(
+            QString::fromStdString(testing::WriteBytes(dir.Path(c.name), c.image).string()));
+        ASSERT_NE(window_->Song(), nullptr);
+        EXPECT_EQ(errors_.Boxes(), c.box.isEmpty() ? std::vector<std::string>{}
+                                                   : std::vector<std::string>{c.box.toStdString()});
+        const std::vector<std::string> lines = errors_.Lines();
+        EXPECT_EQ(std::ranges::count(lines, c.notice), 1);
+    }
 }
 
 // The import dialog's cancel button deletes the song: the window then shows none.

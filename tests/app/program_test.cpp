@@ -40,7 +40,7 @@ class ScreenshotTest : public ::testing::Test {
 TEST_F(ScreenshotTest, ShowsCellsBackgroundAndButtons) {
     const QRgb cell = kCellNormalColour, background = kDialogBackground.rgb();
     // The score, and the fingering chart's place at its right.
-    EXPECT_EQ(shot_.size(), QSize(ChartPanelRect().right + kChartPanelMargin, 719));
+    EXPECT_EQ(shot_.size(), QSize(ChartPanelRect().right + kChartPanelMargin, 730));
     EXPECT_EQ(shot_.pixel(0, 0), background);
     EXPECT_EQ(shot_.pixel(10, 300), background);
     for (int i = 0; i < kCellCount; ++i) {

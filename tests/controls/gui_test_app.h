@@ -5,15 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QColor>
+#include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QMetaObject>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QThread>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "controls/offscreen_control.h"
 #include "controls/queued_ui_poster.h"
 #include "platform/error_box.h"
 
@@ -74,5 +80,42 @@ class UiThreadSink : public ErrorSink {
     }
     std::vector<std::string> lines;  // UI thread only
 };
+
+// Each pair of window's shown controls (combos, spins, labels, buttons,
+// scroll bars, off-screen controls) that lie over each other, and each that
+// leaves the window, as "a / b" or "a / window".
+inline std::vector<std::string> OverlappingControls(QWidget& window) {
+    struct Placed {
+        std::string name;
+        QRect rect;  // in the window
+    };
+    std::vector<Placed> placed;
+    for (QWidget* control : window.findChildren<QWidget*>()) {
+        const bool leaf =
+            qobject_cast<QComboBox*>(control) || qobject_cast<QSpinBox*>(control) ||
+            qobject_cast<QLabel*>(control) || qobject_cast<QAbstractButton*>(control) ||
+            qobject_cast<QScrollBar*>(control) || qobject_cast<OffscreenControl*>(control);
+        // The parts of a spin or a combo are its own.
+        const bool part = qobject_cast<QComboBox*>(control->parentWidget()) ||
+                          qobject_cast<QSpinBox*>(control->parentWidget());
+        if (!leaf || part || !control->isVisibleTo(&window)) continue;
+        QString name = QString::fromLatin1(control->metaObject()->className());
+        if (!control->objectName().isEmpty()) name += u' ' + control->objectName();
+        if (auto* label = qobject_cast<QLabel*>(control)) name += u' ' + label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(control)) name += u' ' + button->text();
+        placed.push_back(
+            {name.toStdString(), QRect(control->mapTo(&window, QPoint(0, 0)), control->size())});
+    }
+    std::vector<std::string> overlaps;
+    for (std::size_t a = 0; a < placed.size(); ++a) {
+        if (!window.rect().contains(placed[a].rect))
+            overlaps.push_back(placed[a].name + " / window");
+        for (std::size_t b = a + 1; b < placed.size(); ++b) {
+            if (placed[a].rect.intersects(placed[b].rect))
+                overlaps.push_back(placed[a].name + " / " + placed[b].name);
+        }
+    }
+    return overlaps;
+}
 
 }  // namespace kotoriba::testing

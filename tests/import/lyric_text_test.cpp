@@ -101,6 +101,43 @@ TEST_F(LyricImportTest, KarTextEventsBecomeSyllablesAndTheTrackNameTheTitle) {
     EXPECT_EQ(FieldText(song->info.title), "Twinkle");
 }
 
+// A song without song information: the XF information header names it, its
+// title before the track name's, in the XF chunk or in the main track.
+TEST_F(LyricImportTest, TheXfInformationNamesTheSong) {
+    const std::string header = "XFhd:1999:JP:Pops:8 Beat:1:f1:Taki:Doi:-:-:-";
+    const std::string language = "XFln:JP:" + std::string(kSakuraCp932) + ":-:Tsuchii:-:-:-";
+    struct Case {
+        const char* name;
+        std::vector<std::string> chunkTexts;  // in an XF information chunk
+        std::vector<std::string> trackTexts;  // in the main track
+        std::string_view title, composer, lyricist;
+    };
+    const Case cases[] = {
+        {"both headers in the chunk", {header, language}, {}, kSakuraCp932, "Taki", "Tsuchii"},
+        {"no XFln: the track name", {header}, {}, "Track 1", "Taki", "Doi"},
+        {"headers in the main track", {}, {language, header}, kSakuraCp932, "Taki", "Tsuchii"},
+        {"fields left out", {}, {"XFln:L1:  Sakura  ", "XFhd:::"}, "Sakura", "", ""},
+        {"no headers", {}, {}, "Track 1", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::MidiWriter writer(0, 96);
+        testing::MidiChunk& track = writer.AddTrack().TrackName(0, "Track 1");
+        for (const std::string& text : c.trackTexts) track.Text(0, text);
+        track.NoteOn(0, 0, 72, 100).NoteOff(384, 0, 72).EndOfTrack();
+        if (!c.chunkTexts.empty()) {
+            testing::MidiChunk& info = writer.AddTrack("XFIH");
+            for (const std::string& text : c.chunkTexts) info.Text(0, text);
+            info.EndOfTrack();
+            writer.ClaimTracks(1);
+        }
+        const auto song = Import(writer);
+        EXPECT_EQ(FieldText(song->info.title), c.title);
+        EXPECT_EQ(FieldText(song->info.composer), c.composer);
+        EXPECT_EQ(FieldText(song->info.lyricist), c.lyricist);
+    }
+}
+
 // Plain text events without a karaoke header stay texts.
 TEST(LyricTextTest, TextsWithoutAKaraokeHeaderStayTexts) {
     MidiTrack track(kFileCapacity);

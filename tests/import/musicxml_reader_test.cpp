@@ -206,7 +206,15 @@ TEST(MusicXmlReaderTest, RefusesHostileAndBrokenFiles) {
         EXPECT_EQ(read.status, c.status);
         EXPECT_FALSE(read.message.empty());
         EXPECT_TRUE(read.score.parts.empty());
+        // The message is for a player; only the XML parser's words go beside it.
+        EXPECT_EQ(read.detail.empty(), c.status != MusicXmlStatus::BadXml) << read.detail;
+        if (c.status == MusicXmlStatus::BadXml) {
+            EXPECT_EQ(read.message.find("mismatch"), std::string::npos) << read.message;
+        }
     }
+    // Bytes that are no zip at all are not said to lack a container file.
+    EXPECT_EQ(Read(std::string("PK\x03\x04garbage", 11)).message.find("container.xml"),
+              std::string::npos);
 }
 
 TEST(MusicXmlReaderTest, NumbersOutOfRangeAreReadAsAbsent) {

@@ -184,9 +184,8 @@ TEST_F(MidiFormat0Test, FileErrorsEndOnlyTheOperation) {
     const std::filesystem::path unwritable = dir.Path("no-such-folder") / "out.mid";
     EXPECT_FALSE(tune.Write(unwritable));
     const std::string cannotWrite = FormatErrorLine(ErrorModule::General, gene::kCannotWriteFile);
-    EXPECT_EQ(recorder.Lines(),
-              std::vector<std::string>{cannotWrite + " [" + unwritable.string() +
-                                       " (No such file or directory)]"});
+    EXPECT_EQ(recorder.Lines(), std::vector<std::string>{cannotWrite + " [" + unwritable.string() +
+                                                         " (No such file or directory)]"});
     EXPECT_EQ(Notes(tune), kTuneNotes);  // nothing of the song is lost
 }
 
@@ -425,6 +424,13 @@ TEST_F(MidiFormat0Test, BrokenFilesGiveTheirReportsAndFallbacks) {
         recorder.Clear();
         MidiFormat0 sequence = MidiFormat0::Read(testing::WriteBytes(dir.Path(c.name), c.image));
         EXPECT_EQ(recorder.Lines(), c.lines);
+        // Only bytes that are no MIDI file at all give a box; every repair,
+        // skip and cut that the reading went on from is a notice.
+        std::vector<std::string> refusals;
+        std::ranges::copy_if(c.lines, std::back_inserter(refusals), [](const std::string& line) {
+            return line.starts_with("M1DT03000004 ") || line.starts_with("MDTK0D000007 ");
+        });
+        EXPECT_EQ(recorder.Boxes(), refusals);
         EXPECT_EQ(sequence.State(), TrackState::Notes);
         ASSERT_NE(sequence.Track(), nullptr);
         EXPECT_EQ(Notes(sequence).size(), c.notes);
@@ -465,7 +471,7 @@ TEST_F(MidiFormat0Test, TheRunningStatusBelongsToTheFileBeingRead) {
 
 TEST_F(MidiFormat0Test, AFormat1FileLargerThanTheCapacityIsRefused) {
     MidiFormat0 sequence = MidiFormat0::Read(Tune(1).WriteTo(dir.Path("big.mid")), 40);
-    EXPECT_EQ(recorder.Lines(), std::vector<std::string>{"M1DT03000019 データが大きすぎます。"});
+    EXPECT_EQ(recorder.Boxes(), std::vector<std::string>{"M1DT03000019 データが大きすぎます。"});
     EXPECT_EQ(sequence.Track()->Count(), 0);
 }
 

@@ -337,6 +337,23 @@ TEST_F(MidiPlayerTest, WithoutDeviceOnlyTheFirstPlaybackReports) {
               std::vector<std::string>{FormatErrorLine(ErrorModule::MidiControl, 0x07000001)});
 }
 
+// The mapper refused and device 0 taken instead: the device's words are a
+// notice, and the playback sounds.
+TEST_F(MidiPlayerTest, AMapperRefusalThatDeviceZeroGetsRoundIsNoBox) {
+    auto output = std::make_shared<testing::FakeMidiOutput>(
+        1, std::map<int, int>{{kMidiMapper, midi_out::kNoMidiPort}});
+    output_ = output;
+    Listener listener;
+    control_.Play(Song(kFastTempo, 77, {{0, 60, kQuarter}}), listener.End(), listener.Events(),
+                  LeadingSilence::Trim);
+    ASSERT_TRUE(listener.WaitForEnd());
+    WaitUntilIdle();
+    EXPECT_EQ(errors_.Lines().size(), 1u);
+    EXPECT_TRUE(errors_.Boxes().empty());
+    EXPECT_TRUE(std::ranges::any_of(output->Messages(),
+                                    [](const std::string& m) { return m == "90 3c 64"; }));
+}
+
 // A sequence that holds nothing playable (a file that could not be read) is
 // reported and its playback ends at once with the end callback: nothing waits
 // for a Stop.

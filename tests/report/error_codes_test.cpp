@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/error_box.h"
@@ -72,7 +73,11 @@ TEST(ErrorCodes, LinesReadTagCodeAndText) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(FormatErrorLine(c.module, c.code), c.line);
+        EXPECT_TRUE(IsReportOf(c.line, c.module, c.code));
+        EXPECT_FALSE(IsReportOf(c.line, c.module, c.code + 1));
     }
+    EXPECT_TRUE(IsReportOf("GENE01000007 text [a path]", ErrorModule::General, 0x01000007));
+    EXPECT_FALSE(IsReportOf("GENE010000070 text", ErrorModule::General, 0x01000007));
 }
 
 TEST(ErrorCodes, ReportGoesToTheInstalledSink) {
@@ -81,6 +86,28 @@ TEST(ErrorCodes, ReportGoesToTheInstalledSink) {
     ASSERT_EQ(recorder.Lines().size(), 1u);
     EXPECT_EQ(recorder.Lines()[0],
               "M0DT04000004 MIDIファイルではないか、ファイルにマックバイナリがついています。");
+}
+
+// A collector keeps what its own thread reports, boxes and notices alike; a
+// report of another thread meanwhile reaches the sink it replaced as it came.
+TEST(ErrorCodes, ACollectorKeepsItsOwnThreadsLinesOnly) {
+    ScopedErrorRecorder recorder;
+    std::vector<std::string> kept;
+    {
+        ScopedReportCollector collector;
+        ReportError(ErrorModule::MidiFormat0, 0x04000004);
+        ReportNotice(ErrorModule::MidiFormat1, 0x03000016);
+        std::thread([] { ReportNotice(ErrorModule::MidiTrack, 0x0D00000C); }).join();
+        kept = collector.Lines();
+    }
+    ReportError(ErrorModule::MidiTrack, 0x0D000002);
+    EXPECT_EQ(kept,
+              (std::vector<std::string>{FormatErrorLine(ErrorModule::MidiFormat0, 0x04000004),
+                                        FormatErrorLine(ErrorModule::MidiFormat1, 0x03000016)}));
+    EXPECT_EQ(recorder.Lines(),
+              (std::vector<std::string>{FormatErrorLine(ErrorModule::MidiTrack, 0x0D00000C),
+                                        FormatErrorLine(ErrorModule::MidiTrack, 0x0D000002)}));
+    EXPECT_EQ(recorder.Boxes(), std::vector<std::string>{recorder.Lines()[1]});
 }
 
 TEST(ErrorCodes, GeneDetailInBracketsAndOnlyOutOfMemoryEndsTheProgram) {

@@ -205,7 +205,13 @@ TEST(ToolCommands, ImportTakesAMusicXmlScoreAndItsParts) {
     std::ofstream(broken) << "<score-partwise><part-list>";
     const ToolRun refused = Tool("import " + broken.string());
     EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.json()["reports"].toArray().size(), 1);
+    // The XML parser's words, then the plain message.
+    const QJsonArray reports = refused.json()["reports"].toArray();
+    ASSERT_EQ(reports.size(), 2);
+    EXPECT_TRUE(reports[0].toString().startsWith(QStringLiteral("XML: "))) << refused.out;
+    EXPECT_EQ(
+        reports[1].toString(),
+        QStringLiteral("MusicXML ファイルを読み込めません（XML の書き方に誤りがあります）。"));
 }
 
 #ifdef KOTORIBA_TOOL_EXPORT

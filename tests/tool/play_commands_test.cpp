@@ -34,12 +34,12 @@ std::vector<std::string> NoteOns(const std::filesystem::path& path) {
     return ons;
 }
 
-TEST(PlayCommand, AnImportedSongPlaysWithItsAccompanimentAsAsked) {
-    testing::TempDir dir;
-    // The melody on channel 2, a bass on channel 1 and drums on channel 10.
+// The melody on channel 2, a bass on channel 1 and drums on channel 10.
+std::filesystem::path WriteKaraokeFile(const std::filesystem::path& path,
+                                       std::uint32_t microsPerQuarter = 500000) {
     testing::MidiWriter writer(0, 96);
     testing::MidiChunk& track = writer.AddTrack();
-    track.Tempo(0, 500000).TimeSignature(0, 4, 2).Program(0, 0, 33);
+    track.Tempo(0, microsPerQuarter).TimeSignature(0, 4, 2).Program(0, 0, 33);
     track.NoteOn(0, 0, 40, 90).NoteOn(0, 9, 36, 100);
     const int melody[] = {72, 74, 76, 77, 79, 77, 76, 74};
     for (int i = 0; i < 8; ++i) {
@@ -49,7 +49,18 @@ TEST(PlayCommand, AnImportedSongPlaysWithItsAccompanimentAsAsked) {
         if (i == 3) track.NoteOff(0, 0, 40).NoteOn(0, 0, 43, 90);
     }
     track.NoteOff(0, 0, 43).EndOfTrack();
-    const std::filesystem::path file = writer.WriteTo(dir.Path("karaoke.mid"));
+    return writer.WriteTo(path);
+}
+
+bool AnyOnChannel(const std::vector<std::string>& ons, char channel) {
+    return std::any_of(ons.begin(), ons.end(), [channel](const std::string& on) {
+        return on[0] == channel && on[1] == ':';
+    });
+}
+
+TEST(PlayCommand, AnImportedSongPlaysWithItsAccompanimentAsAsked) {
+    testing::TempDir dir;
+    const std::filesystem::path file = WriteKaraokeFile(dir.Path("karaoke.mid"));
 
     struct Case {
         const char* flags;
@@ -72,10 +83,7 @@ TEST(PlayCommand, AnImportedSongPlaysWithItsAccompanimentAsAsked) {
         auto has = [&](const std::string& on) {
             return std::find(ons.begin(), ons.end(), on) != ons.end();
         };
-        const bool melodySent = std::any_of(ons.begin(), ons.end(), [](const std::string& on) {
-            return on[0] == '0' && on[1] == ':';
-        });
-        EXPECT_EQ(melodySent, c.melody);
+        EXPECT_EQ(AnyOnChannel(ons, '0'), c.melody);
         // The bass takes the melody's channel in the file; the drums keep theirs.
         EXPECT_EQ(has("1:40"), c.accompaniment);
         EXPECT_EQ(has("1:43"), c.accompaniment);
@@ -85,6 +93,28 @@ TEST(PlayCommand, AnImportedSongPlaysWithItsAccompanimentAsAsked) {
     for (const char* flags : {"--accompaniment", "--import --mute-melody"}) {
         EXPECT_EQ(Tool("play " + file.string() + " " + flags + " --midi-out none").status, 2)
             << flags;
+    }
+}
+
+// A karaoke file named .kar or .midi is a MIDI file as a .mid is: played as it
+// stands (the file's channels, drums too), or imported with --import.
+TEST(PlayCommand, KarAndMidiFilesPlayAsMidiFiles) {
+    testing::TempDir dir;
+    for (const char* name : {"karaoke.kar", "karaoke.MIDI"}) {
+        // Quick: a file plays at its own tempo.
+        const std::filesystem::path file = WriteKaraokeFile(dir.Path(name), 125000);
+        for (const bool import : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (import ? " imported" : " as it stands"));
+            const std::filesystem::path record = dir.Path("record.txt");
+            std::filesystem::remove(record);
+            const auto run = Tool("play " + file.string() + (import ? " --import" : "") +
+                                  " --tempo 300 --midi-out record:" + record.string());
+            ASSERT_EQ(run.status, 0) << run.out;
+            const std::vector<std::string> ons = NoteOns(record);
+            EXPECT_EQ(std::count(ons.begin(), ons.end(), "1:72"), import ? 0 : 1);
+            EXPECT_EQ(std::count(ons.begin(), ons.end(), "9:36"), import ? 0 : 1);
+            EXPECT_EQ(AnyOnChannel(ons, '0'), true);
+        }
     }
 }
 

@@ -22,6 +22,7 @@
 #include "platform/ui_post.h"
 #include "playback/midi_player.h"
 #include "playback/playback_control.h"
+#include "report/error_codes.h"
 #include "song/song_tables.h"
 
 namespace kotoriba {
@@ -40,13 +41,15 @@ constexpr int kCloseDelayMs = 100;
 
 // The template's size and its channel list, in dialog units; the list shows
 // one line, its drop-down the template's height.
-constexpr int kDialogWidthUnits = 143, kDialogHeightUnits = 108;
+constexpr int kDialogWidthUnits = 143, kDialogHeightUnits = 117;
 constexpr int kListX = 7, kListY = 7, kListWidth = 64, kListDropHeight = 87;
 constexpr int kListHeight = 20;
 
-// Below the buttons: the findings, then metre, tempo and key (dialog units).
+// Below the buttons: the findings, then metre, tempo and key (dialog units),
+// then the notice line (pixels).
 constexpr int kFindingsY = 51, kFindingsHeight = 38;
 constexpr int kChoiceY = 92, kChoiceHeight = 12;
+constexpr int kNoticeLineHeight = 14;
 
 constexpr std::array<ButtonSpec, kImportButtonCount> kButtons = {{
     {kImportLabel, {20, 40, 108, 67}},
@@ -82,12 +85,67 @@ QString ImportFindingsText(const ImportResult& f) {
 
 std::unique_ptr<SongData> ImportDialog::Run(QWidget* parent, std::unique_ptr<SongData> song,
                                             const std::filesystem::path& path,
-                                            std::optional<int>* importedChannel) {
+                                            ImportDialogOutcome* outcome) {
     if (!song) song = SongData::CreateEmpty();
     ImportDialog dialog(std::move(song), path, parent);
     dialog.exec();
-    if (importedChannel) *importedChannel = dialog.Song() ? dialog.ImportedChannel() : std::nullopt;
+    if (outcome) {
+        outcome->importedChannel = dialog.Song() ? dialog.ImportedChannel() : std::nullopt;
+        outcome->fileMessage = dialog.Song() ? dialog.FileMessage() : QString();
+    }
     return dialog.TakeSong();
+}
+
+namespace {
+
+// Lines of a reading that tell of a file's ways, not of damage: a master
+// volume set or found twice, a long event (a voice setting may be one).
+bool IsRoutineReport(const std::string& line) {
+    struct Report {
+        ErrorModule module;
+        ErrorCode code;
+    };
+    static constexpr Report kRoutine[] = {
+        {ErrorModule::MidiFormat1, 0x03000006},  // several master volumes
+        {ErrorModule::MidiFormat1, 0x03000016},  // a master volume set
+        {ErrorModule::MidiTrack, 0x0D000009},    // several master volumes (the generic text)
+        {ErrorModule::MidiTrack, 0x0D000011},    // several master volumes
+        {ErrorModule::MidiTrack, 0x0D00000B},    // an event of 256 bytes or more
+        {ErrorModule::MusicEvent, 0x06000001},   // the same, stored
+    };
+    return std::ranges::any_of(kRoutine,
+                               [&](const Report& r) { return IsReportOf(line, r.module, r.code); });
+}
+
+bool AnyReportOf(const std::vector<std::string>& lines, ErrorModule module, ErrorCode code) {
+    return std::ranges::any_of(
+        lines, [&](const std::string& line) { return IsReportOf(line, module, code); });
+}
+
+}  // namespace
+
+QString ImportDialog::FileMessage() const {
+    if (!song_ || !importedChannel_) return {};
+    const std::vector<std::string>& lines = readingReports_;
+    if (std::ranges::all_of(lines, IsRoutineReport)) return {};
+    if (AnyReportOf(lines, ErrorModule::General, gene::kCannotOpenFile)) {
+        return QString::fromUtf8(kMidiNotOpenedMessage);
+    }
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path_, error);
+    constexpr ErrorCode kFormat1TooLarge = 0x03000019;
+    if (AnyReportOf(lines, ErrorModule::MidiFormat1, kFormat1TooLarge) ||
+        (!error && size > static_cast<std::uintmax_t>(kFileCapacity))) {
+        return QString::fromUtf8(kMidiTooLargeMessage);
+    }
+    if (song_->measureCount <= 0) return QString::fromUtf8(kNotAMidiFileMessage);
+    return QString::fromUtf8(kDamagedMidiMessage).arg(song_->measureCount);
+}
+
+void ImportDialog::ShowAsNotices(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        if (shownNotices_.insert(line).second) ShowNoticeLine(line);
+    }
 }
 
 QString ImportButtonControlName(ImportButton button) {
@@ -125,14 +183,22 @@ void ImportDialog::SetUpDialog() {
     CreateButtons();
     // The program's notices (the import's among them) show here too.
     noticeLine_ = new NoticeLine(this);
-    noticeLine_->setGeometry(4, height() - 16, width() - 8, 14);
+    const QRect choices = DialogUnitRect(kListX, kChoiceY, 0, kChoiceHeight);
+    noticeLine_->setGeometry(4, choices.bottom() + 2, width() - 8, kNoticeLineHeight);
     if (scoreFile_) {
         // A score that cannot be read has been reported; its list stays empty.
         score_ = LoadMusicXmlScore(path_);
         FillPartList();
         return;
     }
-    previewSequence_ = std::make_unique<MidiFormat0>(MidiFormat0::Read(path_, kFileCapacity));
+    {
+        // Reading the file says what is wrong with it; the window sums it up
+        // after the import (FileMessage).
+        ScopedReportCollector reading;
+        previewSequence_ = std::make_unique<MidiFormat0>(MidiFormat0::Read(path_, kFileCapacity));
+        readingReports_ = reading.Lines();
+    }
+    ShowAsNotices(readingReports_);
     FillChannelList();
     CreateChoiceControls();
     ShowFindings();
@@ -177,11 +243,11 @@ void ImportDialog::CreateChoiceControls() {
 // A first import into a scratch song finds what the dialog offers; its reports
 // wait for the real import, which shows them.
 void ImportDialog::ShowFindings() {
-    RecordingErrorSink quiet;
-    ErrorSink* previous = InstallErrorSink(&quiet);
-    std::unique_ptr<SongData> scratch = SongData::CreateEmpty();
-    findings_ = ImportMidiFile(path_, *scratch);
-    InstallErrorSink(previous);
+    {
+        ScopedReportCollector quiet;
+        std::unique_ptr<SongData> scratch = SongData::CreateEmpty();
+        findings_ = ImportMidiFile(path_, *scratch);
+    }
 
     findingsLabel_->setText(ImportFindingsText(findings_));
     beatsSpin_->setValue(findings_.beats);
@@ -297,7 +363,21 @@ void ImportDialog::RunImport() {
     ChannelOverride useSelected;
     if (selected >= 0)
         useSelected = [selected](int& channel, const KaraokeMidiFile&) { channel = selected; };
-    importedChannel_ = ImportMidiFile(path_, *song_, useSelected, Choices()).melodyChannel;
+    // The import reads the file again: what the reading said has been shown.
+    // Its own notices join them; a box that is not the reading's stays a box.
+    std::vector<RecordedLine> reports;
+    {
+        ScopedReportCollector importing;
+        importedChannel_ = ImportMidiFile(path_, *song_, useSelected, Choices()).melodyChannel;
+        reports = importing.Take();
+    }
+    for (const RecordedLine& report : reports) {
+        if (report.notice || shownNotices_.contains(report.text)) {
+            ShowAsNotices({report.text});
+        } else {
+            ShowErrorBox(report.text);
+        }
+    }
 }
 
 void ImportDialog::StartPreview() {

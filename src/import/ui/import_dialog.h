@@ -15,9 +15,11 @@
 // How the main window opens a ".mid" path (any case of the extension):
 //
 //     if (!song_) song_ = SongData::CreateEmpty();
-//     song_ = ImportDialog::Run(this, std::move(song_), path);
+//     ImportDialogOutcome outcome;
+//     song_ = ImportDialog::Run(this, std::move(song_), path, &outcome);
 //     if (!song_) return;  // the cancel button: no song until another file is opened
 //     ...set the scroll range, fill the view, caption and tempo from *song_
+//     if (!outcome.fileMessage.isEmpty()) ...show it in a box
 //
 // Run blocks in the dialog's modal loop. A preview still playing when the
 // dialog closes is stopped before Run returns, so the main window may start its
@@ -32,6 +34,9 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "controls/button_picture.h"
 #include "controls/dialog_colours.h"
@@ -68,6 +73,29 @@ inline const QColor kImportButtonTextColour{127, 127, 0};
 // line for a metre that does not fit or changes within the song.
 QString ImportFindingsText(const ImportResult& findings);
 
+// What the window says, once and in plain words, after importing a MIDI file
+// that could not be read whole; the technical lines are in the notices.
+inline constexpr const char* kMidiNotOpenedMessage =
+    "このファイルを開けませんでした。楽譜は空です。";
+inline constexpr const char* kMidiTooLargeMessage =
+    "このMIDIファイルは大きすぎるため読めませんでした。楽譜は空です。";
+inline constexpr const char* kNotAMidiFileMessage =
+    "このファイルはMIDIファイルではないか、壊れているため読めませんでした。楽譜は空です。";
+// %1: the measures of the song made from what could be read.
+inline constexpr const char* kDamagedMidiMessage =
+    "このMIDIファイルには壊れているところがあります。読めたところから%1小節の楽譜を作りました。"
+    "くわしくは「お知らせ」をクリックしてご覧ください。";
+
+// What Run gives back beside the song.
+struct ImportDialogOutcome {
+    // The MIDI channel (0-based) the import button wrote into the song; empty
+    // when no MIDI channel was imported.
+    std::optional<int> importedChannel;
+    // One of the messages above for a MIDI file read with trouble and
+    // imported; empty otherwise.
+    QString fileMessage;
+};
+
 // Labels (UTF-8): an ideographic space and a space place the text on the face.
 inline constexpr const char* kImportLabel = "　 読　込";
 inline constexpr const char* kCancelLabel = "　 取　消";
@@ -81,12 +109,12 @@ class ImportDialog : public QDialog {
     // Runs the dialog modally over parent for the MIDI file at path and gives
     // the song back: filled by the import button, null after the cancel button,
     // as it was when the dialog is closed otherwise (Esc, the close box). A null
-    // song on entry is replaced by an empty one. importedChannel, when given,
-    // gets the MIDI channel (0-based) the import button wrote into the song,
-    // and stays empty when no MIDI channel was imported.
+    // song on entry is replaced by an empty one. outcome, when given, gets the
+    // channel imported and the message on the file's trouble. Reading the file
+    // shows no box: its reports go to the notices, each once.
     static std::unique_ptr<SongData> Run(QWidget* parent, std::unique_ptr<SongData> song,
                                          const std::filesystem::path& path,
-                                         std::optional<int>* importedChannel = nullptr);
+                                         ImportDialogOutcome* outcome = nullptr);
 
     ImportDialog(std::unique_ptr<SongData> song, std::filesystem::path path,
                  QWidget* parent = nullptr);
@@ -113,6 +141,8 @@ class ImportDialog : public QDialog {
     bool ListsParts() const { return score_.has_value(); }
     // The MIDI channel the last import wrote into the song; empty before one.
     std::optional<int> ImportedChannel() const { return importedChannel_; }
+    // The message on the file's trouble after an import (ImportDialogOutcome).
+    QString FileMessage() const;
 
     // The choices the import is run with (what it found, unless changed).
     ImportChoices Choices() const;
@@ -138,6 +168,8 @@ class ImportDialog : public QDialog {
     void OnPreviewEnded(std::uint64_t preview);
     void SetPlayLabel(const char* label);
     void ShutDown();
+    // Each line not yet shown goes to the notices.
+    void ShowAsNotices(const std::vector<std::string>& lines);
 
     std::filesystem::path path_;
     std::unique_ptr<SongData> song_;
@@ -155,6 +187,8 @@ class ImportDialog : public QDialog {
     QComboBox* channelList_ = nullptr;
     ImportResult findings_;
     std::optional<int> importedChannel_;
+    std::vector<std::string> readingReports_;  // what reading the file said
+    std::set<std::string> shownNotices_;
     QLabel* findingsLabel_ = nullptr;
     QSpinBox* beatsSpin_ = nullptr;
     QSpinBox* tempoSpin_ = nullptr;

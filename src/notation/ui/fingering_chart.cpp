@@ -122,9 +122,11 @@ void ChartPicture::AttachControl(OffscreenControl& control, const PixelRect& rec
         [redraw = std::move(redraw)](int, int, int) { redraw(); }, slot_);
 }
 
+void ChartPicture::CopyToControl() { ShowPictureSlot(slot_); }
+
 void ChartPicture::ShowChart() {
     if (!shown_) return;
-    ShowPictureSlot(slot_);
+    CopyToControl();
     if (slot_.control) {
         slot_.control->setVisible(true);
         slot_.control->raise();
@@ -325,6 +327,16 @@ void ShowPlayedNote(int note, Notation notation, HoleChart& holes, KeyboardChart
         holes.ShowChart();
     }
     place.chartNote = note;
+}
+
+void ClearPlayedNote(HoleChart& holes, KeyboardChart& keys, ChartPlace& place) {
+    holes.SetChartNote(-1);
+    holes.DrawChart();
+    holes.CopyToControl();
+    keys.SetCurrentNote(-1);
+    keys.DrawChart();
+    keys.CopyToControl();
+    place.chartNote = -1;
 }
 
 }  // namespace kotoriba

@@ -26,6 +26,8 @@ class ChartPicture {
 
     // Copies the picture to the control, only while the chart is shown.
     void ShowChart();
+    // Copies the picture to the control, shown or not.
+    void CopyToControl();
     // A chart that is not shown keeps its place but is hidden.
     void SetChartShown(bool shown);
     bool IsChartShown() const { return shown_; }
@@ -128,6 +130,10 @@ struct ChartPlace {
 // notation shows note. Nothing is redrawn for the note already shown.
 void ShowPlayedNote(int note, Notation notation, HoleChart& holes, KeyboardChart& keys,
                     ChartPlace& place);
+
+// A playback's start: neither chart shows a note, nor keeps the last
+// playback's on its control, until the first note of this one sounds.
+void ClearPlayedNote(HoleChart& holes, KeyboardChart& keys, ChartPlace& place);
 
 // The name of a note for the charts' titles, "C4" for 60, "G#4" for 68 (UTF-8 sharp).
 QString ChartNoteName(int note);

@@ -171,7 +171,9 @@ TEST_F(MidiImportDialogTest, LooksAsTheProgramsDialogsDo) {
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("MIDI インポート"));
-    EXPECT_EQ(dialog.size(), QSize(250, 162));
+    EXPECT_EQ(dialog.size(), QSize(250, 176));
+    // The notice line below the choices too.
+    EXPECT_EQ(testing::OverlappingControls(dialog), std::vector<std::string>{});
     const QImage shown = dialog.grab().toImage();
     EXPECT_EQ(QColor(shown.pixel(5, 75)), kDialogBackground);
 
@@ -270,10 +272,11 @@ TEST_F(MidiImportDialogTest, TheSelectedChannelIsImported) {
             if (c.row >= 0) list.setCurrentIndex(c.row);
             Click(dialog, ImportButton::Import);
         });
-        std::optional<int> imported;
-        song = ImportDialog::Run(nullptr, std::move(song), path, &imported);
+        ImportDialogOutcome outcome;
+        song = ImportDialog::Run(nullptr, std::move(song), path, &outcome);
         ASSERT_NE(song, nullptr);
-        EXPECT_EQ(imported, c.channel);
+        EXPECT_EQ(outcome.importedChannel, c.channel);
+        EXPECT_TRUE(outcome.fileMessage.isEmpty());
         // The import may move a low line into the flutes' register by octaves.
         const int first = song->GetCell(0, 0).slot[0];
         EXPECT_EQ((first - c.firstNote) % 12, 0) << first;
