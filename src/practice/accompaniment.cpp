@@ -60,6 +60,26 @@ int StandInChannel(const Accompaniment& accompaniment, int playChannel) {
     return own;  // sixteen channels in use: the two parts share one
 }
 
+// The mean velocity of the sounding notes on channel; 0 when there are none.
+template <typename Events>
+int MeanVelocity(const Events& events, int channel) {
+    std::int64_t sum = 0;
+    std::int64_t count = 0;
+    for (const MidiEvent& event : events) {
+        if ((event.channel & 0x0F) != channel || !Sounds(event)) continue;
+        sum += event.velocity;
+        ++count;
+    }
+    return count > 0 ? static_cast<int>((sum + count / 2) / count) : 0;
+}
+
+// velocity × to / from, kept a sounding velocity (1..127).
+std::int32_t ScaledVelocity(std::int32_t velocity, int from, int to) {
+    if (from <= 0 || to <= 0 || from == to) return velocity;
+    const std::int64_t scaled = (static_cast<std::int64_t>(velocity) * to + from / 2) / from;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(scaled, 1, 127));
+}
+
 MidiEvent MutedMelodyCue(const MidiEvent& note) {
     MidiEvent cue;
     cue.kind = EventKind::Meta;
@@ -101,7 +121,8 @@ std::optional<Accompaniment> TakeAccompaniment(const MidiFormat0& file, int melo
     }
     if (!sounds) return std::nullopt;
     track.AddEndOfTrack(static_cast<std::int32_t>(std::max<std::int64_t>(end - last, 0)));
-    Accompaniment result{MidiFormat0(kFileCapacity), melodyChannel};
+    Accompaniment result{MidiFormat0(kFileCapacity), melodyChannel,
+                         MeanVelocity(source->Events(), melodyChannel)};
     result.sequence.SetResolution(file.Resolution());
     result.sequence.SetTrack(std::move(track));
     result.sequence.SetState(TrackState::Notes);
@@ -138,6 +159,7 @@ MidiFormat0 WithAccompaniment(const MidiFormat0& play, const Accompaniment& acco
     const std::int32_t from = accompaniment.sequence.Resolution();
     const std::int32_t to = play.Resolution();
     const int standIn = StandInChannel(accompaniment, playChannel);
+    const int playVelocity = play.Track() ? MeanVelocity(play.Track()->Events(), playChannel) : 0;
     tick = 0;
     if (const MidiTrack* track = accompaniment.sequence.Track()) {
         for (const MidiEvent& event : track->Events()) {
@@ -145,6 +167,10 @@ MidiFormat0 WithAccompaniment(const MidiFormat0& play, const Accompaniment& acco
             if (!IsChannelEvent(event)) continue;
             TimedEvent copy{Scaled(tick, from, to), event};
             if ((event.channel & 0x0F) == playChannel) copy.event.channel = standIn;
+            if (Sounds(event)) {
+                copy.event.velocity =
+                    ScaledVelocity(event.velocity, accompaniment.melodyVelocity, playVelocity);
+            }
             if (event.kind == EventKind::Note) {
                 copy.event.duration = static_cast<std::int32_t>(
                     std::max<std::int64_t>(1, Scaled(event.duration, from, to)));

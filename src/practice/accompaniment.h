@@ -13,8 +13,9 @@
 namespace kotoriba {
 
 struct Accompaniment {
-    MidiFormat0 sequence;   // channel events only, at the file's resolution, state Notes
-    int melodyChannel = 0;  // the file's channel the song was imported from (0-based)
+    MidiFormat0 sequence;    // channel events only, at the file's resolution, state Notes
+    int melodyChannel = 0;   // the file's channel the song was imported from (0-based)
+    int melodyVelocity = 0;  // the mean velocity of the melody's notes in the file; 0: none
 };
 
 enum class MelodyPart : int { Play, Mute };
@@ -34,6 +35,8 @@ std::optional<int> MutedMelodyNote(const MidiEvent& event);
 // accompaniment's events added at their times, converted to its resolution.
 // An accompaniment channel that is playChannel moves to a free channel (the
 // melody's own in the file when it can). Mute replaces the melody's notes by cues.
+// The accompaniment's velocities are scaled by the play melody's mean velocity
+// over the file melody's, so the two parts keep the balance the file gave them.
 MidiFormat0 WithAccompaniment(const MidiFormat0& play, const Accompaniment& accompaniment,
                               int playChannel, MelodyPart melody);
 

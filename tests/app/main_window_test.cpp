@@ -395,19 +395,36 @@ TEST_F(MainWindowTest, TheOpenButtonStartsInTheArchiveFolder) {
         QDir::setCurrent(previous);
 
         QString shownFolder, fileName, firstFilter;
+        QStringList boxes;
+        int answers = 0;
         QTimer user;
+        // The user answers the open dialog; any box on the way is noted and
+        // closed, and a dialog that refuses the answer three times is
+        // cancelled, so that a fault fails the test instead of hanging it.
         QObject::connect(&user, &QTimer::timeout, [&] {
-            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                shownFolder = dialog->directory().absolutePath();
-                firstFilter = dialog->selectedNameFilter();
-                if (auto* edit = dialog->findChild<QLineEdit*>()) fileName = edit->text();
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                boxes << box->text();
+                box->reject();
+            } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                if (answers++ == 0) {
+                    shownFolder = dialog->directory().absolutePath();
+                    firstFilter = dialog->selectedNameFilter();
+                    if (auto* edit = dialog->findChild<QLineEdit*>()) fileName = edit->text();
+                }
+                if (answers > 3) {
+                    dialog->reject();
+                    return;
+                }
                 dialog->selectFile(song);
                 QMetaObject::invokeMethod(dialog, "accept");
-                user.stop();
             }
         });
         user.start(5);
         window_->OnButtonPressed(static_cast<int>(MainButton::Open));
+        user.stop();
+        EXPECT_EQ(answers, 1);
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
         EXPECT_EQ(QDir(shownFolder), QDir(withArchive ? archive : start.path()));
         // The dialog starts on the filter that shows songs and MIDI files alike.
         EXPECT_EQ(firstFilter, QStringLiteral("楽譜ファイル (*.ksd *.mid *.midi *.kar)"));

@@ -117,5 +117,45 @@ TEST(WithAccompaniment, MergesAtThePlayResolutionAndMovesOffTheMelodyChannel) {
     }
 }
 
+// The file's melody and accompaniment keep their balance when the melody is
+// played at the song's own velocity.
+TEST(WithAccompaniment, ScalesTheAccompanimentAsTheMelodyIsScaled) {
+    const auto velocityOf = [](MidiEvent event, std::int32_t velocity) {
+        event.velocity = velocity;
+        return event;
+    };
+    struct Case {
+        const char* name;
+        std::int32_t fileMelody;  // velocity of the file's melody notes; 0: no melody notes
+        std::int32_t playMelody;  // velocity of the rendered melody
+        std::vector<std::int32_t> expected;  // the bass's two notes, then the drum's
+    };
+    const Case cases[] = {
+        {"a quieter melody, a quieter accompaniment", 100, 64, {64, 32, 1}},
+        {"a louder melody, a louder one, within 127", 50, 100, {127, 100, 4}},
+        {"the same velocity", 100, 100, {100, 50, 2}},
+        {"no melody note in the file to compare with", 0, 64, {100, 50, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<MidiEvent> file = {velocityOf(Note(0, 40, 48, 0), 100),
+                                       velocityOf(Note(48, 43, 48, 0), 50),
+                                       velocityOf(Note(0, 36, 24, 9), 2), testing::Eot(96)};
+        if (c.fileMelody > 0)
+            file.insert(file.begin(), velocityOf(Note(0, 72, 96, 2), c.fileMelody));
+        const std::optional<Accompaniment> taken = TakeAccompaniment(Sequence(96, file), 2);
+        ASSERT_TRUE(taken);
+        EXPECT_EQ(taken->melodyVelocity, c.fileMelody);
+        const MidiFormat0 play =
+            Sequence(96, {velocityOf(Note(0, 69, 96, 0), c.playMelody), testing::Eot(96)});
+        std::vector<std::int32_t> velocities;
+        for (const MidiEvent& e :
+             WithAccompaniment(play, *taken, 0, MelodyPart::Play).Track()->Events()) {
+            if (e.kind == EventKind::Note && e.note != 69) velocities.push_back(e.velocity);
+        }
+        EXPECT_EQ(velocities, c.expected);
+    }
+}
+
 }  // namespace
 }  // namespace kotoriba
