@@ -35,7 +35,9 @@ const Command kCommands[] = {
      RunPlayCommand},
     {"midi-dump", "FILE", RunMidiDump},
     {"midi-write", "IN OUT", RunMidiWrite},
-    {"import", "FILE.mid|FILE.musicxml|FILE.xml|FILE.mxl [--part N]", RunImport},
+    {"import",
+     "FILE.mid|FILE.midi|FILE.kar [--channel N] | FILE.musicxml|FILE.xml|FILE.mxl [--part N]",
+     RunImport},
 #ifdef KOTORIBA_TOOL_EXPORT
     {"export", "FILE OUT.(bmp|png|pdf) [--notation N] [--display reduced] [--key K] [--legend]",
      RunExport},

@@ -26,7 +26,7 @@ namespace kotoriba::tool {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kotoriba-tool import FILE.mid [--channel N]\n"
+    "usage: kotoriba-tool import FILE.mid|FILE.midi|FILE.kar [--channel N]\n"
     "       kotoriba-tool import FILE.musicxml|FILE.xml|FILE.mxl [--part N]\n";
 
 QJsonArray PartsJson(const MusicXmlScore& score) {
