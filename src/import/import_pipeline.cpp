@@ -27,12 +27,16 @@ ImportResult ImportMidiFile(const std::filesystem::path& path, SongData& song,
     static_cast<MelodyImport&>(result) =
         ImportMelody(file, analysis, song, channelOverride, choices);
     // A file without song information is named by its XF information, else
-    // by its track name, not left to a caption of empty fields.
+    // by its karaoke title line, else by its track name, not left to a
+    // caption of empty fields.
     const XfSongInfo xf = XfInformation(file);
     auto fill = [](auto& field, const std::string& text) {
         if (field[0] == '\0') SetFieldText(field, Cp932Prefix(text, sizeof field - 1));
     };
-    fill(song.info.title, xf.title.empty() ? TrackTitle(file) : xf.title);
+    std::string title = xf.title;
+    if (title.empty()) title = KarTitle(file);
+    if (title.empty()) title = TrackTitle(file);
+    fill(song.info.title, title);
     fill(song.info.composer, xf.composer);
     fill(song.info.lyricist, xf.lyricist);
     result.roles = analysis.role;

@@ -235,6 +235,14 @@ std::string TrackTitle(const KaraokeMidiFile& file) {
     return {};
 }
 
+std::string KarTitle(const KaraokeMidiFile& file) {
+    for (const MidiEvent& e : file.MainTrack().Events()) {
+        if (!IsText(e) || !MetaText(e).starts_with("@T")) continue;
+        return NameText(MetaText(e).substr(2));  // the first "@T" line; later ones name the singer
+    }
+    return {};
+}
+
 XfSongInfo XfInformation(const KaraokeMidiFile& file) {
     const std::vector<std::string_view> header = XfFields(file, "XFhd:");
     const std::vector<std::string_view> language = XfFields(file, "XFln:");

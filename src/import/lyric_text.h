@@ -43,6 +43,9 @@ void PrepareLyrics(KaraokeMidiFile& file);
 // or "" without one.
 std::string TrackTitle(const KaraokeMidiFile& file);
 
+// The title of a ".kar" file: its first "@T" header line, or "" without one.
+std::string KarTitle(const KaraokeMidiFile& file);
+
 // The song as the XF information header names it (CP932; "" for none). Its
 // text events stand in the XF information chunk or the main track: "XFln:"
 // language:title:composer:lyricist:..., and "XFhd:" whose seventh and eighth

@@ -75,13 +75,15 @@ TEST_F(LyricImportTest, Utf8AndCp932LyricsGiveTheSameSyllables) {
 }
 
 // A .kar file: "@" header lines are no syllables, "/" and "\" break lines and
-// vanish from the syllables; the track name becomes the title.
-TEST_F(LyricImportTest, KarTextEventsBecomeSyllablesAndTheTrackNameTheTitle) {
+// vanish from the syllables; the first "@T" line is the title, not the track
+// name nor the second "@T" (the singer).
+TEST_F(LyricImportTest, KarTextEventsBecomeSyllablesAndTheTitleLineTheTitle) {
     testing::MidiWriter writer(1, 96);
-    writer.AddTrack().TrackName(0, "Twinkle").Tempo(0, 500000).EndOfTrack();
+    writer.AddTrack().TrackName(0, "Soft Karaoke").Tempo(0, 500000).EndOfTrack();
     writer.AddTrack()
         .Text(0, "@KMIDI KARAOKE FILE")
         .Text(0, "@TTwinkle")
+        .Text(0, "@TTraditional")
         .Text(0, "\\Twin")
         .Text(96, "kle")
         .Text(96, "/lit")
