@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPalette>
 #include <QPointer>
 #include <QSpinBox>
 #include <algorithm>
@@ -30,6 +31,7 @@ constexpr int kNoNote = -1;
 // chart that follows the melody: the row holds no room beside the play button.
 const QRect kAccompanimentRect(1078, 664, 52, 20);
 const QRect kMuteMelodyRect(1132, 664, 96, 20);
+const QColor kDisabledLabelColour{96, 112, 96};
 
 }  // namespace
 
@@ -41,6 +43,14 @@ void MainWindow::CreateAccompanimentControls() {
     muteMelodyBox_->setGeometry(kMuteMelodyRect);
     muteMelodyBox_->setToolTip(QStringLiteral("伴奏だけを鳴らして、旋律は自分で吹く"));
     connect(accompanimentBox_, &QCheckBox::toggled, muteMelodyBox_, &QWidget::setEnabled);
+    // Disabled, the labels still read on the green background: the user sees
+    // what a MIDI file with accompaniment would offer.
+    for (QCheckBox* box : {accompanimentBox_, muteMelodyBox_}) {
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::Disabled, QPalette::WindowText, kDisabledLabelColour);
+        palette.setColor(QPalette::Disabled, QPalette::Text, kDisabledLabelColour);
+        box->setPalette(palette);
+    }
     SetAccompaniment(std::nullopt);
 }
 
