@@ -148,9 +148,9 @@ TEST(WithAccompaniment, ScalesTheAccompanimentAsTheMelodyIsScaled) {
         EXPECT_EQ(taken->melodyVelocity, c.fileMelody);
         const MidiFormat0 play =
             Sequence(96, {velocityOf(Note(0, 69, 96, 0), c.playMelody), testing::Eot(96)});
+        const MidiFormat0 merged = WithAccompaniment(play, *taken, 0, MelodyPart::Play);
         std::vector<std::int32_t> velocities;
-        for (const MidiEvent& e :
-             WithAccompaniment(play, *taken, 0, MelodyPart::Play).Track()->Events()) {
+        for (const MidiEvent& e : merged.Track()->Events()) {
             if (e.kind == EventKind::Note && e.note != 69) velocities.push_back(e.velocity);
         }
         EXPECT_EQ(velocities, c.expected);
