@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/file_dialog_answer.h"
 #include "app/main_buttons.h"
 #include "app/main_window.h"
 #include "app/main_window_controls.h"
@@ -175,8 +176,7 @@ TEST_F(MainWindowOutputTest, TheSaveButtonClosesTheOutputDialogBeforeTheSaveDial
         } else if (auto* save = qobject_cast<QFileDialog*>(modal)) {
             outputDialogGoneAtSave = OutputDialog::Instance() == nullptr;
             EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
-            save->selectFile(path);
-            QMetaObject::invokeMethod(save, "accept");
+            testing::AnswerFileDialog(*save, path);
             user.stop();
         }
     });

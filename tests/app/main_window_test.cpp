@@ -24,6 +24,7 @@
 #include <fstream>
 #include <vector>
 
+#include "app/file_dialog_answer.h"
 #include "app/gui_error_sink.h"
 #include "app/main_buttons.h"
 #include "app/main_window_controls.h"
@@ -416,8 +417,7 @@ TEST_F(MainWindowTest, TheOpenButtonStartsInTheArchiveFolder) {
                     dialog->reject();
                     return;
                 }
-                dialog->selectFile(song);
-                QMetaObject::invokeMethod(dialog, "accept");
+                testing::AnswerFileDialog(*dialog, song);
             }
         });
         user.start(5);
