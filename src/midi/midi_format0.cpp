@@ -117,16 +117,12 @@ void MidiFormat0::ParseLoaded(std::uintmax_t fileSize) {
     ParseContext context;
     track_.reset();
     if (ReadHeader(false)) {
-        ParseTrackAt(smf::kFirstChunk, context);
-        state_ = TrackState::OnOff;
-        track_->ToNotes();
+        ParseTrackAt(smf::kFirstChunk, context, TrackState::Notes);
         state_ = TrackState::Notes;
         return;
     }
     // Not a one-track format 0 file: read as format 1, from the image already loaded.
-    MidiFormat1 tracks = MidiFormat1::ReadLoaded(fileBuffer_, fileSize, capacity_, context);
-    SetTrack(EmptyNotesTrack());
-    if (tracks.TrackCount() > 0) std::move(tracks).MergeInto(*this);
+    MidiFormat1::ReadLoadedInto(*this, fileBuffer_, fileSize, capacity_, context);
     state_ = TrackState::Notes;
 }
 
@@ -171,7 +167,7 @@ bool MidiFormat0::ReadHeader(bool announce) {
     return true;
 }
 
-bool MidiFormat0::ParseTrackAt(std::int32_t position, ParseContext& context) {
+bool MidiFormat0::ParseTrackAt(std::int32_t position, ParseContext& context, TrackState state) {
     if (spareTrack_) {
         track_ = std::move(spareTrack_);
         track_->Clear();
@@ -179,10 +175,13 @@ bool MidiFormat0::ParseTrackAt(std::int32_t position, ParseContext& context) {
         track_ = std::make_unique<MidiTrack>(kFileCapacity);
     }
     position_ = position;
-    const std::int32_t size = track_->FromChunk(fileBuffer_, position, kFileCapacity, context);
+    const std::int32_t size =
+        state == TrackState::Notes
+            ? track_->NotesFromChunk(fileBuffer_, position, kFileCapacity, context)
+            : track_->FromChunk(fileBuffer_, position, kFileCapacity, context);
     position_ += size;
     // A refused chunk has been reported; the sequence goes on with no events.
-    if (track_->State() == TrackState::Empty) track_->SetState(TrackState::OnOff);
+    if (track_->State() == TrackState::Empty) track_->SetState(state);
     return size > 0;
 }
 
@@ -236,12 +235,8 @@ bool MidiFormat0::Write(const std::filesystem::path& path) {
     if (former == TrackState::OnOff || former == TrackState::Notes) {
         // The sequence goes on with exactly the bytes written, even when the file could not be.
         ParseContext context;
-        ParseTrackAt(smf::kFirstChunk, context);
-        state_ = TrackState::OnOff;
-        if (former == TrackState::Notes) {
-            track_->ToNotes();
-            state_ = TrackState::Notes;
-        }
+        ParseTrackAt(smf::kFirstChunk, context, former);
+        state_ = former;
     }
     return written;
 }

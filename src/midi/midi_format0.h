@@ -85,7 +85,8 @@ class MidiFormat0 {
     friend class MidiFormat1;
     // Reads the loaded image, of a file of fileSize bytes, into one merged Notes track.
     void ParseLoaded(std::uintmax_t fileSize);
-    bool ParseTrackAt(std::int32_t position, ParseContext& context);
+    // Parses the chunk at position into a new track, in state OnOff or Notes.
+    bool ParseTrackAt(std::int32_t position, ParseContext& context, TrackState state);
     void ParseBack();
 
     std::int32_t position_ = 0;

@@ -2,6 +2,7 @@
 // rescaling, one voice, snapping to a grid and the overlap repair.
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <unordered_map>
 
@@ -13,105 +14,43 @@ namespace kotoriba {
 
 using namespace track;
 
-namespace {
+NotePairing::NotePairing(std::vector<MidiEvent>& events, std::size_t from, NoteScratch& scratch)
+    : events_(events), from_(from), scratch_(scratch) {
+    scratch_.next.clear();
+    scratch_.startTick.clear();
+    scratch_.queueEnds.assign(kFixedKeys * 2, -1);
+}
 
-// First-in first-out queues of event indices, one per (channel, note), kept as
-// linked lists through one array so that a track of any size needs three allocations.
-class NoteQueues {
-  public:
-    explicit NoteQueues(std::size_t events) : next_(events, -1) {}
+std::int32_t* NotePairing::OtherQueue(std::int32_t channel, std::int32_t note) {
+    const std::int64_t key =
+        (static_cast<std::int64_t>(channel) << 32) ^ static_cast<std::uint32_t>(note);
+    return otherQueues_.try_emplace(key, std::array<std::int32_t, 2>{-1, -1}).first->second.data();
+}
 
-    void Push(std::int32_t channel, std::int32_t note, std::int32_t index) {
-        Slot& slot = SlotOf(channel, note);
-        if (slot.tail >= 0) {
-            next_[slot.tail] = index;
-        } else {
-            slot.head = index;
-        }
-        slot.tail = index;
+bool NotePairing::Finish() {
+    events_.resize(from_ +
+                   scratch_.next.size());  // the deltas of note-offs at the very end are lost
+    if (withoutLength_ > 0) {
+        RemoveWhere(
+            events_,
+            [](const MidiEvent& e) { return e.kind == EventKind::Note && e.duration == 0; }, from_);
     }
-
-    // The oldest index of the key, or -1.
-    std::int32_t Pop(std::int32_t channel, std::int32_t note) {
-        Slot& slot = SlotOf(channel, note);
-        const std::int32_t index = slot.head;
-        if (index < 0) return -1;
-        slot.head = next_[index];
-        if (slot.head < 0) slot.tail = -1;
-        return index;
-    }
-
-  private:
-    struct Slot {
-        std::int32_t head = -1;
-        std::int32_t tail = -1;
-    };
-    Slot& SlotOf(std::int32_t channel, std::int32_t note) {
-        if (channel >= 0 && channel < 16 && note >= 0 && note < 256) {
-            return fixed_[static_cast<std::size_t>(channel * 256 + note)];
-        }
-        const std::int64_t key =
-            (static_cast<std::int64_t>(channel) << 32) ^ static_cast<std::uint32_t>(note);
-        return other_[key];
-    }
-
-    std::vector<std::int32_t> next_;
-    std::vector<Slot> fixed_ = std::vector<Slot>(16 * 256);
-    std::unordered_map<std::int64_t, Slot> other_;
-};
-
-}  // namespace
+    return !negative_;
+}
 
 void MidiTrack::ToNotes() {
     if (!RequireState(TrackState::OnOff)) return;
-    // Each note-off ends the oldest open note-on of its channel and note (the
-    // first note-on takes the first note-off after it, and so on), so one pass
-    // with a queue per key pairs them. The same pass closes the list over every
-    // note-off (and void event), each removed delta going to the next kept event.
-    NoteQueues open(events_.size());
-    std::vector<std::int64_t> startTick(events_.size());  // by position in the kept list
-    std::int64_t t = 0;
-    std::int64_t carry = 0;
+    NoteScratch scratch;
+    scratch.next.reserve(events_.size());
+    scratch.startTick.reserve(events_.size());
+    NotePairing pairing(events_, 0, scratch);
     std::size_t kept = 0;
-    std::size_t withoutLength = 0;  // notes whose length is still or became 0
-    bool negative = false;
     for (std::size_t i = 0; i < events_.size(); ++i) {
-        MidiEvent& e = events_[i];
-        t += e.delta;
-        if (e.kind == EventKind::NoteOn && e.velocity == 0) e.kind = EventKind::NoteOff;
-        if (e.kind == EventKind::NoteOff || e.kind == EventKind::Void) {
-            if (e.kind == EventKind::NoteOff) {
-                const std::int32_t on = open.Pop(e.channel, e.note);
-                if (on >= 0) {
-                    const std::int64_t d = t - startTick[on];
-                    events_[on].duration = Saturate(d);
-                    negative = negative || d < 0;
-                    if (d != 0) --withoutLength;
-                }
-            }
-            carry += e.delta;  // every note-off leaves the list
-            continue;
-        }
-        if (e.kind == EventKind::NoteOn) {
-            e.kind = EventKind::Note;
-            e.duration = 0;
-            startTick[kept] = t;
-            open.Push(e.channel, e.note, static_cast<std::int32_t>(kept));
-            ++withoutLength;
-        }
-        e.delta = Saturate(e.delta + carry);
-        carry = 0;
-        if (kept != i) events_[kept] = std::move(e);
+        if (!pairing.Step(events_[i])) continue;
+        if (kept != i) events_[kept] = std::move(events_[i]);
         ++kept;
     }
-    events_.resize(kept);  // the deltas of note-offs at the very end are lost
-    if (negative) ReportMdtk(kInternal);
-    if (withoutLength > 0) {
-        for (MidiEvent& e : events_) {
-            if (e.kind == EventKind::Note && e.duration == 0) e.kind = EventKind::Void;
-        }
-        Compact();
-    }
+    if (!pairing.Finish()) ReportMdtk(kInternal);
     state_ = TrackState::Notes;
 }
 
