@@ -199,9 +199,17 @@ void MidiFormat0::BuildImage() {
         ReportM0dt(kInternal);
         return;
     }
+    OrderTrackForImage();
+    SerialiseImage();
+}
+
+void MidiFormat0::OrderTrackForImage() {
     // A track read from a file without End of Track still gets written whole.
     track_->AddEndOfTrack(0);
     OrderForWriting(*track_);
+}
+
+void MidiFormat0::SerialiseImage() {
     track_->Serialise("MTrk");
     fileBuffer_ = {'M',
                    'T',
@@ -224,6 +232,25 @@ void MidiFormat0::BuildImage() {
     }
     spareTrack_ = std::move(track_);
     state_ = TrackState::Raw;
+}
+
+bool MidiFormat0::BuildAndReadBack() {
+    if (state_ != TrackState::OnOff || !track_) {
+        BuildImage();
+        return false;
+    }
+    OrderTrackForImage();
+    ParseContext context;
+    if (!track_->ReadBack(context)) {
+        SerialiseImage();
+        return false;
+    }
+    // As the header of the image gives it back.
+    resolution_ &= 0xFFFF;
+    fileBuffer_.clear();
+    position_ = smf::kFirstChunk;
+    state_ = TrackState::Notes;
+    return true;
 }
 
 bool MidiFormat0::Write(const std::filesystem::path& path) {

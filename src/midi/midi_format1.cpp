@@ -23,7 +23,7 @@ constexpr ErrorCode kTrackTooMuchData = 0x0D000006;
 
 // A header announcing too many tracks is read as this many.
 constexpr std::int32_t kTracksOfBadHeader = 32;
-// Split tracks: 0 metas, 1 SysEx, 2-17 channels 0-15.
+// Split tracks: 0 the metas, then channel c in track c + 1; the SysEx go to track 1.
 constexpr std::int32_t kSplitTracks = 17;
 
 void ReportM1dt(ErrorCode code) { ReportError(ErrorModule::MidiFormat1, code); }
@@ -221,19 +221,38 @@ void MidiFormat1::TakeTracks(TrackRanges& ranges) {
 
 MidiFormat1 MidiFormat1::FromFormat0(const MidiFormat0& source, std::int32_t capacity) {
     MidiFormat1 result(capacity);
+    result.Split(source, -1);
+    return result;
+}
+
+std::optional<MidiTrack> MidiFormat1::FromFormat0Channel(const MidiFormat0& source,
+                                                         std::int32_t channel,
+                                                         std::int32_t capacity) {
+    if (channel < 0 || channel >= 16) return std::nullopt;
+    MidiFormat1 result(capacity);
+    if (!result.Split(source, channel + 1)) return std::nullopt;
+    return std::move(result.tracks_[static_cast<std::size_t>(channel + 1)]);
+}
+
+bool MidiFormat1::Split(const MidiFormat0& source, std::int32_t only) {
     ReportWarningOnce(ErrorModule::MidiFormat1, 0);
     const MidiTrack* track = source.Track();
     if (source.State() != TrackState::Notes || track == nullptr) {
         ReportM1dt(kInternal);
-        result.state_ = TrackState::Notes;
-        return result;
+        state_ = TrackState::Notes;
+        return false;
     }
-    result.resolution_ = source.Resolution();
+    resolution_ = source.Resolution();
     for (std::int32_t i = 0; i < kSplitTracks; ++i) {
-        result.tracks_.push_back(MakeFormat1Track(capacity));
-        result.tracks_.back().SetState(TrackState::Notes);
+        tracks_.push_back(MakeFormat1Track(capacity_));
+        tracks_.back().SetState(TrackState::Notes);
     }
-    // Each split track counts its deltas from its own previous event.
+    // Each split track counts its deltas from its own previous event. The tracks
+    // other than `only` (when one is asked for) are not built: their events are
+    // counted, so that a full track is reported as the built one would be.
+    const std::int32_t most = tracks_.front().MaxEvents();
+    std::int32_t count[kSplitTracks] = {};
+    bool endsWithEnd[kSplitTracks] = {};
     std::int64_t lastTick[kSplitTracks] = {};
     std::int64_t t = 0;
     bool fullReported = false;
@@ -241,11 +260,21 @@ MidiFormat1 MidiFormat1::FromFormat0(const MidiFormat0& source, std::int32_t cap
         return static_cast<std::int32_t>(
             std::min<std::int64_t>(v, std::numeric_limits<std::int32_t>::max()));
     };
+    auto built = [&](std::int32_t k) { return only < 0 || k == only; };
     for (const MidiEvent& e : track->Events()) {
         t += e.delta;
         if (e.kind == EventKind::Meta && e.type == meta::kEndOfTrack) {
+            // AddEndOfTrack on every track.
             for (std::int32_t k = 0; k < kSplitTracks; ++k) {
-                result.tracks_[k].AddEndOfTrack(saturate(t - lastTick[k]));
+                if (!(count[k] > 0 && endsWithEnd[k])) {
+                    if (count[k] >= most) {
+                        ReportError(ErrorModule::MidiTrack, kTrackTooMuchData);
+                    } else {
+                        if (built(k)) tracks_[k].AddEndOfTrack(saturate(t - lastTick[k]));
+                        ++count[k];
+                        endsWithEnd[k] = true;
+                    }
+                }
                 lastTick[k] = t;
             }
             continue;
@@ -256,19 +285,22 @@ MidiFormat1 MidiFormat1::FromFormat0(const MidiFormat0& source, std::int32_t cap
         } else {
             k = e.kind == EventKind::Meta ? 0 : 1;
         }
-        MidiTrack& target = result.tracks_[k];
-        if (target.Count() >= target.MaxEvents()) {
+        if (count[k] >= most) {
             if (!fullReported) ReportError(ErrorModule::MidiTrack, kTrackTooMuchData);
             fullReported = true;
             continue;
         }
-        MidiEvent copy = e;
-        copy.delta = saturate(t - lastTick[k]);
+        if (built(k)) {
+            MidiEvent copy = e;
+            copy.delta = saturate(t - lastTick[k]);
+            tracks_[k].Append(std::move(copy));
+        }
+        ++count[k];
+        endsWithEnd[k] = false;
         lastTick[k] = t;
-        target.Append(std::move(copy));
     }
-    result.state_ = TrackState::Notes;
-    return result;
+    state_ = TrackState::Notes;
+    return true;
 }
 
 bool MidiFormat1::PrepareMerge(MidiFormat0& sequence) const {

@@ -36,9 +36,15 @@ class MidiFormat1 {
     static std::optional<MidiFormat0> MergedImage(std::span<const std::uint8_t> image,
                                                   bool announceMasterVolume,
                                                   std::int32_t capacity = kFileCapacity);
-    // Splits a Notes sequence into 17 tracks: metas, SysEx, then channels 0-15.
+    // Splits a Notes sequence into 17 tracks: the metas, then channel c in track c + 1
+    // (the SysEx in track 1).
     static MidiFormat1 FromFormat0(const MidiFormat0& source,
                                    std::int32_t capacity = kFileCapacity);
+    // The track of channel (0-15) that FromFormat0 makes, with the same reports, the
+    // other tracks not being built; nothing when FromFormat0 makes no tracks.
+    static std::optional<MidiTrack> FromFormat0Channel(const MidiFormat0& source,
+                                                       std::int32_t channel,
+                                                       std::int32_t capacity = kFileCapacity);
 
     // Merges every track into the sequence's empty track and gives it the resolution.
     void MergeInto(MidiFormat0& sequence) const&;
@@ -72,6 +78,9 @@ class MidiFormat1 {
                     bool* headerFailed, ParseContext& context, TrackRanges& ranges);
     void AddMasterVolumeIfMissing(TrackRanges& ranges, bool announce);
     void TakeTracks(TrackRanges& ranges);
+    // FromFormat0 into this file, building only track `only` (every track when it is
+    // negative); false when the source has no Notes track.
+    bool Split(const MidiFormat0& source, std::int32_t only);
     bool PrepareMerge(MidiFormat0& sequence) const;
 
     std::int32_t position_ = 0;

@@ -176,6 +176,11 @@ class MidiTrack {
 
     // Builds the chunk image from an OnOff track ending in End of Track; state Raw.
     void Serialise(std::string_view chunkId);
+    // Serialise, then the chunk parsed back (FromChunk in context) and ToNotes, with
+    // the same reports, worked out on the list without building the chunk; state
+    // Notes. False, with nothing changed or reported, when some event's bytes would
+    // not read back by themselves (the chunk must then be built and parsed).
+    bool ReadBack(ParseContext& context);
     // Parses the track chunk at position of image into this track of the given capacity,
     // state OnOff. Returns the chunk's size (0 when it is refused).
     [[nodiscard]] std::int32_t FromChunk(std::span<const std::uint8_t> image, std::int32_t position,

@@ -56,22 +56,33 @@ void MidiTrack::ToNotes() {
 
 void MidiTrack::ToOnOff() {
     if (!RequireState(TrackState::Notes)) return;
-    // A note without length, loudness or with a negative length cannot sound.
-    for (MidiEvent& e : events_) {
-        if (e.kind == EventKind::Note && (e.duration <= 0 || e.velocity == 0))
-            e.kind = EventKind::Void;
-    }
-    Compact();
-
-    const std::vector<std::int64_t> ticks = AbsoluteTicks(events_);
-    struct Off {
-        std::int64_t tick;
-        std::int32_t order;  // the note's position in the list
-        std::int32_t channel;
-        std::int32_t note;
-    };
+    // A note without length, loudness or with a negative length cannot sound: it
+    // leaves the list, with the void events (Compact), in the pass that takes the
+    // times of the events that stay and counts their notes.
+    std::vector<std::int64_t> ticks(events_.size());
     std::int32_t notes = 0;
-    for (const MidiEvent& e : events_) notes += e.kind == EventKind::Note;
+    {
+        std::size_t kept = 0;
+        std::int64_t carry = 0;
+        std::int64_t t = 0;
+        for (std::size_t i = 0; i < events_.size(); ++i) {
+            MidiEvent& e = events_[i];
+            const bool silent = e.kind == EventKind::Note && (e.duration <= 0 || e.velocity == 0);
+            if (e.kind == EventKind::Void || silent) {
+                carry += e.delta;
+                continue;
+            }
+            e.delta = Saturate(e.delta + carry);
+            carry = 0;
+            t += e.delta;
+            ticks[kept] = t;
+            notes += e.kind == EventKind::Note;
+            if (kept != i) events_[kept] = std::move(e);
+            ++kept;
+        }
+        events_.resize(kept);  // the deltas of events left out at the very end are lost
+        ticks.resize(kept);
+    }
 
     // A list that cannot hold every note-off loses its last notes whole, so that
     // no note-on is left without its note-off.
@@ -81,62 +92,81 @@ void MidiTrack::ToOnOff() {
         ReportMdtk(kTooMuchData);
         keep = std::max<std::int64_t>(0, notes - (total - MaxEvents() + 1) / 2);
     }
-    std::vector<Off> offs;
-    offs.reserve(static_cast<std::size_t>(keep));
-    std::int64_t seen = 0;
-    for (std::size_t i = 0; i < events_.size(); ++i) {
-        MidiEvent& e = events_[i];
-        if (e.kind != EventKind::Note) continue;
-        if (seen++ >= keep) {
-            e.kind = EventKind::Void;
-            continue;
-        }
-        offs.push_back({ticks[i] + e.duration, static_cast<std::int32_t>(i), e.channel, e.note});
-        e.kind = EventKind::NoteOn;
-        e.duration = 0;
-    }
+
     // A note-off goes before every event already at its tick, note-offs placed
     // before it included: at one tick the note-offs come in the reverse order of
-    // their notes, ahead of the other events.
-    std::sort(offs.begin(), offs.end(), [](const Off& a, const Off& b) {
-        if (a.tick != b.tick) return a.tick < b.tick;
-        return a.order > b.order;
-    });
+    // their notes, ahead of the other events. The note-offs still to come wait in a
+    // heap, the first to be placed on top.
+    struct Off {
+        std::int64_t tick;
+        std::int32_t order;  // the note's position in the list
+        std::int32_t channel;
+        std::int32_t note;
+    };
+    auto later = [](const Off& a, const Off& b) {
+        return a.tick != b.tick ? a.tick > b.tick : a.order < b.order;
+    };
+    std::vector<Off> pending;
+    pending.reserve(64);
 
-    // Merged in one pass into a new list: an event keeps its place behind the
-    // note-offs at or before its tick. The list has room for a full track, so
-    // that the chunk it is written to parses back into the same storage.
-    std::vector<MidiEvent> merged;
-    merged.reserve(
-        std::max<std::size_t>(events_.size() + offs.size(), static_cast<std::size_t>(MaxEvents())));
+    // Merged in one pass inside the list: the events move to its end first, and each
+    // then comes forward behind the note-offs at or before its tick.
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    const std::size_t n = events_.size();
+    const auto offs = static_cast<std::size_t>(keep);
+    events_.resize(n + offs);
+    std::move_backward(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(n),
+                       events_.end());
+    std::size_t w = 0;
     std::int64_t previous = 0;
-    std::size_t j = 0;
+    std::size_t endOfTrack = kNone;  // where the first End of Track lands
     auto placeOffsUpTo = [&](std::int64_t tick) {
-        for (; j < offs.size() && offs[j].tick <= tick; ++j) {
-            MidiEvent& off = merged.emplace_back(Saturate(offs[j].tick - previous));
-            off.kind = EventKind::NoteOff;
-            off.channel = offs[j].channel;
-            off.note = offs[j].note;
-            off.velocity = kNoteOffVelocity;
-            previous = offs[j].tick;
+        while (!pending.empty() && pending.front().tick <= tick) {
+            std::pop_heap(pending.begin(), pending.end(), later);
+            const Off& off = pending.back();
+            MidiEvent& e = events_[w++];
+            e = MidiEvent(Saturate(off.tick - previous));
+            e.kind = EventKind::NoteOff;
+            e.channel = off.channel;
+            e.note = off.note;
+            e.velocity = kNoteOffVelocity;
+            previous = off.tick;
+            pending.pop_back();
         }
     };
-    for (std::size_t i = 0; i < events_.size(); ++i) {
+    std::int64_t seen = 0;
+    for (std::size_t i = 0; i < n; ++i) {
         placeOffsUpTo(ticks[i]);
-        MidiEvent& e = merged.emplace_back(std::move(events_[i]));
+        if (endOfTrack == kNone && IsEndOfTrack(events_[offs + i])) endOfTrack = w;
+        MidiEvent& e = events_[w++];
+        e = std::move(events_[offs + i]);
+        if (e.kind == EventKind::Note) {
+            if (seen++ < keep) {
+                pending.push_back(
+                    {ticks[i] + e.duration, static_cast<std::int32_t>(i), e.channel, e.note});
+                std::push_heap(pending.begin(), pending.end(), later);
+                e.kind = EventKind::NoteOn;
+                e.duration = 0;
+            } else {
+                e.kind = EventKind::Void;
+            }
+        }
         e.delta = Saturate(ticks[i] - previous);
         previous = ticks[i];
     }
     placeOffsUpTo(std::numeric_limits<std::int64_t>::max());
-    events_ = std::move(merged);
-    if (keep < notes) Compact();  // the notes that found no room
+    if (keep < notes) {
+        Compact();  // the notes that found no room
+        endOfTrack = kNone;
+        for (std::size_t i = 0; i < events_.size() && endOfTrack == kNone; ++i) {
+            if (IsEndOfTrack(events_[i])) endOfTrack = i;
+        }
+    }
 
     // The End of Track moves behind the last note-off.
-    const auto eot = std::find_if(events_.begin(), events_.end(),
-                                  [](const MidiEvent& e) { return IsEndOfTrack(e); });
-    if (eot != events_.end() && eot + 1 != events_.end()) {
-        const auto index = static_cast<std::int32_t>(eot - events_.begin());
-        MidiEvent end = std::move(*eot);
+    if (endOfTrack != kNone && endOfTrack + 1 != events_.size()) {
+        const auto index = static_cast<std::int32_t>(endOfTrack);
+        MidiEvent end = std::move(events_[endOfTrack]);
         RemoveAt(index);
         end.delta = 0;
         events_.push_back(std::move(end));

@@ -392,9 +392,8 @@ constexpr std::int64_t ChannelMessageSize(std::uint8_t status) {
 }
 
 // The reading of a channel message whose bytes all lie in the chunk and that needs no
-// repair (a note number or program below 128), in the loop of ReadChunkNotes: as
-// ReadFields and the note pairing would read it, without a call. False for any
-// other event.
+// repair, in the loop of ReadChunkNotes: as ReadFields and the note pairing would read
+// it, without a call. False for any other event.
 bool ReadPlainChannelMessage(const std::uint8_t* bytes, std::int64_t& pos, std::int64_t end,
                              const EventStart& start, std::vector<MidiEvent>& events,
                              NotePairing& pairing, ParseContext& context) {
@@ -403,40 +402,12 @@ bool ReadPlainChannelMessage(const std::uint8_t* bytes, std::int64_t& pos, std::
     const std::int64_t size = ChannelMessageSize(s);
     if (start.statusPos + size > end) return false;
     const std::uint8_t* m = bytes + start.statusPos;
-    const std::uint8_t d1 = m[1];
-    const std::uint8_t d2 = size == 3 ? m[2] : 0;
-    const std::int32_t channel = s & 0x0F;
-    const int high = s >> 4;
-    if (high == 0x8 || (high == 0x9 && d2 == 0)) {
-        if (high == 0x8 && d1 > 127) return false;
-        pairing.Off(start.delta, channel, d1);  // never stored
+    if (!IsPlainChannelMessage(s, m)) return false;
+    if (IsNoteOffMessage(s, m)) {
+        pairing.Off(start.delta, s & 0x0F, m[1]);  // never stored
     } else {
-        if ((high == 0x9 || high == 0xC) && d1 > 127) return false;
-        // Where the data bytes go, by the status's high nibble from 0x9 on.
-        struct Fields {
-            EventKind kind;
-            std::int32_t MusicEvent::*first;
-            std::int32_t MusicEvent::*second;
-        };
-        static constexpr Fields kFields[] = {
-            {EventKind::NoteOn, &MusicEvent::note, &MusicEvent::velocity},
-            {EventKind::PolyPressure, &MusicEvent::note, &MusicEvent::value},
-            {EventKind::ControlChange, &MusicEvent::type, &MusicEvent::value},
-            {EventKind::ProgramChange, &MusicEvent::value, nullptr},
-            {EventKind::ChannelPressure, &MusicEvent::value, nullptr},
-            {EventKind::PitchBend, &MusicEvent::note, &MusicEvent::value},
-        };
-        const Fields& fields = kFields[high - 0x9];
         MidiEvent& e = events.emplace_back(start.delta);
-        e.kind = fields.kind;
-        e.channel = channel;
-        e.*fields.first = d1;
-        if (fields.second != nullptr) e.*fields.second = d2;
-        if (size == 3) {
-            e.SetData(m, 3);
-        } else {
-            e.SetData(m, 2);
-        }
+        ReadPlainChannelEvent(s, m, e);
         pairing.Step(e);  // a note-on becomes a note; everything else stays as it is
     }
     context.runningStatus = s;
@@ -527,6 +498,68 @@ bool ReadChunkNotes(const Chunk& chunk, std::vector<MidiEvent>& events, std::siz
 }
 
 }  // namespace
+
+bool track::IsPlainChannelMessage(std::uint8_t status, const std::uint8_t* m) {
+    const int high = status >> 4;
+    return (high != 0x8 && high != 0x9 && high != 0xC) || m[1] <= 127;
+}
+
+bool track::IsNoteOffMessage(std::uint8_t status, const std::uint8_t* m) {
+    const int high = status >> 4;
+    return high == 0x8 || (high == 0x9 && m[2] == 0);
+}
+
+void track::ReadPlainChannelEvent(std::uint8_t status, const std::uint8_t* m, MidiEvent& e) {
+    // Where the data bytes go, by the status's high nibble from 0x9 on.
+    struct Fields {
+        EventKind kind;
+        std::int32_t MusicEvent::*first;
+        std::int32_t MusicEvent::*second;
+    };
+    static constexpr Fields kFields[] = {
+        {EventKind::NoteOn, &MusicEvent::note, &MusicEvent::velocity},
+        {EventKind::PolyPressure, &MusicEvent::note, &MusicEvent::value},
+        {EventKind::ControlChange, &MusicEvent::type, &MusicEvent::value},
+        {EventKind::ProgramChange, &MusicEvent::value, nullptr},
+        {EventKind::ChannelPressure, &MusicEvent::value, nullptr},
+        {EventKind::PitchBend, &MusicEvent::note, &MusicEvent::value},
+    };
+    const Fields& fields = kFields[(status >> 4) - 0x9];
+    e.kind = fields.kind;
+    e.channel = status & 0x0F;
+    e.*fields.first = m[1];
+    if (fields.second != nullptr) {
+        e.*fields.second = m[2];
+        e.SetData(m, 3);
+    } else {
+        e.SetData(m, 2);
+    }
+}
+
+bool track::ReadsBackAlone(std::span<const std::uint8_t> message) {
+    if (message.empty() || !kIsStatus[message[0]]) return false;
+    const auto n = static_cast<std::int64_t>(message.size());
+    const std::uint8_t s = message[0];
+    if (s < 0xF0) return n == ChannelMessageSize(s);
+    if (s == 0xF0) {
+        // The reader takes the bytes up to the first 0xF7: it must be the last one.
+        const auto close = std::find(message.begin() + 1, message.end(), 0xF7);
+        return close == message.end() - 1;
+    }
+    if (n < 2) return false;
+    if (s == 0xF7) return message[1] + 2 == n;
+    if (const FixedMeta* fixed = FixedMetaOf(message[1])) return fixed->size == n;
+    std::int64_t p = 2;
+    std::int32_t length = 0;
+    return ReadVlq(message.data(), n, p, length) && p + length == n;
+}
+
+void track::ReadMessage(std::span<const std::uint8_t> message, MidiEvent& e,
+                        ParseContext& context) {
+    EventInput in{message.data(), static_cast<std::int64_t>(message.size()), 0, message[0],
+                  context};
+    ReadFields(in, e);
+}
 
 std::int32_t MidiTrack::FromChunk(std::span<const std::uint8_t> image, std::int32_t position,
                                   std::int32_t capacity, ParseContext& context) {

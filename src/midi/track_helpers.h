@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -90,6 +91,24 @@ inline void RemoveWhere(std::vector<MidiEvent>& events, Pred pred, std::size_t f
     }
     events.resize(out);
 }
+
+// A channel message read under status whose bytes m (from the status position on:
+// under running status, the delta's last byte and the data bytes) all lie in the chunk,
+// and that the reader takes as it stands: no note number or program of 128 or more to
+// repair.
+bool IsPlainChannelMessage(std::uint8_t status, const std::uint8_t* m);
+// Whether the reader takes such a message as a note-off.
+bool IsNoteOffMessage(std::uint8_t status, const std::uint8_t* m);
+// The fields the reader gives a plain channel message that is no note-off; e is a
+// new event holding its delta.
+void ReadPlainChannelEvent(std::uint8_t status, const std::uint8_t* m, MidiEvent& e);
+
+// True when the bytes of one event, status byte first, read back as that one
+// event wherever they stand: the reader takes exactly these bytes, without running
+// status and without looking past them.
+bool ReadsBackAlone(std::span<const std::uint8_t> message);
+// Reads e's fields from such bytes (e holds its delta), as the chunk reader does.
+void ReadMessage(std::span<const std::uint8_t> message, MidiEvent& e, ParseContext& context);
 
 // Turns note-on/note-off pairs into notes, one event at a time, in the order of
 // the list: the events kept so far are events[from, from + Kept()), each stored there

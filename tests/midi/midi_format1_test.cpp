@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <span>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "platform/error_box.h"
 #include "report/error_codes.h"
 #include "support/midi_writer.h"
+#include "support/track_events.h"
 
 namespace kotoriba {
 namespace {
@@ -161,18 +160,6 @@ TEST_F(MidiFormat1Test, LargeEventWarningShowsOncePerTrack) {
     EXPECT_EQ(recorder.Lines().size(), 5u);  // and MUEV for each stored text
 }
 
-// Every field of an event, its data bytes included.
-using EventFields = std::tuple<int, int, int, int, int, int, int, int, int, Bytes>;
-std::vector<EventFields> FieldsOf(std::span<const MidiEvent> events) {
-    std::vector<EventFields> rows;
-    for (const MidiEvent& e : events) {
-        rows.emplace_back(static_cast<int>(e.kind), e.delta, e.channel, e.note, e.duration,
-                          e.velocity, e.type, e.value, e.length,
-                          e.HasData() ? Bytes(e.Data(), e.Data() + e.DataCapacity()) : Bytes());
-    }
-    return rows;
-}
-
 // The reader merges a format 1 file inside the one list it reads every track into;
 // the result, and what is reported, must be those of reading the tracks apart and
 // merging them.
@@ -210,7 +197,8 @@ TEST_F(MidiFormat1Test, ReadingMergedEqualsMergingTheTracksRead) {
         MidiFormat1::FromImage(c.image, false).MergeInto(merged);
         EXPECT_EQ(reports, recorder.Lines());
         EXPECT_EQ(read.Resolution(), merged.Resolution());
-        EXPECT_EQ(FieldsOf(read.Track()->Events()), FieldsOf(merged.Track()->Events()));
+        EXPECT_EQ(testing::FieldsOf(read.Track()->Events()),
+                  testing::FieldsOf(merged.Track()->Events()));
     }
 }
 
