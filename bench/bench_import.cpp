@@ -2,6 +2,10 @@
 // (a melody with a lyric on every note, bass, seven chord parts, drums and six
 // more parts, XF chords every half measure and the two XF chunks), through the
 // whole import from the file to the song's cells. Target: under 20 ms.
+// The same music as a format 1 file (a conductor track with the XF chords, one
+// track per channel, the lyrics in the melody's track), in 256 measures and in
+// as many as stay under the reader's capacity (about 390 KB), goes through the
+// format 1 path of the import. Target: under 10 ms each.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -11,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,9 +47,9 @@ MidiEvent Meta(int type, const std::vector<std::uint8_t>& bytes) {
     return e;
 }
 
-std::vector<TimedNote> DenseNotes() {
+std::vector<TimedNote> DenseNotes(int measures = kMeasures) {
     std::vector<TimedNote> notes;
-    for (int m = 0; m < kMeasures; ++m) {
+    for (int m = 0; m < measures; ++m) {
         const int start = m * kMeasure;
         const int root = 48 + (m % 4) * 5 % 12;
         for (int i = 0; i < 8; ++i) notes.push_back({start + i * 48, 0, 72 + (i * 3 + m) % 12, 40});
@@ -121,10 +126,90 @@ std::filesystem::path WriteDenseKaraokeFile() {
     return path;
 }
 
-void BM_ImportDenseKaraokeFile(benchmark::State& state) {
+// The chunk of a Notes track, as the writer makes it, or (compact) with running
+// status and note-offs as note-ons of velocity 0, as many karaoke files have them.
+std::vector<std::uint8_t> TrackChunk(MidiTrack& track, bool compact) {
+    track.ToOnOff();
+    track.Serialise("MTrk");
+    const std::span<const std::uint8_t> raw = track.Raw();
+    if (!compact) return std::vector<std::uint8_t>(raw.begin(), raw.end());
+    std::vector<std::uint8_t> out(raw.begin(), raw.begin() + 8);
+    std::uint8_t running = 0;
+    for (std::size_t i = 8; i < raw.size();) {
+        do out.push_back(raw[i]);
+        while (raw[i++] & 0x80);  // the delta
+        std::uint8_t status = raw[i];
+        if (status == 0xFF) {  // FF type length data (lengths below 128 here)
+            out.insert(out.end(), raw.begin() + i, raw.begin() + i + 3 + raw[i + 2]);
+            i += 3 + raw[i + 2];
+            continue;
+        }
+        const bool off = (status & 0xF0) == 0x80;
+        if (off) status = static_cast<std::uint8_t>(0x90 | (status & 0x0F));
+        if (status != running) out.push_back(status);
+        running = status;
+        const int data = (status & 0xE0) == 0xC0 ? 1 : 2;
+        out.push_back(raw[i + 1]);
+        if (data == 2) out.push_back(off ? 0 : raw[i + 2]);
+        i += 1 + data;
+    }
+    const auto length = static_cast<std::uint32_t>(out.size() - 8);
+    for (int k = 0; k < 4; ++k) out[4 + k] = static_cast<std::uint8_t>(length >> (24 - 8 * k));
+    return out;
+}
+
+// The dense music of `measures` measures as a format 1 karaoke file: track 0 the XF
+// chords, then one track per channel, the melody's (channel 0) with a lyric on every note.
+std::filesystem::path WriteFormat1KaraokeFile(int measures, bool compact) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("kotoriba-bench-import-" + std::to_string(::getpid()) + "-format1-" +
+         std::to_string(measures) + (compact ? "-compact" : "") + ".mid");
+    const int end = measures * kMeasure;
+    std::vector<MidiTrack> tracks;
+    tracks.emplace_back(kFileCapacity);
+    for (int tick = 0; tick < end; tick += 192) {
+        MidiEvent chord =
+            Meta(meta::kSequencerSpecific, {0x43, 0x7B, 0x01, 0x31, 0x00, 0x31, 0x00});
+        chord.delta = tick == 0 ? 0 : 192;
+        tracks[0].Append(std::move(chord));
+    }
+    tracks[0].AddEndOfTrack(end - (end - 1) / 192 * 192);
+    std::vector<int> now(17, 0);
+    for (int channel = 0; channel < 16; ++channel) {
+        tracks.emplace_back(kFileCapacity);
+        tracks.back().AddProgramChange(channel, channel == 0   ? 73
+                                                : channel == 1 ? 33
+                                                               : channel % 8);
+    }
+    for (const TimedNote& n : DenseNotes(measures)) {
+        MidiTrack& track = tracks[n.channel + 1];
+        int& last = now[n.channel + 1];
+        if (n.channel == 0) {
+            MidiEvent lyric = Meta(meta::kLyric, {0x82, 0xa0});
+            lyric.delta = n.tick - last;
+            track.Append(std::move(lyric));
+            last = n.tick;
+        }
+        track.AddNote(n.channel, n.tick - last, n.note, 100, n.duration);
+        last = n.tick;
+    }
+    std::vector<std::uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 17, 0, kQuarter};
+    for (std::size_t k = 0; k < tracks.size(); ++k) {
+        tracks[k].SetState(TrackState::Notes);
+        if (k > 0) tracks[k].AddEndOfTrack(end - now[k]);
+        const std::vector<std::uint8_t> chunk = TrackChunk(tracks[k], compact);
+        file.insert(file.end(), chunk.begin(), chunk.end());
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(file.data()),
+              static_cast<std::streamsize>(file.size()));
+    return path;
+}
+
+void RunImport(benchmark::State& state, const std::filesystem::path& path) {
     RecordingErrorSink sink;
     ErrorSink* previous = InstallErrorSink(&sink);
-    const std::filesystem::path path = WriteDenseKaraokeFile();
     auto song = SongData::CreateEmpty();
     ImportResult result;
     for (auto _ : state) {
@@ -134,11 +219,31 @@ void BM_ImportDenseKaraokeFile(benchmark::State& state) {
     state.counters["measures"] = song->measureCount;
     state.counters["units"] = static_cast<double>(result.units);
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
-    state.counters["reports"] = static_cast<double>(sink.Lines().size());
+    state.counters["reports"] =
+        static_cast<double>(sink.Lines().size()) /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     std::filesystem::remove(path);
     InstallErrorSink(previous);
 }
+
+void BM_ImportDenseKaraokeFile(benchmark::State& state) {
+    RunImport(state, WriteDenseKaraokeFile());
+}
 BENCHMARK(BM_ImportDenseKaraokeFile)->Unit(benchmark::kMillisecond);
+
+// Args: measures, compact. 256 is the dense file above as format 1; 500 measures
+// come to about 390 KB (the reader takes at most 0x60000 bytes), and so do 645 in
+// the compact form, whose merged track is more than one track can hold: the import
+// keeps what fits.
+void BM_ImportFormat1KaraokeFile(benchmark::State& state) {
+    RunImport(state,
+              WriteFormat1KaraokeFile(static_cast<int>(state.range(0)), state.range(1) != 0));
+}
+BENCHMARK(BM_ImportFormat1KaraokeFile)
+    ->Args({256, 0})
+    ->Args({500, 0})
+    ->Args({645, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,11 +1,11 @@
 // The MIDI engine on the largest file the reader accepts (0x60000 bytes of
 // dense notes in eight tracks) and on a full track of about 0x20000 events,
-// with libsmf loading the same files for comparison. BM_FirstCall runs the read
+// with libsmf and portSMF (where they are installed) loading the same files in
+// the same run for comparison. BM_FirstCall runs the read
 // in a fresh process per sample (this program started again with --first-call),
 // where the allocator has no pages yet, and reports its page faults.
 
 #include <benchmark/benchmark.h>
-#include <smf.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -22,6 +22,13 @@
 #include "midi/midi_format0.h"
 #include "midi/midi_format1.h"
 #include "platform/error_box.h"
+
+#ifdef KOTORIBA_BENCH_LIBSMF
+#include <smf.h>
+#endif
+#ifdef KOTORIBA_BENCH_PORTSMF
+#include <allegro.h>
+#endif
 
 namespace {
 
@@ -246,6 +253,7 @@ BENCHMARK(BM_FirstCall)
     ->Iterations(30)
     ->Unit(benchmark::kMillisecond);
 
+#ifdef KOTORIBA_BENCH_LIBSMF
 void BM_LibsmfLoad(benchmark::State& state) {
     const std::filesystem::path& path = PathOf(static_cast<int>(state.range(0)));
     double events = 0;
@@ -262,6 +270,26 @@ void BM_LibsmfLoad(benchmark::State& state) {
     state.counters["tracks"] = events;
 }
 BENCHMARK(BM_LibsmfLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+#endif
+
+#ifdef KOTORIBA_BENCH_PORTSMF
+void BM_PortsmfLoad(benchmark::State& state) {
+    const std::filesystem::path& path = PathOf(static_cast<int>(state.range(0)));
+    double tracks = 0;
+    for (auto _ : state) {
+        Alg_seq seq(path.c_str(), true);
+        if (seq.get_read_error() != 0) {
+            state.SkipWithError("portSMF refused the file");
+            break;
+        }
+        tracks = seq.tracks();
+        benchmark::DoNotOptimize(tracks);
+    }
+    state.SetLabel(NameOf(static_cast<int>(state.range(0))));
+    state.counters["tracks"] = tracks;
+}
+BENCHMARK(BM_PortsmfLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+#endif
 
 // A Notes track filled to the event limit once converted: 65535 notes and End of Track.
 MidiFormat0 FullNotesSequence() {

@@ -1,17 +1,67 @@
 // The Standard MIDI File reader on arbitrary bytes: the format 1 reader and the
 // format 0 reader (with its format 1 fallback) on the image in memory, and the
 // track operations that follow a read (writing the image back, quantising,
-// rescaling).
+// rescaling). The read-back of a written track worked out on its events must give
+// what the written image reads back as.
 
 #include <cstdint>
 #include <span>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "midi/midi_format0.h"
 #include "midi/midi_format1.h"
 #include "platform/error_box.h"
 
 namespace {
+
+// Every field of every event, and the lines reported while it was made.
+struct Outcome {
+    std::vector<std::string> lines;
+    std::vector<std::tuple<int, int, int, int, int, int, int, int, int, std::vector<std::uint8_t>>>
+        events;
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome OutcomeOf(const kotoriba::MidiTrack& track, const kotoriba::RecordingErrorSink& sink) {
+    Outcome outcome{sink.Lines(), {}};
+    for (const kotoriba::MidiEvent& e : track.Events()) {
+        outcome.events.emplace_back(
+            static_cast<int>(e.kind), e.delta, e.channel, e.note, e.duration, e.velocity, e.type,
+            e.value, e.length,
+            e.HasData() ? std::vector<std::uint8_t>(e.Data(), e.Data() + e.DataCapacity())
+                        : std::vector<std::uint8_t>());
+    }
+    return outcome;
+}
+
+// BuildAndReadBack must give what the built image reads back as, reports included.
+void CheckReadBack(const kotoriba::MidiFormat0& sequence) {
+    using namespace kotoriba;
+    RecordingErrorSink sink;
+    ErrorSink* previous = InstallErrorSink(&sink);
+    MidiFormat0 viaImage = MidiFormat0::Copy(sequence);
+    viaImage.ToOnOff();
+    MidiFormat0 onEvents = MidiFormat0::Copy(sequence);
+    onEvents.ToOnOff();
+    sink.Clear();
+    ReportWarningOnce(ErrorModule::MidiTrack, 0);
+    viaImage.BuildImage();
+    MidiTrack readBack(kFileCapacity);
+    ParseContext context;
+    if (viaImage.ReadHeader(true) &&
+        readBack.FromChunk(viaImage.Image(), viaImage.Position(), kFileCapacity, context) > 0) {
+        readBack.ToNotes();
+    }
+    const Outcome expected = OutcomeOf(readBack, sink);
+    sink.Clear();
+    ReportWarningOnce(ErrorModule::MidiTrack, 0);
+    const bool inPlace = onEvents.BuildAndReadBack();  // else the image is built, as above
+    const bool same = !inPlace || OutcomeOf(*onEvents.Track(), sink) == expected;
+    InstallErrorSink(previous);
+    if (!same) __builtin_trap();
+}
 
 void Exercise(kotoriba::MidiFormat0& sequence) {
     using namespace kotoriba;
@@ -28,6 +78,7 @@ void Exercise(kotoriba::MidiFormat0& sequence) {
     MidiFormat0 merged(kFileCapacity);
     merged.Track()->SetState(TrackState::Notes);
     split.MergeInto(merged);
+    CheckReadBack(sequence);
     sequence.ToOnOff();
     sequence.BuildImage();
 }

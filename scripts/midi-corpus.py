@@ -2,13 +2,17 @@
 """Writes COUNT generated Standard MIDI Files into OUTDIR, for comparing the
 outputs of two builds of kotoriba-tool (midi-dump, midi-write, import):
 
-    scripts/midi-corpus.py /tmp/corpus 300
+    scripts/midi-corpus.py /tmp/corpus 300 [BIG]
     for f in /tmp/corpus/*.mid; do kotoriba-tool import "$f"; done
 
 The files are random but repeatable (seeded by their number): format 0 and 1,
 running status, SysEx, text and lyric metas, tempo and time signatures, XF
 karaoke chunks, overlapping notes and double strikes of one pitch, slightly
-early notes, and now and then a damaged byte or a cut-off end."""
+early notes, and now and then a damaged byte or a cut-off end. Besides them,
+BIG large format 1 files (big*.mid, 10 unless a third argument says otherwise)
+come close to the reader's capacity of 0x60000 bytes, or just pass it: their
+merged track holds more than a track can, or needs more bytes than one written
+track has room for."""
 import random
 import struct
 import sys
@@ -133,13 +137,62 @@ def midi_file(n):
     return bytes(data)
 
 
+CAPACITY = 0x60000
+
+
+def big_file(n):
+    """A format 1 file of dense notes filling about its share of the capacity."""
+    rng = random.Random(1000 + n)
+    count = rng.choice([2, 4, 8, 16])
+    res = rng.choice([96, 480])
+    use_running = n % 2 == 0
+    target = CAPACITY + (2000 if n % 5 == 4 else -rng.randint(0, 4000))
+    pressure = n % 3 == 1  # runs of channel pressure: two bytes an event under running status
+    per_track = (target - 14) // count - 8
+    data = chunk(b"MThd", struct.pack(">HHH", 1, count, res))
+    for k in range(count):
+        channel = k % 16
+        body = bytearray()
+        if k == 0:
+            body += b"\x00" + meta(0x51, struct.pack(">I", 500000)[1:])
+            body += b"\x00" + meta(0x58, bytes([4, 2, 24, 8]))
+        status = 0
+        pitch = 60
+        while len(body) < per_track - 16:
+            pitch = max(30, min(90, pitch + rng.randint(-3, 3)))
+            on = bytes([0x90 | channel, pitch, rng.randint(1, 127)])
+            off = bytes([0x90 | channel, pitch, 0]) if use_running else bytes(
+                [0x80 | channel, pitch, 64])
+            for delta, message in ((rng.choice([0, 0, 1, 3]), on), (rng.choice([1, 2, 12]), off)):
+                body += vlq(delta)
+                if use_running and message[0] == status:
+                    body += message[1:]
+                else:
+                    body += message
+                status = message[0]
+            if rng.random() < 0.01:
+                body += b"\x00" + meta(0x05, syllable(rng))
+            if pressure and rng.random() < 0.5:
+                body += bytes([0, 0xD0 | channel, rng.randint(0, 127)])
+                status = 0xD0 | channel
+                for _ in range(rng.randint(1, 12)):
+                    body += bytes([rng.choice([0, 1]), rng.randint(0, 127)])
+        body += b"\x00\xff\x2f\x00"
+        data += chunk(b"MTrk", bytes(body))
+    return data
+
+
 def main():
     out, count = sys.argv[1], int(sys.argv[2]) if len(sys.argv) > 2 else 300
+    big = int(sys.argv[3]) if len(sys.argv) > 3 else 10
     import os
     os.makedirs(out, exist_ok=True)
     for n in range(count):
         with open(os.path.join(out, f"gen{n:04d}.mid"), "wb") as f:
             f.write(midi_file(n))
+    for n in range(big):
+        with open(os.path.join(out, f"big{n:02d}.mid"), "wb") as f:
+            f.write(big_file(n))
 
 
 if __name__ == "__main__":

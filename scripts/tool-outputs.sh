@@ -4,7 +4,9 @@
 #   scripts/tool-outputs.sh /tmp/before build/bin/kotoriba-tool
 #   ... change, rebuild ...
 #   scripts/tool-outputs.sh /tmp/after build/bin/kotoriba-tool && diff -r /tmp/before /tmp/after
-# A third argument adds the MIDI files of a folder (scripts/midi-corpus.py writes some).
+# A third argument adds the MIDI files of a folder (scripts/midi-corpus.py writes some;
+# `KOTORIBA_KEEP_MIDI_FIXTURES=DIR ctest --test-dir build` keeps the tests' MIDI
+# fixtures in DIR).
 set -uo pipefail
 out="${1:?usage: tool-outputs.sh OUTDIR [TOOL]}"
 tool="$(realpath "${2:-build/bin/kotoriba-tool}")"

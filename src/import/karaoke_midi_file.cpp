@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 
 #include "import/chord_analysis.h"
 #include "midi/midi_format1.h"
@@ -103,13 +104,12 @@ void KaraokeMidiFile::Read(const std::filesystem::path& path) {
         }
         // Format 1 (or anything else): merged into one track and rebuilt as a format 0
         // image, which holds no XF chunks.
-        const MidiFormat1 tracks = MidiFormat1::FromImage(loaded, true, kFileCapacity);
-        if (tracks.TrackCount() == 0) return;  // already reported by the format-1 reader
-        MidiFormat0 merged(kFileCapacity);
-        tracks.MergeInto(merged);
-        merged.ToOnOff();
-        merged.BuildImage();
-        sequence_ = std::move(merged);
+        std::optional<MidiFormat0> merged = MidiFormat1::MergedImage(loaded, true, kFileCapacity);
+        if (!merged) return;  // no track: already reported by the format-1 reader
+        merged->ToOnOff();
+        const bool readBack = merged->BuildAndReadBack();
+        sequence_ = std::move(*merged);
+        if (readBack) return;  // the track as the rebuilt image would read back
     }
     if (!sequence_.ReadHeader(true)) return;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "import/chord_analysis.h"
 #include "import/karaoke_midi_file.h"
@@ -378,10 +379,11 @@ MelodyImport ImportMelody(KaraokeMidiFile& file, const ChannelAnalysis& analysis
     result.tempo =
         std::clamp(choices.tempo.value_or(result.fileTempo.bpm), kImportTempoMin, kImportTempoMax);
 
-    MidiFormat1 working = MidiFormat1::FromFormat0(file.Sequence(), kFileCapacity);
+    std::optional<MidiTrack> melodyTrack =
+        MidiFormat1::FromFormat0Channel(file.Sequence(), m, kFileCapacity);
     std::vector<SnappedStart> starts;
-    if (working.TrackCount() > m + 1) {
-        MidiTrack& melody = working.Tracks()[m + 1];
+    if (melodyTrack) {
+        MidiTrack& melody = *melodyTrack;
         melody.ToOnOff();
         melody.ToNotes();
         if (res >= 6) {  // sixteenths and sixteenth triplets

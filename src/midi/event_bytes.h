@@ -30,6 +30,14 @@ class EventBytes {
 
     // Replaces the buffer by capacity zero bytes; 0 or less leaves none.
     void Allocate(std::int32_t capacity);
+    // Replaces the buffer by capacity bytes inside the object (0 < capacity <= kInlineBytes,
+    // n <= capacity): the n bytes, then zeros.
+    void AssignInline(const std::uint8_t* bytes, std::int32_t n, std::int32_t capacity) {
+        Release();
+        std::memset(storage_, 0, sizeof storage_);
+        std::memcpy(storage_, bytes, static_cast<std::size_t>(n));
+        capacity_ = capacity;
+    }
     // The buffer, or nullptr without one.
     const std::uint8_t* Data() const {
         if (capacity_ == 0) return nullptr;

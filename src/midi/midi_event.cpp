@@ -12,12 +12,10 @@ constexpr ErrorCode kDataTooLarge = 0x06000001;
 constexpr ErrorCode kDataError = 0x06000002;
 // Event data beyond this many bytes is reported (but kept).
 constexpr std::int32_t kLargeData = 256;
-// Every buffer carries this many zero bytes past its valid ones.
-constexpr std::int32_t kSlack = 8;
 
 }  // namespace
 
-void MusicEvent::SetData(const std::uint8_t* bytes, std::int32_t n, const Reporter& reporter) {
+void MusicEvent::SetLongData(const std::uint8_t* bytes, std::int32_t n, const Reporter& reporter) {
     if (n <= 0) return;
     bytes_.Allocate(n + kSlack);
     std::memcpy(bytes_.MutableData(), bytes, static_cast<std::size_t>(n));

@@ -73,9 +73,19 @@ struct MusicEvent {
                                 // per quarter), packed time signature, SysEx parameter
     std::int32_t length = 0;    // valid bytes in data
 
+    // Every buffer carries this many zero bytes past its valid ones.
+    static constexpr std::int32_t kSlack = 8;
+
     // Replaces data by n bytes (n = 0 changes nothing); more than 256 shows MUEV 0x06000001
     // through reporter.
-    void SetData(const std::uint8_t* bytes, std::int32_t n, const Reporter& reporter = {});
+    void SetData(const std::uint8_t* bytes, std::int32_t n, const Reporter& reporter = {}) {
+        if (n > 0 && n + kSlack <= EventBytes::kInlineBytes) {
+            bytes_.AssignInline(bytes, n, n + kSlack);  // a channel message, say: no allocation
+            length = n;
+            return;
+        }
+        SetLongData(bytes, n, reporter);
+    }
     // Replaces the buffer by n + 8 zero bytes that keep the old `length` bytes.
     void Reserve(std::int32_t n);
     // The byte at i inside the buffer (length + 8 bytes); MUEV 0x06000002 and 0 outside or without
@@ -92,6 +102,8 @@ struct MusicEvent {
     std::int32_t DataCapacity() const { return bytes_.Capacity(); }
 
   private:
+    void SetLongData(const std::uint8_t* bytes, std::int32_t n, const Reporter& reporter);
+
     EventBytes bytes_;
 };
 

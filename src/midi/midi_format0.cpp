@@ -117,16 +117,12 @@ void MidiFormat0::ParseLoaded(std::uintmax_t fileSize) {
     ParseContext context;
     track_.reset();
     if (ReadHeader(false)) {
-        ParseTrackAt(smf::kFirstChunk, context);
-        state_ = TrackState::OnOff;
-        track_->ToNotes();
+        ParseTrackAt(smf::kFirstChunk, context, TrackState::Notes);
         state_ = TrackState::Notes;
         return;
     }
     // Not a one-track format 0 file: read as format 1, from the image already loaded.
-    MidiFormat1 tracks = MidiFormat1::ReadLoaded(fileBuffer_, fileSize, capacity_, context);
-    SetTrack(EmptyNotesTrack());
-    if (tracks.TrackCount() > 0) std::move(tracks).MergeInto(*this);
+    MidiFormat1::ReadLoadedInto(*this, fileBuffer_, fileSize, capacity_, context);
     state_ = TrackState::Notes;
 }
 
@@ -171,7 +167,7 @@ bool MidiFormat0::ReadHeader(bool announce) {
     return true;
 }
 
-bool MidiFormat0::ParseTrackAt(std::int32_t position, ParseContext& context) {
+bool MidiFormat0::ParseTrackAt(std::int32_t position, ParseContext& context, TrackState state) {
     if (spareTrack_) {
         track_ = std::move(spareTrack_);
         track_->Clear();
@@ -179,10 +175,13 @@ bool MidiFormat0::ParseTrackAt(std::int32_t position, ParseContext& context) {
         track_ = std::make_unique<MidiTrack>(kFileCapacity);
     }
     position_ = position;
-    const std::int32_t size = track_->FromChunk(fileBuffer_, position, kFileCapacity, context);
+    const std::int32_t size =
+        state == TrackState::Notes
+            ? track_->NotesFromChunk(fileBuffer_, position, kFileCapacity, context)
+            : track_->FromChunk(fileBuffer_, position, kFileCapacity, context);
     position_ += size;
     // A refused chunk has been reported; the sequence goes on with no events.
-    if (track_->State() == TrackState::Empty) track_->SetState(TrackState::OnOff);
+    if (track_->State() == TrackState::Empty) track_->SetState(state);
     return size > 0;
 }
 
@@ -200,9 +199,17 @@ void MidiFormat0::BuildImage() {
         ReportM0dt(kInternal);
         return;
     }
+    OrderTrackForImage();
+    SerialiseImage();
+}
+
+void MidiFormat0::OrderTrackForImage() {
     // A track read from a file without End of Track still gets written whole.
     track_->AddEndOfTrack(0);
     OrderForWriting(*track_);
+}
+
+void MidiFormat0::SerialiseImage() {
     track_->Serialise("MTrk");
     fileBuffer_ = {'M',
                    'T',
@@ -227,6 +234,25 @@ void MidiFormat0::BuildImage() {
     state_ = TrackState::Raw;
 }
 
+bool MidiFormat0::BuildAndReadBack() {
+    if (state_ != TrackState::OnOff || !track_) {
+        BuildImage();
+        return false;
+    }
+    OrderTrackForImage();
+    ParseContext context;
+    if (!track_->ReadBack(context)) {
+        SerialiseImage();
+        return false;
+    }
+    // As the header of the image gives it back.
+    resolution_ &= 0xFFFF;
+    fileBuffer_.clear();
+    position_ = smf::kFirstChunk;
+    state_ = TrackState::Notes;
+    return true;
+}
+
 bool MidiFormat0::Write(const std::filesystem::path& path) {
     const TrackState former = state_;
     if (state_ == TrackState::Notes) ToOnOff();
@@ -236,12 +262,8 @@ bool MidiFormat0::Write(const std::filesystem::path& path) {
     if (former == TrackState::OnOff || former == TrackState::Notes) {
         // The sequence goes on with exactly the bytes written, even when the file could not be.
         ParseContext context;
-        ParseTrackAt(smf::kFirstChunk, context);
-        state_ = TrackState::OnOff;
-        if (former == TrackState::Notes) {
-            track_->ToNotes();
-            state_ = TrackState::Notes;
-        }
+        ParseTrackAt(smf::kFirstChunk, context, former);
+        state_ = former;
     }
     return written;
 }

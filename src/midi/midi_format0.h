@@ -48,6 +48,12 @@ class MidiFormat0 {
     [[nodiscard]] bool ReadHeader(bool announce);
     // Builds the format-0 image from state OnOff; the track is released, state Raw.
     void BuildImage();
+    // BuildImage, then the image read back as Read reads a format 0 file (its header
+    // test, its track chunk parsed in a new context and turned into notes; state Notes).
+    // Where every event's bytes would read back by themselves, the track becomes what
+    // that gives without the image being built (the sequence is left without one) and
+    // true is returned; otherwise only BuildImage is done, and false.
+    bool BuildAndReadBack();
     // From state Notes: the track's ToOnOff, state OnOff.
     void ToOnOff();
 
@@ -85,7 +91,12 @@ class MidiFormat0 {
     friend class MidiFormat1;
     // Reads the loaded image, of a file of fileSize bytes, into one merged Notes track.
     void ParseLoaded(std::uintmax_t fileSize);
-    bool ParseTrackAt(std::int32_t position, ParseContext& context);
+    // Parses the chunk at position into a new track, in state OnOff or Notes.
+    bool ParseTrackAt(std::int32_t position, ParseContext& context, TrackState state);
+    // The two halves of BuildImage: the track's events ordered as they are written,
+    // then the image built and the track released.
+    void OrderTrackForImage();
+    void SerialiseImage();
     void ParseBack();
 
     std::int32_t position_ = 0;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "midi/smf_image.h"
+#include "midi/track_helpers.h"
 #include "report/error_codes.h"
 
 namespace kotoriba {
@@ -22,13 +23,18 @@ constexpr ErrorCode kTrackTooMuchData = 0x0D000006;
 
 // A header announcing too many tracks is read as this many.
 constexpr std::int32_t kTracksOfBadHeader = 32;
-constexpr std::int32_t kFullMasterVolume = 127;
-// Split tracks: 0 metas, 1 SysEx, 2-17 channels 0-15.
+// Split tracks: 0 the metas, then channel c in track c + 1; the SysEx go to track 1.
 constexpr std::int32_t kSplitTracks = 17;
 
 void ReportM1dt(ErrorCode code) { ReportError(ErrorModule::MidiFormat1, code); }
 // The file was read all the same, repaired or in part: a notice, not a box.
 void NoticeM1dt(ErrorCode code) { ReportNotice(ErrorModule::MidiFormat1, code); }
+
+MidiTrack EmptyNotesTrack() {
+    MidiTrack track(kFileCapacity);
+    track.SetState(TrackState::Notes);
+    return track;
+}
 
 bool IsOneTrackFormat0(std::span<const std::uint8_t> image) {
     const std::optional<std::int32_t> offset = smf::HeaderOffset(image);
@@ -57,15 +63,39 @@ MidiFormat1 MidiFormat1::Read(const std::filesystem::path& path, std::int32_t ca
 MidiFormat1 MidiFormat1::ReadLoaded(std::span<const std::uint8_t> image, std::uintmax_t fileSize,
                                     std::int32_t capacity, ParseContext& context) {
     MidiFormat1 result(capacity);
-    ReportWarningOnce(ErrorModule::MidiFormat1, 0);
-    result.state_ = TrackState::Notes;
-    if (result.TooLarge(fileSize)) return result;
-    bool headerFailed = false;
-    result.ParseImage(image, false, &headerFailed, context);
-    if (headerFailed && IsOneTrackFormat0(image)) {
+    TrackRanges ranges;
+    if (result.ReadLoadedRanges(image, fileSize, context, ranges)) {
         return FromFormat0(MidiFormat0::Read(image, kFileCapacity), capacity);
     }
+    result.TakeTracks(ranges);
     return result;
+}
+
+void MidiFormat1::ReadLoadedInto(MidiFormat0& sequence, std::span<const std::uint8_t> image,
+                                 std::uintmax_t fileSize, std::int32_t capacity,
+                                 ParseContext& context) {
+    MidiFormat1 result(capacity);
+    TrackRanges ranges;
+    if (result.ReadLoadedRanges(image, fileSize, context, ranges)) {
+        MidiFormat1 split = FromFormat0(MidiFormat0::Read(image, kFileCapacity), capacity);
+        sequence.SetTrack(EmptyNotesTrack());
+        if (split.TrackCount() > 0) std::move(split).MergeInto(sequence);
+        return;
+    }
+    sequence.SetTrack(EmptyNotesTrack());
+    if (!ranges.tracks.empty() && result.PrepareMerge(sequence)) {
+        sequence.track_->Merge(std::move(ranges));
+    }
+}
+
+bool MidiFormat1::ReadLoadedRanges(std::span<const std::uint8_t> image, std::uintmax_t fileSize,
+                                   ParseContext& context, TrackRanges& ranges) {
+    ReportWarningOnce(ErrorModule::MidiFormat1, 0);
+    state_ = TrackState::Notes;
+    if (TooLarge(fileSize)) return false;
+    bool headerFailed = false;
+    ParseImage(image, false, &headerFailed, context, ranges);
+    return headerFailed && IsOneTrackFormat0(image);
 }
 
 bool MidiFormat1::TooLarge(std::uintmax_t fileSize) const {
@@ -74,22 +104,41 @@ bool MidiFormat1::TooLarge(std::uintmax_t fileSize) const {
     return true;
 }
 
+bool MidiFormat1::ParseInMemory(std::span<const std::uint8_t> image, bool announceMasterVolume,
+                                TrackRanges& ranges) {
+    ReportWarningOnce(ErrorModule::MidiFormat1, 0);
+    state_ = TrackState::Notes;
+    if (image.size() > static_cast<std::size_t>(std::max(capacity_, 0))) {
+        ReportM1dt(kTooLarge);
+        return false;
+    }
+    ParseContext context;
+    ParseImage(image, announceMasterVolume, nullptr, context, ranges);
+    return !ranges.tracks.empty();
+}
+
 MidiFormat1 MidiFormat1::FromImage(std::span<const std::uint8_t> image, bool announceMasterVolume,
                                    std::int32_t capacity) {
     MidiFormat1 result(capacity);
-    ReportWarningOnce(ErrorModule::MidiFormat1, 0);
-    result.state_ = TrackState::Notes;
-    if (image.size() > static_cast<std::size_t>(std::max(capacity, 0))) {
-        ReportM1dt(kTooLarge);
-        return result;
-    }
-    ParseContext context;
-    result.ParseImage(image, announceMasterVolume, nullptr, context);
+    TrackRanges ranges;
+    result.ParseInMemory(image, announceMasterVolume, ranges);
+    result.TakeTracks(ranges);
     return result;
 }
 
+std::optional<MidiFormat0> MidiFormat1::MergedImage(std::span<const std::uint8_t> image,
+                                                    bool announceMasterVolume,
+                                                    std::int32_t capacity) {
+    MidiFormat1 result(capacity);
+    TrackRanges ranges;
+    if (!result.ParseInMemory(image, announceMasterVolume, ranges)) return std::nullopt;
+    MidiFormat0 merged(kFileCapacity);
+    if (result.PrepareMerge(merged)) merged.track_->Merge(std::move(ranges));
+    return merged;
+}
+
 void MidiFormat1::ParseImage(std::span<const std::uint8_t> image, bool announceMasterVolume,
-                             bool* headerFailed, ParseContext& context) {
+                             bool* headerFailed, ParseContext& context, TrackRanges& ranges) {
     auto fail = [&](ErrorCode code) {
         ReportM1dt(code);
         if (headerFailed) *headerFailed = true;
@@ -108,66 +157,104 @@ void MidiFormat1::ParseImage(std::span<const std::uint8_t> image, bool announceM
     resolution_ = smf::ReadU16(image, 12);
     position_ = smf::kFirstChunk;
 
-    tracks_.clear();
+    // Every event takes two bytes or more of the image: the list never grows, and
+    // the pages of each track's note-ons and note-offs serve the next track.
+    ranges.events.reserve(image.size() / 2 + static_cast<std::size_t>(trackCount) + 2);
+    ranges.tracks.reserve(static_cast<std::size_t>(trackCount));
+    const std::int32_t trackCapacity = capacity_ / 2;
     for (std::int32_t i = 0; i < trackCount; ++i) {
         if (position_ >= used) {
             NoticeM1dt(kGeneric);  // fewer chunks than announced
             break;
         }
-        MidiTrack track = MakeFormat1Track(capacity_);
+        ReportWarningOnce(ErrorModule::Format1Track, 0);
         // Each track becomes notes as soon as it is read (its conversion reports nothing
-        // that could come out of order), so all tracks parse in one reused list.
-        const std::int32_t size = track.NotesFromChunk(image, position_, capacity_ / 2, context);
-        tracks_.push_back(std::move(track));
+        // that could come out of order).
+        const std::int32_t size =
+            MidiTrack::AppendChunkNotes(ranges, image, position_, trackCapacity, context);
         if (size == 0) {
             // A refused chunk stays where it is: every later track would read the
             // same bytes again, and is left empty without a second report.
-            while (static_cast<std::int32_t>(tracks_.size()) < trackCount) {
-                tracks_.push_back(MakeFormat1Track(capacity_));
+            while (static_cast<std::int32_t>(ranges.tracks.size()) < trackCount) {
+                ReportWarningOnce(ErrorModule::Format1Track, 0);
+                TrackRanges::Range& empty = ranges.tracks.emplace_back();
+                empty.begin = empty.end = ranges.events.size();
+                empty.capacity = trackCapacity;
             }
             break;
         }
         position_ += size;
     }
     state_ = TrackState::Notes;
-    AddMasterVolumeIfMissing(announceMasterVolume);
+    AddMasterVolumeIfMissing(ranges, announceMasterVolume);
 }
 
-void MidiFormat1::AddMasterVolumeIfMissing(bool announce) {
-    if (tracks_.empty()) return;
+void MidiFormat1::AddMasterVolumeIfMissing(TrackRanges& ranges, bool announce) {
+    if (ranges.tracks.empty()) return;
     std::int32_t withVolume = 0;
-    for (const MidiTrack& track : tracks_) {
-        if (track.MasterVolumeIndex() >= 0) ++withVolume;
+    for (const TrackRanges::Range& range : ranges.tracks) {
+        if (MasterVolumeOf(ranges.EventsOf(range)) >= 0) ++withVolume;
     }
     if (withVolume > 1) NoticeM1dt(kSeveralMasterVolumes);
     if (withVolume > 0) return;
-    std::size_t target = 0;
-    for (std::size_t i = 0; i < tracks_.size(); ++i) {
-        if (tracks_[i].FirstChannel() != kNoChannel) {
-            target = i;
+    TrackRanges::Range* target = &ranges.tracks.front();
+    for (TrackRanges::Range& range : ranges.tracks) {
+        if (FirstChannelOf(ranges.EventsOf(range)) != kNoChannel) {
+            target = &range;
             break;
         }
     }
     // Repaired and going on: a notice, not a box.
     if (announce) NoticeM1dt(kMasterVolumeAdded);
-    tracks_[target].AddMasterVolume(kFullMasterVolume, 0);
+    if (target->Count() >= track::MaxEventsOf(target->capacity)) {
+        ReportNotice(ErrorModule::MidiTrack, kTrackTooMuchData);  // no room in front
+        return;
+    }
+    target->leadingMasterVolume = true;
+}
+
+void MidiFormat1::TakeTracks(TrackRanges& ranges) {
+    tracks_.clear();
+    tracks_.reserve(ranges.tracks.size());
+    for (std::size_t k = 0; k < ranges.tracks.size(); ++k) {
+        tracks_.push_back(MidiTrack::TakeRange(ranges, k));
+    }
 }
 
 MidiFormat1 MidiFormat1::FromFormat0(const MidiFormat0& source, std::int32_t capacity) {
     MidiFormat1 result(capacity);
+    result.Split(source, -1);
+    return result;
+}
+
+std::optional<MidiTrack> MidiFormat1::FromFormat0Channel(const MidiFormat0& source,
+                                                         std::int32_t channel,
+                                                         std::int32_t capacity) {
+    if (channel < 0 || channel >= 16) return std::nullopt;
+    MidiFormat1 result(capacity);
+    if (!result.Split(source, channel + 1)) return std::nullopt;
+    return std::move(result.tracks_[static_cast<std::size_t>(channel + 1)]);
+}
+
+bool MidiFormat1::Split(const MidiFormat0& source, std::int32_t only) {
     ReportWarningOnce(ErrorModule::MidiFormat1, 0);
     const MidiTrack* track = source.Track();
     if (source.State() != TrackState::Notes || track == nullptr) {
         ReportM1dt(kInternal);
-        result.state_ = TrackState::Notes;
-        return result;
+        state_ = TrackState::Notes;
+        return false;
     }
-    result.resolution_ = source.Resolution();
+    resolution_ = source.Resolution();
     for (std::int32_t i = 0; i < kSplitTracks; ++i) {
-        result.tracks_.push_back(MakeFormat1Track(capacity));
-        result.tracks_.back().SetState(TrackState::Notes);
+        tracks_.push_back(MakeFormat1Track(capacity_));
+        tracks_.back().SetState(TrackState::Notes);
     }
-    // Each split track counts its deltas from its own previous event.
+    // Each split track counts its deltas from its own previous event. The tracks
+    // other than `only` (when one is asked for) are not built: their events are
+    // counted, so that a full track is reported as the built one would be.
+    const std::int32_t most = tracks_.front().MaxEvents();
+    std::int32_t count[kSplitTracks] = {};
+    bool endsWithEnd[kSplitTracks] = {};
     std::int64_t lastTick[kSplitTracks] = {};
     std::int64_t t = 0;
     bool fullReported = false;
@@ -175,11 +262,21 @@ MidiFormat1 MidiFormat1::FromFormat0(const MidiFormat0& source, std::int32_t cap
         return static_cast<std::int32_t>(
             std::min<std::int64_t>(v, std::numeric_limits<std::int32_t>::max()));
     };
+    auto built = [&](std::int32_t k) { return only < 0 || k == only; };
     for (const MidiEvent& e : track->Events()) {
         t += e.delta;
         if (e.kind == EventKind::Meta && e.type == meta::kEndOfTrack) {
+            // AddEndOfTrack on every track.
             for (std::int32_t k = 0; k < kSplitTracks; ++k) {
-                result.tracks_[k].AddEndOfTrack(saturate(t - lastTick[k]));
+                if (!(count[k] > 0 && endsWithEnd[k])) {
+                    if (count[k] >= most) {
+                        ReportNotice(ErrorModule::MidiTrack, kTrackTooMuchData);
+                    } else {
+                        if (built(k)) tracks_[k].AddEndOfTrack(saturate(t - lastTick[k]));
+                        ++count[k];
+                        endsWithEnd[k] = true;
+                    }
+                }
                 lastTick[k] = t;
             }
             continue;
@@ -190,19 +287,22 @@ MidiFormat1 MidiFormat1::FromFormat0(const MidiFormat0& source, std::int32_t cap
         } else {
             k = e.kind == EventKind::Meta ? 0 : 1;
         }
-        MidiTrack& target = result.tracks_[k];
-        if (target.Count() >= target.MaxEvents()) {
+        if (count[k] >= most) {
             if (!fullReported) ReportNotice(ErrorModule::MidiTrack, kTrackTooMuchData);
             fullReported = true;
             continue;
         }
-        MidiEvent copy = e;
-        copy.delta = saturate(t - lastTick[k]);
+        if (built(k)) {
+            MidiEvent copy = e;
+            copy.delta = saturate(t - lastTick[k]);
+            tracks_[k].Append(std::move(copy));
+        }
+        ++count[k];
+        endsWithEnd[k] = false;
         lastTick[k] = t;
-        target.Append(std::move(copy));
     }
-    result.state_ = TrackState::Notes;
-    return result;
+    state_ = TrackState::Notes;
+    return true;
 }
 
 bool MidiFormat1::PrepareMerge(MidiFormat0& sequence) const {

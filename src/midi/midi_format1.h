@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -30,9 +31,20 @@ class MidiFormat1 {
     // the master volume it adds.
     static MidiFormat1 FromImage(std::span<const std::uint8_t> image, bool announceMasterVolume,
                                  std::int32_t capacity = kFileCapacity);
-    // Splits a Notes sequence into 17 tracks: metas, SysEx, then channels 0-15.
+    // FromImage and MergeInto a new MidiFormat0 of capacity 0x60000, without keeping the
+    // tracks apart; nothing when no track was read.
+    static std::optional<MidiFormat0> MergedImage(std::span<const std::uint8_t> image,
+                                                  bool announceMasterVolume,
+                                                  std::int32_t capacity = kFileCapacity);
+    // Splits a Notes sequence into 17 tracks: the metas, then channel c in track c + 1
+    // (the SysEx in track 1).
     static MidiFormat1 FromFormat0(const MidiFormat0& source,
                                    std::int32_t capacity = kFileCapacity);
+    // The track of channel (0-15) that FromFormat0 makes, with the same reports, the
+    // other tracks not being built; nothing when FromFormat0 makes no tracks.
+    static std::optional<MidiTrack> FromFormat0Channel(const MidiFormat0& source,
+                                                       std::int32_t channel,
+                                                       std::int32_t capacity = kFileCapacity);
 
     // Merges every track into the sequence's empty track and gives it the resolution.
     void MergeInto(MidiFormat0& sequence) const&;
@@ -47,11 +59,28 @@ class MidiFormat1 {
     std::vector<MidiTrack>& Tracks() { return tracks_; }
 
   private:
+    friend class MidiFormat0;
+    // ReadLoaded and MergeInto sequence (whose track is replaced), without keeping the
+    // tracks apart.
+    static void ReadLoadedInto(MidiFormat0& sequence, std::span<const std::uint8_t> image,
+                               std::uintmax_t fileSize, std::int32_t capacity,
+                               ParseContext& context);
+    // The reading of ReadLoaded into ranges; true when the file is to be read as a
+    // one-track format 0 file instead.
+    bool ReadLoadedRanges(std::span<const std::uint8_t> image, std::uintmax_t fileSize,
+                          ParseContext& context, TrackRanges& ranges);
+    // The reading of FromImage into ranges; false when no track was read.
+    bool ParseInMemory(std::span<const std::uint8_t> image, bool announceMasterVolume,
+                       TrackRanges& ranges);
     // A file larger than the capacity is reported (M1DT 0x03000019).
     bool TooLarge(std::uintmax_t fileSize) const;
     void ParseImage(std::span<const std::uint8_t> image, bool announceMasterVolume,
-                    bool* headerFailed, ParseContext& context);
-    void AddMasterVolumeIfMissing(bool announce);
+                    bool* headerFailed, ParseContext& context, TrackRanges& ranges);
+    void AddMasterVolumeIfMissing(TrackRanges& ranges, bool announce);
+    void TakeTracks(TrackRanges& ranges);
+    // FromFormat0 into this file, building only track `only` (every track when it is
+    // negative); false when the source has no Notes track.
+    bool Split(const MidiFormat0& source, std::int32_t only);
     bool PrepareMerge(MidiFormat0& sequence) const;
 
     std::int32_t position_ = 0;

@@ -1,6 +1,7 @@
 #include "midi/midi_track.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <queue>
 #include <type_traits>
@@ -20,9 +21,7 @@ MidiTrack MakeFormat1Track(std::int32_t ownerCapacity) {
     return MidiTrack(ownerCapacity / 2);
 }
 
-std::int32_t MidiTrack::MaxEvents() const {
-    return std::clamp(capacity_ / 3, 0, kMaxEventsPerTrack);
-}
+std::int32_t MidiTrack::MaxEvents() const { return MaxEventsOf(capacity_); }
 
 bool MidiTrack::RequireState(TrackState a, TrackState b) const {
     if (state_ == a || state_ == b) return true;
@@ -135,6 +134,77 @@ void MidiTrack::Compact() {
     RemoveWhere(events_, [](const MidiEvent& e) { return e.kind == EventKind::Void; });
 }
 
+namespace {
+
+// Visits the events of several lists in merged order: by time; at one time in
+// rounds, each round taking the next event of every list that has one there, in
+// list order. sizes[k] is the length of list k, deltaOf(k, i) the delta of its
+// event i; take(k, i, delta) receives each event with its delta in the merged list.
+// Stops before the event that would be the (room + 1)th; returns false then.
+template <class DeltaOf, class Take>
+bool VisitMerged(std::span<const std::size_t> sizes, DeltaOf deltaOf, std::size_t room, Take take) {
+    // The key of a list's next event: its time, then its rank at that time (the round,
+    // then the list). Lists that have ended hold the largest key.
+    struct Key {
+        std::uint64_t tick;
+        std::uint64_t rank;
+    };
+    auto less = [](const Key& a, const Key& b) {
+        return (a.tick < b.tick) | ((a.tick == b.tick) & (a.rank < b.rank));
+    };
+    constexpr std::uint64_t kRound = std::uint64_t{1} << 32;
+    constexpr std::uint64_t kEnded = std::numeric_limits<std::uint64_t>::max();
+    const std::size_t lists = sizes.size();
+    if (lists == 0) return true;
+    std::size_t leaves = 1;
+    while (leaves < lists) leaves *= 2;
+    std::vector<Key> keys(leaves, Key{kEnded, kEnded});
+    std::vector<std::size_t> next(leaves, 0);  // the index of each list's next event
+    for (std::size_t k = 0; k < lists; ++k) {
+        if (sizes[k] > 0) keys[k] = {static_cast<std::uint64_t>(deltaOf(k, 0)), k};
+    }
+    // A tree of matches over the lists (leaf k at node leaves + k): each inner node
+    // keeps the list that lost there, so that the next event of the winner plays one
+    // match per level.
+    std::vector<std::uint32_t> losers(leaves, 0);
+    std::vector<std::uint32_t> winners(2 * leaves, 0);
+    for (std::size_t k = 0; k < leaves; ++k) winners[leaves + k] = static_cast<std::uint32_t>(k);
+    for (std::size_t n = leaves - 1; n >= 1; --n) {
+        const std::uint32_t a = winners[2 * n];
+        const std::uint32_t b = winners[2 * n + 1];
+        const bool bWins = less(keys[b], keys[a]);
+        winners[n] = bWins ? b : a;
+        losers[n] = bWins ? a : b;
+    }
+    std::uint32_t w = winners[1];
+    std::size_t out = 0;
+    std::int64_t last = 0;
+    while (keys[w].tick != kEnded) {
+        if (out >= room) return false;
+        const std::size_t i = next[w];
+        const auto tick = static_cast<std::int64_t>(keys[w].tick);
+        take(w, i, Saturate(tick - last));
+        ++out;
+        last = tick;
+        if (i + 1 < sizes[w]) {
+            const std::int32_t d = deltaOf(w, i + 1);
+            keys[w] = {static_cast<std::uint64_t>(tick + d), d == 0 ? keys[w].rank + kRound : w};
+            next[w] = i + 1;
+        } else {
+            keys[w] = {kEnded, kEnded};
+        }
+        for (std::size_t n = (w + leaves) / 2; n >= 1; n /= 2) {
+            const std::uint32_t other = losers[n];
+            const bool otherWins = less(keys[other], keys[w]);
+            losers[n] = otherWins ? w : other;
+            w = otherWins ? other : w;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 template <class Source>
 void MidiTrack::MergeFrom(std::span<Source> tracks) {
     if (tracks.empty()) {
@@ -145,62 +215,31 @@ void MidiTrack::MergeFrom(std::span<Source> tracks) {
         ReportMdtk(kInternal);
         return;
     }
-    // Events come out by time; at one time in rounds, each round taking the next
-    // event of every track that has one there, in track order.
-    struct Cursor {
-        std::int64_t tick;
-        std::int32_t round;
-        std::int32_t track;
-        std::size_t index;
-        bool operator>(const Cursor& o) const {
-            if (tick != o.tick) return tick > o.tick;
-            if (round != o.round) return round > o.round;
-            return track > o.track;
-        }
-    };
-    std::priority_queue<Cursor, std::vector<Cursor>, std::greater<Cursor>> heap;
+    std::vector<Source*> sources;
+    std::vector<std::size_t> sizes;
     std::size_t total = 0;
-    for (std::size_t k = 0; k < tracks.size(); ++k) {
-        Source& source = tracks[k];
+    for (Source& source : tracks) {
         if (source.state_ == TrackState::Empty) continue;  // a refused chunk, already reported
         if (!source.RequireState(TrackState::Notes)) continue;
         if (source.events_.empty()) continue;
+        sources.push_back(&source);
+        sizes.push_back(source.events_.size());
         total += source.events_.size();
-        heap.push({source.events_[0].delta, 0, static_cast<std::int32_t>(k), 0});
     }
     // One slot stays free for the End of Track.
     const std::size_t room = static_cast<std::size_t>(std::max(0, MaxEvents() - 1));
     events_.reserve(std::min(total, room) + 1);
-    std::int64_t last = 0;
-    bool full = false;
-    while (!heap.empty() && !full) {
-        Cursor c = heap.top();
-        heap.pop();
-        // A track goes on without the heap for as long as its next event still comes first.
-        for (;;) {
-            if (events_.size() >= room) {
-                NoticeMdtk(kTooMuchData);
-                full = true;
-                break;
-            }
-            Source& source = tracks[c.track];
+    const bool fits = VisitMerged(
+        sizes, [&](std::size_t k, std::size_t i) { return sources[k]->events_[i].delta; }, room,
+        [&](std::size_t k, std::size_t i, std::int32_t delta) {
             if constexpr (std::is_const_v<Source>) {
-                events_.push_back(source.events_[c.index]);
+                events_.push_back(sources[k]->events_[i]);
             } else {
-                events_.push_back(std::move(source.events_[c.index]));
+                events_.push_back(std::move(sources[k]->events_[i]));
             }
-            events_.back().delta = Saturate(c.tick - last);
-            last = c.tick;
-            if (c.index + 1 >= source.events_.size()) break;
-            const std::int32_t d = source.events_[c.index + 1].delta;
-            const Cursor next{c.tick + d, d == 0 ? c.round + 1 : 0, c.track, c.index + 1};
-            if (!heap.empty() && next > heap.top()) {
-                heap.push(next);
-                break;
-            }
-            c = next;
-        }
-    }
+            events_.back().delta = delta;
+        });
+    if (!fits) NoticeMdtk(kTooMuchData);
     state_ = TrackState::Notes;
     NormaliseEndOfTrack();
 }
@@ -210,6 +249,93 @@ void MidiTrack::Merge(std::span<const MidiTrack> tracks) { MergeFrom(tracks); }
 void MidiTrack::Merge(std::vector<MidiTrack>&& tracks) {
     MergeFrom(std::span<MidiTrack>(tracks));
     tracks.clear();
+}
+
+void MidiTrack::Merge(TrackRanges&& ranges) {
+    if (ranges.tracks.empty()) {
+        ReportMdtk(kNoTracks);
+        return;
+    }
+    if (!events_.empty()) {
+        ReportMdtk(kInternal);
+        return;
+    }
+    std::vector<MidiEvent>& events = ranges.events;
+    // The tracks that take part, each a run of events (with a master volume of
+    // its own in front, kept at the end of the list until it finds its place).
+    struct Run {
+        std::size_t begin;
+        std::size_t lead;  // index of the leading event, or npos
+    };
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::vector<Run> runs;
+    std::vector<std::size_t> sizes;
+    for (const TrackRanges::Range& range : ranges.tracks) {
+        if (range.state == TrackState::Empty) continue;
+        if (range.state != TrackState::Notes) {
+            ReportMdtk(kInternal);
+            continue;
+        }
+        if (range.Count() == 0) continue;
+        std::size_t lead = kNone;
+        if (range.leadingMasterVolume) {
+            lead = events.size();
+            events.push_back(MasterVolumeEvent(kFullMasterVolume));
+        }
+        runs.push_back({range.begin, lead});
+        sizes.push_back(static_cast<std::size_t>(range.Count()));
+    }
+    auto indexOf = [&](std::size_t k, std::size_t i) {
+        const Run& run = runs[k];
+        if (run.lead == kNone) return run.begin + i;
+        return i == 0 ? run.lead : run.begin + i - 1;
+    };
+    // order[p]: where the event that goes to position p is now. Each event's delta is
+    // set when it is visited, once its own delta has been read.
+    std::vector<std::uint32_t> order;
+    order.reserve(events.size());
+    const std::size_t room = static_cast<std::size_t>(std::max(0, MaxEvents() - 1));
+    const bool fits = VisitMerged(
+        sizes, [&](std::size_t k, std::size_t i) { return events[indexOf(k, i)].delta; }, room,
+        [&](std::size_t k, std::size_t i, std::int32_t delta) {
+            const std::size_t at = indexOf(k, i);
+            events[at].delta = delta;
+            order.push_back(static_cast<std::uint32_t>(at));
+        });
+    if (!fits) NoticeMdtk(kTooMuchData);
+    const std::size_t kept = order.size();
+    if (kept < events.size()) {
+        // The events left out go behind, to be dropped.
+        std::vector<bool> placed(events.size(), false);
+        for (const std::uint32_t at : order) placed[at] = true;
+        for (std::size_t at = 0; at < events.size(); ++at) {
+            if (!placed[at]) order.push_back(static_cast<std::uint32_t>(at));
+        }
+    }
+    // Each cycle of the permutation moves its events once, one of them through a
+    // temporary. A cycle wanders over the whole list: the event two steps on is
+    // fetched ahead.
+    for (std::size_t p = 0; p < order.size(); ++p) {
+        if (order[p] == p) continue;
+        MidiEvent first = std::move(events[p]);
+        std::size_t at = p;
+        for (;;) {
+            const std::size_t from = order[at];
+            order[at] = static_cast<std::uint32_t>(at);
+            if (from == p) {
+                events[at] = std::move(first);
+                break;
+            }
+            __builtin_prefetch(&events[order[order[from]]]);
+            events[at] = std::move(events[from]);
+            at = from;
+        }
+    }
+    events.resize(kept);
+    events_ = std::move(events);
+    ranges.tracks.clear();
+    state_ = TrackState::Notes;
+    NormaliseEndOfTrack();
 }
 
 void MidiTrack::NormaliseEndOfTrack() {
@@ -283,12 +409,14 @@ bool MidiTrack::RemoveFirstSysEx(std::int32_t sysExClass) {
     return false;
 }
 
-std::int32_t MidiTrack::FirstChannel() const {
-    for (const MidiEvent& e : events_) {
+std::int32_t FirstChannelOf(std::span<const MidiEvent> events) {
+    for (const MidiEvent& e : events) {
         if (!IsSysEx(e) && e.channel != kNoChannel) return e.channel;
     }
     return kNoChannel;
 }
+
+std::int32_t MidiTrack::FirstChannel() const { return FirstChannelOf(events_); }
 
 bool MidiTrack::IsDrumChannel(std::int32_t channel) const {
     for (const MidiEvent& e : events_) {
@@ -306,10 +434,10 @@ std::optional<std::int32_t> MidiTrack::TimeSignature() const {
     return std::nullopt;
 }
 
-std::int32_t MidiTrack::MasterVolumeIndex() const {
+std::int32_t MasterVolumeOf(std::span<const MidiEvent> events) {
     std::int32_t volume = -1;
     bool found = false;
-    for (const MidiEvent& e : events_) {
+    for (const MidiEvent& e : events) {
         if (e.kind == EventKind::SysEx && e.type == sysex::kMasterVolume) {
             if (found) ReportWarningOnce(ErrorModule::MidiTrack, kSeveralMasterVolumes);
             found = true;
@@ -317,6 +445,20 @@ std::int32_t MidiTrack::MasterVolumeIndex() const {
         }
     }
     return volume;
+}
+
+std::int32_t MidiTrack::MasterVolumeIndex() const { return MasterVolumeOf(events_); }
+
+MidiTrack MidiTrack::TakeRange(TrackRanges& ranges, std::size_t k) {
+    const TrackRanges::Range& range = ranges.tracks[k];
+    MidiTrack track(range.capacity);
+    track.state_ = range.state;
+    track.events_.reserve(static_cast<std::size_t>(range.Count()));
+    if (range.leadingMasterVolume) track.events_.push_back(MasterVolumeEvent(kFullMasterVolume));
+    std::move(ranges.events.begin() + static_cast<std::ptrdiff_t>(range.begin),
+              ranges.events.begin() + static_cast<std::ptrdiff_t>(range.end),
+              std::back_inserter(track.events_));
+    return track;
 }
 
 std::int32_t MidiTrack::EndTick() const {

@@ -31,13 +31,42 @@ enum class InsertMode : std::int32_t {
     Before = 2,  // InsertAt: at index; InsertAtTime: before the events sharing the tick
 };
 
+// The storage that pairing note-ons with note-offs works in: kept from one track
+// to the next, so that a file of many tracks allocates it once.
+struct NoteScratch {
+    std::vector<std::int32_t> next;       // by kept event: the next open note-on of its key
+    std::vector<std::int64_t> startTick;  // by kept event: its time
+    std::vector<std::int32_t> queueEnds;  // head and tail of the queue of each channel and note
+};
+
 // What the reading of one file carries from chunk to chunk: the running status
 // (0 = none; it goes on from one track chunk into the next), where the reports go,
-// and the storage NotesFromChunk parses each chunk's events into.
+// and the storage of the note pairing.
 struct ParseContext {
     Reporter reporter;
     std::uint8_t runningStatus = 0;
-    std::vector<MidiEvent> spareEvents;
+    NoteScratch notes;
+};
+
+// The tracks of a format 1 file, read one after another into one list: each
+// track is a range of it.
+struct TrackRanges {
+    struct Range {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        TrackState state = TrackState::Empty;  // Notes when the chunk was read
+        std::int32_t capacity = 0;             // the track's capacity in bytes
+        bool leadingMasterVolume = false;      // MasterVolumeEvent(127) comes before the range
+        std::int32_t Count() const {
+            return static_cast<std::int32_t>(end - begin) + (leadingMasterVolume ? 1 : 0);
+        }
+    };
+    std::vector<MidiEvent> events;
+    std::vector<Range> tracks;
+
+    std::span<const MidiEvent> EventsOf(const Range& range) const {
+        return std::span<const MidiEvent>(events).subspan(range.begin, range.end - range.begin);
+    }
 };
 
 // What the overlap repair after a Quantize did with a note.
@@ -69,7 +98,7 @@ class MidiTrack {
     MidiEvent& At(std::int32_t index) { return events_[index]; }
     std::span<const MidiEvent> Events() const { return events_; }
     std::span<MidiEvent> Events() { return events_; }
-    // The chunk image (8-byte header included) of the last parse or Serialise.
+    // The chunk image (8-byte header included) that Serialise built.
     std::span<const std::uint8_t> Raw() const { return {buffer_.data(), buffer_.size()}; }
     std::int32_t Used() const { return static_cast<std::int32_t>(buffer_.size()); }
 
@@ -113,6 +142,9 @@ class MidiTrack {
     void Merge(std::span<const MidiTrack> tracks);
     // The same merge, taking the events out of tracks (left empty).
     void Merge(std::vector<MidiTrack>&& tracks);
+    // The same merge of the tracks of ranges, done inside its list, which becomes this
+    // track's.
+    void Merge(TrackRanges&& ranges);
 
     // Keeps exactly one End of Track, as the last event.
     void NormaliseEndOfTrack();
@@ -144,18 +176,34 @@ class MidiTrack {
 
     // Builds the chunk image from an OnOff track ending in End of Track; state Raw.
     void Serialise(std::string_view chunkId);
+    // Serialise, then the chunk parsed back (FromChunk in context) and ToNotes, with
+    // the same reports, worked out on the list without building the chunk; state
+    // Notes. False, with nothing changed or reported, when some event's bytes would
+    // not read back by themselves (the chunk must then be built and parsed).
+    bool ReadBack(ParseContext& context);
     // Parses the track chunk at position of image into this track of the given capacity,
     // state OnOff. Returns the chunk's size (0 when it is refused).
     [[nodiscard]] std::int32_t FromChunk(std::span<const std::uint8_t> image, std::int32_t position,
                                          std::int32_t capacity, ParseContext& context);
-    // FromChunk, then ToNotes unless the chunk was refused. The note-on/note-off list,
-    // about twice as long as the notes, lives in context's spare storage (kept for the
-    // next chunk); the track keeps only a list the size of its notes.
+    // FromChunk, then ToNotes unless the chunk was refused, in one pass: the note-offs
+    // are never stored.
     [[nodiscard]] std::int32_t NotesFromChunk(std::span<const std::uint8_t> image,
                                               std::int32_t position, std::int32_t capacity,
                                               ParseContext& context);
+    // FromChunk into a new track of the given capacity at the end of ranges, then
+    // ToNotes unless the chunk was refused (the range is then empty, state Empty).
+    // Returns the chunk's size (0 when it is refused).
+    [[nodiscard]] static std::int32_t AppendChunkNotes(TrackRanges& ranges,
+                                                       std::span<const std::uint8_t> image,
+                                                       std::int32_t position, std::int32_t capacity,
+                                                       ParseContext& context);
+    // Track k of ranges as a track of its own, its events taken out of ranges.
+    [[nodiscard]] static MidiTrack TakeRange(TrackRanges& ranges, std::size_t k);
 
   private:
+    // FromChunk (state OnOff) or NotesFromChunk (state Notes).
+    std::int32_t ReadChunk(std::span<const std::uint8_t> image, std::int32_t position,
+                           std::int32_t capacity, ParseContext& context, TrackState state);
     bool RequireState(TrackState a, TrackState b) const;
     bool RequireState(TrackState a) const { return RequireState(a, a); }
     template <class Source>
@@ -170,5 +218,9 @@ class MidiTrack {
 // A track of a MidiFormat1: half of its owner's capacity. Making one clears the
 // M1TK warning flags.
 MidiTrack MakeFormat1Track(std::int32_t ownerCapacity);
+
+// MidiTrack::FirstChannel and MasterVolumeIndex of a list of events.
+std::int32_t FirstChannelOf(std::span<const MidiEvent> events);
+std::int32_t MasterVolumeOf(std::span<const MidiEvent> events);
 
 }  // namespace kotoriba

@@ -2,6 +2,7 @@
 // rescaling, one voice, snapping to a grid and the overlap repair.
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <unordered_map>
 
@@ -13,126 +14,75 @@ namespace kotoriba {
 
 using namespace track;
 
-namespace {
+NotePairing::NotePairing(std::vector<MidiEvent>& events, std::size_t from, NoteScratch& scratch)
+    : events_(events), from_(from), scratch_(scratch) {
+    scratch_.next.clear();
+    scratch_.startTick.clear();
+    scratch_.queueEnds.assign(kFixedKeys * 2, -1);
+}
 
-// First-in first-out queues of event indices, one per (channel, note), kept as
-// linked lists through one array so that a track of any size needs three allocations.
-class NoteQueues {
-  public:
-    explicit NoteQueues(std::size_t events) : next_(events, -1) {}
+std::int32_t* NotePairing::OtherQueue(std::int32_t channel, std::int32_t note) {
+    const std::int64_t key =
+        (static_cast<std::int64_t>(channel) << 32) ^ static_cast<std::uint32_t>(note);
+    return otherQueues_.try_emplace(key, std::array<std::int32_t, 2>{-1, -1}).first->second.data();
+}
 
-    void Push(std::int32_t channel, std::int32_t note, std::int32_t index) {
-        Slot& slot = SlotOf(channel, note);
-        if (slot.tail >= 0) {
-            next_[slot.tail] = index;
-        } else {
-            slot.head = index;
-        }
-        slot.tail = index;
+bool NotePairing::Finish() {
+    events_.resize(from_ +
+                   scratch_.next.size());  // the deltas of note-offs at the very end are lost
+    if (withoutLength_ > 0) {
+        RemoveWhere(
+            events_,
+            [](const MidiEvent& e) { return e.kind == EventKind::Note && e.duration == 0; }, from_);
     }
-
-    // The oldest index of the key, or -1.
-    std::int32_t Pop(std::int32_t channel, std::int32_t note) {
-        Slot& slot = SlotOf(channel, note);
-        const std::int32_t index = slot.head;
-        if (index < 0) return -1;
-        slot.head = next_[index];
-        if (slot.head < 0) slot.tail = -1;
-        return index;
-    }
-
-  private:
-    struct Slot {
-        std::int32_t head = -1;
-        std::int32_t tail = -1;
-    };
-    Slot& SlotOf(std::int32_t channel, std::int32_t note) {
-        if (channel >= 0 && channel < 16 && note >= 0 && note < 256) {
-            return fixed_[static_cast<std::size_t>(channel * 256 + note)];
-        }
-        const std::int64_t key =
-            (static_cast<std::int64_t>(channel) << 32) ^ static_cast<std::uint32_t>(note);
-        return other_[key];
-    }
-
-    std::vector<std::int32_t> next_;
-    std::vector<Slot> fixed_ = std::vector<Slot>(16 * 256);
-    std::unordered_map<std::int64_t, Slot> other_;
-};
-
-}  // namespace
+    return !negative_;
+}
 
 void MidiTrack::ToNotes() {
     if (!RequireState(TrackState::OnOff)) return;
-    // Each note-off ends the oldest open note-on of its channel and note (the
-    // first note-on takes the first note-off after it, and so on), so one pass
-    // with a queue per key pairs them. The same pass closes the list over every
-    // note-off (and void event), each removed delta going to the next kept event.
-    NoteQueues open(events_.size());
-    std::vector<std::int64_t> startTick(events_.size());  // by position in the kept list
-    std::int64_t t = 0;
-    std::int64_t carry = 0;
+    NoteScratch scratch;
+    scratch.next.reserve(events_.size());
+    scratch.startTick.reserve(events_.size());
+    NotePairing pairing(events_, 0, scratch);
     std::size_t kept = 0;
-    std::size_t withoutLength = 0;  // notes whose length is still or became 0
-    bool negative = false;
     for (std::size_t i = 0; i < events_.size(); ++i) {
-        MidiEvent& e = events_[i];
-        t += e.delta;
-        if (e.kind == EventKind::NoteOn && e.velocity == 0) e.kind = EventKind::NoteOff;
-        if (e.kind == EventKind::NoteOff || e.kind == EventKind::Void) {
-            if (e.kind == EventKind::NoteOff) {
-                const std::int32_t on = open.Pop(e.channel, e.note);
-                if (on >= 0) {
-                    const std::int64_t d = t - startTick[on];
-                    events_[on].duration = Saturate(d);
-                    negative = negative || d < 0;
-                    if (d != 0) --withoutLength;
-                }
-            }
-            carry += e.delta;  // every note-off leaves the list
-            continue;
-        }
-        if (e.kind == EventKind::NoteOn) {
-            e.kind = EventKind::Note;
-            e.duration = 0;
-            startTick[kept] = t;
-            open.Push(e.channel, e.note, static_cast<std::int32_t>(kept));
-            ++withoutLength;
-        }
-        e.delta = Saturate(e.delta + carry);
-        carry = 0;
-        if (kept != i) events_[kept] = std::move(e);
+        if (!pairing.Step(events_[i])) continue;
+        if (kept != i) events_[kept] = std::move(events_[i]);
         ++kept;
     }
-    events_.resize(kept);  // the deltas of note-offs at the very end are lost
-    if (negative) ReportMdtk(kInternal);
-    if (withoutLength > 0) {
-        for (MidiEvent& e : events_) {
-            if (e.kind == EventKind::Note && e.duration == 0) e.kind = EventKind::Void;
-        }
-        Compact();
-    }
+    if (!pairing.Finish()) ReportMdtk(kInternal);
     state_ = TrackState::Notes;
 }
 
 void MidiTrack::ToOnOff() {
     if (!RequireState(TrackState::Notes)) return;
-    // A note without length, loudness or with a negative length cannot sound.
-    for (MidiEvent& e : events_) {
-        if (e.kind == EventKind::Note && (e.duration <= 0 || e.velocity == 0))
-            e.kind = EventKind::Void;
-    }
-    Compact();
-
-    const std::vector<std::int64_t> ticks = AbsoluteTicks(events_);
-    struct Off {
-        std::int64_t tick;
-        std::int32_t order;  // the note's position in the list
-        std::int32_t channel;
-        std::int32_t note;
-    };
+    // A note without length, loudness or with a negative length cannot sound: it
+    // leaves the list, with the void events (Compact), in the pass that takes the
+    // times of the events that stay and counts their notes.
+    std::vector<std::int64_t> ticks(events_.size());
     std::int32_t notes = 0;
-    for (const MidiEvent& e : events_) notes += e.kind == EventKind::Note;
+    {
+        std::size_t kept = 0;
+        std::int64_t carry = 0;
+        std::int64_t t = 0;
+        for (std::size_t i = 0; i < events_.size(); ++i) {
+            MidiEvent& e = events_[i];
+            const bool silent = e.kind == EventKind::Note && (e.duration <= 0 || e.velocity == 0);
+            if (e.kind == EventKind::Void || silent) {
+                carry += e.delta;
+                continue;
+            }
+            e.delta = Saturate(e.delta + carry);
+            carry = 0;
+            t += e.delta;
+            ticks[kept] = t;
+            notes += e.kind == EventKind::Note;
+            if (kept != i) events_[kept] = std::move(e);
+            ++kept;
+        }
+        events_.resize(kept);  // the deltas of events left out at the very end are lost
+        ticks.resize(kept);
+    }
 
     // A list that cannot hold every note-off loses its last notes whole, so that
     // no note-on is left without its note-off.
@@ -142,62 +92,81 @@ void MidiTrack::ToOnOff() {
         NoticeMdtk(kTooMuchData);
         keep = std::max<std::int64_t>(0, notes - (total - MaxEvents() + 1) / 2);
     }
-    std::vector<Off> offs;
-    offs.reserve(static_cast<std::size_t>(keep));
-    std::int64_t seen = 0;
-    for (std::size_t i = 0; i < events_.size(); ++i) {
-        MidiEvent& e = events_[i];
-        if (e.kind != EventKind::Note) continue;
-        if (seen++ >= keep) {
-            e.kind = EventKind::Void;
-            continue;
-        }
-        offs.push_back({ticks[i] + e.duration, static_cast<std::int32_t>(i), e.channel, e.note});
-        e.kind = EventKind::NoteOn;
-        e.duration = 0;
-    }
+
     // A note-off goes before every event already at its tick, note-offs placed
     // before it included: at one tick the note-offs come in the reverse order of
-    // their notes, ahead of the other events.
-    std::sort(offs.begin(), offs.end(), [](const Off& a, const Off& b) {
-        if (a.tick != b.tick) return a.tick < b.tick;
-        return a.order > b.order;
-    });
+    // their notes, ahead of the other events. The note-offs still to come wait in a
+    // heap, the first to be placed on top.
+    struct Off {
+        std::int64_t tick;
+        std::int32_t order;  // the note's position in the list
+        std::int32_t channel;
+        std::int32_t note;
+    };
+    auto later = [](const Off& a, const Off& b) {
+        return a.tick != b.tick ? a.tick > b.tick : a.order < b.order;
+    };
+    std::vector<Off> pending;
+    pending.reserve(64);
 
-    // Merged in one pass into a new list: an event keeps its place behind the
-    // note-offs at or before its tick. The list has room for a full track, so
-    // that the chunk it is written to parses back into the same storage.
-    std::vector<MidiEvent> merged;
-    merged.reserve(
-        std::max<std::size_t>(events_.size() + offs.size(), static_cast<std::size_t>(MaxEvents())));
+    // Merged in one pass inside the list: the events move to its end first, and each
+    // then comes forward behind the note-offs at or before its tick.
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    const std::size_t n = events_.size();
+    const auto offs = static_cast<std::size_t>(keep);
+    events_.resize(n + offs);
+    std::move_backward(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(n),
+                       events_.end());
+    std::size_t w = 0;
     std::int64_t previous = 0;
-    std::size_t j = 0;
+    std::size_t endOfTrack = kNone;  // where the first End of Track lands
     auto placeOffsUpTo = [&](std::int64_t tick) {
-        for (; j < offs.size() && offs[j].tick <= tick; ++j) {
-            MidiEvent& off = merged.emplace_back(Saturate(offs[j].tick - previous));
-            off.kind = EventKind::NoteOff;
-            off.channel = offs[j].channel;
-            off.note = offs[j].note;
-            off.velocity = kNoteOffVelocity;
-            previous = offs[j].tick;
+        while (!pending.empty() && pending.front().tick <= tick) {
+            std::pop_heap(pending.begin(), pending.end(), later);
+            const Off& off = pending.back();
+            MidiEvent& e = events_[w++];
+            e = MidiEvent(Saturate(off.tick - previous));
+            e.kind = EventKind::NoteOff;
+            e.channel = off.channel;
+            e.note = off.note;
+            e.velocity = kNoteOffVelocity;
+            previous = off.tick;
+            pending.pop_back();
         }
     };
-    for (std::size_t i = 0; i < events_.size(); ++i) {
+    std::int64_t seen = 0;
+    for (std::size_t i = 0; i < n; ++i) {
         placeOffsUpTo(ticks[i]);
-        MidiEvent& e = merged.emplace_back(std::move(events_[i]));
+        if (endOfTrack == kNone && IsEndOfTrack(events_[offs + i])) endOfTrack = w;
+        MidiEvent& e = events_[w++];
+        e = std::move(events_[offs + i]);
+        if (e.kind == EventKind::Note) {
+            if (seen++ < keep) {
+                pending.push_back(
+                    {ticks[i] + e.duration, static_cast<std::int32_t>(i), e.channel, e.note});
+                std::push_heap(pending.begin(), pending.end(), later);
+                e.kind = EventKind::NoteOn;
+                e.duration = 0;
+            } else {
+                e.kind = EventKind::Void;
+            }
+        }
         e.delta = Saturate(ticks[i] - previous);
         previous = ticks[i];
     }
     placeOffsUpTo(std::numeric_limits<std::int64_t>::max());
-    events_ = std::move(merged);
-    if (keep < notes) Compact();  // the notes that found no room
+    if (keep < notes) {
+        Compact();  // the notes that found no room
+        endOfTrack = kNone;
+        for (std::size_t i = 0; i < events_.size() && endOfTrack == kNone; ++i) {
+            if (IsEndOfTrack(events_[i])) endOfTrack = i;
+        }
+    }
 
     // The End of Track moves behind the last note-off.
-    const auto eot = std::find_if(events_.begin(), events_.end(),
-                                  [](const MidiEvent& e) { return IsEndOfTrack(e); });
-    if (eot != events_.end() && eot + 1 != events_.end()) {
-        const auto index = static_cast<std::int32_t>(eot - events_.begin());
-        MidiEvent end = std::move(*eot);
+    if (endOfTrack != kNone && endOfTrack + 1 != events_.size()) {
+        const auto index = static_cast<std::int32_t>(endOfTrack);
+        MidiEvent end = std::move(events_[endOfTrack]);
         RemoveAt(index);
         end.delta = 0;
         events_.push_back(std::move(end));

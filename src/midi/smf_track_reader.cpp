@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <iterator>
+#include <optional>
 #include <utility>
 
 #include "midi/midi_track.h"
@@ -143,10 +143,6 @@ struct EventInput {
     std::uint8_t Data2() const { return At(statusPos + 2); }
     std::int32_t Channel() const { return status & 0x0F; }
 };
-
-// Reads the fields of one event whose status is in.status; returns its size in bytes
-// from the status byte on.
-using EventReader = std::int64_t (*)(EventInput& in, MidiEvent& e);
 
 // Channel messages and SysEx keep their bytes as the event's data and become the
 // running status.
@@ -308,64 +304,126 @@ std::int64_t ReadMeta(EventInput& in, MidiEvent& e) {
     return size;
 }
 
-// The reader of every status byte; none for the bytes that start no event
-// (data bytes, 0xF1-0xF6 and 0xF8-0xFE).
-constexpr std::array<EventReader, 256> kEventReaders = [] {
-    std::array<EventReader, 256> readers{};
-    const EventReader channelReaders[] = {
-        ReadNoteOff,
-        ReadNoteOn,
-        ReadTwoDataBytes<EventKind::PolyPressure, &MusicEvent::note, &MusicEvent::value>,
-        ReadTwoDataBytes<EventKind::ControlChange, &MusicEvent::type, &MusicEvent::value>,
-        ReadProgramChange,
-        ReadOneDataByte<EventKind::ChannelPressure>,
-        ReadTwoDataBytes<EventKind::PitchBend, &MusicEvent::note, &MusicEvent::value>,
-    };
-    for (std::size_t s = 0x80; s <= 0xEF; ++s) readers[s] = channelReaders[(s >> 4) - 8];
-    readers[0xF0] = ReadSysEx;
-    readers[0xF7] = ReadSysExEscape;
-    readers[0xFF] = ReadMeta;
-    return readers;
+// Whether a byte starts an event: not the data bytes, 0xF1-0xF6 and 0xF8-0xFE.
+constexpr std::array<bool, 256> kIsStatus = [] {
+    std::array<bool, 256> status{};
+    for (std::size_t s = 0x80; s <= 0xEF; ++s) status[s] = true;
+    status[0xF0] = status[0xF7] = status[0xFF] = true;
+    return status;
 }();
 
-// Reads one event of chunk at pos (end = the chunk's size) under the parse's running
-// status. Returns false when the reading of the track stops.
-bool ReadEvent(const std::uint8_t* bytes, std::int64_t& pos, std::int64_t end,
-               std::vector<MidiEvent>& events, std::size_t maxEvents, ParseContext& context) {
-    std::int32_t delta = 0;
-    if (!ReadVlq(bytes, end, pos, delta) || pos >= end) {
+// Reads the event whose status is in.status; returns its size from the status byte on.
+// A switch, so that the channel messages are read without a call.
+std::int64_t ReadFields(EventInput& in, MidiEvent& e) {
+    switch (in.status >> 4) {
+        case 0x8:
+            return ReadNoteOff(in, e);
+        case 0x9:
+            return ReadNoteOn(in, e);
+        case 0xA:
+            return ReadTwoDataBytes<EventKind::PolyPressure, &MusicEvent::note, &MusicEvent::value>(
+                in, e);
+        case 0xB:
+            return ReadTwoDataBytes<EventKind::ControlChange, &MusicEvent::type,
+                                    &MusicEvent::value>(in, e);
+        case 0xC:
+            return ReadProgramChange(in, e);
+        case 0xD:
+            return ReadOneDataByte<EventKind::ChannelPressure>(in, e);
+        case 0xE:
+            return ReadTwoDataBytes<EventKind::PitchBend, &MusicEvent::note, &MusicEvent::value>(in,
+                                                                                                 e);
+        default:
+            break;
+    }
+    if (in.status == 0xF0) return ReadSysEx(in, e);
+    if (in.status == 0xF7) return ReadSysExEscape(in, e);
+    return ReadMeta(in, e);
+}
+
+// Where the next event of a chunk starts: its delta, and the status it is read
+// under at statusPos (under running status, the delta's last byte).
+struct EventStart {
+    std::int32_t delta;
+    std::int64_t statusPos;
+    std::uint8_t status;
+};
+
+// Reads the delta of the event at pos (end = the chunk's size) and finds its status
+// under the parse's running status; `read` events of the chunk came before it.
+// False when the reading of the track stops.
+bool StartEvent(const std::uint8_t* bytes, std::int64_t& pos, std::int64_t end, std::size_t read,
+                std::size_t maxEvents, ParseContext& context, EventStart& start) {
+    if (!ReadVlq(bytes, end, pos, start.delta) || pos >= end) {
         context.reporter.Notice(ErrorModule::MidiTrack,
                                 kInternal);  // the data ends inside the event
         return false;
     }
-    if (events.size() >= maxEvents) {
+    if (read >= maxEvents) {
         context.reporter.Notice(ErrorModule::MidiTrack, kTooMuchData);
         return false;
     }
-    std::int64_t statusPos = pos;
-    std::uint8_t s = bytes[pos];
-    if (kEventReaders[s] == nullptr) {
+    start.statusPos = pos;
+    start.status = bytes[pos];
+    if (!kIsStatus[start.status]) {
         // Running status: the data bytes start right after the delta.
-        statusPos = pos - 1;
-        s = context.runningStatus;
-        if (kEventReaders[s] == nullptr || s == 0xFF) {
+        start.statusPos = pos - 1;
+        start.status = context.runningStatus;
+        if (!kIsStatus[start.status] || start.status == 0xFF) {
             context.reporter.Notice(ErrorModule::MidiTrack, kUndefinedEvent);
             return false;
         }
     }
-    EventInput in{bytes, end, statusPos, s, context};
-    const std::int64_t size = kEventReaders[s](in, events.emplace_back(delta));
-    pos = std::min(statusPos + size, end);
     return true;
 }
 
-}  // namespace
+// Reads the event that start found to the end of events; sets pos past it.
+void ReadStartedEvent(const std::uint8_t* bytes, std::int64_t& pos, std::int64_t end,
+                      const EventStart& start, std::vector<MidiEvent>& events,
+                      ParseContext& context) {
+    EventInput in{bytes, end, start.statusPos, start.status, context};
+    const std::int64_t size = ReadFields(in, events.emplace_back(start.delta));
+    pos = std::min(start.statusPos + size, end);
+}
 
-std::int32_t MidiTrack::FromChunk(std::span<const std::uint8_t> image, std::int32_t position,
-                                  std::int32_t capacity, ParseContext& context) {
-    const Reporter& reporter = context.reporter;
-    reporter.WarningOnce(ErrorModule::MidiTrack, 0);
-    capacity_ = capacity;
+// The bytes of a channel message of this status, from the status byte on.
+constexpr std::int64_t ChannelMessageSize(std::uint8_t status) {
+    return (status & 0xE0) == 0xC0 ? 2 : 3;
+}
+
+// The reading of a channel message whose bytes all lie in the chunk and that needs no
+// repair, in the loop of ReadChunkNotes: as ReadFields and the note pairing would read
+// it, without a call. False for any other event.
+bool ReadPlainChannelMessage(const std::uint8_t* bytes, std::int64_t& pos, std::int64_t end,
+                             const EventStart& start, std::vector<MidiEvent>& events,
+                             NotePairing& pairing, ParseContext& context) {
+    const std::uint8_t s = start.status;
+    if (s < 0x80 || s > 0xEF) return false;
+    const std::int64_t size = ChannelMessageSize(s);
+    if (start.statusPos + size > end) return false;
+    const std::uint8_t* m = bytes + start.statusPos;
+    if (!IsPlainChannelMessage(s, m)) return false;
+    if (IsNoteOffMessage(s, m)) {
+        pairing.Off(start.delta, s & 0x0F, m[1]);  // never stored
+    } else {
+        MidiEvent& e = events.emplace_back(start.delta);
+        ReadPlainChannelEvent(s, m, e);
+        pairing.Step(e);  // a note-on becomes a note; everything else stays as it is
+    }
+    context.runningStatus = s;
+    pos = start.statusPos + size;
+    return true;
+}
+
+// The track chunk at position of image, when the chunk is one this reader takes:
+// its first byte and its size (header included); reported otherwise.
+struct Chunk {
+    const std::uint8_t* bytes;
+    std::int64_t size;
+};
+
+std::optional<Chunk> CheckChunk(std::span<const std::uint8_t> image, std::int32_t position,
+                                std::int32_t capacity, const Reporter& reporter) {
     const auto fileEnd = static_cast<std::int64_t>(image.size());
     const std::int64_t start = position;
     auto isId = [&](const char* id) {
@@ -373,47 +431,180 @@ std::int32_t MidiTrack::FromChunk(std::span<const std::uint8_t> image, std::int3
     };
     if (!isId("MTrk") && !isId("XFIH") && !isId("XFKM")) {
         reporter.Error(ErrorModule::MidiTrack, kNotATrack);
-        return 0;
+        return std::nullopt;
     }
     if (start + 8 > fileEnd) {
         reporter.Notice(ErrorModule::MidiTrack, kInternal);
-        return 0;
+        return std::nullopt;
     }
     const std::uint8_t* h = image.data() + start + 4;
     const std::int64_t length = (std::int64_t{h[0]} << 24) | (h[1] << 16) | (h[2] << 8) | h[3];
     const std::int64_t size = length + 8;
     if (start + size > fileEnd || size > capacity) {
         reporter.Notice(ErrorModule::MidiTrack, kInternal);
-        return 0;
+        return std::nullopt;
     }
-    buffer_.assign(image.begin() + start, image.begin() + start + size);
-    state_ = TrackState::Raw;
-    events_.clear();
-    // The shortest event is two bytes (a delta and one data byte under running status).
-    events_.reserve(
-        static_cast<std::size_t>(std::min<std::int64_t>(MaxEvents(), (size - 8) / 2 + 1)));
-    const auto maxEvents = static_cast<std::size_t>(MaxEvents());
+    return Chunk{image.data() + start, size};
+}
+
+// The most events a chunk of size bytes holds: the shortest event is two bytes (a
+// delta and one data byte under running status).
+std::size_t MostEvents(std::int64_t size, std::size_t maxEvents) {
+    return static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(maxEvents), (size - 8) / 2 + 1));
+}
+
+void ReserveFor(const Chunk& chunk, std::vector<MidiEvent>& events, std::size_t maxEvents) {
+    const std::size_t most = MostEvents(chunk.size, maxEvents);
+    if (events.capacity() - events.size() < most) events.reserve(events.size() + most);
+}
+
+// Reads the events of chunk, read straight from the file image, to the end of events.
+void ReadChunkEvents(const Chunk& chunk, std::vector<MidiEvent>& events, std::size_t maxEvents,
+                     ParseContext& context) {
+    ReserveFor(chunk, events, maxEvents);
+    const std::size_t first = events.size();
     std::int64_t pos = 8;
-    while (pos < size) {
-        if (!ReadEvent(buffer_.data(), pos, size, events_, maxEvents, context)) break;
+    EventStart start{};
+    while (pos < chunk.size && StartEvent(chunk.bytes, pos, chunk.size, events.size() - first,
+                                          maxEvents, context, start)) {
+        ReadStartedEvent(chunk.bytes, pos, chunk.size, start, events, context);
     }
-    state_ = TrackState::OnOff;
-    return static_cast<std::int32_t>(size);
+}
+
+// ReadChunkEvents, then ToNotes on the events read, in one pass: a note-off pairs
+// with its note-on as soon as it is read and is never stored. False when a note came
+// out with a negative length (ToNotes reports it).
+bool ReadChunkNotes(const Chunk& chunk, std::vector<MidiEvent>& events, std::size_t maxEvents,
+                    ParseContext& context) {
+    ReserveFor(chunk, events, maxEvents);
+    NoteScratch& scratch = context.notes;
+    scratch.next.reserve(MostEvents(chunk.size, maxEvents));
+    scratch.startTick.reserve(MostEvents(chunk.size, maxEvents));
+    NotePairing pairing(events, events.size(), scratch);
+    std::size_t read = 0;
+    std::int64_t pos = 8;
+    EventStart start{};
+    while (pos < chunk.size &&
+           StartEvent(chunk.bytes, pos, chunk.size, read++, maxEvents, context, start)) {
+        if (ReadPlainChannelMessage(chunk.bytes, pos, chunk.size, start, events, pairing,
+                                    context)) {
+            continue;
+        }
+        ReadStartedEvent(chunk.bytes, pos, chunk.size, start, events, context);
+        if (!pairing.Step(events.back())) events.pop_back();
+    }
+    return pairing.Finish();
+}
+
+}  // namespace
+
+bool track::IsPlainChannelMessage(std::uint8_t status, const std::uint8_t* m) {
+    const int high = status >> 4;
+    return (high != 0x8 && high != 0x9 && high != 0xC) || m[1] <= 127;
+}
+
+bool track::IsNoteOffMessage(std::uint8_t status, const std::uint8_t* m) {
+    const int high = status >> 4;
+    return high == 0x8 || (high == 0x9 && m[2] == 0);
+}
+
+void track::ReadPlainChannelEvent(std::uint8_t status, const std::uint8_t* m, MidiEvent& e) {
+    // Where the data bytes go, by the status's high nibble from 0x9 on.
+    struct Fields {
+        EventKind kind;
+        std::int32_t MusicEvent::*first;
+        std::int32_t MusicEvent::*second;
+    };
+    static constexpr Fields kFields[] = {
+        {EventKind::NoteOn, &MusicEvent::note, &MusicEvent::velocity},
+        {EventKind::PolyPressure, &MusicEvent::note, &MusicEvent::value},
+        {EventKind::ControlChange, &MusicEvent::type, &MusicEvent::value},
+        {EventKind::ProgramChange, &MusicEvent::value, nullptr},
+        {EventKind::ChannelPressure, &MusicEvent::value, nullptr},
+        {EventKind::PitchBend, &MusicEvent::note, &MusicEvent::value},
+    };
+    const Fields& fields = kFields[(status >> 4) - 0x9];
+    e.kind = fields.kind;
+    e.channel = status & 0x0F;
+    e.*fields.first = m[1];
+    if (fields.second != nullptr) {
+        e.*fields.second = m[2];
+        e.SetData(m, 3);
+    } else {
+        e.SetData(m, 2);
+    }
+}
+
+bool track::ReadsBackAlone(std::span<const std::uint8_t> message) {
+    if (message.empty() || !kIsStatus[message[0]]) return false;
+    const auto n = static_cast<std::int64_t>(message.size());
+    const std::uint8_t s = message[0];
+    if (s < 0xF0) return n == ChannelMessageSize(s);
+    if (s == 0xF0) {
+        // The reader takes the bytes up to the first 0xF7: it must be the last one.
+        const auto close = std::find(message.begin() + 1, message.end(), 0xF7);
+        return close == message.end() - 1;
+    }
+    if (n < 2) return false;
+    if (s == 0xF7) return message[1] + 2 == n;
+    if (const FixedMeta* fixed = FixedMetaOf(message[1])) return fixed->size == n;
+    std::int64_t p = 2;
+    std::int32_t length = 0;
+    return ReadVlq(message.data(), n, p, length) && p + length == n;
+}
+
+void track::ReadMessage(std::span<const std::uint8_t> message, MidiEvent& e,
+                        ParseContext& context) {
+    EventInput in{message.data(), static_cast<std::int64_t>(message.size()), 0, message[0],
+                  context};
+    ReadFields(in, e);
+}
+
+std::int32_t MidiTrack::FromChunk(std::span<const std::uint8_t> image, std::int32_t position,
+                                  std::int32_t capacity, ParseContext& context) {
+    return ReadChunk(image, position, capacity, context, TrackState::OnOff);
 }
 
 std::int32_t MidiTrack::NotesFromChunk(std::span<const std::uint8_t> image, std::int32_t position,
                                        std::int32_t capacity, ParseContext& context) {
-    std::vector<MidiEvent> notes = std::move(events_);
-    events_ = std::move(context.spareEvents);
+    return ReadChunk(image, position, capacity, context, TrackState::Notes);
+}
+
+std::int32_t MidiTrack::ReadChunk(std::span<const std::uint8_t> image, std::int32_t position,
+                                  std::int32_t capacity, ParseContext& context, TrackState state) {
+    context.reporter.WarningOnce(ErrorModule::MidiTrack, 0);
+    capacity_ = capacity;
+    const std::optional<Chunk> chunk = CheckChunk(image, position, capacity, context.reporter);
+    if (!chunk) return 0;
+    buffer_.clear();
     events_.clear();
-    const std::int32_t size = FromChunk(image, position, capacity, context);
-    if (state_ == TrackState::OnOff) ToNotes();
-    notes.clear();
-    notes.reserve(events_.size());
-    std::move(events_.begin(), events_.end(), std::back_inserter(notes));
-    events_.clear();
-    context.spareEvents = std::exchange(events_, std::move(notes));
-    return size;
+    const auto maxEvents = static_cast<std::size_t>(MaxEvents());
+    if (state == TrackState::Notes) {
+        if (!ReadChunkNotes(*chunk, events_, maxEvents, context)) ReportMdtk(kInternal);
+    } else {
+        ReadChunkEvents(*chunk, events_, maxEvents, context);
+    }
+    state_ = state;
+    return static_cast<std::int32_t>(chunk->size);
+}
+
+std::int32_t MidiTrack::AppendChunkNotes(TrackRanges& ranges, std::span<const std::uint8_t> image,
+                                         std::int32_t position, std::int32_t capacity,
+                                         ParseContext& context) {
+    TrackRanges::Range& range = ranges.tracks.emplace_back();
+    range.begin = range.end = ranges.events.size();
+    range.capacity = capacity;
+    context.reporter.WarningOnce(ErrorModule::MidiTrack, 0);
+    const std::optional<Chunk> chunk = CheckChunk(image, position, capacity, context.reporter);
+    if (!chunk) return 0;
+    if (!ReadChunkNotes(*chunk, ranges.events, static_cast<std::size_t>(MaxEventsOf(capacity)),
+                        context)) {
+        ReportMdtk(kInternal);
+    }
+    range.end = ranges.events.size();
+    range.state = TrackState::Notes;
+    return static_cast<std::int32_t>(chunk->size);
 }
 
 }  // namespace kotoriba

@@ -2,13 +2,18 @@
 // Pieces that the track's list editing, note transforms, chunk reader and chunk
 // writer share. Internal to the MIDI engine.
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "midi/midi_event.h"
+#include "midi/midi_track.h"
 #include "report/error_codes.h"
 
 namespace kotoriba::track {
@@ -28,10 +33,16 @@ inline constexpr ErrorCode kAppendFailed = 0x0D00001A;
 inline constexpr ErrorCode kNoTracks = 0x0D000026;
 inline constexpr ErrorCode kBadTimeSignature = 0x0D000027;
 
-inline constexpr std::int32_t kDefaultTempo = 500000;  // microseconds per quarter note (120 BPM)
+inline constexpr std::int32_t kFullMasterVolume = 127;  // the master volume a file without one gets
+inline constexpr std::int32_t kDefaultTempo = 500000;   // microseconds per quarter note (120 BPM)
 inline constexpr std::int32_t kNoteOffVelocity = 64;
 // The largest number a variable-length quantity of four bytes holds.
 inline constexpr std::int32_t kMaxVlq = 0x0FFFFFFF;
+
+// Most events a list of a track of capacity bytes holds.
+inline std::int32_t MaxEventsOf(std::int32_t capacity) {
+    return capacity / 3 < 0 ? 0 : std::min(capacity / 3, kMaxEventsPerTrack);
+}
 
 inline void ReportMdtk(ErrorCode code) { ReportError(ErrorModule::MidiTrack, code); }
 // A repair or a cut that the track made and went on from: a notice, not a box.
@@ -82,6 +93,108 @@ inline void RemoveWhere(std::vector<MidiEvent>& events, Pred pred, std::size_t f
     }
     events.resize(out);
 }
+
+// A channel message read under status whose bytes m (from the status position on:
+// under running status, the delta's last byte and the data bytes) all lie in the chunk,
+// and that the reader takes as it stands: no note number or program of 128 or more to
+// repair.
+bool IsPlainChannelMessage(std::uint8_t status, const std::uint8_t* m);
+// Whether the reader takes such a message as a note-off.
+bool IsNoteOffMessage(std::uint8_t status, const std::uint8_t* m);
+// The fields the reader gives a plain channel message that is no note-off; e is a
+// new event holding its delta.
+void ReadPlainChannelEvent(std::uint8_t status, const std::uint8_t* m, MidiEvent& e);
+
+// True when the bytes of one event, status byte first, read back as that one
+// event wherever they stand: the reader takes exactly these bytes, without running
+// status and without looking past them.
+bool ReadsBackAlone(std::span<const std::uint8_t> message);
+// Reads e's fields from such bytes (e holds its delta), as the chunk reader does.
+void ReadMessage(std::span<const std::uint8_t> message, MidiEvent& e, ParseContext& context);
+
+// Turns note-on/note-off pairs into notes, one event at a time, in the order of
+// the list: the events kept so far are events[from, from + Kept()), each stored there
+// by the caller as soon as Step keeps it.
+class NotePairing {
+  public:
+    NotePairing(std::vector<MidiEvent>& events, std::size_t from, NoteScratch& scratch);
+    // The next event of the list: a note-on becomes a note (its length filled in by its
+    // note-off), a note-off ends the note it pairs with; false when e leaves the list
+    // (a note-off or a void event, whose delta goes to the next kept event).
+    bool Step(MidiEvent& e) {
+        // Each note-off ends the oldest open note-on of its channel and note (the first
+        // note-on takes the first note-off after it, and so on): a queue per key,
+        // linked through `next`, pairs them.
+        if (e.kind == EventKind::NoteOn && e.velocity == 0) e.kind = EventKind::NoteOff;
+        if (e.kind == EventKind::NoteOff) {
+            Off(e.delta, e.channel, e.note);
+            return false;
+        }
+        t_ += e.delta;
+        if (e.kind == EventKind::Void) {
+            carry_ += e.delta;
+            return false;
+        }
+        const auto index = static_cast<std::int32_t>(scratch_.next.size());
+        scratch_.next.push_back(-1);
+        scratch_.startTick.push_back(t_);
+        if (e.kind == EventKind::NoteOn) {
+            e.kind = EventKind::Note;
+            e.duration = 0;
+            std::int32_t* queue = QueueOf(e.channel, e.note);
+            if (queue[1] >= 0) {
+                scratch_.next[static_cast<std::size_t>(queue[1])] = index;
+            } else {
+                queue[0] = index;
+            }
+            queue[1] = index;
+            ++withoutLength_;
+        }
+        e.delta = Saturate(e.delta + carry_);
+        carry_ = 0;
+        return true;
+    }
+    // Step of a note-off that is not stored.
+    void Off(std::int32_t delta, std::int32_t channel, std::int32_t note) {
+        t_ += delta;
+        std::int32_t* queue = QueueOf(channel, note);
+        const std::int32_t on = queue[0];
+        if (on >= 0) {
+            const auto at = static_cast<std::size_t>(on);
+            queue[0] = scratch_.next[at];
+            if (queue[0] < 0) queue[1] = -1;
+            const std::int64_t d = t_ - scratch_.startTick[at];
+            events_[from_ + at].duration = Saturate(d);
+            negative_ = negative_ || d < 0;
+            if (d != 0) --withoutLength_;
+        }
+        carry_ += delta;
+    }
+    std::size_t Kept() const { return scratch_.next.size(); }
+    // Cuts the list behind the kept events and drops the notes of no length; false
+    // when a note came out with a negative length.
+    bool Finish();
+
+  private:
+    static constexpr std::size_t kFixedKeys = 16 * 256;
+    // Head and tail of the queue of open note-ons of a channel and note.
+    std::int32_t* QueueOf(std::int32_t channel, std::int32_t note) {
+        if (channel >= 0 && channel < 16 && note >= 0 && note < 256) {
+            return &scratch_.queueEnds[static_cast<std::size_t>(channel * 256 + note) * 2];
+        }
+        return OtherQueue(channel, note);
+    }
+    std::int32_t* OtherQueue(std::int32_t channel, std::int32_t note);
+
+    std::vector<MidiEvent>& events_;
+    std::size_t from_;
+    NoteScratch& scratch_;
+    std::unordered_map<std::int64_t, std::array<std::int32_t, 2>> otherQueues_;
+    std::int64_t t_ = 0;
+    std::int64_t carry_ = 0;
+    std::size_t withoutLength_ = 0;  // notes whose length is still or became 0
+    bool negative_ = false;
+};
 
 // Absolute tick of every event.
 inline std::vector<std::int64_t> AbsoluteTicks(const std::vector<MidiEvent>& events) {

@@ -8,6 +8,7 @@
 #include "platform/error_box.h"
 #include "report/error_codes.h"
 #include "support/midi_writer.h"
+#include "support/track_events.h"
 
 namespace kotoriba {
 namespace {
@@ -157,6 +158,48 @@ TEST_F(MidiFormat1Test, LargeEventWarningShowsOncePerTrack) {
     for (const std::string& line : recorder.Lines()) warnings += line.rfind("MDTK0D00000B", 0) == 0;
     EXPECT_EQ(warnings, 2);
     EXPECT_EQ(recorder.Lines().size(), 5u);  // and MUEV for each stored text
+}
+
+// The reader merges a format 1 file inside the one list it reads every track into;
+// the result, and what is reported, must be those of reading the tracks apart and
+// merging them.
+TEST_F(MidiFormat1Test, ReadingMergedEqualsMergingTheTracksRead) {
+    MidiWriter withVolume(1, 96);
+    withVolume.AddTrack().NoteOn(0, 2, 60, 90).NoteOff(10, 2, 60).EndOfTrack();
+    withVolume.AddTrack().MasterVolume(0, 100).NoteOn(0, 3, 62, 90).NoteOff(5, 3, 62).EndOfTrack();
+    MidiWriter refusedChunk(1, 96);  // tracks 2 and 3 stay empty; the volume goes to track 0
+    refusedChunk.AddTrack().Tempo(0, 400000).EndOfTrack(96);
+    refusedChunk.AddTrack("MTrq").NoteOn(0, 0, 60, 90).NoteOff(10, 0, 60).EndOfTrack();
+    refusedChunk.AddTrack().NoteOn(0, 1, 60, 90).NoteOff(10, 1, 60).EndOfTrack();
+    MidiWriter overfull(1, 96);  // more events than one track holds: the merge keeps what fits
+    for (int t = 0; t < 3; ++t) {
+        testing::MidiChunk& chunk = overfull.AddTrack();
+        chunk.Raw(0, {static_cast<std::uint8_t>(0xD0 | t), 1});
+        for (int i = 0; i < 50000; ++i) chunk.Raw(i % 3 == 0, {static_cast<std::uint8_t>(i % 128)});
+        chunk.NoteOn(0, t, 60, 90).NoteOff(4, t, 60).EndOfTrack();
+    }
+    const struct {
+        const char* name;
+        Bytes image;
+    } cases[] = {
+        {"master volume added", ThreeTracks().Image()},
+        {"master volume present", withVolume.Image()},
+        {"refused chunk", refusedChunk.Image()},
+        {"overfull", overfull.Image()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.Clear();
+        const MidiFormat0 read = MidiFormat0::Read(c.image);
+        const std::vector<std::string> reports = recorder.Lines();
+        recorder.Clear();
+        MidiFormat0 merged(kFileCapacity);
+        MidiFormat1::FromImage(c.image, false).MergeInto(merged);
+        EXPECT_EQ(reports, recorder.Lines());
+        EXPECT_EQ(read.Resolution(), merged.Resolution());
+        EXPECT_EQ(testing::FieldsOf(read.Track()->Events()),
+                  testing::FieldsOf(merged.Track()->Events()));
+    }
 }
 
 }  // namespace

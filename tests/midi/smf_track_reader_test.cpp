@@ -115,9 +115,10 @@ TEST(MidiTrack, SysExIsClassifiedFromItsBytes) {
     }
 }
 
-// Chunks read one after the other with one context: the reused storage must give
-// every track exactly its own notes, the same as a separate read and ToNotes.
-TEST(MidiTrack, NotesFromChunkMatchesFromChunkAndToNotes) {
+// Chunks read one after the other into one list with one context: the reused
+// storage must give every track exactly its own notes, the same as a separate
+// read and ToNotes.
+TEST(MidiTrack, AppendChunkNotesMatchesFromChunkAndToNotes) {
     MidiChunk longChunk;
     for (int i = 0; i < 40; ++i) {
         longChunk.Raw(2, {0x91, static_cast<std::uint8_t>(40 + i % 12), 0x50})
@@ -134,14 +135,16 @@ TEST(MidiTrack, NotesFromChunkMatchesFromChunkAndToNotes) {
     ScopedErrorRecorder recorder;
     ParseContext expectedContext;
     ParseContext context;
+    TrackRanges ranges;
     std::int32_t position = 0;
     for (const std::int32_t expectedCount : {40 + 1, 1 + 1}) {
         MidiTrack expected;
         const std::int32_t size =
             expected.FromChunk(image, position, kFileCapacity, expectedContext);
         expected.ToNotes();
-        MidiTrack track;
-        ASSERT_EQ(track.NotesFromChunk(image, position, kFileCapacity, context), size);
+        ASSERT_EQ(MidiTrack::AppendChunkNotes(ranges, image, position, kFileCapacity, context),
+                  size);
+        const MidiTrack track = MidiTrack::TakeRange(ranges, ranges.tracks.size() - 1);
         ASSERT_EQ(track.State(), TrackState::Notes);
         ASSERT_EQ(track.Count(), expectedCount);
         ASSERT_EQ(track.Count(), expected.Count());
@@ -155,9 +158,9 @@ TEST(MidiTrack, NotesFromChunkMatchesFromChunkAndToNotes) {
         }
         position = second;
     }
-    // A refused chunk leaves the track empty, not holding the previous one's events.
-    MidiTrack refused;
-    EXPECT_EQ(refused.NotesFromChunk(image, 3, kFileCapacity, context), 0);
+    // A refused chunk gives an empty track, not holding the previous one's events.
+    EXPECT_EQ(MidiTrack::AppendChunkNotes(ranges, image, 3, kFileCapacity, context), 0);
+    const MidiTrack refused = MidiTrack::TakeRange(ranges, ranges.tracks.size() - 1);
     EXPECT_EQ(refused.Count(), 0);
     EXPECT_EQ(refused.State(), TrackState::Empty);
 }

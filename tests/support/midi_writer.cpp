@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
 namespace kotoriba::testing {
@@ -15,6 +18,19 @@ std::uint8_t Byte(int v) { return static_cast<std::uint8_t>(v & 0xFF); }
 void PutU32(Bytes& out, std::uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8)
         out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+// With KOTORIBA_KEEP_MIDI_FIXTURES naming a folder, every MIDI image the tests
+// build or write is also kept there (named by its content), so that the files can
+// be fed to two builds of the tool and their outputs compared.
+void KeepFixture(const Bytes& bytes) {
+    const char* folder = std::getenv("KOTORIBA_KEEP_MIDI_FIXTURES");
+    if (folder == nullptr || *folder == '\0') return;
+    const std::string text(bytes.begin(), bytes.end());
+    const std::filesystem::path path =
+        std::filesystem::path(folder) /
+        ("fixture-" + std::to_string(std::hash<std::string>{}(text)) + ".mid");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
 }  // namespace
@@ -150,6 +166,7 @@ Bytes MidiWriter::Image() const {
         const Bytes image = chunk.Image();
         out.insert(out.end(), image.begin(), image.end());
     }
+    KeepFixture(out);
     return out;
 }
 
@@ -171,6 +188,7 @@ TempDir::~TempDir() {
 }
 
 std::filesystem::path WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
+    if (path.extension() == ".mid") KeepFixture(bytes);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));

@@ -50,6 +50,18 @@ std::ostream& operator<<(std::ostream& out, const Row& r) {
                << ", n " << r.note << ", d " << r.duration << "}";
 }
 
+std::vector<EventFields> FieldsOf(std::span<const MidiEvent> events) {
+    std::vector<EventFields> rows;
+    for (const MidiEvent& e : events) {
+        rows.emplace_back(static_cast<int>(e.kind), e.delta, e.channel, e.note, e.duration,
+                          e.velocity, e.type, e.value, e.length,
+                          e.HasData()
+                              ? std::vector<std::uint8_t>(e.Data(), e.Data() + e.DataCapacity())
+                              : std::vector<std::uint8_t>());
+    }
+    return rows;
+}
+
 std::vector<Row> Rows(std::span<const MidiEvent> events) {
     std::vector<Row> rows;
     std::int64_t t = 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ostream>
 #include <span>
+#include <tuple>
 #include <vector>
 
 #include "midi/midi_track.h"
@@ -37,6 +38,11 @@ struct Row {
 std::ostream& operator<<(std::ostream& out, const Row& r);
 
 std::vector<Row> Rows(std::span<const MidiEvent> events);
+
+// Every field of an event, its whole data buffer included.
+using EventFields =
+    std::tuple<int, int, int, int, int, int, int, int, int, std::vector<std::uint8_t>>;
+std::vector<EventFields> FieldsOf(std::span<const MidiEvent> events);
 // Absolute ticks of the kind-16 notes.
 std::vector<std::int64_t> NoteStarts(const MidiTrack& track);
 
