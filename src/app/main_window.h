@@ -75,6 +75,8 @@ inline constexpr const char* kKeySpinName = "keySpin";
 inline constexpr const char* kPageScrollBarName = "pageScrollBar";
 inline constexpr const char* kHoleChartControlName = "holeChart";
 inline constexpr const char* kKeyboardChartControlName = "keyboardChart";
+inline constexpr const char* kAccompanimentBoxName = "accompanimentBox";
+inline constexpr const char* kMuteMelodyBoxName = "muteMelodyBox";
 // "cell0".."cell63" and "button0".."button6" (the button's MainButton row).
 QString CellControlName(int cell);
 QString ButtonControlName(int button);
@@ -148,8 +150,6 @@ class MainWindow : public QDialog {
     // with the melody, the second box mutes the melody.
     void SetAccompaniment(std::optional<Accompaniment> accompaniment);
     bool HasAccompaniment() const { return accompaniment_.has_value(); }
-    QCheckBox& AccompanimentBox() { return *accompanimentBox_; }
-    QCheckBox& MuteMelodyBox() { return *muteMelodyBox_; }
 
     // Practice (main_window_practice.cpp): the count-in, the loop, the key fit
     // and the fingering legend.

@@ -37,9 +37,11 @@ const QColor kDisabledLabelColour{96, 112, 96};
 
 void MainWindow::CreateAccompanimentControls() {
     accompanimentBox_ = new QCheckBox(QStringLiteral("伴奏"), this);
+    accompanimentBox_->setObjectName(kAccompanimentBoxName);
     accompanimentBox_->setGeometry(kAccompanimentRect);
     accompanimentBox_->setToolTip(QStringLiteral("MIDI ファイルの旋律以外のチャンネルも鳴らす"));
     muteMelodyBox_ = new QCheckBox(QStringLiteral("旋律を消す"), this);
+    muteMelodyBox_->setObjectName(kMuteMelodyBoxName);
     muteMelodyBox_->setGeometry(kMuteMelodyRect);
     muteMelodyBox_->setToolTip(QStringLiteral("伴奏だけを鳴らして、旋律は自分で吹く"));
     connect(accompanimentBox_, &QCheckBox::toggled, muteMelodyBox_, &QWidget::setEnabled);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -42,5 +43,9 @@ inline OffscreenControl& HoleChartControl(MainWindow& w) {
 inline OffscreenControl& KeyboardChartControl(MainWindow& w) {
     return Child<OffscreenControl>(w, kKeyboardChartControlName);
 }
+inline QCheckBox& AccompanimentBox(MainWindow& w) {
+    return Child<QCheckBox>(w, kAccompanimentBoxName);
+}
+inline QCheckBox& MuteMelodyBox(MainWindow& w) { return Child<QCheckBox>(w, kMuteMelodyBoxName); }
 
 }  // namespace kotoriba::testing

@@ -41,6 +41,14 @@ inline int TintedCell(MainWindow& w) {
     return -1;
 }
 
+// Adds value to seen when it is one (not negative) and not the last seen
+// already: what a playback shows, one entry per change. True when it did.
+inline bool AddChange(std::vector<int>& seen, int value) {
+    if (value < 0 || (!seen.empty() && seen.back() == value)) return false;
+    seen.push_back(value);
+    return true;
+}
+
 // A shown main window whose playback goes to a record: file in a data
 // folder of its own; no error box may come up.
 class RecordedWindowTest : public ::testing::Test {

@@ -100,7 +100,8 @@ TEST_F(MainWindowKeysTest, EnterAndEscCloseOnlyOutsideTheEdits) {
         SCOPED_TRACE(c.name);
         Show();
         if (c.focus != Focus::Window) {
-            QSpinBox& spin = c.focus == Focus::Tempo ? testing::TempoSpin(*window_) : testing::KeySpin(*window_);
+            QSpinBox& spin =
+                c.focus == Focus::Tempo ? testing::TempoSpin(*window_) : testing::KeySpin(*window_);
             spin.setFocus();
             ASSERT_TRUE(QTest::qWaitFor([&] { return spin.hasFocus(); }));
         }
@@ -195,7 +196,8 @@ TEST_F(MainWindowKeysTest, ButtonsTakeTheFocusWithTheirNames) {
         EXPECT_EQ(mark->geometry(), control.geometry());
     }
 
-    testing::ButtonControl(*window_, static_cast<int>(MainButton::Open)).setFocus(Qt::TabFocusReason);
+    testing::ButtonControl(*window_, static_cast<int>(MainButton::Open))
+        .setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(mark->isVisible());
     EXPECT_EQ(CountOpenDialogs([&] {
                   Press(Qt::Key_Space);

@@ -96,12 +96,8 @@ TEST_F(MainWindowPlaybackTest, PlayTintsTheMeasuresInOrderAndTheChartFollows) {
     std::vector<int> tinted, chartNotes;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            const int cell = TintedCell(w);
-            if (cell >= 0 && (tinted.empty() || tinted.back() != cell)) tinted.push_back(cell);
-            const int note = w.Holes().ChartNote();
-            if (w.Holes().IsChartShown() && note >= 0 &&
-                (chartNotes.empty() || chartNotes.back() != note)) {
-                chartNotes.push_back(note);
+            AddChange(tinted, TintedCell(w));
+            if (w.Holes().IsChartShown() && AddChange(chartNotes, w.Holes().ChartNote())) {
                 ExpectChartBesideTheScore(w, testing::HoleChartControl(w));
             }
             return !w.Playing();
@@ -148,8 +144,7 @@ TEST_F(MainWindowPlaybackTest, LeadingEmptyMeasuresAreSkipped) {
     std::vector<int> tinted;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            const int cell = TintedCell(w);
-            if (cell >= 0 && (tinted.empty() || tinted.back() != cell)) tinted.push_back(cell);
+            AddChange(tinted, TintedCell(w));
             return !w.Playing();
         },
         5000));
@@ -345,24 +340,19 @@ TEST_F(MainWindowPlaybackTest, TheAccompanimentPlaysWithTheMelodyOrAlone) {
                 .toStdString();
         ASSERT_TRUE(SetMidiOutputSetting({"record:" + record, ""}));
         Open({69, 71});
-        EXPECT_FALSE(w.AccompanimentBox().isEnabled());
+        EXPECT_FALSE(testing::AccompanimentBox(w).isEnabled());
         w.SetAccompaniment(TakeAccompaniment(file, 0));
-        ASSERT_TRUE(w.AccompanimentBox().isEnabled());
-        w.AccompanimentBox().setChecked(c.accompaniment);
-        ASSERT_EQ(w.MuteMelodyBox().isEnabled(), c.accompaniment);
-        w.MuteMelodyBox().setChecked(c.muteMelody);
+        ASSERT_TRUE(testing::AccompanimentBox(w).isEnabled());
+        testing::AccompanimentBox(w).setChecked(c.accompaniment);
+        ASSERT_EQ(testing::MuteMelodyBox(w).isEnabled(), c.accompaniment);
+        testing::MuteMelodyBox(w).setChecked(c.muteMelody);
         testing::KeySpin(w).setValue(-1);
         std::vector<int> tinted, chartNotes;
         w.PlayOrStop();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                const int cell = TintedCell(w);
-                if (cell >= 0 && (tinted.empty() || tinted.back() != cell)) tinted.push_back(cell);
-                const int note = w.Holes().ChartNote();
-                if (w.Holes().IsChartShown() && note >= 0 &&
-                    (chartNotes.empty() || chartNotes.back() != note)) {
-                    chartNotes.push_back(note);
-                }
+                AddChange(tinted, TintedCell(w));
+                if (w.Holes().IsChartShown()) AddChange(chartNotes, w.Holes().ChartNote());
                 return !w.Playing();
             },
             5000));

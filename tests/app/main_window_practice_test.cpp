@@ -135,7 +135,7 @@ TEST_F(MainWindowPracticeTest, CountInAndLadderLoopTintTheScoreMeasures) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const int cell = TintedCell(w);
-            if (cell >= 0 && (tinted.empty() || tinted.back() != cell)) tinted.push_back(cell);
+            AddChange(tinted, cell);
             if (cell >= 0 && (tempos.empty() || tempos.back() != testing::TempoSpin(w).value())) {
                 tempos.push_back(testing::TempoSpin(w).value());
             }
