@@ -4,4 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-dev}"
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j "$(nproc)"
+# KOTORIBA_JOBS caps the parallel compiles (several builds sharing a machine).
+cmake --build --preset "$preset" -j "${KOTORIBA_JOBS:-$(nproc)}"

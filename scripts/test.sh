@@ -5,7 +5,7 @@
 # and each fuzz target for a short time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs="$(nproc)"
+jobs="${KOTORIBA_JOBS:-$(nproc)}"
 fuzz_seconds="${KOTORIBA_FUZZ_SECONDS:-20}"
 
 scripts/install-deps.sh
