@@ -7,7 +7,7 @@
 #include <span>
 
 #include "library/list_file.h"
-#include "report/error_codes.h"
+#include "report/reporter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kotoriba;
@@ -19,8 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (filtered) {
         filter = [](const ListRow& fields) { return fields.front().size() % 2 == 0; };
     }
+    DiscardingSink sink;
+    Reporter reporter(sink);
     const ListFile list = ListFile::Parse(std::span(data + 2, size - 2), columns, separator,
-                                          std::move(filter), Reporter::Silent());
+                                          std::move(filter), reporter);
     std::size_t bytes = 0;
     for (const ListRow& row : list.Rows()) {
         if (row.size() != static_cast<std::size_t>(columns)) __builtin_trap();

@@ -12,7 +12,7 @@
 
 #include "midi/midi_format0.h"
 #include "midi/midi_format1.h"
-#include "platform/error_box.h"
+#include "report/reporter.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
-Outcome OutcomeOf(const kotoriba::MidiTrack& track, const kotoriba::RecordingErrorSink& sink) {
+Outcome OutcomeOf(const kotoriba::MidiTrack& track, const kotoriba::DiagnosticCollector& sink) {
     Outcome outcome{sink.Lines(), {}};
     for (const kotoriba::MidiEvent& e : track.Events()) {
         outcome.events.emplace_back(
@@ -37,74 +37,68 @@ Outcome OutcomeOf(const kotoriba::MidiTrack& track, const kotoriba::RecordingErr
 }
 
 // BuildAndReadBack must give what the built image reads back as, reports included.
-void CheckReadBack(const kotoriba::MidiFormat0& sequence) {
+void CheckReadBack(const kotoriba::MidiFormat0& sequence, kotoriba::Reporter& reporter) {
     using namespace kotoriba;
-    RecordingErrorSink sink;
-    ErrorSink* previous = InstallErrorSink(&sink);
-    MidiFormat0 viaImage = MidiFormat0::Copy(sequence);
-    viaImage.ToOnOff();
-    MidiFormat0 onEvents = MidiFormat0::Copy(sequence);
-    onEvents.ToOnOff();
-    sink.Clear();
-    ReportWarningOnce(ErrorModule::MidiTrack, 0);
-    viaImage.BuildImage();
+    MidiFormat0 viaImage = MidiFormat0::Copy(sequence, reporter);
+    viaImage.ToOnOff(reporter);
+    MidiFormat0 onEvents = MidiFormat0::Copy(sequence, reporter);
+    onEvents.ToOnOff(reporter);
+    // Each way on a reporter of its own: both start with their repairs unsaid.
+    DiagnosticCollector imageSink;
+    Reporter imageReporter(imageSink);
+    viaImage.BuildImage(imageReporter);
     MidiTrack readBack(kFileCapacity);
-    ParseContext context;
-    if (viaImage.ReadHeader(true) &&
+    ParseContext context(imageReporter);
+    if (viaImage.ReadHeader(&imageReporter) &&
         readBack.FromChunk(viaImage.Image(), viaImage.Position(), kFileCapacity, context) > 0) {
-        readBack.ToNotes();
+        readBack.ToNotes(imageReporter);
     }
-    const Outcome expected = OutcomeOf(readBack, sink);
-    sink.Clear();
-    ReportWarningOnce(ErrorModule::MidiTrack, 0);
-    const bool inPlace = onEvents.BuildAndReadBack();  // else the image is built, as above
-    const bool same = !inPlace || OutcomeOf(*onEvents.Track(), sink) == expected;
-    InstallErrorSink(previous);
+    const Outcome expected = OutcomeOf(readBack, imageSink);
+    DiagnosticCollector eventsSink;
+    Reporter eventsReporter(eventsSink);
+    // Else the image is built, as above.
+    const bool inPlace = onEvents.BuildAndReadBack(eventsReporter);
+    const bool same = !inPlace || OutcomeOf(*onEvents.Track(), eventsSink) == expected;
     if (!same) __builtin_trap();
 }
 
-void Exercise(kotoriba::MidiFormat0& sequence) {
+void Exercise(kotoriba::MidiFormat0& sequence, kotoriba::Reporter& reporter) {
     using namespace kotoriba;
     MidiTrack* track = sequence.Track();
     if (track == nullptr || sequence.State() != TrackState::Notes) return;
-    MidiFormat0 copy = MidiFormat0::Copy(sequence);
-    copy.TrimToFirstNote();
-    copy.RescaleTo(96);
-    copy.Track()->Quantize(4, 6, 96, 0, 0);
-    copy.Track()->MakeMonophonic(kNoChannel);
-    copy.Track()->EndTick();
+    MidiFormat0 copy = MidiFormat0::Copy(sequence, reporter);
+    copy.TrimToFirstNote(reporter);
+    copy.RescaleTo(96, reporter);
+    copy.Track()->Quantize(4, 6, 96, 0, 0, reporter);
+    copy.Track()->MakeMonophonic(kNoChannel, reporter);
+    copy.Track()->EndTick(reporter);
     copy.Track()->TotalTicks();
-    MidiFormat1 split = MidiFormat1::FromFormat0(copy);
+    MidiFormat1 split = MidiFormat1::FromFormat0(copy, reporter);
     MidiFormat0 merged(kFileCapacity);
     merged.Track()->SetState(TrackState::Notes);
-    split.MergeInto(merged);
-    CheckReadBack(sequence);
-    sequence.ToOnOff();
-    sequence.BuildImage();
+    split.MergeInto(merged, reporter);
+    CheckReadBack(sequence, reporter);
+    sequence.ToOnOff(reporter);
+    sequence.BuildImage(reporter);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kotoriba;
-    static kotoriba::SilentErrorSink sink;
-    static bool installed = [] {
-        InstallErrorSink(&sink);
-        InstallProgramEnd([](int) {});
-        return true;
-    }();
-    (void)installed;
+    DiscardingSink sink;
+    Reporter reporter(sink);
     if (size > static_cast<std::size_t>(kFileCapacity)) return 0;
     const std::span<const std::uint8_t> image(data, size);
 
-    MidiFormat1 file = MidiFormat1::FromImage(image, true);
+    MidiFormat1 file = MidiFormat1::FromImage(image, true, reporter);
     MidiFormat0 fromMemory(kFileCapacity);
     fromMemory.Track()->SetState(TrackState::Notes);
-    if (file.TrackCount() > 0) file.MergeInto(fromMemory);
-    Exercise(fromMemory);
+    if (file.TrackCount() > 0) file.MergeInto(fromMemory, reporter);
+    Exercise(fromMemory, reporter);
     [[maybe_unused]] const std::int32_t format = FormatOf(image);
 
-    MidiFormat0 sequence = MidiFormat0::Read(image);
-    Exercise(sequence);
+    MidiFormat0 sequence = MidiFormat0::Read(image, reporter);
+    Exercise(sequence, reporter);
     return 0;
 }

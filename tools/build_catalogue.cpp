@@ -34,7 +34,6 @@
 #include "online/internet.h"
 #include "output/ui/offscreen_score.h"
 #include "output/ui/score_output.h"
-#include "platform/error_box.h"
 #include "song/cp932.h"
 #include "song/song_data.h"
 #include "song/song_file.h"
@@ -162,11 +161,12 @@ QString StorePage(const SongData& song, const Entry& entry) {
 
 // Draws the song's first page into path as PNG; false (reported) when it
 // could not be drawn or written.
-bool WriteFirstPage(OffscreenScore& score, const SongData& song, const fs::path& path) {
+bool WriteFirstPage(OffscreenScore& score, const SongData& song, const fs::path& path,
+                    Reporter& reporter) {
     const int measures = std::min<int>(song.measureCount, kFirstPageMeasures);
     const std::unique_ptr<SongData> firstPage = SongData::CopyMeasures(song, 0, measures);
     const PageSettings page{0, 0, true};
-    return SaveScorePicture(score.View(), *firstPage, page, path, PictureFormat::Png) ==
+    return SaveScorePicture(score.View(), *firstPage, page, path, PictureFormat::Png, reporter) ==
            SaveResult::Saved;
 }
 
@@ -217,8 +217,8 @@ int main(int argc, char** argv) {
                 platform[] = "offscreen";
     static char* appArgv[] = {appName, platformOption, platform, nullptr};
     const QApplication app(appArgc, appArgv);
-    static ConsoleErrorSink reports;
-    InstallErrorSink(&reports);
+    PrintingSink printed;
+    Reporter reporter(printed);
     OffscreenScore score(kPictureNotation);
 
     std::vector<fs::path> files;
@@ -239,7 +239,7 @@ int main(int argc, char** argv) {
     std::string list;
     std::vector<Entry> entries;
     for (const fs::path& file : files) {
-        const auto song = LoadFromFile(file, kOpenMeasures, kOpenBeats, kOpenKey);
+        const auto song = LoadFromFile(file, kOpenMeasures, kOpenBeats, kOpenKey, reporter);
         if (!song) {
             std::fprintf(stderr, "build_catalogue: cannot read %s\n", file.c_str());
             continue;
@@ -262,7 +262,7 @@ int main(int argc, char** argv) {
                        std::string_view(reinterpret_cast<const char*>(image.data()), image.size())))
             return 1;
         const QString picture = QStringLiteral("%1.png").arg(entry.number);
-        if (WriteFirstPage(score, *song, out / "pages" / picture.toStdString())) {
+        if (WriteFirstPage(score, *song, out / "pages" / picture.toStdString(), reporter)) {
             entry.picture = picture;
         } else {
             std::fprintf(stderr, "build_catalogue: no first-page picture for %s\n", file.c_str());

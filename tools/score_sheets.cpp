@@ -196,7 +196,9 @@ int main(int argc, char** argv) {
     const std::filesystem::path midi = argc == 3 ? std::filesystem::path(argv[2])
                                                  : WriteSixteenthMelody(folder / "sixteenths.mid");
     SongData song;
-    ImportMidiFile(midi, song);
+    PrintingSink printed;
+    Reporter reporter(printed);
+    ImportMidiFile(midi, song, reporter);
     for (int n = 0; n < kNotationCount; ++n) {
         for (const double scale : {kStandardScale, kReducedScale}) {
             const Notation notation = static_cast<Notation>(n);

@@ -4,7 +4,6 @@
 #include <QLocale>
 #include <QTranslator>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,9 +50,5 @@ int main(int argc, char** argv) {
         QApplication::installTranslator(&qtTexts);
     }
 
-    const std::unique_ptr<ErrorSink> errorSink = MakeErrorSink(parsed.options);
-    InstallErrorSink(errorSink.get());
-    const int status = RunProgram(parsed.options);
-    InstallErrorSink(nullptr);
-    return status;
+    return RunProgram(parsed.options);
 }

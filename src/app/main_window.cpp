@@ -29,7 +29,6 @@
 #include "import/ui/import_dialog.h"
 #include "notation/ui/fill_view.h"
 #include "notation/ui/notation_setup.h"
-#include "platform/error_box.h"
 #include "playback/midi_player.h"
 #include "playback/playback_control.h"
 #include "song/song_file.h"
@@ -177,8 +176,8 @@ QString SongCaption(const SongData& song, const QString& path) {
     return caption;
 }
 
-MainWindow::MainWindow(CommandLine options, QWidget* parent)
-    : QDialog(parent), options_(std::move(options)) {
+MainWindow::MainWindow(const WindowServices& services, CommandLine options, QWidget* parent)
+    : QDialog(parent), services_(services), options_(std::move(options)) {
     SetUpWindow();
 }
 
@@ -196,7 +195,7 @@ void MainWindow::SetUpWindow() {
     CreateFixedControls();
     CreatePageLabel();
     // Below the buttons: what the program repaired by itself, without a box.
-    noticeLine_ = new NoticeLine(this);
+    noticeLine_ = new NoticeLine(services_.notices, this);
     noticeLine_->setGeometry(20, kNoticeLineTop, width() - 40, kNoticeLineHeight);
 
     // The icon file and its @2x drawing, for screens of either pixel ratio.
@@ -229,7 +228,7 @@ void MainWindow::SetUpWindow() {
 
     // The player's callbacks reach this window through the UI poster that
     // the program installs where it starts (controls/queued_ui_poster.h).
-    playbackWorker_ = std::make_unique<PlaybackWorker>();
+    playbackWorker_ = std::make_unique<PlaybackWorker>(services_.playback);
 }
 
 // The controls that stay where the window's layout puts them (dialog units),
@@ -352,7 +351,7 @@ QString MainWindow::ArchiveFolder() const {
 
 void MainWindow::OnKeyEditChanged(int value) {
     // Notes sounding with the old shift would never get their note-off.
-    if (playing_) PlaybackControl::Instance().AllNotesOff();
+    if (playing_) services_.playback.AllNotesOff();
     keyShift_ = std::clamp(value, kKeyMin, kKeyMax);
     playbackShared_->transposer.SetKeyShift(keyShift_);
     RefillView();
@@ -442,7 +441,7 @@ void MainWindow::OnHScroll(ScrollCode code, int position) {
 void MainWindow::OpenSongPath(const QString& path) {
     // The old song's sound, tint and chart never reach the new score.
     if (playing_) StopPlayback();
-    QString fileMessage;  // plain words on a file read with trouble, after it is shown
+    std::optional<Diagnostic> fileMessage;  // plain words on a file read with trouble
     // A MIDI file (karaoke files, .kar, are MIDI files too) or a MusicXML score
     // is imported through the import dialog.
     if (const std::filesystem::path file(path.toStdString());
@@ -450,7 +449,7 @@ void MainWindow::OpenSongPath(const QString& path) {
         if (!ImportMidiFile(path, fileMessage)) return;
     } else {
         song_ = LoadFromFile(std::filesystem::path(path.toStdString()), kOpenMeasures, kOpenBeats,
-                             kOpenKey);
+                             kOpenKey, services_.reporter);
         // A song file holds the melody alone.
         SetAccompaniment(std::nullopt);
     }
@@ -464,27 +463,30 @@ void MainWindow::OpenSongPath(const QString& path) {
     RefillView();
     setWindowTitle(SongCaption(*song_, path));
     tempoSpin_->setValue(static_cast<std::int16_t>(song_->info.tempo & 0xFFFF));
-    if (!fileMessage.isEmpty()) ShowErrorBox(fileMessage.toStdString());
+    if (fileMessage) services_.reporter.Report(*fileMessage);
 }
 
-bool MainWindow::ImportMidiFile(const QString& path, QString& fileMessage) {
+bool MainWindow::ImportMidiFile(const QString& path, std::optional<Diagnostic>& fileMessage) {
     if (!song_) song_ = SongData::CreateEmpty();
     const std::filesystem::path file(path.toStdString());
     ImportDialogOutcome outcome;
-    song_ = ImportDialog::Run(this, std::move(song_), file, &outcome);
+    song_ = ImportDialog::Run(
+        this, std::move(song_), file,
+        ImportDialogServices{services_.reporter, services_.notices, services_.playback}, &outcome);
     fileMessage = outcome.fileMessage;
     // The file's other channels stay with the song while it is open. A dialog
     // closed without importing leaves the song, and its accompaniment, as they were.
     if (outcome.importedChannel) {
         // The dialog has shown what reading the file says; a third time would
         // only repeat it.
-        ScopedReportCollector quiet;
-        SetAccompaniment(ReadAccompaniment(file, *outcome.importedChannel));
+        DiscardingSink quiet;
+        Reporter quietReporter(quiet);
+        SetAccompaniment(ReadAccompaniment(file, *outcome.importedChannel, quietReporter));
     } else if (!song_ || IsMusicXmlPath(file)) {
         SetAccompaniment(std::nullopt);
     }
     // A preview in the dialog ends the window's own playback: one plays at a time.
-    if (playing_ && !PlaybackControl::Instance().HasPlayer()) StopPlayback();
+    if (playing_ && !services_.playback.HasPlayer()) StopPlayback();
     if (!song_) {
         // The dialog's cancel button deleted the song: nothing of it stays on screen.
         const QSignalBlocker blocker(pageScrollBar_);
@@ -520,7 +522,7 @@ void MainWindow::ApplyStartOptions() {
         if (std::filesystem::is_regular_file(options_.file, error)) {
             OpenSongPath(QString::fromStdString(options_.file));
         } else {
-            ShowErrorBox("ファイルを開けません: " + options_.file);
+            services_.reporter.Error(message::kCannotOpenStartFile, {options_.file});
         }
     }
     if (options_.notation) notationCombo_->setCurrentIndex(*options_.notation);

@@ -18,6 +18,7 @@
 
 #include "app/command_line.h"
 #include "app/practice_panel.h"
+#include "app/window_services.h"
 #include "controls/button_picture.h"
 #include "controls/dialog_colours.h"
 #include "controls/dialog_look.h"
@@ -88,7 +89,8 @@ class MainWindow : public QDialog {
     Q_OBJECT
 
   public:
-    explicit MainWindow(CommandLine options = {}, QWidget* parent = nullptr);
+    explicit MainWindow(const WindowServices& services, CommandLine options = {},
+                        QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The seven buttons' press handler: index is the button's row (MainButton).
@@ -193,7 +195,7 @@ class MainWindow : public QDialog {
     void DownloadSongs();
     // Runs the import dialog; fileMessage gets its plain words on a file read
     // with trouble. False when no song is left.
-    bool ImportMidiFile(const QString& path, QString& fileMessage);
+    bool ImportMidiFile(const QString& path, std::optional<Diagnostic>& fileMessage);
     int LastPage() const;
     // Playback, on the UI thread: a played event of playback number playback,
     // and its end.
@@ -225,6 +227,7 @@ class MainWindow : public QDialog {
         std::atomic<std::int32_t> startTick{0};
     };
 
+    WindowServices services_;
     CommandLine options_;
     QString startFolder_;
     QString dataFolder_;

@@ -27,8 +27,8 @@ void MainWindow::OpenLibrary() {
         g_libraryDelay->setSingleShot(true);
         g_libraryDelay->setInterval(kLibraryDelayMs);
         connect(g_libraryDelay, &QTimer::timeout, this, [this] {
-            const std::optional<std::filesystem::path> chosen =
-                LibraryDialog::Run(this, std::filesystem::path(startFolder_.toStdString()));
+            const std::optional<std::filesystem::path> chosen = LibraryDialog::Run(
+                this, std::filesystem::path(startFolder_.toStdString()), services_.reporter);
             if (chosen) OpenSongPath(QString::fromStdString(chosen->string()));
         });
     }

@@ -12,7 +12,8 @@ void MainWindow::DownloadSongs() {
     settings.dataFolder = dataFolder_.toStdString();
     settings.archiveFolder = ArchiveFolder().toStdString();
     settings.notation = CurrentNotation();
-    const std::optional<std::filesystem::path> chosen = WebDialog::Run(this, settings);
+    const std::optional<std::filesystem::path> chosen =
+        WebDialog::Run(this, settings, services_.reporter, services_.playback);
     if (chosen) OpenSongPath(QString::fromStdString(chosen->string()));
 }
 

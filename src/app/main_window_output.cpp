@@ -11,7 +11,6 @@
 #include "output/ui/output_dialog.h"
 #include "output/ui/print_picture.h"
 #include "output/ui/score_output.h"
-#include "report/error_codes.h"
 
 namespace kotoriba {
 namespace {
@@ -64,12 +63,12 @@ bool MainWindow::SavePictureTo(const QString& path) {
     }
     const std::filesystem::path file(path.toStdString());
     const PageSettings page{firstMeasure_, keyShift_, lyricsCombo_->currentIndex() == 0};
-    const SaveResult result =
-        SaveScorePicture(*scoreView_, *song_, page, file, PictureFormatFor(file));
+    const SaveResult result = SaveScorePicture(*scoreView_, *song_, page, file,
+                                               PictureFormatFor(file), services_.reporter);
     RefillView();
     // A picture that could not be made was reported as it failed.
     if (result == SaveResult::NotWritten) {
-        ReportGeneError(gene::kCannotOpenFile, path.toStdString());
+        services_.reporter.Error(gene::kCannotOpenFile, {path.toStdString()});
     }
     return result == SaveResult::Saved;
 }
@@ -79,7 +78,7 @@ void MainWindow::PrintScore() {
         QApplication::beep();
         return;
     }
-    PrintPicture printer;
+    PrintPicture printer(services_.reporter);
     if (!printer.ChoosePrinter(this)) return;
     PrintScoreOn(printer);
 }
@@ -92,7 +91,7 @@ void MainWindow::PrintScoreOn(PrintPicture& printer) {
     const PageSettings page{firstMeasure_, keyShift_, lyricsCombo_->currentIndex() == 0};
     // The legend window open beside the score is printed as its last page.
     const FingeringLegend* legend = legend_ && legend_->isVisible() ? legend_.data() : nullptr;
-    PrintScorePages(*scoreView_, *song_, page, printer, legend);
+    PrintScorePages(*scoreView_, *song_, page, printer, services_.reporter, legend);
     RefillView();
 }
 

@@ -19,7 +19,6 @@
 #include "platform/file_access.h"
 #include "platform/ui_post.h"
 #include "playback/playback_control.h"
-#include "report/error_codes.h"
 #include "song/song_render.h"
 
 namespace kotoriba {
@@ -76,7 +75,8 @@ bool MainWindow::RenderPlayFile(const std::filesystem::path& path) {
         CurrentNotation() == Notation::TaishogotoStandard ? kTaishogotoProgram : kDefaultProgram;
     // A tempo still being typed counts as if the edit had been left.
     tempoSpin_->interpretText();
-    return RenderSong(path, program, kRenderChannel, tempoSpin_->value(), *song_);
+    return RenderSong(path, program, kRenderChannel, tempoSpin_->value(), *song_,
+                      services_.reporter);
 }
 
 void MainWindow::PlayOrStop() {
@@ -95,18 +95,21 @@ void MainWindow::PlayOrStop() {
     // Every playback renders into a file of its own, created exclusively and
     // removed once read back: two copies of the program never share one.
     const ScratchFile playFile(std::filesystem::path(dataFolder_.toStdString()), "play", ".mid");
-    if (!playFile.Ok()) ReportGeneError(gene::kCannotWriteFile, playFile.Failure().Describe());
+    if (!playFile.Ok()) {
+        services_.reporter.Error(gene::kCannotWriteFile, {playFile.Failure().Describe()});
+    }
     // A file that cannot be written has been reported; there is nothing to play.
     if (!playFile.Ok() || !RenderPlayFile(playFile.Path())) {
         EndPlaybackState();
         return;
     }
     player_.reset();
-    player_ = std::make_shared<MidiFormat0>(MidiFormat0::Read(playFile.Path(), kFileCapacity));
+    player_ = std::make_shared<MidiFormat0>(
+        MidiFormat0::Read(playFile.Path(), services_.reporter, kFileCapacity));
     if (accompaniment_ && accompanimentBox_->isChecked()) {
         const MelodyPart melody = muteMelodyBox_->isChecked() ? MelodyPart::Mute : MelodyPart::Play;
-        player_ = std::make_shared<MidiFormat0>(
-            WithAccompaniment(*player_, *accompaniment_, kRenderChannel, melody));
+        player_ = std::make_shared<MidiFormat0>(WithAccompaniment(
+            *player_, *accompaniment_, kRenderChannel, melody, services_.reporter));
     }
     if (!ApplyPracticeSettings()) {
         EndPlaybackState();

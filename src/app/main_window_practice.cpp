@@ -102,7 +102,8 @@ bool MainWindow::ApplyPracticeSettings() {
     const PracticeSettings settings = practice_->Settings();
     if (settings.countIn == CountIn::Off && !settings.loop) return true;
     const std::int32_t measureTicks = song_->beatsPerMeasure * player_->Resolution();
-    std::optional<PracticeSequence> built = BuildPracticeSequence(*player_, measureTicks, settings);
+    std::optional<PracticeSequence> built =
+        BuildPracticeSequence(*player_, measureTicks, settings, services_.reporter);
     if (!built) {
         QApplication::beep();
         return false;

@@ -7,13 +7,14 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "app/gui_error_sink.h"
+#include "app/gui_report_sink.h"
 #include "app/install_paths.h"
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "import/ui/import_dialog.h"
 #include "platform/file_access.h"
-#include "platform/midi_output.h"
+#include "platform/timer.h"
+#include "playback/playback_control.h"
 
 namespace kotoriba {
 
@@ -39,33 +40,45 @@ bool SaveScreenshot(MainWindow& window, const QString& path) {
     return true;
 }
 
-std::unique_ptr<ErrorSink> MakeErrorSink(const CommandLine& options) {
-    if (!options.screenshot.empty()) return std::make_unique<ScreenshotErrorSink>();
-    return std::make_unique<GuiErrorSink>();
-}
-
-int RunProgram(const CommandLine& options) {
-    // The synthesizer starts loading its SoundFont now, in the background.
+std::shared_ptr<MidiOutput> MakeMidiOutput(const CommandLine& options, std::string& device) {
     MidiOutputSetting setting = MidiOutputSettingFromEnvironment();
     if (!options.midiOut.empty()) setting.device = options.midiOut;
     if (!options.soundfont.empty()) setting.soundFont = options.soundfont;
     if (setting.soundFont.empty()) setting.soundFont = InstalledSoundFontFile();
-    // An unknown device name changes nothing: the first playback then takes
-    // the environment's setting.
-    static_cast<void>(SetMidiOutputSetting(setting));
-
-    MainWindow window(options);
-    StartWithSettings(window, options);
-    if (!options.screenshot.empty()) {
-        // Nobody is there to answer the import dialog of a MIDI file: the
-        // screenshot shows the melody as its import button would bring it.
-        QTimer::singleShot(0, [] {
-            if (ImportDialog* dialog = ImportDialog::Instance()) {
-                dialog->OnButtonPressed(static_cast<int>(ImportButton::Import));
-                dialog->OnButtonReleased(static_cast<int>(ImportButton::Import));
-            }
-        });
+    // The synthesizer starts loading its SoundFont now, in the background.
+    std::shared_ptr<MidiOutput> output = SelectMidiOutput(setting);
+    if (!output) {
+        // An unknown device name: the environment's setting holds.
+        setting.device = MidiOutputSettingFromEnvironment().device;
+        output = SelectMidiOutput(setting);
     }
+    if (!output) {
+        std::fprintf(stderr, "kotoriba: unknown MIDI output \"%s\"; no MIDI output is used\n",
+                     setting.device.c_str());
+        setting.device = "none";
+        output = SelectMidiOutput(setting);
+    }
+    device = setting.device;
+    return output;
+}
+
+namespace {
+
+// Nobody is there to answer the import dialog of a MIDI file in a screenshot
+// run: the screenshot shows the melody as its import button would bring it.
+void ImportOnceTheDialogShows() {
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<ImportDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        dialog->OnButtonPressed(static_cast<int>(ImportButton::Import));
+        dialog->OnButtonReleased(static_cast<int>(ImportButton::Import));
+    });
+}
+
+int RunWindow(const CommandLine& options, const WindowServices& services) {
+    MainWindow window(services, options);
+    StartWithSettings(window, options);
+    if (!options.screenshot.empty()) ImportOnceTheDialogShows();
     // The window is on screen before the start file is opened, so that the
     // import dialog or a report about the file has the window behind it.
     window.show();
@@ -76,6 +89,35 @@ int RunProgram(const CommandLine& options) {
     window.exec();
     KeepSettings(window, options);
     return 0;
+}
+
+int RunWithServices(const CommandLine& options, NoticeLog& notices, DiagnosticSink& sink,
+                    const std::shared_ptr<MidiOutput>& output) {
+    Reporter reporter(sink);
+    ThreadTimer timer;
+    PlaybackControl playback([&] { return PlaybackServices{timer, output, reporter}; });
+    return RunWindow(options, WindowServices{reporter, notices, playback});
+}
+
+}  // namespace
+
+int RunProgram(const CommandLine& options) {
+    std::string device;
+    const std::shared_ptr<MidiOutput> output = MakeMidiOutput(options, device);
+    NoticeLog notices;
+    if (!options.screenshot.empty()) {
+        ScreenshotReportSink sink(notices);
+        return RunWithServices(options, notices, sink, output);
+    }
+    GuiReportSink sink(notices, device);
+    return RunWithServices(options, notices, sink, output);
+}
+
+int RunProgram(const CommandLine& options, DiagnosticSink& sink) {
+    std::string device;
+    const std::shared_ptr<MidiOutput> output = MakeMidiOutput(options, device);
+    NoticeLog notices;
+    return RunWithServices(options, notices, sink, output);
 }
 
 }  // namespace kotoriba

@@ -3,8 +3,6 @@
 #include <QFont>
 #include <QPainter>
 
-#include "platform/error_box.h"
-
 namespace kotoriba {
 
 namespace {
@@ -156,18 +154,22 @@ void ButtonPicture::SetHighlight(int index, bool highlight) {
     if (index >= 0 && index < set.count) set.rows[index].highlight = highlight;
 }
 
-void ButtonPicture::Remove(int index) {
-    ButtonSet& set = SetOf(level_);
+void ButtonPicture::Remove(int index, Reporter& reporter) {
     // Buttons are to be removed last first; another order is a caller's slip,
-    // shown but carried out.
-    if (index + 1 != set.count) ShowErrorBox("ButtonPicture::ErrorMsg");
+    // reported but carried out.
+    if (index + 1 != SetOf(level_).count) reporter.Error(message::kButtonPictureError);
+    RemoveRow(index);
+}
+
+void ButtonPicture::RemoveRow(int index) {
+    ButtonSet& set = SetOf(level_);
     if (index < 0 || index >= kMaxButtons) return;
     set.rows[index] = ButtonRow{};
     if (set.count > 0) --set.count;
 }
 
 void ButtonPicture::RemoveAll() {
-    for (int i = SetOf(level_).count - 1; i >= 0; --i) Remove(i);
+    for (int i = SetOf(level_).count - 1; i >= 0; --i) RemoveRow(i);
 }
 
 void ButtonPicture::DestroyAll() {

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "controls/picture_slot.h"
+#include "report/reporter.h"
 
 namespace kotoriba {
 
@@ -64,8 +65,8 @@ class ButtonPicture {
     void SetEnabledTextColour(const QColor& colour);
     // Marks a button for the highlight text colour (nested-dialog level); the owner redraws.
     void SetHighlight(int index, bool highlight);
-    // Frees one button; any but the last shows "ButtonPicture::ErrorMsg" first.
-    void Remove(int index);
+    // Frees one button; any but the last reports message::kButtonPictureError first.
+    void Remove(int index, Reporter& reporter);
     // Removes from the last button down to the first.
     void RemoveAll();
     // Frees every button; the count stays until the next Create.
@@ -78,6 +79,8 @@ class ButtonPicture {
     ButtonLevel Level() const { return level_; }
 
   private:
+    void RemoveRow(int index);
+
     ButtonLevel level_;
 };
 

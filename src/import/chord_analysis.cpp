@@ -459,7 +459,7 @@ std::string_view NormaliseQuality(std::string_view suffix) {
 }
 
 void ChordsFromAnalysis(const std::vector<std::string>& unitNames, int measures, int beats,
-                        int unitBeats, SongData& song) {
+                        int unitBeats, SongData& song, Reporter& reporter) {
     if (beats <= 0 || unitBeats <= 0) return;
     // Never beyond the beats the song holds.
     measures = std::min(measures, kMaxBeats / beats);
@@ -480,7 +480,7 @@ void ChordsFromAnalysis(const std::vector<std::string>& unitNames, int measures,
             if (root < 0) continue;
             const int quality =
                 QualityIndexOf(NormaliseQuality(std::string_view(name).substr(rootLength)));
-            song.SetChord(m, b, root, quality, 1, 0, false);
+            song.SetChord(m, b, root, quality, 1, 0, false, reporter);
         }
     }
 }
@@ -494,7 +494,7 @@ bool HasXfChords(const MidiTrack& track) {
     return std::any_of(track.Events().begin(), track.Events().end(), IsXfChordEvent);
 }
 
-void ChordsFromXf(const MidiTrack& track, std::int32_t res, SongData& song) {
+void ChordsFromXf(const MidiTrack& track, std::int32_t res, SongData& song, Reporter& reporter) {
     const int beats = song.beatsPerMeasure;
     const int songBeats = song.BeatsInSong();
     if (beats <= 0 || songBeats <= 0) return;
@@ -523,7 +523,7 @@ void ChordsFromXf(const MidiTrack& track, std::int32_t res, SongData& song) {
         const std::int64_t last = std::min<std::int64_t>(position, songBeats - 1);
         for (std::int64_t b = previousBeat; b <= last; ++b) {
             song.SetChord(static_cast<int>(b / beats), static_cast<int>(b % beats), fillRoot,
-                          fillQuality, 1, 0, false);
+                          fillQuality, 1, 0, false, reporter);
         }
         previousBeat = position;
         previousRoot = root;

@@ -16,16 +16,16 @@ bool IsMidiFilePath(const std::filesystem::path& path) {
     return extension == ".mid" || extension == ".midi" || extension == ".kar";
 }
 
-ImportResult ImportMidiFile(const std::filesystem::path& path, SongData& song,
+ImportResult ImportMidiFile(const std::filesystem::path& path, SongData& song, Reporter& reporter,
                             const ChannelOverride& channelOverride, const ImportChoices& choices) {
-    KaraokeMidiFile file(path);
-    PrepareLyrics(file);
-    file.RescaleTo(kImportResolution);
+    KaraokeMidiFile file(path, reporter);
+    PrepareLyrics(file, reporter);
+    file.RescaleTo(kImportResolution, reporter);
     ChannelAnalysis analysis;
     analysis.Run(file.MainTrack(), kImportResolution);
     ImportResult result;
     static_cast<MelodyImport&>(result) =
-        ImportMelody(file, analysis, song, channelOverride, choices);
+        ImportMelody(file, analysis, song, reporter, channelOverride, choices);
     // A file without song information is named by its XF information, else
     // by its karaoke title line, else by its track name, not left to a
     // caption of empty fields.

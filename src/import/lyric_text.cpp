@@ -171,7 +171,7 @@ bool KarTextsToLyrics(MidiTrack& track) {
     return true;
 }
 
-void PrepareLyrics(KaraokeMidiFile& file) {
+void PrepareLyrics(KaraokeMidiFile& file, Reporter& reporter) {
     if (MidiTrack* main = file.Sequence().Track()) {
         KarTextsToLyrics(*main);
         ConvertUtf8Lyrics(*main);
@@ -179,7 +179,7 @@ void PrepareLyrics(KaraokeMidiFile& file) {
     if (file.LyricsTrack() != nullptr) {
         MidiTrack lyrics(kFileCapacity);
         lyrics.SetState(file.LyricsTrack()->State());
-        for (const MidiEvent& e : file.LyricsTrack()->Events()) lyrics.Append(e);
+        for (const MidiEvent& e : file.LyricsTrack()->Events()) lyrics.Append(e, reporter);
         if (ConvertUtf8Lyrics(lyrics)) file.SetLyricsTrack(std::move(lyrics));
     }
 }

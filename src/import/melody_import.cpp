@@ -7,18 +7,12 @@
 #include "import/chord_analysis.h"
 #include "import/karaoke_midi_file.h"
 #include "midi/midi_format1.h"
-#include "platform/error_box.h"
-#include "report/error_codes.h"
 #include "song/cp932.h"
 #include "song/song_data.h"
 #include "song/song_tables.h"
 
 namespace kotoriba {
 namespace {
-
-constexpr ErrorCode kNoteListFull = 0xFF010134;
-constexpr ErrorCode kBadNoteLength = 0xFF0101B7;
-constexpr ErrorCode kBadOctave = 0xFF0101B8;
 
 constexpr std::int32_t kEighth = kImportResolution / 2;
 constexpr std::int32_t kTripletSixteenth = kImportResolution / 6;
@@ -42,17 +36,17 @@ constexpr int kHighMelodyBottom = 60;
 // stack up message boxes.
 class ListBuilder {
   public:
+    explicit ListBuilder(Reporter& reporter) : reporter_(reporter) {}
     void Append(std::int32_t length, std::int32_t note) {
         if (list_.size() >= kMaxNoteListEntries) return;
-        if (list_.size() == kMaxNoteListEntries - 1)
-            ReportNotice(ErrorModule::NoteConversion, kNoteListFull);
+        if (list_.size() == kMaxNoteListEntries - 1) reporter_.Repair(zrac::kNoteListFull);
         list_.push_back({length, note});
     }
     bool Full() const { return list_.size() >= kMaxNoteListEntries; }
-    void WarnOnce(ErrorCode code, bool& shown) {
+    void WarnOnce(ReportCode code, bool& shown) {
         if (shown) return;
         shown = true;
-        ReportNotice(ErrorModule::NoteConversion, code);
+        reporter_.Repair(code);
     }
     NoteList Take() { return std::move(list_); }
 
@@ -60,6 +54,7 @@ class ListBuilder {
     bool badOctaveShown = false;
 
   private:
+    Reporter& reporter_;
     NoteList list_;
 };
 
@@ -116,7 +111,8 @@ std::uint64_t LyricTime(std::uint64_t t, const std::vector<SnappedStart>& starts
     return it != starts.end() && it->unsnapped == t ? it->snapped : t;
 }
 
-void AttachLyrics(KaraokeMidiFile& file, SongData& song, const std::vector<SnappedStart>& starts) {
+void AttachLyrics(KaraokeMidiFile& file, SongData& song, const std::vector<SnappedStart>& starts,
+                  Reporter& reporter) {
     if (file.LyricsTrack() == nullptr) {
         // A plain file: the lyric events of the main track, with their times.
         MidiTrack lyrics(kFileCapacity);
@@ -128,7 +124,7 @@ void AttachLyrics(KaraokeMidiFile& file, SongData& song, const std::vector<Snapp
             MidiEvent copy = e;
             copy.delta = static_cast<std::int32_t>(std::min<std::int64_t>(pending, 0x7FFFFFFF));
             pending = 0;
-            lyrics.Append(std::move(copy));
+            lyrics.Append(std::move(copy), reporter);
         }
         file.SetLyricsTrack(std::move(lyrics));
     }
@@ -150,7 +146,7 @@ void AttachLyrics(KaraokeMidiFile& file, SongData& song, const std::vector<Snapp
         std::string syllable = CleanSyllable(text);
         if (text.size() >= kLongSyllable)
             syllable = std::string(Cp932Prefix(syllable, kSyllableCut));
-        song.SetLyric(static_cast<int>(measure), cell, syllable, 0);
+        song.SetLyric(static_cast<int>(measure), cell, syllable, 0, reporter);
     }
 }
 
@@ -179,7 +175,7 @@ CellPlace PlaceOf(std::int64_t offset, bool straightRest) {
 
 }  // namespace
 
-NoteList BuildNoteList(const MidiTrack& track, std::int32_t res) {
+NoteList BuildNoteList(const MidiTrack& track, std::int32_t res, Reporter& reporter) {
     const std::int64_t r = std::max<std::int32_t>(res, 1);
     auto scaled = [r](std::int64_t ticks) { return std::max<std::int64_t>(ticks, 0) * 96 / r; };
 
@@ -207,11 +203,11 @@ NoteList BuildNoteList(const MidiTrack& track, std::int32_t res) {
         if (notes[i].sounding && ends[i] < next) points.push_back({ends[i], 0, false});
     }
 
-    ListBuilder list;
+    ListBuilder list(reporter);
     std::int32_t c = 0;       // the value sounding since the last list point; 0 = rest
     std::int64_t anchor = 0;  // time of the last list point
     auto visit = [&](std::int64_t at, const Point* note) {
-        if (c < 0 || c > 127) list.WarnOnce(kBadNoteLength, list.badLengthShown);
+        if (c < 0 || c > 127) list.WarnOnce(zrac::kBadNoteLength, list.badLengthShown);
         std::int64_t s = at - anchor;
         if (s != 0) {
             if (s > kMaxEntryTicks) {
@@ -234,7 +230,7 @@ NoteList BuildNoteList(const MidiTrack& track, std::int32_t res) {
         }
         if (s == 0 && note != nullptr && note->sounding) {
             // Of notes that start together the last one listed wins.
-            if (note->note < kLowestPlainNote) list.WarnOnce(kBadOctave, list.badOctaveShown);
+            if (note->note < kLowestPlainNote) list.WarnOnce(zrac::kBadOctave, list.badOctaveShown);
             c = note->note;
         }
     };
@@ -244,7 +240,7 @@ NoteList BuildNoteList(const MidiTrack& track, std::int32_t res) {
     return list.Take();
 }
 
-bool WriteCells(const NoteList& list, SongData& song) {
+bool WriteCells(const NoteList& list, SongData& song, Reporter& reporter) {
     const int beats = song.beatsPerMeasure;
     if (beats <= 0) return true;
     const std::int64_t measureTicks = std::int64_t{kImportResolution} * beats;
@@ -278,7 +274,7 @@ bool WriteCells(const NoteList& list, SongData& song) {
                 continue;
             }
             if (song.CellIndex(measure, cellInMeasure) < 0) {
-                ShowErrorBox(kMeasureLimitMessage);
+                reporter.Error(message::kMeasureLimit);
                 return false;
             }
             if (k != 0) cell = song.GetCell(measure, cellInMeasure);
@@ -286,7 +282,7 @@ bool WriteCells(const NoteList& list, SongData& song) {
             cell.slot[k] = v;
         }
         if (!song.SetCell(measure, cellInMeasure, cell)) {
-            ShowErrorBox(kMeasureLimitMessage);
+            reporter.Error(message::kMeasureLimit);
             return false;
         }
         p += entry.length;
@@ -333,7 +329,8 @@ FileTempo FindFileTempo(const MidiTrack& track, int channel) {
 }
 
 MelodyImport ImportMelody(KaraokeMidiFile& file, const ChannelAnalysis& analysis, SongData& song,
-                          const ChannelOverride& channelOverride, const ImportChoices& choices) {
+                          Reporter& reporter, const ChannelOverride& channelOverride,
+                          const ImportChoices& choices) {
     MelodyImport result;
     const std::int32_t res = std::max<std::int32_t>(file.Resolution(), 1);
 
@@ -360,15 +357,15 @@ MelodyImport ImportMelody(KaraokeMidiFile& file, const ChannelAnalysis& analysis
     const std::uint64_t wanted = q / beats + (q % beats != 0 ? 1 : 0);
     result.measures = static_cast<int>(std::min<std::uint64_t>(wanted, kMaxBeats / beats));
 
-    song.Reset(result.measures, beats, SongData::KeyIndexOf(result.keyName), 1);
+    song.Reset(result.measures, beats, SongData::KeyIndexOf(result.keyName), 1, reporter);
 
     const std::string text = file.BuildLyricsText();
     SetFieldText(song.songText, CollapseBlankLines(Cp932Prefix(text, kSongTextBytes - 1)));
 
     if (file.HasXfChords()) {
-        ChordsFromXf(file.MainTrack(), res, song);
+        ChordsFromXf(file.MainTrack(), res, song, reporter);
     } else {
-        ChordsFromAnalysis(chords.unitNames, result.measures, beats, 2, song);
+        ChordsFromAnalysis(chords.unitNames, result.measures, beats, 2, song, reporter);
     }
 
     int m = analysis.MelodyChannel();
@@ -380,21 +377,21 @@ MelodyImport ImportMelody(KaraokeMidiFile& file, const ChannelAnalysis& analysis
         std::clamp(choices.tempo.value_or(result.fileTempo.bpm), kImportTempoMin, kImportTempoMax);
 
     std::optional<MidiTrack> melodyTrack =
-        MidiFormat1::FromFormat0Channel(file.Sequence(), m, kFileCapacity);
+        MidiFormat1::FromFormat0Channel(file.Sequence(), m, reporter, kFileCapacity);
     std::vector<SnappedStart> starts;
     if (melodyTrack) {
         MidiTrack& melody = *melodyTrack;
-        melody.ToOnOff();
-        melody.ToNotes();
+        melody.ToOnOff(reporter);
+        melody.ToNotes(reporter);
         if (res >= 6) {  // sixteenths and sixteenth triplets
-            starts = KeptStarts(melody.Quantize(4, 6, res, 0, 0));
+            starts = KeptStarts(melody.Quantize(4, 6, res, 0, 0, reporter));
         }
-        melody.MakeMonophonic(kNoChannel);
-        WriteCells(BuildNoteList(melody, res), song);
+        melody.MakeMonophonic(kNoChannel, reporter);
+        WriteCells(BuildNoteList(melody, res, reporter), song, reporter);
     }
 
     song.AbsorbShortRests();
-    AttachLyrics(file, song, starts);
+    AttachLyrics(file, song, starts, reporter);
     song.NormaliseCells();
     song.info.tempo = result.tempo;
 

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "import/metre.h"
-#include "platform/error_box.h"
 #include "song/cp932.h"
 #include "song/song_data.h"
 
@@ -210,7 +209,8 @@ NoteList ListOf(const std::vector<PlacedNote>& notes, std::int64_t songEnd) {
     return list;
 }
 
-void AttachLyrics(const std::vector<PlacedNote>& notes, SongData& song, Cp932Encoder& encoder) {
+void AttachLyrics(const std::vector<PlacedNote>& notes, SongData& song, Cp932Encoder& encoder,
+                  Reporter& reporter) {
     const std::int64_t measureTicks = std::int64_t{kImportResolution} * song.beatsPerMeasure;
     const int cellsPerMeasure = 2 * song.beatsPerMeasure;
     for (const PlacedNote& placed : notes) {
@@ -227,7 +227,7 @@ void AttachLyrics(const std::vector<PlacedNote>& notes, SongData& song, Cp932Enc
             syllable += '-';
         if (syllable.size() >= kLongSyllable)
             syllable = std::string(Cp932Prefix(syllable, kSyllableCut));
-        song.SetLyric(measure, cell, syllable, half);
+        song.SetLyric(measure, cell, syllable, half, reporter);
     }
 }
 
@@ -258,20 +258,6 @@ SongMetre MapMetre(int beats, int beatType) {
     return metre;
 }
 
-std::string MetreReplacedMessage(int beats, int beatType) {
-    return std::to_string(beats) + "/" + std::to_string(beatType) +
-           " 拍子は 1 小節 8 拍を超えるので、4/4 拍子で読み込みました。";
-}
-
-std::string MetreChangeMessage(int beats, int beatType) {
-    return "拍子が途中で変わる楽譜です。小節線は最初の " + std::to_string(beats) + "/" +
-           std::to_string(beatType) + " 拍子で引きました。";
-}
-
-std::string MovedNotesMessage(int moved) {
-    return std::to_string(moved) + " 個の音符（32 分音符や連符）を近い位置に移したか、省きました。";
-}
-
 int DefaultMusicXmlPart(const MusicXmlScore& score) {
     const auto& parts = score.parts;
     if (parts.empty()) return -1;
@@ -294,28 +280,32 @@ std::string PartLabel(const MusicXmlPart& part) {
     return label + ")";
 }
 
-std::optional<MusicXmlScore> LoadMusicXmlScore(const std::filesystem::path& path) {
+std::optional<MusicXmlScore> LoadMusicXmlScore(const std::filesystem::path& path,
+                                               Reporter& reporter) {
     MusicXmlRead read = ReadMusicXmlFile(path);
     if (read.status != MusicXmlStatus::Ok) {
-        // The parser's words are for the notices; the box says it plainly.
-        if (!read.detail.empty()) ShowNoticeLine(read.detail);
-        ShowErrorBox(read.message);
+        // The parser's words are detail; the box says it plainly.
+        if (!read.detail.empty()) reporter.Information(message::kText, {read.detail});
+        reporter.Error(message::kText, {read.message});
         return std::nullopt;
     }
     return std::move(read.score);
 }
 
-MusicXmlImport ImportMusicXml(const MusicXmlScore& score, int part, SongData& song) {
+MusicXmlImport ImportMusicXml(const MusicXmlScore& score, int part, SongData& song,
+                              Reporter& reporter) {
     MusicXmlImport result;
     if (part < 0 || part >= static_cast<int>(score.parts.size())) part = DefaultMusicXmlPart(score);
     result.part = part;
 
     const SongMetre metre = MapMetre(score.beats, score.beatType);
     result.metreReplaced = metre.replaced;
-    if (metre.replaced) ShowErrorBox(MetreReplacedMessage(score.beats, score.beatType));
+    const std::vector<std::string> metreArguments = {std::to_string(score.beats),
+                                                     std::to_string(score.beatType)};
+    if (metre.replaced) reporter.Error(message::kMetreReplaced, metreArguments);
     // The song has one metre: the notes keep their times, the bar lines do not
     // follow the score's after the change.
-    if (score.metreChanges) ShowErrorBox(MetreChangeMessage(score.beats, score.beatType));
+    if (score.metreChanges) reporter.Error(message::kMetreChange, metreArguments);
     const int beats = metre.beats;
     result.beatsPerMeasure = beats;
     const double songMeasure = beats;  // quarters
@@ -338,7 +328,7 @@ MusicXmlImport ImportMusicXml(const MusicXmlScore& score, int part, SongData& so
     result.measures = static_cast<int>(std::min<std::int64_t>(wanted, kMaxBeats / beats));
 
     const int key = KeyIndex(score.fifths, score.mode);
-    song.Reset(result.measures, beats, key, 1);
+    song.Reset(result.measures, beats, key, 1, reporter);
     result.keyName = std::string(FieldText(song.keyName));
 
     Cp932Encoder encoder;
@@ -347,26 +337,27 @@ MusicXmlImport ImportMusicXml(const MusicXmlScore& score, int part, SongData& so
     SetCp932Field(song.info.lyricist, encoder.Encode(score.lyricist));
     song.info.tempo = score.tempo > 0 ? static_cast<std::int32_t>(std::lround(score.tempo)) : 120;
 
-    WriteCells(ListOf(placement.notes, std::min(end, capacityTicks)), song);
+    WriteCells(ListOf(placement.notes, std::min(end, capacityTicks)), song, reporter);
     song.AbsorbShortRests();
-    AttachLyrics(placement.notes, song, encoder);
+    AttachLyrics(placement.notes, song, encoder, reporter);
     song.NormaliseCells();
     ShiftIntoRegister(song);
     return result;
 }
 
-MidiFormat0 MusicXmlPreview(const MusicXmlScore& score, int part) {
+MidiFormat0 MusicXmlPreview(const MusicXmlScore& score, int part, Reporter& reporter) {
     MidiFormat0 sequence(kFileCapacity);
     sequence.SetResolution(kImportResolution);
     MidiTrack& track = *sequence.Track();
     const double bpm = score.tempo > 0 ? score.tempo : 120;
-    track.AddTempo(static_cast<std::int32_t>(std::lround(60'000'000.0 / bpm)));
+    track.AddTempo(static_cast<std::int32_t>(std::lround(60'000'000.0 / bpm)), reporter);
     if (part < 0 || part >= static_cast<int>(score.parts.size())) return sequence;
     const MusicXmlPart& source = score.parts[static_cast<std::size_t>(part)];
     constexpr int kChannel = 0;
     constexpr int kFluteProgram = 73;  // from 0
     constexpr int kVelocity = 100;
-    track.AddProgramChange(kChannel, source.program > 0 ? source.program - 1 : kFluteProgram);
+    track.AddProgramChange(kChannel, source.program > 0 ? source.program - 1 : kFluteProgram,
+                           reporter);
     std::int64_t pos = 0;
     for (const MusicXmlNote& note : source.melody) {
         const auto start = static_cast<std::int64_t>(std::llround(note.start * kImportResolution));
@@ -377,7 +368,7 @@ MidiFormat0 MusicXmlPreview(const MusicXmlScore& score, int part) {
                       static_cast<std::int32_t>(std::min<std::int64_t>(length, 0x0FFFFFFF)));
         pos = start;
     }
-    track.AddEndOfTrack(0);
+    track.AddEndOfTrack(0, reporter);
     return sequence;
 }
 

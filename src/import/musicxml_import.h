@@ -28,13 +28,6 @@ struct SongMetre {
 };
 SongMetre MapMetre(int beats, int beatType);
 
-// The message for a metre read as 4/4 (UTF-8).
-std::string MetreReplacedMessage(int beats, int beatType);
-// The message for a score whose metre changes on the way (UTF-8).
-std::string MetreChangeMessage(int beats, int beatType);
-// What the dialog says of the notes moved to the nearest slot (UTF-8).
-std::string MovedNotesMessage(int moved);
-
 // The part the import takes unless the user chooses another: the first whose
 // name or instrument is a flute of any kind, a voice or a melody, else the first
 // with lyrics, else the one that reaches highest; -1 for a score without parts.
@@ -55,13 +48,16 @@ struct MusicXmlImport {
 
 // Reads the score at path; a file it refuses is reported with its message
 // and gives nothing.
-std::optional<MusicXmlScore> LoadMusicXmlScore(const std::filesystem::path& path);
+std::optional<MusicXmlScore> LoadMusicXmlScore(const std::filesystem::path& path,
+                                               Reporter& reporter);
 
 // Fills song (Reset first) from part of score; an out-of-range part is taken
-// as DefaultMusicXmlPart. A metre read as 4/4 is reported.
-MusicXmlImport ImportMusicXml(const MusicXmlScore& score, int part, SongData& song);
+// as DefaultMusicXmlPart. A metre read as 4/4 (message::kMetreReplaced) or one
+// that changes on the way (message::kMetreChange) is reported.
+MusicXmlImport ImportMusicXml(const MusicXmlScore& score, int part, SongData& song,
+                              Reporter& reporter);
 
 // The melody of part as a one-track sequence for the preview.
-MidiFormat0 MusicXmlPreview(const MusicXmlScore& score, int part);
+MidiFormat0 MusicXmlPreview(const MusicXmlScore& score, int part, Reporter& reporter);
 
 }  // namespace kotoriba

@@ -38,8 +38,8 @@ bool NotePairing::Finish() {
     return !negative_;
 }
 
-void MidiTrack::ToNotes() {
-    if (!RequireState(TrackState::OnOff)) return;
+void MidiTrack::ToNotes(Reporter& reporter) {
+    if (!RequireState(TrackState::OnOff, reporter)) return;
     NoteScratch scratch;
     scratch.next.reserve(events_.size());
     scratch.startTick.reserve(events_.size());
@@ -50,12 +50,12 @@ void MidiTrack::ToNotes() {
         if (kept != i) events_[kept] = std::move(events_[i]);
         ++kept;
     }
-    if (!pairing.Finish()) ReportMdtk(kInternal);
+    if (!pairing.Finish()) reporter.Error(mdtk::kInternal);
     state_ = TrackState::Notes;
 }
 
-void MidiTrack::ToOnOff() {
-    if (!RequireState(TrackState::Notes)) return;
+void MidiTrack::ToOnOff(Reporter& reporter) {
+    if (!RequireState(TrackState::Notes, reporter)) return;
     // A note without length, loudness or with a negative length cannot sound: it
     // leaves the list, with the void events (Compact), in the pass that takes the
     // times of the events that stay and counts their notes.
@@ -89,7 +89,7 @@ void MidiTrack::ToOnOff() {
     std::int64_t keep = notes;
     const std::int64_t total = static_cast<std::int64_t>(events_.size()) + notes;
     if (total > MaxEvents()) {
-        NoticeMdtk(kTooMuchData);
+        reporter.Repair(mdtk::kTooMuchData);
         keep = std::max<std::int64_t>(0, notes - (total - MaxEvents() + 1) / 2);
     }
 
@@ -193,11 +193,12 @@ void MidiTrack::ReorderOffsFirst() {
     }
 }
 
-bool MidiTrack::Rescale(std::int32_t oldRes, std::int32_t newRes, bool voidEmpty) {
-    if (!RequireState(TrackState::Notes)) return false;
+bool MidiTrack::Rescale(std::int32_t oldRes, std::int32_t newRes, bool voidEmpty,
+                        Reporter& reporter) {
+    if (!RequireState(TrackState::Notes, reporter)) return false;
     if (oldRes == newRes) return false;
     if (oldRes <= 0 || newRes <= 0) {
-        ReportMdtk(kInternal);
+        reporter.Error(mdtk::kInternal);
         return false;
     }
     bool emptied = false;
@@ -225,8 +226,8 @@ bool MidiTrack::Rescale(std::int32_t oldRes, std::int32_t newRes, bool voidEmpty
     return emptied;
 }
 
-void MidiTrack::MakeMonophonic(std::int32_t channel) {
-    if (!RequireState(TrackState::Notes)) return;
+void MidiTrack::MakeMonophonic(std::int32_t channel, Reporter& reporter) {
+    if (!RequireState(TrackState::Notes, reporter)) return;
     auto counts = [channel](const MidiEvent& e) {
         return e.kind == EventKind::Note && (channel == kNoChannel || e.channel == channel);
     };
@@ -277,18 +278,18 @@ void MidiTrack::MakeMonophonic(std::int32_t channel) {
 }
 
 std::vector<NoteMove> MidiTrack::Quantize(std::int32_t a, std::int32_t b, std::int32_t res,
-                                          std::int32_t from, std::int32_t to) {
-    if (!RequireState(TrackState::Notes)) return {};
+                                          std::int32_t from, std::int32_t to, Reporter& reporter) {
+    if (!RequireState(TrackState::Notes, reporter)) return {};
     if (a <= 0 || b <= 0 || res < 2 || res / a == 0 || res / b == 0) {
-        ReportMdtk(kInternal);
+        reporter.Error(mdtk::kInternal);
         return {};
     }
     const std::int32_t gA = res / a;
     const std::int32_t gB = res / b;
     const std::int32_t halfA = res / (2 * a);
     const std::int32_t halfB = res / (2 * b);
-    if (from % gA != 0 || from % gB != 0) ReportMdtk(0);
-    if (from != 0) InsertAtTime(from, MidiEvent(0), InsertMode::Before);
+    if (from % gA != 0 || from % gB != 0) reporter.Error(mdtk::kGeneric);
+    if (from != 0) InsertAtTime(from, MidiEvent(0), InsertMode::Before, reporter);
 
     std::int64_t t = 0;
     std::int64_t c = 0;
@@ -344,7 +345,7 @@ std::vector<NoteMove> MidiTrack::Quantize(std::int32_t a, std::int32_t b, std::i
         values.push_back(e.value);
         e.value = static_cast<std::int32_t>(moves.size() - 1);
     }
-    RepairOverlaps(true);
+    RepairOverlaps(true, reporter);
     std::int64_t end = 0;
     for (MidiEvent& e : events_) {
         end += std::max(e.delta, 0);
@@ -357,15 +358,15 @@ std::vector<NoteMove> MidiTrack::Quantize(std::int32_t a, std::int32_t b, std::i
     return moves;
 }
 
-bool MidiTrack::RepairOverlaps(bool insertOffs) {
-    if (!RequireState(TrackState::Notes, TrackState::OnOff)) return false;
+bool MidiTrack::RepairOverlaps(bool insertOffs, Reporter& reporter) {
+    if (!RequireState(TrackState::Notes, TrackState::OnOff, reporter)) return false;
     if (state_ == TrackState::OnOff) {
-        ToNotes();
-        const bool changed = RepairOverlaps(insertOffs);
-        ToOnOff();
+        ToNotes(reporter);
+        const bool changed = RepairOverlaps(insertOffs, reporter);
+        ToOnOff(reporter);
         return changed;
     }
-    ToOnOff();
+    ToOnOff(reporter);
     std::vector<std::uint8_t> sounding(16 * 256, 0);
     std::unordered_map<std::int64_t, std::uint8_t> otherSounding;
     auto flag = [&](const MidiEvent& e) -> std::uint8_t& {
@@ -393,7 +394,7 @@ bool MidiTrack::RepairOverlaps(bool insertOffs) {
                     ++count;
                 } else {
                     if (insertOffs && !fullReported) {
-                        NoticeMdtk(kTooMuchData);
+                        reporter.Repair(mdtk::kTooMuchData);
                         fullReported = true;
                     }
                     e.kind = EventKind::Void;
@@ -433,7 +434,7 @@ bool MidiTrack::RepairOverlaps(bool insertOffs) {
         }
     }
     Compact();
-    ToNotes();
+    ToNotes(reporter);
     return changed;
 }
 

@@ -8,8 +8,6 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/error_box.h"
-
 namespace kotoriba {
 
 namespace {
@@ -26,6 +24,38 @@ void InitialiseCurlOnce() {
 struct CurlDeleter {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
+
+// How often a transfer looks whether it has been cancelled.
+constexpr int kCancelCheckMs = 50;
+
+// Runs the transfer of handle to its end, or until cancelled is set (then
+// CURLE_ABORTED_BY_CALLBACK).
+CURLcode Perform(CURL* handle, const std::atomic<bool>* cancelled) {
+    if (!cancelled) return curl_easy_perform(handle);
+    CURLM* multi = curl_multi_init();
+    if (!multi) return CURLE_OUT_OF_MEMORY;
+    curl_multi_add_handle(multi, handle);
+    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+    int running = 1;
+    while (!cancelled->load()) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running == 0) {
+            int left = 0;
+            result = CURLE_FAILED_INIT;
+            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+                if (message->msg == CURLMSG_DONE) result = message->data.result;
+            }
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, kCancelCheckMs, nullptr);
+    }
+    curl_multi_remove_handle(multi, handle);
+    curl_multi_cleanup(multi);
+    return result;
+}
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
@@ -76,12 +106,12 @@ std::size_t Internet::OnData(char* data, std::size_t size, std::size_t count, vo
     return bytes;
 }
 
-bool Internet::GetHtml(const std::string& url) {
+bool Internet::GetHtml(const std::string& url, Reporter& reporter) {
     size_ = 0;
     full_ = false;
     lastError_.clear();
     std::fill(buffer_.begin(), buffer_.end(), 0);
-    const std::string readFailed = url + kReadFailedSuffix;
+    const std::string readFailed = Describe({message::kReadFailed, Severity::Error, {url}});
     if (!IsHttpUrl(url)) {
         lastError_ = readFailed;
         return false;
@@ -89,7 +119,7 @@ bool Internet::GetHtml(const std::string& url) {
     InitialiseCurlOnce();
     std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
     if (!handle) {
-        lastError_ = kConnectFailedMessage;
+        lastError_ = Describe(message::kConnectFailed);
         return false;
     }
     CURL* curl = handle.get();
@@ -109,10 +139,10 @@ bool Internet::GetHtml(const std::string& url) {
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Internet::OnData);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
 
-    const CURLcode result = curl_easy_perform(curl);
+    const CURLcode result = Perform(curl, cancelled_);
     if (full_) {
         // The cap is not a failure: what fits is used.
-        ShowErrorBox(kBufferFullMessage);
+        reporter.Error(message::kBufferFull);
         return true;
     }
     if (result == CURLE_OK) return true;
@@ -121,7 +151,7 @@ bool Internet::GetHtml(const std::string& url) {
     const bool noConnection = result == CURLE_COULDNT_CONNECT ||
                               result == CURLE_COULDNT_RESOLVE_HOST ||
                               result == CURLE_COULDNT_RESOLVE_PROXY;
-    lastError_ = noConnection ? std::string(kConnectFailedMessage) : readFailed;
+    lastError_ = noConnection ? Describe(message::kConnectFailed) : readFailed;
     return false;
 }
 

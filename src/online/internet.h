@@ -5,6 +5,7 @@
 // follow at most five redirects and end when the server does not connect,
 // stalls or takes too long, so that no window waits on a server for ever.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -12,14 +13,12 @@
 #include <string_view>
 #include <vector>
 
+#include "report/reporter.h"
+
 namespace kotoriba {
 
 // The capacity of both downloads: the song list and one song image.
 inline constexpr std::size_t kHtmlCapacity = 0x40000;
-
-inline constexpr const char* kConnectFailedMessage = "インターネットの接続に失敗しました。";
-inline constexpr const char* kReadFailedSuffix = "読み込みに失敗しました。";
-inline constexpr const char* kBufferFullMessage = "インターネット読み込みエラー";
 
 struct HttpLimits {
     long connectTimeoutMs = 5000;
@@ -36,13 +35,19 @@ class Internet {
     // True when the request was made and answered (Size() bytes received,
     // perhaps 0). False when the URL is not http or https, the server cannot
     // be reached, answers with an HTTP error, or the transfer breaks off:
-    // LastError() then says why and Size() is 0. An answer longer than the
-    // capacity shows kBufferFullMessage once and keeps the bytes that fit.
-    bool GetHtml(const std::string& url);
+    // LastError() then says why (message::kReadFailed with the address, or
+    // message::kConnectFailed) and Size() is 0. An answer longer than the
+    // capacity is reported once (message::kBufferFull) and keeps the bytes that fit.
+    bool GetHtml(const std::string& url, Reporter& reporter);
+
+    // Makes the transfers end soon after cancelled is set (another thread may
+    // set it; it must outlive the transfers). A cancelled transfer fails.
+    void CancelWhen(const std::atomic<bool>& cancelled) { cancelled_ = &cancelled; }
 
     std::span<const std::uint8_t> Data() const { return {buffer_.data(), size_}; }
     std::size_t Size() const { return size_; }
     std::size_t Capacity() const { return buffer_.size(); }
+    // The line of the failure, empty after a success.
     const std::string& LastError() const { return lastError_; }
 
   private:
@@ -53,6 +58,7 @@ class Internet {
     bool full_ = false;
     std::string lastError_;
     HttpLimits limits_;
+    const std::atomic<bool>* cancelled_ = nullptr;
 };
 
 // Whether url starts with "http://" or "https://" (either case).

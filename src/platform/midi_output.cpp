@@ -134,22 +134,6 @@ class RecordOutput : public MidiOutput {
     std::shared_ptr<std::atomic<bool>> inUse_ = std::make_shared<std::atomic<bool>>(false);
 };
 
-std::mutex& ActiveMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::shared_ptr<MidiOutput>& Active() {
-    static std::shared_ptr<MidiOutput> output;
-    return output;
-}
-
-// The name of the device the active service was made for (under ActiveMutex).
-std::string& ActiveDevice() {
-    static std::string device;
-    return device;
-}
-
 }  // namespace
 
 int ShortMessageLength(std::uint8_t status) {
@@ -194,42 +178,6 @@ std::unique_ptr<MidiOutput> SelectMidiOutput(const MidiOutputSetting& setting) {
     if (device.starts_with(kRecordPrefix))
         return std::make_unique<RecordOutput>(std::string(device.substr(kRecordPrefix.size())));
     return MakeWavOutput(std::string(device.substr(kWavPrefix.size())), soundFont);
-}
-
-bool SetMidiOutputSetting(const MidiOutputSetting& setting) {
-    std::shared_ptr<MidiOutput> output = SelectMidiOutput(setting);
-    if (!output) return false;
-    std::lock_guard lock(ActiveMutex());
-    Active() = std::move(output);
-    ActiveDevice() = setting.device;
-    return true;
-}
-
-void InstallMidiOutput(std::shared_ptr<MidiOutput> output) {
-    std::lock_guard lock(ActiveMutex());
-    Active() = std::move(output);
-    ActiveDevice().clear();
-}
-
-std::string ActiveMidiOutputDevice() {
-    std::lock_guard lock(ActiveMutex());
-    return ActiveDevice();
-}
-
-std::shared_ptr<MidiOutput> ActiveMidiOutput() {
-    std::lock_guard lock(ActiveMutex());
-    if (!Active()) {
-        const MidiOutputSetting setting = MidiOutputSettingFromEnvironment();
-        Active() = SelectMidiOutput(setting);
-        ActiveDevice() = setting.device;
-        if (!Active()) {
-            // A device the program does not know counts as no device at all.
-            std::fprintf(stderr, "kotoriba: unknown MIDI output \"%s\"; no MIDI output is used\n",
-                         setting.device.c_str());
-            Active() = std::make_shared<NoOutput>();
-        }
-    }
-    return Active();
 }
 
 std::vector<RecordedMessage> ReadMidiRecord(const std::string& path) {

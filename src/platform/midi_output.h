@@ -104,24 +104,10 @@ MidiOutputSetting MidiOutputSettingFromEnvironment();
 // True if device is one of the device names above.
 [[nodiscard]] bool IsMidiOutputDevice(std::string_view device);
 
-// Makes the output service a setting names; nullptr for a device that is not one.
+// Makes the output service a setting names; nullptr for a device that is not
+// one. The program's edge (main, the tool) makes the one the program plays on
+// and hands it down.
 [[nodiscard]] std::unique_ptr<MidiOutput> SelectMidiOutput(const MidiOutputSetting& setting);
-
-// Replaces the program's output service by the one the setting names. Returns
-// false (and changes nothing) when the device name is not one. Ports already
-// open stay usable until they are closed.
-[[nodiscard]] bool SetMidiOutputSetting(const MidiOutputSetting& setting);
-
-// Installs a service directly (tests use a fake); nullptr goes back to the
-// environment's setting on next use.
-void InstallMidiOutput(std::shared_ptr<MidiOutput> output);
-
-// The program's output service; made from the environment on first use.
-std::shared_ptr<MidiOutput> ActiveMidiOutput();
-
-// The device name of the setting in use ("synth", "record:FILE", ...), for
-// messages; empty for a service installed directly.
-std::string ActiveMidiOutputDevice();
 
 // One line of a file written by the record: device.
 struct RecordedMessage {

@@ -1,6 +1,7 @@
 #include "playback/midi_control.h"
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -9,30 +10,24 @@
 namespace kotoriba {
 namespace {
 
-constexpr ErrorCode kOpenFailed = 0x07000001;
-constexpr ErrorCode kCloseFailed = 0x07000002;
-constexpr ErrorCode kProgramChangeFailed = 0x07000003;
-
 // Set at program start: the first playback without any MIDI output says so once.
 std::atomic<bool> missingDeviceReportArmed{true};
 
 // The service's words for a refused open.
-std::string_view OpenErrorText(int code) {
+std::optional<ReportCode> OpenErrorText(int code) {
     switch (code) {
         case midi_out::kBadDeviceId:
-            return "指定されたデバイス識別子は範囲外です。";
+            return message::kDeviceIdOutOfRange;
         case midi_out::kAllocated:
-            return "指定されたリソースは既に割り当てられています。";
+            return message::kDeviceAllocated;
         case midi_out::kNoMemory:
-            return "システムはメモリを割り当てられないか、またはロックできません。";
+            return message::kDeviceNoMemory;
         case midi_out::kInvalidParameter:
-            return "指定されたポインタまたは構造体は無効です。";
+            return message::kDeviceInvalidParameter;
         case midi_out::kNoMidiPort:
-            return "MIDI "
-                   "ポートが見つかりませんでした。このエラーは、マッパーがオープンされているときに"
-                   "だけ発生します。";
+            return message::kDeviceNoMidiPort;
         default:
-            return "";
+            return std::nullopt;
     }
 }
 
@@ -48,7 +43,7 @@ int VarLengthSize(const std::uint8_t* bytes, int at, int end) {
 
 }  // namespace
 
-MidiControl::MidiControl(std::shared_ptr<MidiOutput> output, Reporter reporter)
+MidiControl::MidiControl(std::shared_ptr<MidiOutput> output, Reporter& reporter)
     : output_(std::move(output)), reporter_(reporter) {}
 
 MidiControl::~MidiControl() {
@@ -61,7 +56,7 @@ void MidiControl::Open(int deviceId) {
     if (port_) Close();
     if (!output_ || output_->DeviceCount() <= 0) {
         if (missingDeviceReportArmed.exchange(false)) {
-            reporter_.Error(ErrorModule::MidiControl, kOpenFailed);
+            reporter_.Error(mdct::kOpenFailed);
         }
         return;
     }
@@ -73,11 +68,15 @@ void MidiControl::Open(int deviceId) {
     // An output file that cannot be created is named, with the reason, instead
     // of the device service's words.
     if (!opened.writeFailure.empty()) {
-        reporter_.GeneError(gene::kCannotWriteFile, opened.writeFailure);
+        reporter_.Error(gene::kCannotWriteFile, {opened.writeFailure});
         return;
     }
     // The device's own words are detail; the failure that follows says it plainly.
-    reporter_.NoticeLine(OpenErrorText(opened.code));
+    if (const std::optional<ReportCode> words = OpenErrorText(opened.code)) {
+        reporter_.Information(*words);
+    } else {
+        reporter_.Information(message::kText, {""});
+    }
     if (deviceId == kMidiMapper) {
         opened = output_->Open(0);
         if (opened.code == midi_out::kOk) {
@@ -85,7 +84,7 @@ void MidiControl::Open(int deviceId) {
             return;
         }
     }
-    reporter_.Error(ErrorModule::MidiControl, kOpenFailed);
+    reporter_.Error(mdct::kOpenFailed);
 }
 
 void MidiControl::Close() {
@@ -94,10 +93,10 @@ void MidiControl::Close() {
     const bool closed = port_->Close() == midi_out::kOk;
     // A file output that could not be written says which file, once.
     if (const std::string failure = port_->WriteFailure(); !failure.empty()) {
-        reporter_.GeneError(gene::kCannotWriteFile, failure);
+        reporter_.Error(gene::kCannotWriteFile, {failure});
     } else {
-        if (!reset) reporter_.Error(ErrorModule::MidiControl, kCloseFailed);
-        if (!closed) reporter_.Error(ErrorModule::MidiControl, kCloseFailed);
+        if (!reset) reporter_.Error(mdct::kCloseFailed);
+        if (!closed) reporter_.Error(mdct::kCloseFailed);
     }
     port_.reset();
 }
@@ -127,7 +126,7 @@ void MidiControl::ProgramChange(int program, int channel) {
     if (!port_) return;
     if (port_->ShortMessage(PackShortMessage(Byte(0xC0 | (channel & 0x0F)), Byte(program), 0)) !=
         midi_out::kOk)
-        reporter_.Error(ErrorModule::MidiControl, kProgramChangeFailed);
+        reporter_.Error(mdct::kProgramChangeFailed);
 }
 
 void MidiControl::SendSysEx(int length, const std::uint8_t* bytes) {

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/midi_output.h"
-#include "report/error_codes.h"
+#include "report/reporter.h"
 
 namespace kotoriba {
 
@@ -15,7 +15,7 @@ class MidiControl {
   public:
     // Opens its ports on output (nullptr: there is no output at all) and
     // reports through reporter.
-    MidiControl(std::shared_ptr<MidiOutput> output, Reporter reporter);
+    MidiControl(std::shared_ptr<MidiOutput> output, Reporter& reporter);
     ~MidiControl();  // closes an open port (reset, then close)
     MidiControl(const MidiControl&) = delete;
     MidiControl& operator=(const MidiControl&) = delete;
@@ -50,7 +50,7 @@ class MidiControl {
     void SendShort(std::uint32_t packed);
 
     std::shared_ptr<MidiOutput> output_;
-    Reporter reporter_;
+    Reporter& reporter_;
     std::unique_ptr<MidiOutPort> port_;
 };
 

@@ -100,7 +100,8 @@ std::optional<int> MutedMelodyNote(const MidiEvent& event) {
     return event.note;
 }
 
-std::optional<Accompaniment> TakeAccompaniment(const MidiFormat0& file, int melodyChannel) {
+std::optional<Accompaniment> TakeAccompaniment(const MidiFormat0& file, int melodyChannel,
+                                               Reporter& reporter) {
     const MidiTrack* source = file.Track();
     if (!source || file.State() != TrackState::Notes) return std::nullopt;
     MidiTrack track(kFileCapacity);
@@ -117,10 +118,10 @@ std::optional<Accompaniment> TakeAccompaniment(const MidiFormat0& file, int melo
         last = tick;
         sounds = sounds || Sounds(event);
         if (event.kind == EventKind::Note) end = std::max(end, tick + std::max(event.duration, 0));
-        if (track.Append(std::move(copy)) < 0) break;
+        if (track.Append(std::move(copy), reporter) < 0) break;
     }
     if (!sounds) return std::nullopt;
-    track.AddEndOfTrack(static_cast<std::int32_t>(std::max<std::int64_t>(end - last, 0)));
+    track.AddEndOfTrack(static_cast<std::int32_t>(std::max<std::int64_t>(end - last, 0)), reporter);
     Accompaniment result{MidiFormat0(kFileCapacity), melodyChannel,
                          MeanVelocity(source->Events(), melodyChannel)};
     result.sequence.SetResolution(file.Resolution());
@@ -129,13 +130,13 @@ std::optional<Accompaniment> TakeAccompaniment(const MidiFormat0& file, int melo
     return result;
 }
 
-std::optional<Accompaniment> ReadAccompaniment(const std::filesystem::path& path,
-                                               int melodyChannel) {
-    return TakeAccompaniment(MidiFormat0::Read(path), melodyChannel);
+std::optional<Accompaniment> ReadAccompaniment(const std::filesystem::path& path, int melodyChannel,
+                                               Reporter& reporter) {
+    return TakeAccompaniment(MidiFormat0::Read(path, reporter), melodyChannel, reporter);
 }
 
 MidiFormat0 WithAccompaniment(const MidiFormat0& play, const Accompaniment& accompaniment,
-                              int playChannel, MelodyPart melody) {
+                              int playChannel, MelodyPart melody, Reporter& reporter) {
     std::vector<TimedEvent> events;
     std::int64_t end = 0;
     std::int64_t tick = 0;
@@ -181,7 +182,7 @@ MidiFormat0 WithAccompaniment(const MidiFormat0& play, const Accompaniment& acco
         }
     }
     // The play sequence's own events (its tempo, its program) come first at a tick.
-    MidiTrack merged = TrackOfTimedEvents(events, end);
+    MidiTrack merged = TrackOfTimedEvents(events, end, reporter);
     MidiFormat0 result(kFileCapacity);
     result.SetResolution(to);
     result.SetTrack(std::move(merged));

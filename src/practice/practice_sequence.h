@@ -78,7 +78,8 @@ std::optional<PlayedPlace> PlaceOfPlayedMeasure(const std::vector<PracticeSegmen
 // song or its last measure comes before its first.
 std::optional<PracticeSequence> BuildPracticeSequence(const MidiFormat0& song,
                                                       std::int32_t measureTicks,
-                                                      const PracticeSettings& settings);
+                                                      const PracticeSettings& settings,
+                                                      Reporter& reporter);
 
 // The tempo percentages of the loop's repeats: start, start + step, ... up to
 // one repeat at 100 %; with GoOn the caller keeps repeating the last.

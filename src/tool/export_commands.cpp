@@ -122,21 +122,21 @@ std::optional<ExportOptions> ParseOptions(int argc, char** argv) {
     return options;
 }
 
-std::unique_ptr<SongData> OpenSong(const std::filesystem::path& path) {
+std::unique_ptr<SongData> OpenSong(const std::filesystem::path& path, Reporter& reporter) {
     if (IsMidiFilePath(path)) {
         auto song = SongData::CreateEmpty();
-        ImportMidiFile(path, *song);
+        ImportMidiFile(path, *song, reporter);
         return song;
     }
     if (IsMusicXmlPath(path)) {
         // The part the import dialog would choose; a refused score is reported.
-        const std::optional<MusicXmlScore> score = LoadMusicXmlScore(path);
+        const std::optional<MusicXmlScore> score = LoadMusicXmlScore(path, reporter);
         if (!score) return nullptr;
         auto song = SongData::CreateEmpty();
-        ImportMusicXml(*score, DefaultMusicXmlPart(*score), *song);
+        ImportMusicXml(*score, DefaultMusicXmlPart(*score), *song, reporter);
         return song;
     }
-    return LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey);
+    return LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey, reporter);
 }
 
 // The widgets of the score view need an application; the tool shows nothing,
@@ -174,7 +174,7 @@ int RunExport(int argc, char** argv) {
 
     ReportCollector reports;
     const std::unique_ptr<QApplication> app = MakeOffscreenApplication();
-    const std::unique_ptr<SongData> song = OpenSong(options->in);
+    const std::unique_ptr<SongData> song = OpenSong(options->in, reports.reporter);
     if (!song) {
         std::fprintf(stderr, "kotoriba-tool: cannot open %s\n", options->in);
         return 1;
@@ -192,7 +192,7 @@ int RunExport(int argc, char** argv) {
     bool written = false;
     if (*kind == OutputKind::Pdf) {
         object["format"] = "pdf";
-        PrintPicture printer;
+        PrintPicture printer(reports.reporter);
         printer.UsePdfFile(out);
         std::unique_ptr<FingeringLegend> legend;
         if (options->legend) {
@@ -201,7 +201,7 @@ int RunExport(int argc, char** argv) {
         }
         if (printer.AcceptPrinter()) {
             const PrintResult result =
-                PrintScorePages(score.View(), *song, page, printer, legend.get());
+                PrintScorePages(score.View(), *song, page, printer, reports.reporter, legend.get());
             written = result.complete;
             object["pages"] = result.pagesPrinted;
         }
@@ -212,7 +212,8 @@ int RunExport(int argc, char** argv) {
         const OutputGrid grid = ExportGridFor(score.View(), *song);
         object["width"] = grid.width;
         object["height"] = grid.height;
-        written = SaveScorePicture(score.View(), *song, page, out, format) == SaveResult::Saved;
+        written = SaveScorePicture(score.View(), *song, page, out, format, reports.reporter) ==
+                  SaveResult::Saved;
     }
     if (!written) std::fprintf(stderr, "kotoriba-tool: cannot write %s\n", options->out);
     object["written"] = written;

@@ -70,7 +70,7 @@ QJsonObject MetreJson(const ImportResult& result) {
 
 int ImportScore(const char* path, std::optional<int> part) {
     ReportCollector reports;
-    const std::optional<MusicXmlScore> score = LoadMusicXmlScore(path);
+    const std::optional<MusicXmlScore> score = LoadMusicXmlScore(path, reports.reporter);
     if (!score) {
         PrintJson(QJsonObject{{"reports", reports.Lines()}});
         return 1;
@@ -82,8 +82,8 @@ int ImportScore(const char* path, std::optional<int> part) {
         return 2;
     }
     auto song = SongData::CreateEmpty();
-    const MusicXmlImport result =
-        ImportMusicXml(*score, part ? *part - 1 : DefaultMusicXmlPart(*score), *song);
+    const MusicXmlImport result = ImportMusicXml(
+        *score, part ? *part - 1 : DefaultMusicXmlPart(*score), *song, reports.reporter);
 
     QJsonObject object = SongJson(*song);
     object["parts"] = PartsJson(*score);
@@ -104,7 +104,7 @@ int ImportMidi(const char* path, std::optional<int> channel) {
     if (channel) {
         chosen = [melody = *channel](int& imported, const KaraokeMidiFile&) { imported = melody; };
     }
-    const ImportResult result = ImportMidiFile(path, *song, chosen);
+    const ImportResult result = ImportMidiFile(path, *song, reports.reporter, chosen);
 
     QJsonObject object = SongJson(*song);
     QJsonArray roles;

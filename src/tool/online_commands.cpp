@@ -42,9 +42,9 @@ bool CheckServer(const std::string& server) {
 }
 
 void PrintFailure(const Internet& internet) {
-    std::fprintf(
-        stderr, "%s\n",
-        internet.LastError().empty() ? kConnectFailedMessage : internet.LastError().c_str());
+    std::fprintf(stderr, "%s\n",
+                 internet.LastError().empty() ? Describe(message::kConnectFailed).c_str()
+                                              : internet.LastError().c_str());
 }
 
 }  // namespace
@@ -66,11 +66,11 @@ int RunSongs(int argc, char** argv) {
     if (!CheckServer(server)) return 2;
     ReportCollector reports;
     Internet internet;
-    if (!internet.GetHtml(SongListUrl(server)) || internet.Size() == 0) {
+    if (!internet.GetHtml(SongListUrl(server), reports.reporter) || internet.Size() == 0) {
         PrintFailure(internet);
         return 1;
     }
-    const std::vector<SongListRow> rows = ParseSongList(internet.Data());
+    const std::vector<SongListRow> rows = ParseSongList(internet.Data(), reports.reporter);
     QJsonArray shown;
     for (int row : ShownRows(rows, word)) {
         QJsonObject entry;
@@ -103,7 +103,7 @@ int RunFetchSong(int argc, char** argv) {
     ReportCollector reports;
     const std::string key = ToCp932(QString::fromUtf8(positional[0]));
     Internet internet;
-    if (!internet.GetHtml(SongFileUrl(server, key))) {
+    if (!internet.GetHtml(SongFileUrl(server, key), reports.reporter)) {
         PrintFailure(internet);
         return 1;
     }

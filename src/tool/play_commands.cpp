@@ -22,7 +22,6 @@
 #include "playback/playback_control.h"
 #include "practice/accompaniment.h"
 #include "practice/practice_sequence.h"
-#include "report/error_codes.h"
 #include "song/song_data.h"
 #include "song/song_file.h"
 #include "song/song_render.h"
@@ -45,16 +44,17 @@ struct LoadedSequence {
 };
 
 // The song rendered to a MIDI file and read back, as the play button plays it.
-LoadedSequence RenderedSequence(SongData& song, int program, std::optional<int> tempo) {
+LoadedSequence RenderedSequence(SongData& song, int program, std::optional<int> tempo,
+                                Reporter& reporter) {
     // A file of this playback's own, removed once read back.
     const ScratchFile rendered(std::filesystem::temp_directory_path(), "kotoriba-play", ".mid");
     if (!rendered.Ok()) {
-        ReportGeneError(gene::kCannotWriteFile, rendered.Failure().Describe());
+        reporter.Error(gene::kCannotWriteFile, {rendered.Failure().Describe()});
         return {MidiFormat0(), 0, 0};
     }
     const int tempoBpm = tempo.value_or(song.info.tempo);
-    RenderSong(rendered.Path(), program, kRenderChannel, tempoBpm, song);
-    MidiFormat0 sequence = MidiFormat0::Read(rendered.Path());
+    RenderSong(rendered.Path(), program, kRenderChannel, tempoBpm, song, reporter);
+    MidiFormat0 sequence = MidiFormat0::Read(rendered.Path(), reporter);
     const std::int32_t measureTicks = song.beatsPerMeasure * sequence.Resolution();
     return {std::move(sequence), measureTicks, tempoBpm};
 }
@@ -63,29 +63,29 @@ LoadedSequence RenderedSequence(SongData& song, int program, std::optional<int> 
 // itself, with its measure length. An imported MIDI file is the song the
 // window shows after the import, with the accompaniment as asked.
 LoadedSequence LoadSequence(const std::filesystem::path& path, int program,
-                            std::optional<int> tempo, PlayImport import) {
+                            std::optional<int> tempo, PlayImport import, Reporter& reporter) {
     if (import != PlayImport::AsFile) {
         auto song = SongData::CreateEmpty();
-        const ImportResult imported = ImportMidiFile(path, *song);
-        LoadedSequence loaded = RenderedSequence(*song, program, tempo);
+        const ImportResult imported = ImportMidiFile(path, *song, reporter);
+        LoadedSequence loaded = RenderedSequence(*song, program, tempo, reporter);
         if (import == PlayImport::Melody || !loaded.sequence.Track()) return loaded;
         if (std::optional<Accompaniment> accompaniment =
-                ReadAccompaniment(path, imported.melodyChannel)) {
+                ReadAccompaniment(path, imported.melodyChannel, reporter)) {
             const MelodyPart melody =
                 import == PlayImport::AccompanimentOnly ? MelodyPart::Mute : MelodyPart::Play;
-            loaded.sequence =
-                WithAccompaniment(loaded.sequence, *accompaniment, kRenderChannel, melody);
+            loaded.sequence = WithAccompaniment(loaded.sequence, *accompaniment, kRenderChannel,
+                                                melody, reporter);
         }
         return loaded;
     }
     if (IsMidiFilePath(path)) {
-        MidiFormat0 sequence = MidiFormat0::Read(path);
+        MidiFormat0 sequence = MidiFormat0::Read(path, reporter);
         const std::int32_t measureTicks =
             sequence.TimeSignature() ? sequence.MeasureTicks() : 4 * sequence.Resolution();
         return {std::move(sequence), measureTicks, 0};
     }
-    auto song = LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey);
-    return RenderedSequence(*song, program, tempo);
+    auto song = LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey, reporter);
+    return RenderedSequence(*song, program, tempo, reporter);
 }
 
 }  // namespace
@@ -101,20 +101,25 @@ int RunPlayCommand(int argc, char** argv) {
         std::fprintf(stderr, "kotoriba-tool: cannot open %s\n", file.c_str());
         return 1;
     }
-    if (!SetMidiOutputSetting(setting)) {
+    // The command's services: its timer, the output it plays on, its findings
+    // and the control of its one playback.
+    const std::shared_ptr<MidiOutput> output = SelectMidiOutput(setting);
+    if (!output) {
         std::fprintf(stderr, "kotoriba-tool: unknown MIDI output: %s\n", setting.device.c_str());
         return 2;
     }
-
+    ThreadTimer timer;
     ReportCollector reports;
-    LoadedSequence loaded =
-        LoadSequence(file, arguments->program, arguments->tempo, arguments->import);
+    PlaybackControl control([&] { return PlaybackServices{timer, output, reports.reporter}; });
+
+    LoadedSequence loaded = LoadSequence(file, arguments->program, arguments->tempo,
+                                         arguments->import, reports.reporter);
     const PracticeSettings& practice = arguments->practice;
     const bool practising = practice.countIn == CountIn::On || practice.loop;
     std::vector<PracticeSegment> segments;
     if (practising) {
         std::optional<PracticeSequence> built =
-            BuildPracticeSequence(loaded.sequence, loaded.measureTicks, practice);
+            BuildPracticeSequence(loaded.sequence, loaded.measureTicks, practice, reports.reporter);
         if (!built) {
             std::fprintf(stderr, "kotoriba-tool: the loop lies outside the song\n");
             return 2;
@@ -139,8 +144,8 @@ int RunPlayCommand(int argc, char** argv) {
         ++callbacks;
     };
     // A practice sequence starts where it should: its count-in or its loop.
-    kotoriba::Play(sequence, onEnd, onEvent,
-                   practising ? LeadingSilence::Keep : LeadingSilence::Trim);
+    control.Play(sequence, onEnd, onEvent,
+                 practising ? LeadingSilence::Keep : LeadingSilence::Trim);
     {
         std::unique_lock lock(mutex);
         endCame.wait(lock, [&] { return ended; });
@@ -148,8 +153,8 @@ int RunPlayCommand(int argc, char** argv) {
     // The end callback comes just before the device closes: the play thread
     // is waited for, however long a WAV file takes to render, so that the
     // output is complete; the stop then releases the play copy.
-    PlaybackControl::Instance().WaitForPlayThread();
-    kotoriba::Stop();
+    control.WaitForPlayThread();
+    control.Stop();
 
     QJsonObject object;
     object["startTick"] = startTick.load();
@@ -172,7 +177,7 @@ int RunPlayCommand(int argc, char** argv) {
     object["reports"] = reports.Lines();
     PrintJson(object);
     // A record or WAV that could not be written is a failed output.
-    return ReportsWriteFailure(object["reports"].toArray()) ? 1 : 0;
+    return reports.HasWriteFailure() ? 1 : 0;
 }
 
 }  // namespace kotoriba::tool

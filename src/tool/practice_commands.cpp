@@ -52,7 +52,7 @@ int RunFit(int argc, char** argv) {
         return 1;
     }
     ReportCollector reports;
-    const auto song = LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey);
+    const auto song = LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey, reports.reporter);
     const KeyFit fit = FitKey(*song, notation);
 
     QJsonObject object;

@@ -85,9 +85,9 @@ int RunSongDump(int argc, char** argv) {
     ReportCollector reports;
     if (download) {
         const auto bytes = ReadDownloadImage(path);
-        if (bytes) song = FromDownload(*bytes);
+        if (bytes) song = FromDownload(*bytes, reports.reporter);
     } else if (CanOpen(path)) {
-        song = LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey);
+        song = LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey, reports.reporter);
     }
     if (!song) {
         std::fprintf(stderr, "kotoriba-tool: cannot open %s\n", path);
@@ -108,10 +108,11 @@ int RunRender(int argc, char** argv) {
     }
 
     ReportCollector reports;
-    auto song = LoadFromFile(arguments->song, kOpenMeasures, kOpenBeats, kOpenKey);
+    auto song =
+        LoadFromFile(arguments->song, kOpenMeasures, kOpenBeats, kOpenKey, reports.reporter);
     const int tempoBpm = arguments->tempo.value_or(song->info.tempo);
-    const bool written =
-        RenderSong(arguments->out, arguments->program, kRenderChannel, tempoBpm, *song);
+    const bool written = RenderSong(arguments->out, arguments->program, kRenderChannel, tempoBpm,
+                                    *song, reports.reporter);
 
     QJsonObject object;
     object["out"] = QString::fromLocal8Bit(arguments->out.c_str());

@@ -3,20 +3,38 @@
 #include <QByteArray>
 #include <QJsonDocument>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/file_access.h"
-#include "report/error_codes.h"
 
 namespace kotoriba::tool {
-ReportCollector::ReportCollector() : previous_(InstallErrorSink(&sink_)) {}
 
-ReportCollector::~ReportCollector() { InstallErrorSink(previous_); }
+void ReportCollector::Receive(Diagnostic diagnostic) {
+    const std::string line = Describe(diagnostic);
+    const bool fatal = IsFatal(diagnostic);
+    {
+        std::lock_guard lock(mutex_);
+        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fflush(stderr);
+        found_.push_back(std::move(diagnostic));
+    }
+    // Out of memory ends the command, with the low byte of its code.
+    if (fatal) std::exit(static_cast<int>(gene::kOutOfMemory.number & 0xFF));
+}
 
 QJsonArray ReportCollector::Lines() const {
+    std::lock_guard lock(mutex_);
     QJsonArray lines;
-    for (const std::string& line : sink_.Lines()) lines.append(QString::fromStdString(line));
+    for (const Diagnostic& diagnostic : found_) {
+        lines.append(QString::fromStdString(Describe(diagnostic)));
+    }
     return lines;
+}
+
+bool ReportCollector::HasWriteFailure() const {
+    std::lock_guard lock(mutex_);
+    return Contains(found_, gene::kCannotWriteFile);
 }
 
 void PrintJson(const QJsonObject& object) {
@@ -26,16 +44,5 @@ void PrintJson(const QJsonObject& object) {
 }
 
 bool CanOpen(const char* path) { return CheckRegularFile(path) == FileKind::Regular; }
-
-bool ReportsWriteFailure(const QJsonArray& reports) {
-    // The tag and the code, "GENE01000008", start the line.
-    const QString tagAndCode =
-        QString::fromStdString(FormatErrorLine(ErrorModule::General, gene::kCannotWriteFile))
-            .left(12);
-    for (const QJsonValue& line : reports) {
-        if (line.toString().startsWith(tagAndCode)) return true;
-    }
-    return false;
-}
 
 }  // namespace kotoriba::tool

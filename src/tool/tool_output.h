@@ -4,25 +4,33 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <mutex>
 #include <string_view>
 
-#include "platform/error_box.h"
+#include "report/reporter.h"
 
 namespace kotoriba::tool {
 
-// Installs a console sink for its lifetime (lines also go to stderr) and
-// gives the collected lines as the JSON "reports".
-class ReportCollector {
+// A command's findings: each line goes to stderr as it comes and is kept for
+// the JSON "reports". One per command, built where the command starts; the
+// engine reports to its reporter.
+class ReportCollector : public DiagnosticSink {
   public:
-    ReportCollector();
-    ~ReportCollector();
+    ReportCollector() = default;
     ReportCollector(const ReportCollector&) = delete;
     ReportCollector& operator=(const ReportCollector&) = delete;
+
+    void Receive(Diagnostic diagnostic) override;
+    // Every line so far, in order.
     QJsonArray Lines() const;
+    // Whether a write failure of an output file was reported.
+    bool HasWriteFailure() const;
+
+    Reporter reporter{*this};
 
   private:
-    ConsoleErrorSink sink_;
-    ErrorSink* previous_;
+    mutable std::mutex mutex_;
+    Diagnostics found_;
 };
 
 // One compact JSON object and a newline on stdout.
@@ -31,8 +39,5 @@ void PrintJson(const QJsonObject& object);
 // Whether path is a regular file that can be opened for reading (a FIFO,
 // device or folder is refused at once).
 bool CanOpen(const char* path);
-
-// Whether the reports hold a write failure of an output file.
-bool ReportsWriteFailure(const QJsonArray& reports);
 
 }  // namespace kotoriba::tool

@@ -11,7 +11,7 @@
 
 #include "app/install_paths.h"
 #include "controls/gui_test_app.h"
-#include "platform/error_box.h"
+#include "support/findings.h"
 
 namespace kotoriba {
 namespace {
@@ -50,7 +50,7 @@ TEST(HelpFileTest, SharedFolderIsBesideTheProgramFolder) {
 // The tests run from the build folder, which holds the help pages as an
 // installed tree does.
 TEST(HelpFileTest, OpensTheShippedPageFromTheBuildFolder) {
-    ScopedErrorRecorder errors;
+    test::Findings errors;
     OpenerRecorder opener;
     QDesktopServices::setUrlHandler("file", &opener, "Open");
     QTemporaryDir start;

@@ -13,9 +13,10 @@
 #include "app/main_window.h"
 #include "controls/gui_test_app.h"
 #include "library/ui/library_dialog.h"
-#include "platform/error_box.h"
 #include "song/song_data.h"
+#include "support/findings.h"
 #include "support/song_writer.h"
+#include "support/window_services.h"
 
 namespace kotoriba {
 namespace {
@@ -23,7 +24,7 @@ namespace {
 // Acts on the library dialog once it is open; gives up after a few seconds.
 void WhenLibraryOpens(std::function<void(LibraryDialog&)> action, int triesLeft = 6000) {
     QTimer::singleShot(10, qApp, [action = std::move(action), triesLeft]() mutable {
-        if (LibraryDialog* dialog = LibraryDialog::Instance()) {
+        if (LibraryDialog* dialog = testing::ModalDialog<LibraryDialog>()) {
             action(*dialog);
         } else if (triesLeft > 0) {
             WhenLibraryOpens(std::move(action), triesLeft - 1);
@@ -47,14 +48,15 @@ class MainWindowLibraryTest : public ::testing::Test {
         }
         previous_ = QDir::currentPath();
         QDir::setCurrent(start_.path());
-        window_ = std::make_unique<MainWindow>();
+        window_ = std::make_unique<MainWindow>(test::WindowServicesOf(services_));
     }
     void TearDown() override {
         window_.reset();
         QDir::setCurrent(previous_);
     }
 
-    ScopedErrorRecorder errors_;
+    test::TestServices services_;
+    test::Findings& errors_ = services_.findings;
     QTemporaryDir start_;
     QString previous_;
     std::unique_ptr<MainWindow> window_;
@@ -68,7 +70,7 @@ TEST_F(MainWindowLibraryTest, TheLibraryButtonOpensTheChosenSong) {
     window_->OnButtonPressed(static_cast<int>(MainButton::Library));
     QTRY_VERIFY(window_->Song() != nullptr);
     EXPECT_TRUE(window_->windowTitle().contains(QStringLiteral("b.ksd")));
-    EXPECT_EQ(LibraryDialog::Instance(), nullptr);
+    EXPECT_EQ(testing::ModalDialog<LibraryDialog>(), nullptr);
     EXPECT_TRUE(errors_.Lines().empty());
 }
 
@@ -80,7 +82,7 @@ TEST_F(MainWindowLibraryTest, CancelOpensNothing) {
     });
     window_->OnButtonPressed(static_cast<int>(MainButton::Library));
     QTRY_VERIFY(opened);
-    QTRY_VERIFY(LibraryDialog::Instance() == nullptr);
+    QTRY_VERIFY(testing::ModalDialog<LibraryDialog>() == nullptr);
     EXPECT_EQ(window_->Song(), nullptr);
 }
 

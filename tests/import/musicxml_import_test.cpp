@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/error_box.h"
 #include "song/song_data.h"
+#include "support/findings.h"
 #include "support/import_fixtures.h"
 #include "support/musicxml_writer.h"
 
@@ -30,9 +30,10 @@ struct Imported {
 };
 
 Imported Import(const std::string& measures, int part = -1) {
-    ScopedErrorRecorder recorder;
+    test::Findings recorder;
     Imported imported;
-    imported.result = ImportMusicXml(Parse(XmlScore({{"Flute", measures}})), part, *imported.song);
+    imported.result = ImportMusicXml(Parse(XmlScore({{"Flute", measures}})), part, *imported.song,
+                                     recorder.reporter);
     imported.reports = recorder.Lines();
     return imported;
 }
@@ -139,6 +140,7 @@ TEST(MusicXmlImportTest, APickupEndsTheFirstMeasure) {
 }
 
 TEST(MusicXmlImportTest, TakesKeyTempoAndHeading) {
+    test::Findings recorder;
     const std::string header =
         "<work><work-title>さくら</work-title></work><identification>"
         "<creator type=\"composer\">Dvořák</creator><creator type=\"poet\">日本古謡</creator>"
@@ -146,7 +148,7 @@ TEST(MusicXmlImportTest, TakesKeyTempoAndHeading) {
     const std::string measures = XmlMeasure(XmlAttributes(1, 4, 4, -3, "minor") +
                                             "<sound tempo=\"84\"/>" + XmlNote("C5", 4));
     auto song = SongData::CreateEmpty();
-    ImportMusicXml(Parse(XmlScore({{"Flute", measures}}, header)), 0, *song);
+    ImportMusicXml(Parse(XmlScore({{"Flute", measures}}, header)), 0, *song, recorder.reporter);
     EXPECT_EQ(song->keyIndex, 25);
     EXPECT_EQ(FieldText(song->keyName), "Cm");
     EXPECT_EQ(song->info.tempo, 84);
@@ -196,13 +198,14 @@ TEST(MusicXmlImportTest, ChoosesTheDefaultPart) {
 }
 
 TEST(MusicXmlImportTest, ImportsTheChosenPartAndShiftsItsRegister) {
+    test::Findings recorder;
     const std::string low = XmlMeasure(XmlAttributes(1, 4, 4) + XmlNote("G2", 4));
     const std::string high = XmlMeasure(XmlAttributes(1, 4, 4) + XmlNote("C5", 4));
     const MusicXmlScore score = Parse(XmlScore({{"Violin", high}, {"Cello", low}}));
     auto song = SongData::CreateEmpty();
-    EXPECT_EQ(ImportMusicXml(score, 1, *song).part, 1);
+    EXPECT_EQ(ImportMusicXml(score, 1, *song, recorder.reporter).part, 1);
     EXPECT_EQ(CellAt(*song, 0, 0), Note(55));  // G2 an octave up
-    EXPECT_EQ(ImportMusicXml(score, 7, *song).part, 0);
+    EXPECT_EQ(ImportMusicXml(score, 7, *song, recorder.reporter).part, 0);
     EXPECT_EQ(CellAt(*song, 0, 0), Note(72));
 }
 
@@ -210,7 +213,10 @@ TEST(MusicXmlImportTest, AMetreBeyondEightBeatsIsReadAsFourFour) {
     const Imported imported = Import(XmlMeasure(XmlAttributes(1, 9, 4) + XmlNote("C5", 9)));
     EXPECT_EQ(imported.song->beatsPerMeasure, 4);
     EXPECT_EQ(imported.song->measureCount, 3);
-    EXPECT_EQ(imported.reports, std::vector<std::string>{MetreReplacedMessage(9, 4)});
+    EXPECT_EQ(
+        imported.reports,
+        std::vector<std::string>{Describe(
+            {message::kMetreReplaced, Severity::Error, {std::to_string(9), std::to_string(4)}})});
 }
 
 TEST(MusicXmlImportTest, AChangeOfMetreIsTold) {
@@ -223,7 +229,10 @@ TEST(MusicXmlImportTest, AChangeOfMetreIsTold) {
     EXPECT_EQ(imported.song->measureCount, 3);  // 10 quarters
     EXPECT_EQ(CellAt(*imported.song, 1, 0), Note(74));
     EXPECT_EQ(CellAt(*imported.song, 1, 6), Note(76));  // the third score measure, a beat early
-    EXPECT_EQ(imported.reports, std::vector<std::string>{MetreChangeMessage(4, 4)});
+    EXPECT_EQ(
+        imported.reports,
+        std::vector<std::string>{Describe(
+            {message::kMetreChange, Severity::Error, {std::to_string(4), std::to_string(4)}})});
     // The same metre stated again is no change.
     const std::string again =
         "<attributes><time><beats>4</beats><beat-type>4</beat-type></time></attributes>";
@@ -238,7 +247,7 @@ TEST(MusicXmlImportTest, ALongScoreStopsAtTheSongsCapacity) {
     const Imported imported = Import(measures);
     EXPECT_EQ(imported.song->measureCount, 256);
     EXPECT_EQ(CellAt(*imported.song, 255, 0), Note(74));
-    EXPECT_EQ(imported.reports, std::vector<std::string>{std::string(kMeasureLimitMessage)});
+    EXPECT_EQ(imported.reports, std::vector<std::string>{Describe(message::kMeasureLimit)});
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "online/song_server.h"
-#include "platform/error_box.h"
+#include "support/findings.h"
 #include "support/midi_writer.h"
 #include "support/song_servers.h"
 
@@ -55,45 +55,52 @@ class InternetNginxTest : public ::testing::Test {
 };
 
 TEST_F(InternetNginxTest, ReadsTheListAndASongWhoseKeyNeedsEncoding) {
+    test::Findings errors;
     Internet internet;
-    ASSERT_TRUE(internet.GetHtml(SongListUrl(server_->Url())));
+    ASSERT_TRUE(internet.GetHtml(SongListUrl(server_->Url()), errors.reporter));
     EXPECT_EQ(Text(internet), "1,Title,x,a b&c.ksd,p\r\n");
-    ASSERT_TRUE(internet.GetHtml(SongFileUrl(server_->Url(), "a b&c.ksd")));
+    ASSERT_TRUE(internet.GetHtml(SongFileUrl(server_->Url(), "a b&c.ksd"), errors.reporter));
     EXPECT_EQ(Text(internet), "song bytes");
 }
 
 TEST_F(InternetNginxTest, TheServerRefusesKeysThatAreNotItsFileNames) {
+    test::Findings errors;
     const std::string base = server_->Url() + kSongFilePath;
     for (const std::string fn : {"../list.csv", "files/a%20b%26c.ksd", "..%2Flist.csv",
                                  "%2E%2E%2Flist.csv", ".", "", "missing.ksd"}) {
         SCOPED_TRACE(fn);
         Internet internet;
-        EXPECT_FALSE(internet.GetHtml(base + fn));
+        EXPECT_FALSE(internet.GetHtml(base + fn, errors.reporter));
         EXPECT_EQ(internet.Size(), 0u);
-        EXPECT_EQ(internet.LastError(), base + fn + kReadFailedSuffix);
+        EXPECT_EQ(internet.LastError(),
+                  Describe({message::kReadFailed, Severity::Error, {base + fn}}));
     }
     // Outside the two addresses nothing of the folder is served.
     Internet internet;
-    EXPECT_FALSE(internet.GetHtml(server_->Url() + "/list.csv"));
-    EXPECT_FALSE(internet.GetHtml(server_->Url() + "/files/a%20b%26c.ksd"));
+    EXPECT_FALSE(internet.GetHtml(server_->Url() + "/list.csv", errors.reporter));
+    EXPECT_FALSE(internet.GetHtml(server_->Url() + "/files/a%20b%26c.ksd", errors.reporter));
 }
 
 TEST(InternetTest, RefusesWhatIsNotHttp) {
+    test::Findings errors;
     for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "gopher://127.0.0.1/",
                             "127.0.0.1:8642/music"}) {
         Internet internet;
-        EXPECT_FALSE(internet.GetHtml(url)) << url;
-        EXPECT_EQ(internet.LastError(), std::string(url) + kReadFailedSuffix);
+        EXPECT_FALSE(internet.GetHtml(url, errors.reporter)) << url;
+        EXPECT_EQ(internet.LastError(), Describe({message::kReadFailed, Severity::Error, {url}}));
     }
 }
 
 TEST(InternetTest, NoServerIsAFailedConnection) {
+    test::Findings errors;
     Internet internet(kHtmlCapacity, kTestLimits);
-    EXPECT_FALSE(internet.GetHtml("http://127.0.0.1:" + std::to_string(testing::FreePort()) + "/"));
-    EXPECT_EQ(internet.LastError(), kConnectFailedMessage);
+    EXPECT_FALSE(internet.GetHtml("http://127.0.0.1:" + std::to_string(testing::FreePort()) + "/",
+                                  errors.reporter));
+    EXPECT_EQ(internet.LastError(), Describe(message::kConnectFailed));
 }
 
 TEST(InternetTest, HostileServersEndWithAMessage) {
+    test::Findings errors;
     struct Case {
         const char* name;
         Misbehaviour misbehaviour;
@@ -109,20 +116,20 @@ TEST(InternetTest, HostileServersEndWithAMessage) {
         HostileServer server(c.misbehaviour);
         Internet internet(kHtmlCapacity, kTestLimits);
         const std::string url = server.Url() + kSongListPath;
-        EXPECT_FALSE(internet.GetHtml(url));
+        EXPECT_FALSE(internet.GetHtml(url, errors.reporter));
         EXPECT_EQ(internet.Size(), 0u);
-        EXPECT_EQ(internet.LastError(), url + kReadFailedSuffix);
+        EXPECT_EQ(internet.LastError(), Describe({message::kReadFailed, Severity::Error, {url}}));
     }
 }
 
 TEST(InternetTest, AnAnswerLongerThanTheBufferIsCutWithOneMessage) {
-    ScopedErrorRecorder errors;
+    test::Findings errors;
     HostileServer server(Misbehaviour::Huge);
     Internet internet(kHtmlCapacity, kTestLimits);
-    EXPECT_TRUE(internet.GetHtml(server.Url() + "/"));
+    EXPECT_TRUE(internet.GetHtml(server.Url() + "/", errors.reporter));
     EXPECT_EQ(internet.Size(), kHtmlCapacity);
     EXPECT_EQ(internet.Data().back(), 'x');
-    EXPECT_THAT(errors.Lines(), ::testing::ElementsAre(kBufferFullMessage));
+    EXPECT_THAT(errors.Lines(), ::testing::ElementsAre(Describe(message::kBufferFull)));
 }
 
 }  // namespace

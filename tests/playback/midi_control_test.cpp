@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/error_box.h"
 #include "playback/playback_fixtures.h"
 #include "report/error_codes.h"
+#include "support/findings.h"
 
 namespace kotoriba {
 namespace {
@@ -22,11 +22,11 @@ class MidiControlTest : public ::testing::Test {
         output_ = std::make_shared<FakeMidiOutput>(count, std::move(openCodes));
         return *output_;
     }
-    MidiControl Control() { return MidiControl(output_, Reporter(errors_)); }
+    MidiControl Control() { return MidiControl(output_, errors_.reporter); }
     std::vector<std::string> Messages() const { return output_->Messages(); }
 
     std::shared_ptr<FakeMidiOutput> output_;
-    RecordingErrorSink errors_;
+    test::Findings errors_;
 };
 
 TEST_F(MidiControlTest, WithoutAnyDeviceOnlyTheFirstOpenReports) {
@@ -39,7 +39,7 @@ TEST_F(MidiControlTest, WithoutAnyDeviceOnlyTheFirstOpenReports) {
     second.Open(kMidiMapper);
     EXPECT_FALSE(second.IsOpen());
     EXPECT_EQ(errors_.Lines(),
-              std::vector<std::string>{FormatErrorLine(ErrorModule::MidiControl, 0x07000001)});
+              std::vector<std::string>{Describe(ReportCode{ErrorModule::MidiControl, 0x07000001})});
     EXPECT_TRUE(output_->Opened().empty());
     second.NoteOn(60, 100, 0);  // without a port nothing is sent and nothing breaks
     second.Close();
@@ -70,7 +70,7 @@ TEST_F(MidiControlTest, RefusedOpenShowsTheReasonAndTheMapperFallsBackToDeviceZe
 
 TEST_F(MidiControlTest, WhenNoDeviceOpensTheFailureIsReportedEveryTime) {
     MidiControl::RearmMissingDeviceReport();
-    const std::string openFailed = FormatErrorLine(ErrorModule::MidiControl, 0x07000001);
+    const std::string openFailed = Describe(ReportCode{ErrorModule::MidiControl, 0x07000001});
     Install(1, {{kMidiMapper, midi_out::kNoMidiPort}, {0, midi_out::kBadDeviceId}});
     for (int i = 0; i < 2; ++i) {
         MidiControl control = Control();
@@ -158,9 +158,9 @@ TEST_F(MidiControlTest, RefusalsOfTheDeviceAreReported) {
     control.ProgramChange(15, 0);
     control.Close();
     EXPECT_FALSE(control.IsOpen());
-    const std::string closeFailed = FormatErrorLine(ErrorModule::MidiControl, 0x07000002);
+    const std::string closeFailed = Describe(ReportCode{ErrorModule::MidiControl, 0x07000002});
     EXPECT_EQ(errors_.Lines(),
-              (std::vector<std::string>{FormatErrorLine(ErrorModule::MidiControl, 0x07000003),
+              (std::vector<std::string>{Describe(ReportCode{ErrorModule::MidiControl, 0x07000003}),
                                         closeFailed, closeFailed}));
     const std::vector<std::string> messages = Messages();
     ASSERT_GE(messages.size(), 2u);

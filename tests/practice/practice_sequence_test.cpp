@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "support/findings.h"
+
 namespace kotoriba {
 namespace {
 
@@ -15,12 +17,12 @@ constexpr std::int32_t kMeasure = 4 * kQuarter;
 MidiFormat0 Song(const std::vector<int>& notes) {
     MidiFormat0 song(kFileCapacity);
     MidiTrack& track = *song.Track();
-    track.AddTempo(500000);
-    track.AddProgramChange(0, 77);
+    track.AddTempo(500000, test::Discarded());
+    track.AddProgramChange(0, 77, test::Discarded());
     for (std::size_t i = 0; i < notes.size(); ++i) {
         track.AddNote(0, i == 0 ? 0 : kMeasure, notes[i], notes[i] == 0 ? 0 : 64, kMeasure);
     }
-    track.AddEndOfTrack(0);
+    track.AddEndOfTrack(0, test::Discarded());
     return song;
 }
 
@@ -66,7 +68,7 @@ TEST(PracticeSequence, CountInIsAMeasureOfClicksBeforeTheFirstSoundingMeasure) {
     const MidiFormat0 song = Song({0, 0, 60, 62});
     PracticeSettings settings;
     settings.countIn = CountIn::On;
-    const auto built = BuildPracticeSequence(song, kMeasure, settings);
+    const auto built = BuildPracticeSequence(song, kMeasure, settings, test::Discarded());
     ASSERT_TRUE(built);
     std::vector<std::int64_t> clicks;
     std::vector<std::int32_t> clickNotes;
@@ -96,16 +98,16 @@ TEST(PracticeSequence, LoopRepeatsTheRangeWithScaledTemposAndNothingOverTheSeam)
     // Measure 2 (from 0) holds a note that lasts into measure 3.
     MidiFormat0 song(kFileCapacity);
     MidiTrack& track = *song.Track();
-    track.AddTempo(500000);
+    track.AddTempo(500000, test::Discarded());
     track.AddNote(0, 0, 60, 64, kMeasure);
     track.AddNote(0, kMeasure, 62, 64, kMeasure);
     track.AddNote(0, kMeasure, 64, 64, 2 * kMeasure);
     track.AddNote(0, 2 * kMeasure, 65, 64, kMeasure);
-    track.AddEndOfTrack(0);
+    track.AddEndOfTrack(0, test::Discarded());
     PracticeSettings settings;
     settings.loop = LoopRange{1, 2};
     settings.ladder = {80, 10, LadderTop::Stop};
-    const auto built = BuildPracticeSequence(song, kMeasure, settings);
+    const auto built = BuildPracticeSequence(song, kMeasure, settings, test::Discarded());
     ASSERT_TRUE(built);
 
     std::vector<std::int32_t> tempos;
@@ -136,7 +138,7 @@ TEST(PracticeSequence, GoingOnAtTheTopKeepsRepeatingWithinTheTrack) {
     PracticeSettings settings;
     settings.loop = LoopRange{0, 2};
     settings.ladder = {90, 5, LadderTop::GoOn};
-    const auto built = BuildPracticeSequence(song, kMeasure, settings);
+    const auto built = BuildPracticeSequence(song, kMeasure, settings, test::Discarded());
     ASSERT_TRUE(built);
     EXPECT_GT(built->segments.size(), 100u);
     EXPECT_EQ(built->segments.back().tempoPercent, 100);
@@ -145,8 +147,8 @@ TEST(PracticeSequence, GoingOnAtTheTopKeepsRepeatingWithinTheTrack) {
     for (const MidiEvent& e : built->sequence.Track()->Events()) {
         sounding += e.kind == EventKind::Note && e.velocity > 0;
     }
-    MidiFormat0 copy = MidiFormat0::Copy(built->sequence);
-    copy.ToOnOff();
+    MidiFormat0 copy = MidiFormat0::Copy(built->sequence, test::Discarded());
+    copy.ToOnOff(test::Discarded());
     int ons = 0;
     for (const MidiEvent& e : copy.Track()->Events()) ons += e.kind == EventKind::NoteOn;
     EXPECT_EQ(ons, sounding);
@@ -158,10 +160,10 @@ TEST(PracticeSequence, RangesOutsideTheSongGiveNothing) {
     for (const LoopRange& range : bad) {
         PracticeSettings settings;
         settings.loop = range;
-        EXPECT_FALSE(BuildPracticeSequence(song, kMeasure, settings))
+        EXPECT_FALSE(BuildPracticeSequence(song, kMeasure, settings, test::Discarded()))
             << range.firstMeasure << ".." << range.lastMeasure;
     }
-    EXPECT_FALSE(BuildPracticeSequence(song, 0, {}));
+    EXPECT_FALSE(BuildPracticeSequence(song, 0, {}, test::Discarded()));
 }
 
 }  // namespace

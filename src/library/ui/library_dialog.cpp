@@ -2,18 +2,12 @@
 
 #include <QFile>
 #include <QListWidget>
-#include <QPaintEvent>
-#include <QPainter>
 
-#include "controls/dialog_look.h"
 #include "library/ui/search_dialog.h"
-#include "platform/error_box.h"
 #include "song/ui/cp932_text.h"
 
 namespace kotoriba {
 namespace {
-
-LibraryDialog* g_libraryDialog = nullptr;
 
 constexpr int kDialogWidthUnits = 174, kDialogHeightUnits = 285;
 // The list fills the dialog above the buttons (client pixels).
@@ -34,19 +28,19 @@ QString RowText(const LibraryRow& row) {
 }
 
 std::optional<std::filesystem::path> LibraryDialog::Run(QWidget* parent,
-                                                        const std::filesystem::path& startFolder) {
-    LibraryDialog dialog(startFolder, parent);
+                                                        const std::filesystem::path& startFolder,
+                                                        Reporter& reporter) {
+    LibraryDialog dialog(startFolder, reporter, parent);
     dialog.exec();
     return dialog.ChosenPath();
 }
 
-LibraryDialog* LibraryDialog::Instance() { return g_libraryDialog; }
-
-LibraryDialog::LibraryDialog(std::filesystem::path startFolder, QWidget* parent)
-    : QDialog(parent), startFolder_(std::move(startFolder)), library_(startFolder_) {
-    ApplyDialogLook(*this, QStringLiteral("書庫"), kDialogWidthUnits, kDialogHeightUnits);
-    g_libraryDialog = this;
-
+LibraryDialog::LibraryDialog(std::filesystem::path startFolder, Reporter& reporter, QWidget* parent)
+    : SkinnedDialog(QStringLiteral("書庫"), kDialogWidthUnits, kDialogHeightUnits,
+                    ButtonLevel::Dialog, parent),
+      startFolder_(std::move(startFolder)),
+      reporter_(reporter),
+      library_(startFolder_) {
     list_ = new QListWidget(this);
     list_->setGeometry(kListRect);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -59,32 +53,14 @@ LibraryDialog::LibraryDialog(std::filesystem::path startFolder, QWidget* parent)
             [this] { OnButtonReleased(static_cast<int>(LibraryButton::Load)); });
 
     FillWithAllSongs();
-    CreateButtons();
-}
-
-LibraryDialog::~LibraryDialog() {
-    if (buttons_) buttons_->DestroyAll();
-    buttons_.reset();
-    if (g_libraryDialog == this) g_libraryDialog = nullptr;
-}
-
-void LibraryDialog::CreateButtons() {
-    buttons_ = std::make_unique<ButtonPicture>(ButtonLevel::Dialog);
-    auto press = [](int index) {
-        if (LibraryDialog* dialog = Instance()) dialog->OnButtonPressed(index);
-    };
-    auto release = [](int index) {
-        if (LibraryDialog* dialog = Instance()) dialog->OnButtonReleased(index);
-    };
-    CreateButtonRows(*buttons_, press, release, *this, kButtons, buttonControls_);
-    buttons_->SetEnabledTextColour(kLibraryButtonTextColour);
+    CreateButtons(kButtons, kLibraryButtonTextColour);
 }
 
 void LibraryDialog::FillWithAllSongs() {
     LibraryRows rows = library_.AllSongs();
     const bool full = rows.limit == RowLimit::Reached;
     Fill(std::move(rows));
-    if (full) ShowErrorBox(kLibraryFullMessage);
+    if (full) reporter_.Error(message::kLibraryFull);
 }
 
 void LibraryDialog::FillWithMatches(std::string_view word) { Fill(library_.Matching(word)); }
@@ -135,12 +111,6 @@ void LibraryDialog::Choose() {
         if (!name.empty()) chosenPath_ = library_.PathOf(name);
     }
     accept();
-}
-
-void LibraryDialog::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    painter.fillRect(event->rect(), kDialogBackground);
-    if (buttons_) buttons_->ShowAll();
 }
 
 }  // namespace kotoriba

@@ -7,13 +7,7 @@
 //     const OutputCommand command = OutputDialog::Run(this);
 //     // post SavePicture or PrintScore for command
 
-#include <QColor>
-#include <QDialog>
-#include <array>
-#include <memory>
-
-#include "controls/button_picture.h"
-#include "controls/offscreen_control.h"
+#include "controls/skinned_dialog.h"
 
 namespace kotoriba {
 
@@ -26,7 +20,7 @@ inline constexpr const char* kOutputDialogCaption = "画像出力・印刷";
 inline constexpr const char* kSavePictureLabel = "  画像出力";
 inline constexpr const char* kPrintLabel = "   印　刷";
 
-class OutputDialog : public QDialog {
+class OutputDialog : public SkinnedDialog {
     Q_OBJECT
 
   public:
@@ -35,29 +29,17 @@ class OutputDialog : public QDialog {
     static OutputCommand Run(QWidget* parent);
 
     explicit OutputDialog(QWidget* parent = nullptr);
-    ~OutputDialog() override;
-
-    // The output dialog in use (its button handler reaches it here); null when none.
-    static OutputDialog* Instance();
 
     // The button set's press handler: index is the button's row (OutputButton).
-    void OnButtonPressed(int index);
+    void OnButtonPressed(int index) override;
     OutputCommand Command() const { return command_; }
 
     OffscreenControl& ButtonControl(OutputButton button) {
-        return *buttonControls_[static_cast<int>(button)];
+        return ButtonControlAt(static_cast<int>(button));
     }
-    ButtonPicture& Buttons() { return *buttons_; }
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
 
   private:
-    void CreateButtons();
-
     OutputCommand command_ = OutputCommand::None;
-    std::unique_ptr<ButtonPicture> buttons_;
-    std::array<OffscreenControl*, kOutputButtonCount> buttonControls_{};
 };
 
 }  // namespace kotoriba

@@ -7,11 +7,10 @@
 #include <system_error>
 
 #include "output/replace_file.h"
-#include "platform/error_box.h"
 
 namespace kotoriba {
 
-PrintPicture::PrintPicture() {
+PrintPicture::PrintPicture(Reporter& reporter) : reporter_(reporter) {
     // Also the name the print dialog offers for a PDF file.
     printer_.setDocName(QStringLiteral("kotoriba"));
     // Pictures are placed from the paper's corner, not from the printable area.
@@ -42,12 +41,12 @@ void PrintPicture::UsePdfFile(const std::filesystem::path& path) {
 bool PrintPicture::AcceptPrinter() {
     const QPageLayout layout = printer_.pageLayout();
     if (layout.orientation() != QPageLayout::Portrait || layout.pageSize().id() != QPageSize::A4) {
-        ShowErrorBox(kPaperSizeMessage);
+        reporter_.Error(message::kPaperSize);
     }
     // The dialog may have changed it; the page rule measures from the paper's corner.
     printer_.setFullPage(true);
     if (!printer_.isValid() || printer_.resolution() <= 0) {
-        ShowErrorBox(kPrintPictureErrorMessage);
+        reporter_.Error(message::kPrintPictureError);
         return false;
     }
     pdfTarget_.clear();
@@ -58,7 +57,7 @@ bool PrintPicture::AcceptPrinter() {
         std::error_code error;
         if (!pdfTarget_.has_filename() || std::filesystem::is_directory(pdfTarget_, error)) {
             pdfTarget_.clear();
-            ShowErrorBox(kPrintPictureErrorMessage);
+            reporter_.Error(message::kPrintPictureError);
             return false;
         }
         pdfTemporary_ = TemporaryPathBeside(pdfTarget_);
@@ -127,7 +126,7 @@ bool PrintPicture::ReleasePrinter() {
         }
         pdfTemporary_.clear();
     }
-    if (!finished) ShowErrorBox(kPrintPictureErrorMessage);
+    if (!finished) reporter_.Error(message::kPrintPictureError);
     return finished;
 }
 

@@ -13,21 +13,19 @@
 #include <vector>
 
 #include "output/output_layout.h"
+#include "report/reporter.h"
 
 class QPainter;
 class QWidget;
 
 namespace kotoriba {
 
-inline constexpr const char* kPaperSizeMessage =
-    "プリンタで設定されている用紙サイズに誤りがあります。・";
-inline constexpr const char* kPrintPictureErrorMessage = "PrintPicture::ErrorMsg";
-
 class PrintPicture {
   public:
     static constexpr int kQueueCapacity = 64;
 
-    PrintPicture();
+    // Reports its troubles (message::kPaperSize, message::kPrintPictureError) to reporter.
+    explicit PrintPicture(Reporter& reporter);
     ~PrintPicture();  // ends a document still open, as ReleasePrinter does
     PrintPicture(const PrintPicture&) = delete;
     PrintPicture& operator=(const PrintPicture&) = delete;
@@ -39,7 +37,7 @@ class PrintPicture {
     // Sets the printer up to write an A4 portrait PDF file at path.
     void UsePdfFile(const std::filesystem::path& path);
     // What the dialog's OK runs: warns (and goes on) unless the paper is A4
-    // portrait; false after "PrintPicture::ErrorMsg" when the printer is not
+    // portrait; false after message::kPrintPictureError when the printer is not
     // usable. A PDF file is written beside its name and put in place whole.
     bool AcceptPrinter();
     QPrinter& Printer() { return printer_; }
@@ -67,7 +65,7 @@ class PrintPicture {
     QRect PaperRect() const;
     // Ends the page; the document goes on with the next BeginPrintPage.
     void EndPrintPage();
-    // Ends the document. False after "PrintPicture::ErrorMsg" when it could
+    // Ends the document. False after message::kPrintPictureError when it could
     // not be finished (nothing replaces an existing PDF file then).
     bool ReleasePrinter();
 
@@ -76,6 +74,7 @@ class PrintPicture {
         QImage source;
         int x, y, width, height;
     };
+    Reporter& reporter_;
     QPrinter printer_{QPrinter::HighResolution};
     std::unique_ptr<QPainter> painter_;
     std::vector<Entry> queue_;

@@ -8,7 +8,6 @@
 #include "notation/ui/score_view.h"
 #include "output/ui/export_picture.h"
 #include "output/ui/print_picture.h"
-#include "platform/error_box.h"
 #include "song/song_data.h"
 
 namespace kotoriba {
@@ -85,8 +84,9 @@ PictureFormat PictureFormatFor(const std::filesystem::path& path) {
 }
 
 SaveResult SaveScorePicture(ScoreView& view, const SongData& song, const PageSettings& page,
-                            const std::filesystem::path& path, PictureFormat format) {
-    ExportPicture picture;
+                            const std::filesystem::path& path, PictureFormat format,
+                            Reporter& reporter) {
+    ExportPicture picture(reporter);
     if (!DrawScorePicture(view, song, page, picture)) return SaveResult::NotDrawn;
     const bool saved = format == PictureFormat::Png
                            ? picture.SavePng(QString::fromStdString(path.string()))
@@ -95,7 +95,8 @@ SaveResult SaveScorePicture(ScoreView& view, const SongData& song, const PageSet
 }
 
 PrintResult PrintScorePages(ScoreView& view, const SongData& song, const PageSettings& page,
-                            PrintPicture& printer, const FingeringLegend* legend) {
+                            PrintPicture& printer, Reporter& reporter,
+                            const FingeringLegend* legend) {
     // Printed shakuhachi columns also get their half-height line.
     const bool midLine = view.Layout() == LayoutDirection::Vertical;
     SetAllCells(view, kCellPrintColour, true, midLine);
@@ -110,7 +111,7 @@ PrintResult PrintScorePages(ScoreView& view, const SongData& song, const PageSet
     for (int p = 0; p < pages; ++p) {
         ShowPageAt(view, song, page, kMeasuresPerPrintPage * p);
         if (!printer.BeginPrintPage()) {
-            ShowErrorBox(kPrintPageMessage);
+            reporter.Error(message::kPrintPage);
             pageFailed = true;
             break;
         }
@@ -128,7 +129,7 @@ PrintResult PrintScorePages(ScoreView& view, const SongData& song, const PageSet
         if (PrintLegendPage(*legend, printer)) {
             ++result.pagesPrinted;
         } else {
-            ShowErrorBox(kPrintPageMessage);
+            reporter.Error(message::kPrintPage);
             pageFailed = true;
         }
     }

@@ -10,6 +10,7 @@
 
 #include "notation/ui/fill_view.h"
 #include "output/output_layout.h"
+#include "report/reporter.h"
 
 namespace kotoriba {
 
@@ -18,8 +19,6 @@ class FingeringLegend;
 class PrintPicture;
 class ScoreView;
 class SongData;
-
-inline constexpr const char* kPrintPageMessage = "印刷でエラーが発生しました。";
 
 // The grid of the saved picture of song on view (cell 0's size).
 OutputGrid ExportGridFor(const ScoreView& view, const SongData& song);
@@ -37,7 +36,8 @@ PictureFormat PictureFormatFor(const std::filesystem::path& path);
 enum class SaveResult { Saved, NotDrawn, NotWritten };
 // DrawScorePicture, then the file in format; what the command saves.
 SaveResult SaveScorePicture(ScoreView& view, const SongData& song, const PageSettings& page,
-                            const std::filesystem::path& path, PictureFormat format);
+                            const std::filesystem::path& path, PictureFormat format,
+                            Reporter& reporter);
 
 struct PrintResult {
     int pagesPrinted = 0;
@@ -46,10 +46,11 @@ struct PrintResult {
 
 // Prints song on the chosen printer, 32 measures a page, then, given a
 // legend with notes, a last page with the legend inside a margin, and ends the
-// document. A page that cannot be started shows "印刷でエラーが発生しました。" and
+// document. A page that cannot be started reports message::kPrintPage and
 // ends the run; the pages before it stay printed.
 PrintResult PrintScorePages(ScoreView& view, const SongData& song, const PageSettings& page,
-                            PrintPicture& printer, const FingeringLegend* legend = nullptr);
+                            PrintPicture& printer, Reporter& reporter,
+                            const FingeringLegend* legend = nullptr);
 
 // Every cell in the normal colour, without frame and mid-line.
 void RestoreCells(ScoreView& view);

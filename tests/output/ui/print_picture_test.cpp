@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "controls/gui_test_app.h"
-#include "platform/error_box.h"
+#include "support/findings.h"
 #include "support/output_fixtures.h"
 #include "support/song_writer.h"
 
@@ -30,7 +30,7 @@ QImage Black(int width, int height) {
 
 TEST(PrintPictureTest, PagesOfOneDocumentTakeTheirEntriesWhereTheRuleScalesThem) {
     const auto pdf = test::SongTestFolder() / "two-pages.pdf";
-    PrintPicture printer;
+    PrintPicture printer(test::Discarded());
     printer.UsePdfFile(pdf);
     ASSERT_TRUE(printer.AcceptPrinter());
     const PaperSettings settings = printer.Settings();
@@ -87,14 +87,15 @@ TEST(PrintPictureTest, PaperOtherThanA4PortraitIsWarnedOfAndPrintingGoesOn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScopedErrorRecorder recorder;
-        PrintPicture printer;
+        test::Findings recorder;
+        PrintPicture printer(recorder.reporter);
         printer.UsePdfFile(test::SongTestFolder() / "paper.pdf");
         printer.Printer().setPageSize(QPageSize(c.size));
         printer.Printer().setPageOrientation(c.orientation);
         EXPECT_TRUE(printer.AcceptPrinter());
-        EXPECT_EQ(recorder.Lines(), c.warned ? std::vector<std::string>{kPaperSizeMessage}
-                                             : std::vector<std::string>{});
+        EXPECT_EQ(recorder.Lines(), c.warned
+                                        ? std::vector<std::string>{Describe(message::kPaperSize)}
+                                        : std::vector<std::string>{});
         // The scale follows the paper as it lies.
         const PaperSettings settings = printer.Settings();
         EXPECT_EQ(settings.paperWidth > settings.paperLength,
@@ -107,7 +108,7 @@ TEST(PrintPictureTest, APdfFileIsReplacedOnlyByAFinishedDocument) {
     const auto pdf = folder / "kept.pdf";
     std::ofstream(pdf) << "old";
     {
-        PrintPicture printer;
+        PrintPicture printer(test::Discarded());
         printer.UsePdfFile(pdf);
         ASSERT_TRUE(printer.AcceptPrinter());
         ASSERT_TRUE(printer.BeginPrintPage());
@@ -119,8 +120,8 @@ TEST(PrintPictureTest, APdfFileIsReplacedOnlyByAFinishedDocument) {
     EXPECT_EQ(Contents(pdf).substr(0, 5), "%PDF-");
 
     // A folder that does not exist: no page starts, nothing is left behind.
-    ScopedErrorRecorder recorder;
-    PrintPicture printer;
+    test::Findings recorder;
+    PrintPicture printer(recorder.reporter);
     printer.UsePdfFile(folder / "missing" / "x.pdf");
     ASSERT_TRUE(printer.AcceptPrinter());
     EXPECT_FALSE(printer.BeginPrintPage());
@@ -128,10 +129,10 @@ TEST(PrintPictureTest, APdfFileIsReplacedOnlyByAFinishedDocument) {
     EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
 
     // A folder named as the file (the print dialog offers one) is refused.
-    PrintPicture toFolder;
+    PrintPicture toFolder(recorder.reporter);
     toFolder.UsePdfFile(folder);
     EXPECT_FALSE(toFolder.AcceptPrinter());
-    EXPECT_EQ(recorder.Lines(), std::vector<std::string>{kPrintPictureErrorMessage});
+    EXPECT_EQ(recorder.Lines(), std::vector<std::string>{Describe(message::kPrintPictureError)});
     EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
