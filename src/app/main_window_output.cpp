@@ -37,7 +37,7 @@ void MainWindow::RunOutputDialog() {
 }
 
 void MainWindow::SavePicture() {
-    if (!song_) {
+    if (!Song()) {
         QApplication::beep();
         return;
     }
@@ -57,13 +57,13 @@ void MainWindow::SavePicture() {
 }
 
 bool MainWindow::SavePictureTo(const QString& path) {
-    if (!song_) {
+    if (!Song()) {
         QApplication::beep();
         return false;
     }
     const std::filesystem::path file(path.toStdString());
-    const PageSettings page{firstMeasure_, keyShift_, lyricsCombo_->currentIndex() == 0};
-    const SaveResult result = SaveScorePicture(*scoreView_, *song_, page, file,
+    const PageSettings page{firstMeasure_, keyShift_, controls_.lyrics->currentIndex() == 0};
+    const SaveResult result = SaveScorePicture(*scoreView_, *Song(), page, file,
                                                PictureFormatFor(file), services_.reporter);
     RefillView();
     // A picture that could not be made was reported as it failed.
@@ -74,7 +74,7 @@ bool MainWindow::SavePictureTo(const QString& path) {
 }
 
 void MainWindow::PrintScore() {
-    if (!song_) {
+    if (!Song()) {
         QApplication::beep();
         return;
     }
@@ -84,14 +84,14 @@ void MainWindow::PrintScore() {
 }
 
 void MainWindow::PrintScoreOn(PrintPicture& printer) {
-    if (!song_) {
+    if (!Song()) {
         QApplication::beep();
         return;
     }
-    const PageSettings page{firstMeasure_, keyShift_, lyricsCombo_->currentIndex() == 0};
+    const PageSettings page{firstMeasure_, keyShift_, controls_.lyrics->currentIndex() == 0};
     // The legend window open beside the score is printed as its last page.
     const FingeringLegend* legend = legend_ && legend_->isVisible() ? legend_.data() : nullptr;
-    PrintScorePages(*scoreView_, *song_, page, printer, services_.reporter, legend);
+    PrintScorePages(*scoreView_, *Song(), page, printer, services_.reporter, legend);
     RefillView();
 }
 

@@ -201,6 +201,29 @@ bool VisitMerged(std::span<const std::size_t> sizes, DeltaOf deltaOf, std::size_
     return true;
 }
 
+// Puts the event at order[p] at position p, for every p (order is a
+// permutation of the list, used up). Each cycle of the permutation moves its
+// events once, one of them through a temporary. A cycle wanders over the whole
+// list: the event two steps on is fetched ahead.
+void MoveIntoOrder(std::vector<MidiEvent>& events, std::vector<std::uint32_t>& order) {
+    for (std::size_t p = 0; p < order.size(); ++p) {
+        if (order[p] == p) continue;
+        MidiEvent first = std::move(events[p]);
+        std::size_t at = p;
+        for (;;) {
+            const std::size_t from = order[at];
+            order[at] = static_cast<std::uint32_t>(at);
+            if (from == p) {
+                events[at] = std::move(first);
+                break;
+            }
+            __builtin_prefetch(&events[order[order[from]]]);
+            events[at] = std::move(events[from]);
+            at = from;
+        }
+    }
+}
+
 }  // namespace
 
 template <class Source>
@@ -312,25 +335,7 @@ void MidiTrack::Merge(TrackRanges&& ranges, Reporter& reporter) {
             if (!placed[at]) order.push_back(static_cast<std::uint32_t>(at));
         }
     }
-    // Each cycle of the permutation moves its events once, one of them through a
-    // temporary. A cycle wanders over the whole list: the event two steps on is
-    // fetched ahead.
-    for (std::size_t p = 0; p < order.size(); ++p) {
-        if (order[p] == p) continue;
-        MidiEvent first = std::move(events[p]);
-        std::size_t at = p;
-        for (;;) {
-            const std::size_t from = order[at];
-            order[at] = static_cast<std::uint32_t>(at);
-            if (from == p) {
-                events[at] = std::move(first);
-                break;
-            }
-            __builtin_prefetch(&events[order[order[from]]]);
-            events[at] = std::move(events[from]);
-            at = from;
-        }
-    }
+    MoveIntoOrder(events, order);
     events.resize(kept);
     events_ = std::move(events);
     ranges.tracks.clear();

@@ -54,49 +54,52 @@ void MidiTrack::ToNotes(Reporter& reporter) {
     state_ = TrackState::Notes;
 }
 
-void MidiTrack::ToOnOff(Reporter& reporter) {
-    if (!RequireState(TrackState::Notes, reporter)) return;
-    // A note without length, loudness or with a negative length cannot sound: it
-    // leaves the list, with the void events (Compact), in the pass that takes the
-    // times of the events that stay and counts their notes.
-    std::vector<std::int64_t> ticks(events_.size());
-    std::int32_t notes = 0;
-    {
-        std::size_t kept = 0;
-        std::int64_t carry = 0;
-        std::int64_t t = 0;
-        for (std::size_t i = 0; i < events_.size(); ++i) {
-            MidiEvent& e = events_[i];
-            const bool silent = e.kind == EventKind::Note && (e.duration <= 0 || e.velocity == 0);
-            if (e.kind == EventKind::Void || silent) {
-                carry += e.delta;
-                continue;
-            }
-            e.delta = Saturate(e.delta + carry);
-            carry = 0;
-            t += e.delta;
-            ticks[kept] = t;
-            notes += e.kind == EventKind::Note;
-            if (kept != i) events_[kept] = std::move(e);
-            ++kept;
+namespace {
+
+// The events that stay in the OnOff form and their times: a note without
+// length, loudness or with a negative length cannot sound, and leaves the
+// list with the void events (their deltas going to the next event kept).
+struct Sounding {
+    std::vector<std::int64_t> ticks;  // of each event kept
+    std::int32_t notes = 0;           // the notes among them
+};
+
+Sounding KeepSoundingEvents(std::vector<MidiEvent>& events) {
+    Sounding sounding;
+    sounding.ticks.resize(events.size());
+    std::size_t kept = 0;
+    std::int64_t carry = 0;
+    std::int64_t t = 0;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        MidiEvent& e = events[i];
+        const bool silent = e.kind == EventKind::Note && (e.duration <= 0 || e.velocity == 0);
+        if (e.kind == EventKind::Void || silent) {
+            carry += e.delta;
+            continue;
         }
-        events_.resize(kept);  // the deltas of events left out at the very end are lost
-        ticks.resize(kept);
+        e.delta = Saturate(e.delta + carry);
+        carry = 0;
+        t += e.delta;
+        sounding.ticks[kept] = t;
+        sounding.notes += e.kind == EventKind::Note;
+        if (kept != i) events[kept] = std::move(e);
+        ++kept;
     }
+    events.resize(kept);  // the deltas of events left out at the very end are lost
+    sounding.ticks.resize(kept);
+    return sounding;
+}
 
-    // A list that cannot hold every note-off loses its last notes whole, so that
-    // no note-on is left without its note-off.
-    std::int64_t keep = notes;
-    const std::int64_t total = static_cast<std::int64_t>(events_.size()) + notes;
-    if (total > MaxEvents()) {
-        reporter.Repair(mdtk::kTooMuchData);
-        keep = std::max<std::int64_t>(0, notes - (total - MaxEvents() + 1) / 2);
-    }
+constexpr std::size_t kNoEndOfTrack = static_cast<std::size_t>(-1);
 
-    // A note-off goes before every event already at its tick, note-offs placed
-    // before it included: at one tick the note-offs come in the reverse order of
-    // their notes, ahead of the other events. The note-offs still to come wait in a
-    // heap, the first to be placed on top.
+// Turns the first keep notes of events (at ticks) into note-ons, each with its
+// note-off after it, and the notes after them into void events. A note-off goes
+// before every event already at its tick, note-offs placed before it included:
+// at one tick the note-offs come in the reverse order of their notes, ahead of
+// the other events. Returns where the first End of Track lands.
+std::size_t InterleaveNoteOffs(std::vector<MidiEvent>& events,
+                               const std::vector<std::int64_t>& ticks, std::int64_t keep) {
+    // The note-offs still to come wait in a heap, the first to be placed on top.
     struct Off {
         std::int64_t tick;
         std::int32_t order;  // the note's position in the list
@@ -111,20 +114,19 @@ void MidiTrack::ToOnOff(Reporter& reporter) {
 
     // Merged in one pass inside the list: the events move to its end first, and each
     // then comes forward behind the note-offs at or before its tick.
-    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    const std::size_t n = events_.size();
+    const std::size_t n = events.size();
     const auto offs = static_cast<std::size_t>(keep);
-    events_.resize(n + offs);
-    std::move_backward(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(n),
-                       events_.end());
+    events.resize(n + offs);
+    std::move_backward(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(n),
+                       events.end());
     std::size_t w = 0;
     std::int64_t previous = 0;
-    std::size_t endOfTrack = kNone;  // where the first End of Track lands
+    std::size_t endOfTrack = kNoEndOfTrack;
     auto placeOffsUpTo = [&](std::int64_t tick) {
         while (!pending.empty() && pending.front().tick <= tick) {
             std::pop_heap(pending.begin(), pending.end(), later);
             const Off& off = pending.back();
-            MidiEvent& e = events_[w++];
+            MidiEvent& e = events[w++];
             e = MidiEvent(Saturate(off.tick - previous));
             e.kind = EventKind::NoteOff;
             e.channel = off.channel;
@@ -137,9 +139,9 @@ void MidiTrack::ToOnOff(Reporter& reporter) {
     std::int64_t seen = 0;
     for (std::size_t i = 0; i < n; ++i) {
         placeOffsUpTo(ticks[i]);
-        if (endOfTrack == kNone && IsEndOfTrack(events_[offs + i])) endOfTrack = w;
-        MidiEvent& e = events_[w++];
-        e = std::move(events_[offs + i]);
+        if (endOfTrack == kNoEndOfTrack && IsEndOfTrack(events[offs + i])) endOfTrack = w;
+        MidiEvent& e = events[w++];
+        e = std::move(events[offs + i]);
         if (e.kind == EventKind::Note) {
             if (seen++ < keep) {
                 pending.push_back(
@@ -155,16 +157,35 @@ void MidiTrack::ToOnOff(Reporter& reporter) {
         previous = ticks[i];
     }
     placeOffsUpTo(std::numeric_limits<std::int64_t>::max());
+    return endOfTrack;
+}
+
+}  // namespace
+
+void MidiTrack::ToOnOff(Reporter& reporter) {
+    if (!RequireState(TrackState::Notes, reporter)) return;
+    const Sounding sounding = KeepSoundingEvents(events_);
+    const std::int32_t notes = sounding.notes;
+
+    // A list that cannot hold every note-off loses its last notes whole, so that
+    // no note-on is left without its note-off.
+    std::int64_t keep = notes;
+    const std::int64_t total = static_cast<std::int64_t>(events_.size()) + notes;
+    if (total > MaxEvents()) {
+        reporter.Repair(mdtk::kTooMuchData);
+        keep = std::max<std::int64_t>(0, notes - (total - MaxEvents() + 1) / 2);
+    }
+    std::size_t endOfTrack = InterleaveNoteOffs(events_, sounding.ticks, keep);
     if (keep < notes) {
         Compact();  // the notes that found no room
-        endOfTrack = kNone;
-        for (std::size_t i = 0; i < events_.size() && endOfTrack == kNone; ++i) {
+        endOfTrack = kNoEndOfTrack;
+        for (std::size_t i = 0; i < events_.size() && endOfTrack == kNoEndOfTrack; ++i) {
             if (IsEndOfTrack(events_[i])) endOfTrack = i;
         }
     }
 
     // The End of Track moves behind the last note-off.
-    if (endOfTrack != kNone && endOfTrack + 1 != events_.size()) {
+    if (endOfTrack != kNoEndOfTrack && endOfTrack + 1 != events_.size()) {
         const auto index = static_cast<std::int32_t>(endOfTrack);
         MidiEvent end = std::move(events_[endOfTrack]);
         RemoveAt(index);

@@ -1,6 +1,5 @@
 #include "playback/midi_control.h"
 
-#include <atomic>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,9 +8,6 @@
 
 namespace kotoriba {
 namespace {
-
-// Set at program start: the first playback without any MIDI output says so once.
-std::atomic<bool> missingDeviceReportArmed{true};
 
 // The service's words for a refused open.
 std::optional<ReportCode> OpenErrorText(int code) {
@@ -50,14 +46,11 @@ MidiControl::~MidiControl() {
     if (port_) Close();
 }
 
-void MidiControl::RearmMissingDeviceReport() { missingDeviceReportArmed = true; }
-
 void MidiControl::Open(int deviceId) {
     if (port_) Close();
     if (!output_ || output_->DeviceCount() <= 0) {
-        if (missingDeviceReportArmed.exchange(false)) {
-            reporter_.Error(mdct::kOpenFailed);
-        }
+        // The first playback without any MIDI output says so, once.
+        reporter_.ErrorOnce(mdct::kOpenFailed);
         return;
     }
     MidiOpenResult opened = output_->Open(deviceId);

@@ -22,7 +22,7 @@ class MidiControl {
 
     // Opens deviceId (kMidiMapper: the default output) of the output service.
     // Without any device: no port, and MDCT 0x07000001 the first time
-    // in the program's run. A refused open shows the service's reason; the
+    // for the reporter (once in the program's run). A refused open shows the service's reason; the
     // mapper then falls back to device 0, and without a port MDCT 0x07000001 follows.
     void Open(int deviceId);
     [[nodiscard]] bool IsOpen() const { return port_ != nullptr; }
@@ -41,10 +41,6 @@ class MidiControl {
     void AllNotesOff();
     // The device receives F0 7E 7F 09 01 F7.
     void GmSystemOn();
-
-    // Makes the next Open without any device report MDCT 0x07000001 again (as
-    // at program start).
-    static void RearmMissingDeviceReport();
 
   private:
     void SendShort(std::uint32_t packed);

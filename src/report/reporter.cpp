@@ -1,5 +1,6 @@
 #include "report/reporter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -29,6 +30,15 @@ void Reporter::RepairOnce(ReportCode code) {
         if (flags.fetch_or(bit) & bit) return;
     }
     Repair(code);
+}
+
+void Reporter::ErrorOnce(ReportCode code) {
+    {
+        std::lock_guard lock(saidMutex_);
+        if (std::find(saidErrors_.begin(), saidErrors_.end(), code) != saidErrors_.end()) return;
+        saidErrors_.push_back(code);
+    }
+    Error(code);
 }
 
 void Reporter::Report(Diagnostic diagnostic) { sink_.Receive(std::move(diagnostic)); }

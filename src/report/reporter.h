@@ -40,6 +40,9 @@ class Reporter {
     // time. The module's generic code (number 0) clears the module's flags and
     // says nothing.
     void RepairOnce(ReportCode code);
+    // An error said the first time only: the edge builds one Reporter for a
+    // program's run, so that is once in the run.
+    void ErrorOnce(ReportCode code);
     // Passes findings on as they are (collected elsewhere, or held under a lock).
     void Report(Diagnostic diagnostic);
     void Report(const Diagnostics& diagnostics);
@@ -47,6 +50,8 @@ class Reporter {
   private:
     DiagnosticSink& sink_;
     std::array<std::atomic<unsigned>, kErrorModuleCount> onceFlags_{};
+    std::mutex saidMutex_;
+    std::vector<ReportCode> saidErrors_;
 };
 
 // Keeps every finding in order; thread-safe.

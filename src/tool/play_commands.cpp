@@ -88,6 +88,55 @@ LoadedSequence LoadSequence(const std::filesystem::path& path, int program,
     return RenderedSequence(*song, program, tempo, reporter);
 }
 
+struct PlayedCallbacks {
+    std::int32_t startTick;
+    int callbacks;
+};
+
+// Plays the sequence to its end and waits for the play thread, however long
+// a WAV file takes to render, so that the output is complete.
+PlayedCallbacks PlayToEnd(PlaybackControl& control, const MidiFormat0& sequence,
+                          LeadingSilence silence) {
+    std::mutex mutex;
+    std::condition_variable endCame;
+    bool ended = false;
+    std::atomic<int> callbacks{0};
+    std::atomic<std::int32_t> startTick{0};
+    auto onEnd = [&] {
+        std::lock_guard lock(mutex);
+        ended = true;
+        endCame.notify_all();
+    };
+    auto onEvent = [&](std::int32_t, std::int32_t tick, MidiEvent* event) {
+        if (!event && callbacks.load() == 0) startTick = tick;
+        ++callbacks;
+    };
+    control.Play(sequence, onEnd, onEvent, silence);
+    {
+        std::unique_lock lock(mutex);
+        endCame.wait(lock, [&] { return ended; });
+    }
+    // The end callback comes just before the device closes; the stop then
+    // releases the play copy.
+    control.WaitForPlayThread();
+    control.Stop();
+    return {startTick.load(), callbacks.load()};
+}
+
+// The repeats of a practice sequence: each one's tempo percent, and its tempo
+// where the song has one.
+QJsonArray RepeatsJson(const std::vector<PracticeSegment>& segments, int tempoBpm) {
+    QJsonArray repeats;
+    for (const PracticeSegment& segment : segments) {
+        if (segment.repeat == 0) continue;
+        QJsonObject repeat;
+        repeat["percent"] = segment.tempoPercent;
+        if (tempoBpm > 0) repeat["tempo"] = (tempoBpm * segment.tempoPercent + 50) / 100;
+        repeats.append(repeat);
+    }
+    return repeats;
+}
+
 }  // namespace
 
 int RunPlayCommand(int argc, char** argv) {
@@ -127,52 +176,17 @@ int RunPlayCommand(int argc, char** argv) {
         loaded.sequence = std::move(built->sequence);
         segments = std::move(built->segments);
     }
-    const MidiFormat0& sequence = loaded.sequence;
-
-    std::mutex mutex;
-    std::condition_variable endCame;
-    bool ended = false;
-    std::atomic<int> callbacks{0};
-    std::atomic<std::int32_t> startTick{0};
-    auto onEnd = [&] {
-        std::lock_guard lock(mutex);
-        ended = true;
-        endCame.notify_all();
-    };
-    auto onEvent = [&](std::int32_t, std::int32_t tick, MidiEvent* event) {
-        if (!event && callbacks.load() == 0) startTick = tick;
-        ++callbacks;
-    };
     // A practice sequence starts where it should: its count-in or its loop.
-    control.Play(sequence, onEnd, onEvent,
-                 practising ? LeadingSilence::Keep : LeadingSilence::Trim);
-    {
-        std::unique_lock lock(mutex);
-        endCame.wait(lock, [&] { return ended; });
-    }
-    // The end callback comes just before the device closes: the play thread
-    // is waited for, however long a WAV file takes to render, so that the
-    // output is complete; the stop then releases the play copy.
-    control.WaitForPlayThread();
-    control.Stop();
+    const PlayedCallbacks played = PlayToEnd(
+        control, loaded.sequence, practising ? LeadingSilence::Keep : LeadingSilence::Trim);
 
     QJsonObject object;
-    object["startTick"] = startTick.load();
-    object["callbacks"] = callbacks.load();
+    object["startTick"] = played.startTick;
+    object["callbacks"] = played.callbacks;
     object["ended"] = true;
     if (practising) {
-        QJsonArray repeats;
-        for (const PracticeSegment& segment : segments) {
-            if (segment.repeat == 0) continue;
-            QJsonObject repeat;
-            repeat["percent"] = segment.tempoPercent;
-            if (loaded.tempoBpm > 0) {
-                repeat["tempo"] = (loaded.tempoBpm * segment.tempoPercent + 50) / 100;
-            }
-            repeats.append(repeat);
-        }
         object["countIn"] = practice.countIn == CountIn::On;
-        object["repeats"] = repeats;
+        object["repeats"] = RepeatsJson(segments, loaded.tempoBpm);
     }
     object["reports"] = reports.Lines();
     PrintJson(object);

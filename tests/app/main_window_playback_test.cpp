@@ -397,7 +397,6 @@ TEST_F(MainWindowPlaybackTest, TheAccompanimentPlaysWithTheMelodyOrAlone) {
 TEST_F(MainWindowPlaybackTest, AFailingDeviceNeverFreezesTheWindow) {
     Open({69});
     ASSERT_TRUE(services_.UseOutput({"none", ""}));
-    MidiControl::RearmMissingDeviceReport();
     MainWindow& w = *window_;
     w.PlayOrStop();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Playing(); }, 5000));

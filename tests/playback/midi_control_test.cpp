@@ -30,7 +30,6 @@ class MidiControlTest : public ::testing::Test {
 };
 
 TEST_F(MidiControlTest, WithoutAnyDeviceOnlyTheFirstOpenReports) {
-    MidiControl::RearmMissingDeviceReport();
     Install(0);
     MidiControl first = Control();
     first.Open(kMidiMapper);
@@ -69,7 +68,6 @@ TEST_F(MidiControlTest, RefusedOpenShowsTheReasonAndTheMapperFallsBackToDeviceZe
 }
 
 TEST_F(MidiControlTest, WhenNoDeviceOpensTheFailureIsReportedEveryTime) {
-    MidiControl::RearmMissingDeviceReport();
     const std::string openFailed = Describe(ReportCode{ErrorModule::MidiControl, 0x07000001});
     Install(1, {{kMidiMapper, midi_out::kNoMidiPort}, {0, midi_out::kBadDeviceId}});
     for (int i = 0; i < 2; ++i) {

@@ -315,7 +315,6 @@ TEST_F(MidiPlayerTest, TempoRules) {
 }
 
 TEST_F(MidiPlayerTest, WithoutDeviceOnlyTheFirstPlaybackReports) {
-    MidiControl::RearmMissingDeviceReport();
     UseDevice("none");
     const MidiFormat0 song = Song(kFastTempo, 77, {{0, 60, kQuarter}});
     for (int i = 0; i < 2; ++i) {

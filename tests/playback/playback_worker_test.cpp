@@ -70,7 +70,6 @@ TEST_F(PlaybackWorkerTest, PlaysAndStopsInTheOrderAskedFor) {
 // A start that reports (no output device) goes on to its end: the report
 // holds nobody, and the worker's end joins its thread.
 TEST_F(PlaybackWorkerTest, AStartThatReportsEndsItsPlayback) {
-    MidiControl::RearmMissingDeviceReport();
     output_ = std::make_shared<FakeMidiOutput>(0);
     std::promise<void> ended;
     {

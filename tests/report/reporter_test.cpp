@@ -74,6 +74,22 @@ TEST(Reporter, ARepairSaidOnceWaitsUntilItsModuleClearsTheFlags) {
     EXPECT_EQ(other.Found().size(), 1u);
 }
 
+TEST(Reporter, AnErrorSaidOnceIsSaidOncePerReporter) {
+    DiagnosticCollector found;
+    Reporter reporter(found);
+    reporter.ErrorOnce(mdct::kOpenFailed);
+    reporter.ErrorOnce(mdct::kOpenFailed);
+    reporter.ErrorOnce(mdct::kCloseFailed);
+    reporter.Error(mdct::kOpenFailed);  // said plainly, it goes out every time
+    EXPECT_EQ(found.Found(), (Diagnostics{{mdct::kOpenFailed, Severity::Error, {}},
+                                          {mdct::kCloseFailed, Severity::Error, {}},
+                                          {mdct::kOpenFailed, Severity::Error, {}}}));
+    DiagnosticCollector other;
+    Reporter fresh(other);
+    fresh.ErrorOnce(mdct::kOpenFailed);
+    EXPECT_EQ(other.Found().size(), 1u);
+}
+
 TEST(Reporter, PassedOnFindingsKeepTheirOrder) {
     DiagnosticCollector held;
     Reporter holding(held);

@@ -442,7 +442,6 @@ TEST_F(MidiImportDialogTest, AnUnreadableFileGivesAnEmptyListAndAnEmptySong) {
 // (Last in this file: a player without a device stays until the next playback.)
 TEST_F(MidiImportDialogTest, AFailingDeviceNeverFreezesTheDialog) {
     ASSERT_TRUE(services_.UseOutput({"none", ""}));
-    MidiControl::RearmMissingDeviceReport();
     {
         ImportDialog dialog(SongData::CreateEmpty(), TwoVoices(), Services());
         dialog.show();
