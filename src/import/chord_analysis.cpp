@@ -204,7 +204,9 @@ KeyEvidence FindKeyEvidence(const MidiTrack& track,
     for (const MidiEvent& e : track.Events()) {
         if (e.kind == EventKind::Meta && e.type == meta::kKeySignature && !evidence.signature &&
             e.HasData() && e.DataCapacity() >= 2) {
-            const int sharps = static_cast<std::int8_t>(e.Data()[0]);
+            // The byte counts sharps, or flats below zero.
+            const int byte = e.Data()[0];
+            const int sharps = byte < 0x80 ? byte : byte - 0x100;
             if (sharps >= -7 && sharps <= 7) {
                 evidence.signature = sharps;
                 evidence.signatureMinor = e.Data()[1] != 0;
@@ -269,7 +271,7 @@ KeyDetection DetectKey(const MidiTrack& track, std::int32_t unitLength,
     const std::int64_t bonus = std::max<std::int64_t>(counted / 8, 1);
     const std::int64_t tolerance = counted / 20;
     const int signatureRow = KeyRowOfSignature(evidence);
-    std::array<KeyFit, 2 * kPitchClasses> fits{};
+    std::array<KeyFit, std::size_t{2} * kPitchClasses> fits{};
     std::int64_t fewestOutside = std::numeric_limits<std::int64_t>::max();
     for (int i = 0; i < 2 * kPitchClasses; ++i) {
         const int tonic = i % kPitchClasses;

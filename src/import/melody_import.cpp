@@ -169,7 +169,8 @@ CellPlace PlaceOf(std::int64_t offset, bool straightRest) {
         return {0, false, 1};
     }
     if (offset < kTripletSixteenth) return {0, false, 0};
-    if (offset >= kStraightSixteenth && offset < 2 * kTripletSixteenth) return {1, false, 0};
+    if (offset >= kStraightSixteenth && offset < std::int64_t{2} * kTripletSixteenth)
+        return {1, false, 0};
     return {static_cast<int>(offset / kTripletSixteenth), true, 0};
 }
 

@@ -22,7 +22,7 @@ MidiTrack EmptyNotesTrack() {
 
 bool IsOneTrackFormat0(std::span<const std::uint8_t> image) {
     const std::optional<std::int32_t> offset = smf::HeaderOffset(image);
-    return offset && image.size() >= static_cast<std::size_t>(*offset + 12) &&
+    return offset && image.size() >= static_cast<std::size_t>(*offset) + 12 &&
            smf::ReadU16(image, *offset + 8) == 0 && smf::ReadU16(image, *offset + 10) == 1;
 }
 
@@ -215,7 +215,7 @@ std::optional<MidiTrack> MidiFormat1::FromFormat0Channel(const MidiFormat0& sour
     if (channel < 0 || channel >= 16) return std::nullopt;
     MidiFormat1 result(capacity);
     if (!result.Split(source, channel + 1, reporter)) return std::nullopt;
-    return std::move(result.tracks_[static_cast<std::size_t>(channel + 1)]);
+    return std::move(result.tracks_[static_cast<std::size_t>(channel) + 1]);
 }
 
 bool MidiFormat1::Split(const MidiFormat0& source, std::int32_t only, Reporter& reporter) {

@@ -388,11 +388,12 @@ bool MidiTrack::RepairOverlaps(bool insertOffs, Reporter& reporter) {
         return changed;
     }
     ToOnOff(reporter);
-    std::vector<std::uint8_t> sounding(16 * 256, 0);
+    std::vector<std::uint8_t> sounding(std::size_t{16} * 256, 0);
     std::unordered_map<std::int64_t, std::uint8_t> otherSounding;
     auto flag = [&](const MidiEvent& e) -> std::uint8_t& {
         if (e.channel >= 0 && e.channel < 16 && e.note >= 0 && e.note < 256) {
-            return sounding[static_cast<std::size_t>(e.channel * 256 + e.note)];
+            return sounding[static_cast<std::size_t>(e.channel) * 256 +
+                            static_cast<std::size_t>(e.note)];
         }
         return otherSounding[(static_cast<std::int64_t>(e.channel) << 32) ^
                              static_cast<std::uint32_t>(e.note)];

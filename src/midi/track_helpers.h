@@ -157,7 +157,7 @@ class NotePairing {
     bool Finish();
 
   private:
-    static constexpr std::size_t kFixedKeys = 16 * 256;
+    static constexpr std::size_t kFixedKeys = std::size_t{16} * 256;
     // Head and tail of the queue of open note-ons of a channel and note.
     std::int32_t* QueueOf(std::int32_t channel, std::int32_t note) {
         if (channel >= 0 && channel < 16 && note >= 0 && note < 256) {
