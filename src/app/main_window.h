@@ -27,6 +27,7 @@
 #include "notation/ui/fingering_chart.h"
 #include "notation/ui/fingering_legend.h"
 #include "notation/ui/score_view.h"
+#include "output/ui/output_dialog.h"
 #include "playback/playback_worker.h"
 #include "practice/accompaniment.h"
 #include "practice/practice_sequence.h"
@@ -265,6 +266,8 @@ class MainWindow : public QDialog {
     std::vector<PracticeSegment> playedSegments_;  // of the practice playback, else empty
     int tempoBeforePractice_ = kTempoInitial;
     QPointer<FingeringLegend> legend_;
+    OutputOptions outputOptions_ =
+        DefaultOutputOptions();  // the output dialog's, kept for the session
 };
 
 }  // namespace kotoriba

@@ -1,9 +1,11 @@
 // export: a song file or a MIDI file (imported as the import dialog's import
 // button does) drawn in a notation and saved as the save command saves it
-// (24-bit bitmap or PNG), or printed as the print command prints it into an
-// A4 PDF file, 32 measures a page, with --legend ending in the fingering
-// legend's page as the print command does while the legend is open. The score view needs Qt's
-// widgets; they run on the offscreen platform, so no display is needed.
+// (24-bit bitmap or PNG at --dpi, or an SVG of vectors), or printed as the
+// print command prints it into a PDF file of vectors and text (A4 or Letter
+// by the locale, --paper to choose), 32 measures a page below the title
+// block, with --legend ending in the fingering legend's page as the print
+// command does while the legend is open. The score view needs Qt's widgets;
+// they run on the offscreen platform, so no display is needed.
 
 #include <QApplication>
 #include <QJsonObject>
@@ -31,8 +33,8 @@ namespace kotoriba::tool {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kotoriba-tool export FILE OUT.(bmp|png|pdf) [--notation N] [--display reduced] "
-    "[--key K] [--legend]\n";
+    "usage: kotoriba-tool export FILE OUT.(bmp|png|svg|pdf) [--notation N] [--display reduced] "
+    "[--key K] [--dpi N] [--paper a4|letter] [--legend]\n";
 
 // A song file that cannot be read opens as 32 empty measures of 4/4 in C.
 constexpr int kOpenMeasures = 32;
@@ -41,7 +43,7 @@ constexpr int kOpenKey = 0;
 constexpr int kStartNotation = 1;  // 尺八(都山流), as the program starts
 constexpr int kKeyMin = -12, kKeyMax = 12;
 
-enum class OutputKind { Bitmap, Png, Pdf };
+enum class OutputKind { Bitmap, Png, Svg, Pdf };
 
 std::string LowerExtension(const std::filesystem::path& path) {
     std::string extension = path.extension().string();
@@ -55,6 +57,7 @@ std::optional<OutputKind> KindOf(const std::filesystem::path& path) {
     const std::string extension = LowerExtension(path);
     if (extension == ".bmp") return OutputKind::Bitmap;
     if (extension == ".png") return OutputKind::Png;
+    if (extension == ".svg") return OutputKind::Svg;
     if (extension == ".pdf") return OutputKind::Pdf;
     return std::nullopt;
 }
@@ -74,7 +77,9 @@ struct ExportOptions {
     int notation = kStartNotation;
     bool reduced = false;
     int key = 0;
-    bool legend = false;  // a last page with the fingering legend (PDF only)
+    bool legend = false;               // a last page with the fingering legend (PDF only)
+    std::optional<int> dpi;            // pictures (BMP, PNG) only
+    std::optional<PaperChoice> paper;  // PDF only
 };
 
 // Nothing, after a message, for arguments that do not fit the usage.
@@ -104,6 +109,21 @@ std::optional<ExportOptions> ParseOptions(int argc, char** argv) {
                 return std::nullopt;
             }
             options.reduced = value == "reduced";
+        } else if (arg == "--dpi" && hasValue) {
+            const auto value = ParseWhole(argv[++i], kMinPictureDpi, kMaxPictureDpi);
+            if (!value) {
+                std::fprintf(stderr, "kotoriba-tool: bad value for --dpi (%d..%d): %s\n",
+                             kMinPictureDpi, kMaxPictureDpi, argv[i]);
+                return std::nullopt;
+            }
+            options.dpi = *value;
+        } else if (arg == "--paper" && hasValue) {
+            const std::string_view value = argv[++i];
+            if (value != "a4" && value != "letter") {
+                std::fprintf(stderr, "kotoriba-tool: bad value for --paper: %s\n", argv[i]);
+                return std::nullopt;
+            }
+            options.paper = value == "letter" ? PaperChoice::Letter : PaperChoice::A4;
         } else if (arg == "--legend") {
             options.legend = true;
         } else if (!arg.starts_with("--") && !options.in) {
@@ -159,12 +179,17 @@ int RunExport(int argc, char** argv) {
     const std::filesystem::path out(options->out);
     const std::optional<OutputKind> kind = KindOf(out);
     if (!kind) {
-        std::fprintf(stderr, "kotoriba-tool: OUT must end in .bmp, .png or .pdf: %s\n",
+        std::fprintf(stderr, "kotoriba-tool: OUT must end in .bmp, .png, .svg or .pdf: %s\n",
                      options->out);
         return 2;
     }
-    if (options->legend && *kind != OutputKind::Pdf) {
-        std::fprintf(stderr, "kotoriba-tool: --legend needs a .pdf OUT: %s\n", options->out);
+    if ((options->legend || options->paper) && *kind != OutputKind::Pdf) {
+        std::fprintf(stderr, "kotoriba-tool: --legend and --paper need a .pdf OUT: %s\n",
+                     options->out);
+        return 2;
+    }
+    if (options->dpi && *kind != OutputKind::Bitmap && *kind != OutputKind::Png) {
+        std::fprintf(stderr, "kotoriba-tool: --dpi needs a .bmp or .png OUT: %s\n", options->out);
         return 2;
     }
     if (!CanOpen(options->in)) {
@@ -192,7 +217,7 @@ int RunExport(int argc, char** argv) {
     bool written = false;
     if (*kind == OutputKind::Pdf) {
         object["format"] = "pdf";
-        PrintPicture printer;
+        PrintPicture printer(options->paper.value_or(DefaultPaper()));
         printer.UsePdfFile(out);
         std::unique_ptr<FingeringLegend> legend;
         if (options->legend) {
@@ -205,14 +230,21 @@ int RunExport(int argc, char** argv) {
             written = result.complete;
             object["pages"] = result.pagesPrinted;
         }
+    } else if (*kind == OutputKind::Svg) {
+        object["format"] = "svg";
+        written = SaveScorePicture(score.View(), *song, page, out, PictureFormat::Svg) ==
+                  SaveResult::Saved;
     } else {
         const PictureFormat format =
             *kind == OutputKind::Png ? PictureFormat::Png : PictureFormat::Bitmap;
         object["format"] = format == PictureFormat::Png ? "png" : "bmp";
-        const OutputGrid grid = ExportGridFor(score.View(), *song);
-        object["width"] = grid.width;
-        object["height"] = grid.height;
-        written = SaveScorePicture(score.View(), *song, page, out, format) == SaveResult::Saved;
+        const int dpi = options->dpi.value_or(kScreenDpi);
+        const QSize size = ExportPictureSize(ExportGridFor(score.View(), *song), dpi);
+        object["width"] = size.width();
+        object["height"] = size.height();
+        object["dpi"] = dpi;
+        written =
+            SaveScorePicture(score.View(), *song, page, out, format, dpi) == SaveResult::Saved;
     }
     if (!written) std::fprintf(stderr, "kotoriba-tool: cannot write %s\n", options->out);
     object["written"] = written;

@@ -44,6 +44,13 @@ void ExportPicture::DrawQueued() {
     }
 }
 
+void ExportPicture::SetResolution(int dpi) {
+    if (image_.isNull() || dpi <= 0) return;
+    const int perMetre = static_cast<int>(dpi / 0.0254 + 0.5);
+    image_.setDotsPerMeterX(perMetre);
+    image_.setDotsPerMeterY(perMetre);
+}
+
 bool ExportPicture::SaveBmp(const std::filesystem::path& path) const {
     if (image_.isNull()) return false;
     const BitmapPixels pixels{reinterpret_cast<const std::uint32_t*>(image_.constBits()),

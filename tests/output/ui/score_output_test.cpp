@@ -109,19 +109,23 @@ TEST(ScoreOutputTest, AViewAtRatioTwoExportsTheSamePictureAsAtOne) {
     EXPECT_EQ(score.View().CellSurface(0).size(), QSize(2 * cell.Width(), 2 * cell.Height()));
 }
 
-// Page pixels of cell k of a printed page, at dpi, by the page rule.
+// Page pixels of cell k of a printed page, at dpi, by the page layout.
 struct PageCell {
     int left, top, right, bottom;
 };
-PageCell PrintedCell(const PrintPicture& printer, const OutputGrid& page, int k, int dpi) {
+PageCell PrintedCell(const PrintPicture& printer, const OutputGrid& page, int k, bool first,
+                     int dpi) {
     const PaperSettings paper = printer.Settings();
+    const PrintedPageLayout layout = LayOutPrintedPage(
+        paper.paperWidth / 10.0, paper.paperLength / 10.0, page.width, page.height, first);
     const PixelPoint place = PrintPlace(page, k);
-    const PrinterRect rect = PrinterRectOf(PlaceOnPaper(paper, page.width, page.height, kPrintFill),
-                                           place.x, place.y, page.cellWidth, page.cellHeight);
-    const double f = static_cast<double>(dpi) / paper.resolutionX;
+    const double f = dpi / 25.4;
+    const double left = (layout.score.left + place.x * layout.scale) * f;
+    const double top = (layout.score.top + place.y * layout.scale) * f;
     // A little inside, clear of the frame.
-    return {static_cast<int>(rect.left * f) + 2, static_cast<int>(rect.top * f) + 2,
-            static_cast<int>(rect.right * f) - 2, static_cast<int>(rect.bottom * f) - 2};
+    return {static_cast<int>(left) + 2, static_cast<int>(top) + 2,
+            static_cast<int>(left + page.cellWidth * layout.scale * f) - 2,
+            static_cast<int>(top + page.cellHeight * layout.scale * f) - 2};
 }
 
 TEST(ScoreOutputTest, ThirtyThreeMeasuresPrintTwoPagesOfOneDocument) {
@@ -148,10 +152,11 @@ TEST(ScoreOutputTest, ThirtyThreeMeasuresPrintTwoPagesOfOneDocument) {
         const OutputGrid page =
             PrintPageGrid(StyleOf(notation).layout, cell0.width(), cell0.height());
         for (int k = 0; k < kMeasuresPerPrintPage; ++k) {
-            const PageCell cell = PrintedCell(printer, page, k, kDpi);
+            const PageCell cell = PrintedCell(printer, page, k, true, kDpi);
+            const PageCell next = PrintedCell(printer, page, k, false, kDpi);
             // Measures 0..31 on the first page; the second holds measure 32 alone.
             EXPECT_LT(pages[0].Darkest(cell.left, cell.top, cell.right, cell.bottom), 100) << k;
-            const int second = pages[1].Darkest(cell.left, cell.top, cell.right, cell.bottom);
+            const int second = pages[1].Darkest(next.left, next.top, next.right, next.bottom);
             if (k == 0) {
                 EXPECT_LT(second, 100);
             } else {
