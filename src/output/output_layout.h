@@ -73,7 +73,7 @@ struct PrintedPageLayout {
 inline constexpr double kPageSideMarginMm = 15;
 inline constexpr double kPageTopMarginMm = 12;
 inline constexpr double kPageFooterMm = 12;
-inline constexpr double kPageHeadingMm = 30;
+inline constexpr double kPageHeadingMm = 22;
 
 // The layout of a page of paperWidth x paperHeight millimetres for a page
 // picture of pictureWidth x pictureHeight cell pixels; the picture is as

@@ -39,7 +39,9 @@ const Command kCommands[] = {
      "FILE.mid|FILE.midi|FILE.kar [--channel N] | FILE.musicxml|FILE.xml|FILE.mxl [--part N]",
      RunImport},
 #ifdef KOTORIBA_TOOL_EXPORT
-    {"export", "FILE OUT.(bmp|png|pdf) [--notation N] [--display reduced] [--key K] [--legend]",
+    {"export",
+     "FILE OUT.(bmp|png|svg|pdf) [--notation N] [--display reduced] [--key K] [--dpi N] "
+     "[--paper a4|letter] [--legend]",
      RunExport},
 #endif
     {"songs", "[--server URL] [--search WORD]", RunSongs},

@@ -171,6 +171,44 @@ std::unique_ptr<QApplication> MakeOffscreenApplication() {
     return std::make_unique<QApplication>(argc, argv);
 }
 
+// The print command's PDF into options.out; the pages go into object.
+bool WritePdf(const ExportOptions& options, const SongData& song, ScoreView& view,
+              QJsonObject& object) {
+    object["format"] = "pdf";
+    PrintPicture printer(options.paper.value_or(DefaultPaper()));
+    printer.UsePdfFile(options.out);
+    std::unique_ptr<FingeringLegend> legend;
+    if (options.legend) {
+        legend = std::make_unique<FingeringLegend>();
+        legend->SetSong(song, static_cast<Notation>(options.notation), options.key);
+    }
+    if (!printer.AcceptPrinter()) return false;
+    const PrintResult result =
+        PrintScorePages(view, song, {0, options.key, true}, printer, legend.get());
+    object["pages"] = result.pagesPrinted;
+    return result.complete;
+}
+
+// The save command's picture (BMP, PNG at options.dpi, or SVG) into options.out.
+bool WritePicture(const ExportOptions& options, OutputKind kind, const SongData& song,
+                  ScoreView& view, QJsonObject& object) {
+    const PageSettings page{0, options.key, true};
+    if (kind == OutputKind::Svg) {
+        object["format"] = "svg";
+        return SaveScorePicture(view, song, page, options.out, PictureFormat::Svg) ==
+               SaveResult::Saved;
+    }
+    const PictureFormat format =
+        kind == OutputKind::Png ? PictureFormat::Png : PictureFormat::Bitmap;
+    object["format"] = format == PictureFormat::Png ? "png" : "bmp";
+    const int dpi = options.dpi.value_or(kScreenDpi);
+    const QSize size = ExportPictureSize(ExportGridFor(view, song), dpi);
+    object["width"] = size.width();
+    object["height"] = size.height();
+    object["dpi"] = dpi;
+    return SaveScorePicture(view, song, page, options.out, format, dpi) == SaveResult::Saved;
+}
+
 }  // namespace
 
 int RunExport(int argc, char** argv) {
@@ -206,7 +244,6 @@ int RunExport(int argc, char** argv) {
     }
     OffscreenScore score(static_cast<Notation>(options->notation),
                          options->reduced ? kReducedScale : kStandardScale);
-    const PageSettings page{0, options->key, true};
 
     QJsonObject object;
     object["out"] = QString::fromStdString(out.string());
@@ -214,38 +251,9 @@ int RunExport(int argc, char** argv) {
     object["display"] = options->reduced ? "reduced" : "standard";
     object["key"] = options->key;
     object["measureCount"] = song->measureCount;
-    bool written = false;
-    if (*kind == OutputKind::Pdf) {
-        object["format"] = "pdf";
-        PrintPicture printer(options->paper.value_or(DefaultPaper()));
-        printer.UsePdfFile(out);
-        std::unique_ptr<FingeringLegend> legend;
-        if (options->legend) {
-            legend = std::make_unique<FingeringLegend>();
-            legend->SetSong(*song, static_cast<Notation>(options->notation), options->key);
-        }
-        if (printer.AcceptPrinter()) {
-            const PrintResult result =
-                PrintScorePages(score.View(), *song, page, printer, legend.get());
-            written = result.complete;
-            object["pages"] = result.pagesPrinted;
-        }
-    } else if (*kind == OutputKind::Svg) {
-        object["format"] = "svg";
-        written = SaveScorePicture(score.View(), *song, page, out, PictureFormat::Svg) ==
-                  SaveResult::Saved;
-    } else {
-        const PictureFormat format =
-            *kind == OutputKind::Png ? PictureFormat::Png : PictureFormat::Bitmap;
-        object["format"] = format == PictureFormat::Png ? "png" : "bmp";
-        const int dpi = options->dpi.value_or(kScreenDpi);
-        const QSize size = ExportPictureSize(ExportGridFor(score.View(), *song), dpi);
-        object["width"] = size.width();
-        object["height"] = size.height();
-        object["dpi"] = dpi;
-        written =
-            SaveScorePicture(score.View(), *song, page, out, format, dpi) == SaveResult::Saved;
-    }
+    const bool written = *kind == OutputKind::Pdf
+                             ? WritePdf(*options, *song, score.View(), object)
+                             : WritePicture(*options, *kind, *song, score.View(), object);
     if (!written) std::fprintf(stderr, "kotoriba-tool: cannot write %s\n", options->out);
     object["written"] = written;
     object["reports"] = reports.Lines();

@@ -646,7 +646,7 @@ bool CellLayout::FreePlace(const SignPlace& place, double size, QRectF* box) con
         double x, y;
     } starts[] = {
         {ink.right() + 2, ink.top() - 3},
-        {line.across + (strip - size) / 2, ink.center().y() - size / 2},
+        {line.across + std::max(1.0, std::floor((strip - size) / 2)), ink.center().y() - size / 2},
         {ink.left() - 2 - size, ink.top()},
     };
     const double reach = line.step * 2;

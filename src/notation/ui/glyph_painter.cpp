@@ -398,6 +398,10 @@ void AddKinkoRecipes(std::map<GlyphId, Recipe>& r) {
     for (auto& [id, sign] : signs) {
         r[id] = [sign = sign](ShapeBuilder& b) { b.Within(Squeeze(kKinkoSignLeft), sign); };
     }
+}
+
+// The Kinko rests: a circle with strokes below by the length; the length marks.
+void AddKinkoRestsAndMarks(std::map<GlyphId, Recipe>& r) {
     r[197] = [](ShapeBuilder& b) { RestCircle(b, 1, true); };
     r[227] = [](ShapeBuilder& b) { RestCircle(b, 1, false); };
     r[246] = [](ShapeBuilder& b) { RestCircle(b, 2, false); };
@@ -431,6 +435,7 @@ const std::map<GlyphId, GlyphShape>& Shapes() {
         std::map<GlyphId, Recipe> recipes;
         AddTozanRecipes(recipes);
         AddKinkoRecipes(recipes);
+        AddKinkoRestsAndMarks(recipes);
         AddNumeralRecipes(recipes);
         recipes[kGreySquareGlyph] = [](ShapeBuilder& b) {
             b.Square(QRectF(0, 0, kSize, kSize), QColor(196, 196, 196));

@@ -38,8 +38,9 @@ void ExportPicture::DrawQueued() {
     if (image_.isNull() || queue_.empty()) return;
     QPainter painter(&image_);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
+    // Pixel for pixel, whatever device pixel ratio the source was drawn at.
     for (const Entry& entry : queue_) {
-        painter.drawImage(QPoint(entry.x, entry.y), entry.source,
+        painter.drawImage(QRect(entry.x, entry.y, entry.width, entry.height), entry.source,
                           QRect(0, 0, entry.width, entry.height));
     }
 }

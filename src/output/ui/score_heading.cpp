@@ -67,8 +67,7 @@ void PaintHeading(QPainter& painter, const QRectF& area, const ScoreHeading& hea
     painter.setFont(HeadingFont("IPAPGothic", kLinePoints, pixelsPerMm));
     // The tempo at the left above the score, the credits at the right.
     painter.drawText(lineBox, Qt::AlignRight | Qt::AlignVCenter, CreditsLine(heading));
-    painter.drawText(lineBox.translated(0, line), Qt::AlignLeft | Qt::AlignVCenter,
-                     TempoLine(heading));
+    painter.drawText(lineBox, Qt::AlignLeft | Qt::AlignVCenter, TempoLine(heading));
     painter.restore();
 }
 

@@ -109,6 +109,52 @@ TEST(ScoreOutputTest, AViewAtRatioTwoExportsTheSamePictureAsAtOne) {
     EXPECT_EQ(score.View().CellSurface(0).size(), QSize(2 * cell.Width(), 2 * cell.Height()));
 }
 
+int Darkest(const QImage& image, const QRect& box) {
+    int darkest = 255;
+    const QRect part = box.intersected(image.rect());
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        for (int x = part.left(); x <= part.right(); ++x) {
+            darkest = std::min(darkest, qGray(image.pixel(x, y)));
+        }
+    }
+    return darkest;
+}
+
+// A picture at 192 dpi is twice the size, every sign drawn afresh at its
+// pixels: the ink where the 96 dpi picture has it, doubled, and edges as
+// thin as at 96 (not doubled pixels).
+TEST(ScoreOutputTest, APictureAtAResolutionIsDrawnAtItsPixels) {
+    OffscreenScore score(Notation::TozanShakuhachi);
+    const auto song = test::WholeNoteSong(9, 62);
+    ExportPicture standard, fine;
+    ASSERT_TRUE(DrawScorePicture(score.View(), *song, {0, 0, true}, standard));
+    ASSERT_TRUE(DrawScorePicture(score.View(), *song, {0, 0, true}, fine, 2 * kScreenDpi));
+    ASSERT_EQ(fine.Image().size(), 2 * standard.Image().size());
+    EXPECT_EQ(fine.Image().dotsPerMeterX(), qRound(192 / 0.0254));
+    int dark = 0, darkAtTwo = 0, grey = 0, greyAtTwo = 0;
+    for (int y = 0; y < standard.Image().height(); ++y) {
+        for (int x = 0; x < standard.Image().width(); ++x) {
+            const int g = qGray(standard.Image().pixel(x, y));
+            dark += g < 100;
+            grey += g >= 100 && g < 200;
+            if (g < 100) {
+                // Ink there too, give or take the pixel its edges snap to.
+                EXPECT_LT(Darkest(fine.Image(), QRect(2 * x - 1, 2 * y - 1, 4, 4)), 100) << x;
+            }
+        }
+    }
+    for (int y = 0; y < fine.Image().height(); ++y) {
+        for (int x = 0; x < fine.Image().width(); ++x) {
+            const int g = qGray(fine.Image().pixel(x, y));
+            darkAtTwo += g < 100;
+            greyAtTwo += g >= 100 && g < 200;
+        }
+    }
+    ASSERT_GT(dark, 100);
+    // Doubled pixels would keep the share of grey edge pixels; sharp ones halve it.
+    EXPECT_LT(static_cast<double>(greyAtTwo) / darkAtTwo, 0.75 * grey / dark);
+}
+
 // Page pixels of cell k of a printed page, at dpi, by the page layout.
 struct PageCell {
     int left, top, right, bottom;
