@@ -60,7 +60,7 @@ CellDrawing LayOutCell(const CellGeometry& geometry, const NotationMarks& marks,
                        const CellContent& content);
 
 // Colours of what a cell draws besides its black ink.
-inline constexpr QRgb kLyricColour = qRgb(0, 96, 0);
+inline constexpr QRgb kLyricColour = qRgb(0, 80, 0);
 inline constexpr QRgb kOctaveMarkColour = qRgb(160, 0, 0);
 inline constexpr QRgb kMeasureNumberColour = qRgb(64, 64, 128);
 inline constexpr QRgb kFrameColour = qRgb(127, 127, 127);

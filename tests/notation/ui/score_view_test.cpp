@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QWidget>
+#include <cmath>
 #include <memory>
 
 #include "controls/gui_test_app.h"
@@ -363,6 +364,43 @@ TEST_F(ScoreViewTest, LyricsInTheirBoxes) {
     }
     EXPECT_TRUE(green);
     EXPECT_FALSE(InkIn(image, QRect(30, 0, 98, 20)));
+}
+
+// WCAG's contrast of two colours, 1 to 21.
+double Contrast(QRgb a, QRgb b) {
+    const auto luminance = [](QRgb c) {
+        const auto channel = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Lyrics and measure numbers read on every ground a cell takes, and are
+// drawn in their full colour.
+TEST_F(ScoreViewTest, LyricsAndMeasureNumbersStandOutFromTheirGround) {
+    for (QRgb ground : {kCellNormalColour, kCellPlayingColour, kCellPrintColour}) {
+        EXPECT_GE(Contrast(kLyricColour, ground), 4.5) << std::hex << ground;
+        EXPECT_GE(Contrast(kMeasureNumberColour, ground), 4.5) << std::hex << ground;
+    }
+    Build(Notation::TozanShakuhachi);
+    view_.SetPage(0, 1);
+    view_.AddItem(0, 62, "\x82\xA0", 0, 4);  // あ
+    // As drawn, smoothed at ten pixels: the strokes' darkest pixels still do.
+    const QImage& image = Paint();
+    QRgb lyric = kCellNormalColour, number = kCellNormalColour;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < CellGeometry::kLyricStripWidth; ++x) {
+            const QRgb p = image.pixel(x, y);
+            QRgb& darkest = y < image.height() - CellGeometry::kNumberBand ? lyric : number;
+            if (qGray(p) < qGray(darkest)) darkest = p;
+        }
+    }
+    EXPECT_GE(Contrast(lyric, kCellNormalColour), 4.5);
+    EXPECT_GE(Contrast(number, kCellNormalColour), 4.5);
 }
 
 TEST_F(ScoreViewTest, FrameAndMidLine) {
