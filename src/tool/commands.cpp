@@ -4,6 +4,8 @@
 #include <iterator>
 #include <string_view>
 
+#include "tool/tool_help.h"
+
 namespace kotoriba::tool {
 
 // The subcommands, defined in the other files of this folder. A new one gets
@@ -49,7 +51,9 @@ const Command kCommands[] = {
 };
 
 void PrintUsage() {
-    std::fprintf(stderr, "usage: kotoriba-tool COMMAND [ARGS]\ncommands:\n");
+    std::fprintf(stderr,
+                 "usage: kotoriba-tool COMMAND [ARGS] (kotoriba-tool --help explains them)\n"
+                 "commands:\n");
     for (const Command& command : kCommands) {
         std::fprintf(stderr, "  %s %s\n", command.name, command.usage);
     }
@@ -67,6 +71,11 @@ std::span<const Command> Commands() { return kCommands; }
 int RunTool(int argc, char** argv) {
     if (argc >= 2) {
         const std::string_view name = argv[1];
+        if (name == "--help" || name == "-h" || name == "help") {
+            std::fputs(HelpText().c_str(), stdout);
+            return 0;
+        }
+        if (name == "--version") return RunVersion(argc - 2, argv + 2);
         for (const Command& command : kCommands) {
             if (name == command.name) return command.run(argc - 2, argv + 2);
         }

@@ -92,7 +92,7 @@ int ImportScore(const char* path, std::optional<int> part) {
     object["movedNotes"] = result.movedNotes;
     object["reports"] = reports.Lines();
     PrintJson(object);
-    return 0;
+    return song->measureCount > 0 ? 0 : 1;
 }
 
 // The channel imported, as the dialog's selected row would choose it (0-based);
@@ -118,7 +118,8 @@ int ImportMidi(const char* path, std::optional<int> channel) {
     object["units"] = static_cast<qint64>(result.units);
     object["reports"] = reports.Lines();
     PrintJson(object);
-    return 0;
+    // A file that is no MIDI file, or holds no melody, gives no song.
+    return song->measureCount > 0 ? 0 : 1;
 }
 
 }  // namespace

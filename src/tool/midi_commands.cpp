@@ -66,7 +66,8 @@ int RunMidiDump(int argc, char** argv) {
         return 2;
     }
     ReportCollector reports;
-    const bool readable = CanOpen(argv[0]);
+    // A file without a MIDI header is no MIDI file: nothing of it was read.
+    const bool readable = CanOpen(argv[0]) && HeaderFormat(argv[0]) >= 0;
     const MidiFormat0 sequence = MidiFormat0::Read(argv[0], kFileCapacity);
     QJsonArray events;
     std::int64_t tick = 0;
@@ -77,7 +78,7 @@ int RunMidiDump(int argc, char** argv) {
         }
     }
     PrintJson(QJsonObject{
-        {"format", readable ? HeaderFormat(argv[0]) : -1},
+        {"format", CanOpen(argv[0]) ? HeaderFormat(argv[0]) : -1},
         {"resolution", sequence.Resolution()},
         {"state", StateName(sequence.State())},
         {"events", events},
@@ -92,7 +93,7 @@ int RunMidiWrite(int argc, char** argv) {
         return 2;
     }
     ReportCollector reports;
-    const bool readable = CanOpen(argv[0]);
+    const bool readable = CanOpen(argv[0]) && HeaderFormat(argv[0]) >= 0;
     MidiFormat0 sequence = MidiFormat0::Read(argv[0], kFileCapacity);
     const bool written = readable && sequence.Write(argv[1]);
     PrintJson(QJsonObject{{"written", written}, {"reports", reports.Lines()}});

@@ -128,6 +128,7 @@ int RunPlayCommand(int argc, char** argv) {
     std::condition_variable endCame;
     bool ended = false;
     std::atomic<int> callbacks{0};
+    std::atomic<int> notesSent{0};
     std::atomic<std::int32_t> startTick{0};
     auto onEnd = [&] {
         std::lock_guard lock(mutex);
@@ -136,6 +137,8 @@ int RunPlayCommand(int argc, char** argv) {
     };
     auto onEvent = [&](std::int32_t, std::int32_t tick, MidiEvent* event) {
         if (!event && callbacks.load() == 0) startTick = tick;
+        if (event && (event->kind == EventKind::Note || event->kind == EventKind::NoteOn))
+            ++notesSent;
         ++callbacks;
     };
     // A practice sequence starts where it should: its count-in or its loop.
@@ -171,8 +174,14 @@ int RunPlayCommand(int argc, char** argv) {
     }
     object["reports"] = reports.Lines();
     PrintJson(object);
-    // A record or WAV that could not be written is a failed output.
-    return ReportsWriteFailure(object["reports"].toArray()) ? 1 : 0;
+    // No note sent (no device opened, no MIDI file or song in FILE), or a
+    // record or WAV that could not be written, is a playback that failed.
+    const QJsonArray lines = object["reports"].toArray();
+    if (notesSent.load() == 0 || ReportsNoSong(lines)) {
+        std::fprintf(stderr, "kotoriba-tool: nothing was played\n");
+        return 1;
+    }
+    return ReportsWriteFailure(lines) ? 1 : 0;
 }
 
 }  // namespace kotoriba::tool

@@ -63,7 +63,7 @@ int RunFit(int argc, char** argv) {
     object["message"] = QString::fromStdString(KeyFitMessage(fit));
     object["reports"] = reports.Lines();
     PrintJson(object);
-    return 0;
+    return ReportsNoSong(object["reports"].toArray()) ? 1 : 0;
 }
 
 }  // namespace kotoriba::tool

@@ -96,7 +96,7 @@ int RunSongDump(int argc, char** argv) {
     QJsonObject object = SongJson(*song);
     object["reports"] = reports.Lines();
     PrintJson(object);
-    return 0;
+    return ReportsNoSong(object["reports"].toArray()) ? 1 : 0;
 }
 
 int RunRender(int argc, char** argv) {
@@ -121,7 +121,7 @@ int RunRender(int argc, char** argv) {
     object["measureCount"] = song->measureCount;
     object["reports"] = reports.Lines();
     PrintJson(object);
-    return written ? 0 : 1;
+    return written && !ReportsNoSong(object["reports"].toArray()) ? 0 : 1;
 }
 
 }  // namespace kotoriba::tool
