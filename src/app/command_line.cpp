@@ -46,6 +46,48 @@ std::string UsageLine() {
            "[--reset-settings]";
 }
 
+std::string HelpText() {
+    return UsageLine() + R"(
+
+Shows a song file (.ksd), the melody of a MIDI file (.mid, .midi, .kar) or a
+MusicXML score (.musicxml, .xml, .mxl) as a score for the shakuhachi, the
+shinobue or the taishogoto, and plays it.
+
+  FILE                 the file to open at start; a MIDI file or a MusicXML
+                       score opens the import dialog first
+  --midi-out DEV       where the sound goes (KOTORIBA_MIDI_OUT); DEV is one of
+                         synth        the built-in synthesizer (the default)
+                         N            MIDI output port N (0 is the first port)
+                         wav:FILE     a WAV file, written when playback ends
+                         record:FILE  a text file, one MIDI message a line
+                         none         no sound at all
+                       without it, the output chosen in the sound settings
+  --soundfont PATH     the SoundFont the synthesizer plays with
+                       (KOTORIBA_SOUNDFONT); without it, the one chosen in the
+                       sound settings, else the one installed with the program
+  --server URL         the song server of the download list, http:// or
+                       https:// (KOTORIBA_SERVER; default )" +
+           std::string(kDefaultServer) + R"()
+  --notation N         the notation: 0 shakuhachi (Kinko), 1 shakuhachi (Tozan),
+                       2 shinobue, 3 taishogoto (standard), 4 taishogoto (new)
+  --display reduced    the reduced display size (--display standard: the
+                       standard one)
+  --key K              the key shift in semitones, -12 to 12
+  --page P             the page shown, 0 for the first (a page is 64 measures)
+  --screenshot OUT.png save a picture of the window after start (and after
+                       opening FILE) as a PNG and quit; needs no display
+  --reset-settings     forget the kept choices (notation, display, lyrics,
+                       tempo, key, sound) and start from the defaults
+  --version            print the version and quit
+  -h, --help           print this help and quit
+
+The choices are kept in ~/.config/kotoriba/kotoriba.conf; the songs saved from
+the song server go to ~/.local/share/kotoriba/Archive.
+)";
+}
+
+std::string VersionText() { return "kotoriba " KOTORIBA_VERSION; }
+
 CommandLineResult ParseCommandLine(std::span<const std::string> args,
                                    const EnvironmentLookup& environment) {
     CommandLineResult result;
@@ -70,6 +112,10 @@ CommandLineResult ParseCommandLine(std::span<const std::string> args,
         }
         if (arg == "--help" || arg == "-h") {
             result.status = CommandLineResult::Status::Help;
+            return result;
+        }
+        if (arg == "--version") {
+            result.status = CommandLineResult::Status::Version;
             return result;
         }
         // "--name value" or "--name=value"; a value may start with '-' (--key -3).

@@ -25,7 +25,7 @@ struct CommandLine {
 };
 
 struct CommandLineResult {
-    enum class Status { Run, Help, Error };
+    enum class Status { Run, Help, Version, Error };
     Status status = Status::Run;
     CommandLine options;
     std::string message;  // for Error: what was wrong
@@ -41,5 +41,9 @@ CommandLineResult ParseCommandLine(std::span<const std::string> args,
 
 // "usage: kotoriba [FILE] [--screenshot OUT.png] ..."
 std::string UsageLine();
+// What --help prints: the usage line, then every option and what its value means.
+std::string HelpText();
+// What --version prints: "kotoriba 1.0.0".
+std::string VersionText();
 
 }  // namespace kotoriba

@@ -19,7 +19,11 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const CommandLineResult parsed = ParseCommandLine(args);
     if (parsed.status == CommandLineResult::Status::Help) {
-        std::printf("%s\n", UsageLine().c_str());
+        std::printf("%s", HelpText().c_str());
+        return 0;
+    }
+    if (parsed.status == CommandLineResult::Status::Version) {
+        std::printf("%s\n", VersionText().c_str());
         return 0;
     }
     if (parsed.status == CommandLineResult::Status::Error) {

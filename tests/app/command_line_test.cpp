@@ -83,8 +83,25 @@ TEST(CommandLineTest, BadInputIsAnError) {
     }
     EXPECT_EQ(Parse({}, {{"KOTORIBA_SERVER", "ftp://x"}}).status, Status::Error);
     EXPECT_EQ(Parse({"--help"}).status, Status::Help);
+    EXPECT_EQ(Parse({"song.ksd", "--version"}).status, Status::Version);
     EXPECT_EQ(Parse({"--", "--odd-name.ksd"}).options.file, "--odd-name.ksd");
     EXPECT_TRUE(UsageLine().starts_with("usage: kotoriba [FILE]"));
+}
+
+// --help names every option the parser takes and says what each value means.
+TEST(CommandLineTest, HelpExplainsEveryOptionAndValue) {
+    const std::string help = HelpText();
+    EXPECT_TRUE(help.starts_with(UsageLine()));
+    for (const char* words :
+         {"--screenshot", "--midi-out DEV", "--soundfont PATH", "--server URL", "--notation N",
+          "--display reduced", "--page P", "--key K", "--reset-settings", "--version", "--help",
+          // DEV and N
+          "synth", "wav:FILE", "record:FILE", "none", "MIDI output port N", "0 shakuhachi (Kinko)",
+          "4 taishogoto (new)", "KOTORIBA_MIDI_OUT", "KOTORIBA_SOUNDFONT", "KOTORIBA_SERVER",
+          kDefaultServer}) {
+        EXPECT_NE(help.find(words), std::string::npos) << words;
+    }
+    EXPECT_EQ(VersionText(), "kotoriba 1.0.0");
 }
 
 }  // namespace
