@@ -222,7 +222,8 @@ void MainWindow::SetUpWindow() {
     chartPlace_ = {};
 
     CreateCharts();
-    dataFolder_ = FindOrCreateDataFolder(QStringLiteral("ktb"));
+    // Made when the first playback writes into it.
+    dataFolder_ = UserDataFolder();
     ConnectControls();
     CreateKeyboardAccess();
     CreatePracticeControls();
@@ -499,9 +500,10 @@ bool MainWindow::ImportMidiFile(const QString& path, QString& fileMessage) {
 }
 
 void MainWindow::ChooseAndOpenFile() {
-    // Without an Archive folder the dialog starts in the start folder (given a
-    // missing folder, the dialog would offer its name as the file to open).
+    // The start folder's Archive, else the user's own, else the start folder
+    // (given a missing folder, the dialog would offer its name as the file to open).
     QString folder = ArchiveFolder();
+    if (!QFileInfo(folder).isDir()) folder = UserArchiveFolder();
     if (!QFileInfo(folder).isDir()) folder = startFolder_;
     QFileDialog dialog(this, QString(), folder, QString::fromUtf8(kOpenFilter));
     dialog.setFileMode(QFileDialog::ExistingFile);

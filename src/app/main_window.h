@@ -129,6 +129,7 @@ class MainWindow : public QDialog {
 
     const CommandLine& Options() const { return options_; }
     const QString& StartFolder() const { return startFolder_; }
+    // The user's data folder (data_folder.h); made by the first playback.
     const QString& DataFolder() const { return dataFolder_; }
     int KeyShift() const { return keyShift_; }
     int FirstMeasure() const { return firstMeasure_; }

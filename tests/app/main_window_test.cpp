@@ -790,7 +790,7 @@ TEST_F(MainWindowTest, TypedTempoAndKeyStayInTheirRanges) {
     tempoEdit->selectAll();
     QTest::keyClicks(tempoEdit, "400");
     ASSERT_TRUE(
-        w.RenderPlayFile(std::filesystem::path(w.DataFolder().toStdString()) / "tempo.mid"));
+        w.RenderPlayFile(std::filesystem::path(dataHome_.filePath("tempo.mid").toStdString())));
     EXPECT_EQ(testing::TempoSpin(w).value(), 340);
 }
 

@@ -34,16 +34,18 @@ QString RowText(const LibraryRow& row) {
 }
 
 std::optional<std::filesystem::path> LibraryDialog::Run(QWidget* parent,
-                                                        const std::filesystem::path& startFolder) {
-    LibraryDialog dialog(startFolder, parent);
+                                                        const std::filesystem::path& startFolder,
+                                                        const std::filesystem::path& userArchive) {
+    LibraryDialog dialog(startFolder, userArchive, parent);
     dialog.exec();
     return dialog.ChosenPath();
 }
 
 LibraryDialog* LibraryDialog::Instance() { return g_libraryDialog; }
 
-LibraryDialog::LibraryDialog(std::filesystem::path startFolder, QWidget* parent)
-    : QDialog(parent), startFolder_(std::move(startFolder)), library_(startFolder_) {
+LibraryDialog::LibraryDialog(std::filesystem::path startFolder,
+                             const std::filesystem::path& userArchive, QWidget* parent)
+    : QDialog(parent), startFolder_(std::move(startFolder)), library_(startFolder_, userArchive) {
     ApplyDialogLook(*this, QStringLiteral("書庫"), kDialogWidthUnits, kDialogHeightUnits);
     g_libraryDialog = this;
 
@@ -131,8 +133,8 @@ void LibraryDialog::Choose() {
     const QList<QListWidgetItem*> selected = list_->selectedItems();
     chosenPath_.reset();
     if (!selected.empty()) {
-        const std::string name = RowName(list_->row(selected.front()));
-        if (!name.empty()) chosenPath_ = library_.PathOf(name);
+        const int row = list_->row(selected.front());
+        if (row >= 0 && row < RowCount()) chosenPath_ = rows_[static_cast<std::size_t>(row)].path;
     }
     accept();
 }

@@ -1,9 +1,10 @@
 #pragma once
-// LibraryDialog: the songs of the Archive folder listed by title. The user
+// LibraryDialog: the songs of the Archive folders (the start folder's and
+// the user's own) listed by title. The user
 // opens one ("　 読　込" or a double click), narrows the list by a word of the
 // title or the composer ("　 検　索") or lists every song again ("　 全表示").
 //
-//     if (auto path = LibraryDialog::Run(this, startFolder)) OpenSongPath(*path);
+//     if (auto path = LibraryDialog::Run(this, startFolder, userArchive)) OpenSongPath(*path);
 //
 // The folder is listed once, when the dialog opens; every fill reads the songs'
 // titles anew. The list of every song stops at 2000 rows with a message.
@@ -46,13 +47,16 @@ class LibraryDialog : public QDialog {
     Q_OBJECT
 
   public:
-    // Runs the dialog modally over parent for the Archive folder of startFolder:
-    // the chosen song's path, or nothing (cancel, Escape, the close box, or
-    // "　 読　込" with no row selected).
+    // Runs the dialog modally over parent for the Archive folder of startFolder
+    // and userArchive (empty for none): the chosen song's path, or nothing
+    // (cancel, Escape, the close box, or "　 読　込" with no row selected).
     static std::optional<std::filesystem::path> Run(QWidget* parent,
-                                                    const std::filesystem::path& startFolder);
+                                                    const std::filesystem::path& startFolder,
+                                                    const std::filesystem::path& userArchive = {});
 
-    explicit LibraryDialog(std::filesystem::path startFolder, QWidget* parent = nullptr);
+    explicit LibraryDialog(std::filesystem::path startFolder,
+                           const std::filesystem::path& userArchive = {},
+                           QWidget* parent = nullptr);
     ~LibraryDialog() override;
 
     // The library dialog in use (the button handlers reach it here); null when none.
@@ -69,7 +73,7 @@ class LibraryDialog : public QDialog {
     void FillWithMatches(std::string_view word);
 
     const std::optional<std::filesystem::path>& ChosenPath() const { return chosenPath_; }
-    // The file name of row (relative to the archive folder); empty for no such row.
+    // The file name of row (relative to its archive folder); empty for no such row.
     std::string RowName(int row) const;
     int RowCount() const { return static_cast<int>(rows_.size()); }
 
