@@ -20,7 +20,7 @@
 
 #include "app/about_dialog.h"
 #include "app/data_folder.h"
-#include "app/help_file.h"
+#include "app/help_window.h"
 #include "app/main_buttons.h"
 #include "controls/dialog_units.h"
 #include "controls/notice_line.h"
@@ -537,7 +537,7 @@ void MainWindow::OnButtonPressed(int index) {
             QTimer::singleShot(kQuitDelayMs, this, [this] { done(QDialog::Accepted); });
             break;
         case MainButton::Help:
-            OpenHelp(startFolder_);
+            ShowHelp();
             break;
         case MainButton::Open:
             ChooseAndOpenFile();
@@ -558,6 +558,15 @@ void MainWindow::OnButtonPressed(int index) {
 }
 
 void MainWindow::ShowAboutBox() { AboutDialog::Run(this); }
+
+HelpWindow* MainWindow::Help() const { return help_; }
+
+void MainWindow::ShowHelp() {
+    if (!help_) help_ = new HelpWindow(this);
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+}
 
 void MainWindow::paintEvent(QPaintEvent* event) {
     QPainter painter(this);

@@ -41,6 +41,7 @@ class QSpinBox;
 
 namespace kotoriba {
 
+class HelpWindow;
 class PrintPicture;
 
 inline constexpr int kCellCount = kScoreCellCount;
@@ -95,13 +96,16 @@ class MainWindow : public QDialog {
     void OnButtonPressed(int index);
     // The about box, offered by the window's context menu.
     void ShowAboutBox();
+    // The help button: the help window, opened once and brought to the front.
+    void ShowHelp();
+    HelpWindow* Help() const;
     // The library button: after a moment, the library dialog; its song is opened.
     void OpenLibrary();
 
     // Opens a song file, or imports a MIDI file (extension "mid" in any case),
     // and shows its first page with its caption and tempo.
     void OpenSongPath(const QString& path);
-    // The folder the open dialog starts in.
+    // The start folder's Archive: the open dialog starts there when it exists.
     QString ArchiveFolder() const;
     // The page scroll bar's handler; position is the thumb's for ThumbPosition.
     void OnHScroll(ScrollCode code, int position);
@@ -266,6 +270,7 @@ class MainWindow : public QDialog {
     std::vector<PracticeSegment> playedSegments_;  // of the practice playback, else empty
     int tempoBeforePractice_ = kTempoInitial;
     QPointer<FingeringLegend> legend_;
+    QPointer<HelpWindow> help_;
 };
 
 }  // namespace kotoriba
