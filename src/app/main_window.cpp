@@ -22,6 +22,7 @@
 #include "app/data_folder.h"
 #include "app/help_window.h"
 #include "app/main_buttons.h"
+#include "app/sound_settings_dialog.h"
 #include "controls/dialog_units.h"
 #include "controls/notice_line.h"
 #include "import/import_pipeline.h"
@@ -40,8 +41,9 @@ namespace kotoriba {
 namespace {
 
 // The about item: desktops rarely let a program add to the window menu, so
-// the window's context menu offers it.
+// the window's context menu offers it, and the sound settings above it.
 const char* const kAboutItemText = "Kotoriba のﾊﾞｰｼﾞｮﾝ情報(&A)...";
+const char* const kSoundSettingsItemText = "音の設定(&S)...";
 
 // The caption until a song is opened.
 const char* const kMainCaption = "尺八・篠笛楽譜ソフト";
@@ -559,6 +561,8 @@ void MainWindow::OnButtonPressed(int index) {
 
 void MainWindow::ShowAboutBox() { AboutDialog::Run(this); }
 
+void MainWindow::ShowSoundSettings() { EditSoundSettings(this, options_); }
+
 HelpWindow* MainWindow::Help() const { return help_; }
 
 void MainWindow::ShowHelp() {
@@ -579,8 +583,11 @@ void MainWindow::paintEvent(QPaintEvent* event) {
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
+    QAction* sound = menu.addAction(QString::fromUtf8(kSoundSettingsItemText));
     QAction* about = menu.addAction(QString::fromUtf8(kAboutItemText));
-    if (menu.exec(event->globalPos()) == about) ShowAboutBox();
+    QAction* chosen = menu.exec(event->globalPos());
+    if (chosen == sound) ShowSoundSettings();
+    if (chosen == about) ShowAboutBox();
 }
 
 // Stops what runs, then frees in this order: the score view (cell surfaces

@@ -94,8 +94,9 @@ class MainWindow : public QDialog {
 
     // The seven buttons' press handler: index is the button's row (MainButton).
     void OnButtonPressed(int index);
-    // The about box, offered by the window's context menu.
+    // The about box and the sound settings, offered by the window's context menu.
     void ShowAboutBox();
+    void ShowSoundSettings();
     // The help button: the help window, opened once and brought to the front.
     void ShowHelp();
     HelpWindow* Help() const;
