@@ -11,7 +11,7 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho
   googletest libgtest-dev libgmock-dev libbenchmark-dev libsmf-dev
   nginx-light poppler-utils xvfb xauth
-  dpkg-dev fakeroot file desktop-file-utils shared-mime-info
+  dpkg-dev fakeroot file desktop-file-utils shared-mime-info lintian appstream man-db groff-base
 )
 
 missing=()
