@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -104,20 +105,22 @@ TEST_F(MidiControlTest, ASoundFontThatCannotBeLoadedIsNamedWithItsPath) {
         FormatErrorLine(ErrorModule::MidiControl, 0x07000005) + " [" + missing + "]";
     const std::string unused =
         (std::filesystem::temp_directory_path() / "kotoriba-unused.wav").string();
+    // Each output is made in its turn: two SoundFont loads at once would race
+    // inside FluidSynth's (uninstrumented) glib under ThreadSanitizer.
     struct Case {
         const char* name;
-        std::shared_ptr<MidiOutput> output;
+        std::function<std::shared_ptr<MidiOutput>()> make;
         bool opens;  // on the fallback device
     };
     const Case cases[] = {
         {"the synthesizer with a port",
-         MakeSynthOutput(missing, std::make_unique<FakeMidiOutput>(1)), true},
-        {"a WAV file", MakeWavOutput(unused, missing), false},
+         [&] { return MakeSynthOutput(missing, std::make_unique<FakeMidiOutput>(1)); }, true},
+        {"a WAV file", [&] { return MakeWavOutput(unused, missing); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         errors_.Clear();
-        MidiControl control(c.output, Reporter(errors_));
+        MidiControl control(c.make(), Reporter(errors_));
         control.Open(kMidiMapper);
         EXPECT_EQ(control.IsOpen(), c.opens);
         EXPECT_EQ(errors_.Lines(), std::vector<std::string>{named});
