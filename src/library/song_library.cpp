@@ -2,14 +2,9 @@
 
 #include <algorithm>
 
+#include "library/search_word.h"
+
 namespace kotoriba {
-namespace {
-
-bool Holds(std::string_view text, std::string_view word) {
-    return text.find(word) != std::string_view::npos;
-}
-
-}  // namespace
 
 std::filesystem::path ArchiveFolderOf(const std::filesystem::path& startFolder) {
     return startFolder / kArchiveFolderName;
@@ -55,13 +50,16 @@ LibraryRows SongLibrary::AllSongs() const {
 }
 
 LibraryRows SongLibrary::Matching(std::string_view word) const {
+    const SearchWord search(word);
     LibraryRows result;
     const std::size_t count = std::min(entries_.size(), static_cast<std::size_t>(kMaxLibraryRows));
     for (std::size_t i = 0; i < count; ++i) {
         LibraryRow row = RowOf(entries_[i]);
         const std::optional<SongSummary>& summary = row.summary;
-        if (!summary || !(Holds(summary->title, word) || Holds(summary->composer, word))) continue;
-        result.rows.push_back(std::move(row));
+        const bool found = (summary && (search.FoundInCp932(summary->title) ||
+                                        search.FoundInCp932(summary->composer))) ||
+                           search.FoundInUtf8(WithoutExtension(row.fileName));
+        if (found) result.rows.push_back(std::move(row));
     }
     return result;
 }

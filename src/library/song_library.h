@@ -1,8 +1,8 @@
 #pragma once
 // The song library: the song files (extension "ksd") in the folder "Archive"
 // of the start folder and in the user's own Archive, listed once, and the
-// rows the library dialog shows for them: every song, or the songs whose
-// title or composer holds a word.
+// rows the library dialog shows for them: every song, or the songs a search
+// word finds.
 
 #include <filesystem>
 #include <optional>
@@ -50,8 +50,9 @@ class SongLibrary {
 
     // Every song in listing order, the first kMaxLibraryRows; Reached when there are more.
     LibraryRows AllSongs() const;
-    // The songs among the first kMaxLibraryRows whose title or composer holds word:
-    // CP932 bytes, case-sensitive, byte by byte (a word with a space is one word).
+    // The songs among the first kMaxLibraryRows in whose title, composer or file
+    // name (without ".ksd") word, as typed in UTF-8, is found (see SearchWord; a
+    // word with a space is one word). A file that cannot be read is found by its name.
     LibraryRows Matching(std::string_view word) const;
 
     // The start folder's archive folder.

@@ -31,7 +31,7 @@ int RunLibrary(int argc, char** argv) {
         if (std::strcmp(argv[i], "--start") == 0 && hasValue) {
             start = argv[++i];
         } else if (std::strcmp(argv[i], "--search") == 0 && hasValue) {
-            word = ToCp932(QString::fromUtf8(argv[++i]));
+            word = argv[++i];  // as typed, UTF-8
         } else {
             std::fputs(kUsage, stderr);
             return 2;

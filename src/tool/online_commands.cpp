@@ -57,7 +57,7 @@ int RunSongs(int argc, char** argv) {
         if (arg == "--server" && i + 1 < argc) {
             server = argv[++i];
         } else if (arg == "--search" && i + 1 < argc) {
-            word = ToCp932(QString::fromUtf8(argv[++i]));
+            word = argv[++i];  // as typed, UTF-8
         } else {
             std::fprintf(stderr, "usage: kotoriba-tool songs [--server URL] [--search WORD]\n");
             return 2;

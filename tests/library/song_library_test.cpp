@@ -100,19 +100,24 @@ TEST_F(SongLibraryTest, ListsTheUsersArchiveWithTheStartFolders) {
     EXPECT_EQ(SongLibrary(start_, user.Path("missing")).AllSongs().rows.size(), 5u);
 }
 
-TEST_F(SongLibraryTest, MatchesTitlesAndComposersByteWise) {
+TEST_F(SongLibraryTest, FindsTheWordInTitlesComposersAndFileNames) {
     struct Case {
         const char* name;
-        std::string word;
+        const char* word;  // as typed (UTF-8)
         Names files;
     };
     const Case kCases[] = {
-        {"a title", kSakura, {"Sakura.ksd", "sakura2.ksd"}},
-        {"a composer only", kTaki, {"kojo.ksd"}},
+        {"a title", "さくら", {"Sakura.ksd", "sakura2.ksd"}},
+        {"a title in katakana", "サクラ", {"Sakura.ksd", "sakura2.ksd"}},
+        {"a composer only", "滝廉太郎", {"kojo.ksd"}},
         {"a word with a space is one word", "n Y", {"sakura2.ksd"}},
         {"the parts of that word are not searched alone", "Anon Moon", {}},
-        {"case counts", "blue", {}},
-        {"part of a double-byte character", "\x8c\x8e", {"kojo.ksd"}},
+        {"case does not count", "blue", {"blue.ksd"}},
+        {"a file name, the title being in kanji", "koujou", {"kojo.ksd"}},
+        {"a file that cannot be read, by its name", "broken", {"broken.ksd"}},
+        {"not the extension", "ksd", {}},
+        // 荒 is 0x8D 0x72: its trail byte is no 'r'.
+        {"a trail byte is no letter", "r", {"blue.ksd", "broken.ksd", "Sakura.ksd", "sakura2.ksd"}},
     };
     const SongLibrary library(start_);
     for (const Case& c : kCases) {

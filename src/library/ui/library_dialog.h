@@ -69,7 +69,7 @@ class LibraryDialog : public QDialog {
 
     // Every song; the message when the list stops at kMaxLibraryRows.
     void FillWithAllSongs();
-    // The songs whose title or composer holds word (CP932 bytes).
+    // The songs in whose title, composer or file name word (UTF-8, as typed) is found.
     void FillWithMatches(std::string_view word);
 
     const std::optional<std::filesystem::path>& ChosenPath() const { return chosenPath_; }

@@ -6,7 +6,6 @@
 #include <QPainter>
 
 #include "controls/dialog_look.h"
-#include "song/cp932.h"
 #include "song/ui/cp932_text.h"
 
 namespace kotoriba {
@@ -70,7 +69,18 @@ void SearchDialog::accept() {
 }
 
 void SearchDialog::TakeWord() {
-    word_ = std::string(Cp932Prefix(ToCp932(field_->text()), kMaxSearchWordBytes));
+    // The characters kept are those whose CP932 bytes fit the buffer; a
+    // character CP932 lacks (ō) takes two bytes there and stays as typed.
+    const QString text = field_->text();
+    qsizetype kept = 0;
+    std::size_t bytes = 0;
+    while (kept < text.size()) {
+        const qsizetype length = text.at(kept).isHighSurrogate() ? 2 : 1;
+        bytes += ToCp932(text.mid(kept, length)).size();
+        if (bytes > static_cast<std::size_t>(kMaxSearchWordBytes)) break;
+        kept += length;
+    }
+    word_ = text.left(kept).toStdString();
 }
 
 void SearchDialog::paintEvent(QPaintEvent* event) {

@@ -13,14 +13,13 @@
 #include "controls/dialog_look.h"
 #include "controls/gui_test_app.h"
 #include "library/ui/library_dialog.h"
-#include "song/ui/cp932_text.h"
 
 namespace kotoriba {
 namespace {
 
 using testing::NearColour;
 
-std::string Cp932(const QString& text) { return ToCp932(text); }
+std::string Utf8(const QString& text) { return text.toStdString(); }
 
 // Runs the dialog, types text and ends it with finish.
 std::string RunWith(const QString& text, std::function<void(SearchDialog&)> finish) {
@@ -48,13 +47,16 @@ TEST(SearchDialogTest, GivesTheTypedWordOnlyWhenEntered) {
         std::string word;
     };
     const Case kCases[] = {
-        {"Enter", QStringLiteral("荒城"), enterKey, Cp932(QStringLiteral("荒城"))},
+        {"Enter", QStringLiteral("荒城"), enterKey, "荒城"},
+        {"a letter CP932 lacks", QStringLiteral("kōjō"), enterKey, "kōjō"},
         {"the button, spaces kept", QStringLiteral(" a b "), button, " a b "},
         {"an empty field", QString(), button, ""},
         {"Escape with text", QStringLiteral("abc"), escape, ""},
         {"the close box with text", QStringLiteral("abc"), closeBox, ""},
         // 255 double-byte characters: cut to whole ones within 255 bytes.
-        {"a long word", kana, enterKey, Cp932(kana.left(127))},
+        {"a long word", kana, enterKey, Utf8(kana.left(127))},
+        {"a long word of one-byte characters", QString(300, QChar(u'a')), enterKey,
+         std::string(kMaxSearchWordBytes, 'a')},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
