@@ -43,7 +43,7 @@ std::optional<std::string> ProcessEnvironment(const char* name) {
 std::string UsageLine() {
     return "usage: kotoriba [FILE] [--screenshot OUT.png] [--midi-out DEV] [--soundfont PATH] "
            "[--server URL] [--notation N] [--display reduced] [--page P] [--key K] "
-           "[--reset-settings]";
+           "[--reset-settings] [--language ja|en]";
 }
 
 std::string HelpText() {
@@ -126,8 +126,9 @@ CommandLineResult ParseCommandLine(std::span<const std::string> args,
             value = arg.substr(equals + 1);
             hasValue = true;
         }
-        const std::string_view known[] = {"--screenshot", "--midi-out", "--soundfont", "--server",
-                                          "--notation",   "--display",  "--page",      "--key"};
+        const std::string_view known[] = {"--screenshot", "--midi-out", "--soundfont",
+                                          "--server",     "--notation", "--display",
+                                          "--page",       "--key",      "--language"};
         bool isKnown = false;
         for (std::string_view k : known) isKnown = isKnown || name == k;
         if (!isKnown) return Failure("unknown option " + name);
@@ -163,6 +164,9 @@ CommandLineResult ParseCommandLine(std::span<const std::string> args,
         } else if (name == "--key") {
             options.key = ParseInt(value, -12, 12);
             if (!options.key) return Failure("--key takes a number from -12 to 12");
+        } else if (name == "--language") {
+            options.language = LanguageNamed(value);
+            if (!options.language) return Failure("--language takes ja or en");
         }
     }
 

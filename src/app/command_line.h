@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+#include "language/language.h"
+
 namespace kotoriba {
 
 inline constexpr const char* kDefaultServer = "http://127.0.0.1:8642";
@@ -22,6 +24,7 @@ struct CommandLine {
     std::optional<int> page;              // scroll-bar position, 0 for the first page
     std::optional<int> key;               // -12..12
     bool resetSettings = false;           // --reset-settings: forget the kept choices
+    std::optional<Language> language;     // --language ja|en, this run only
 };
 
 struct CommandLineResult {

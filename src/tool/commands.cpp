@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "tool/tool_help.h"
+#include "tool/tool_text.h"
 
 namespace kotoriba::tool {
 
@@ -50,10 +51,10 @@ const Command kCommands[] = {
     {"fit", "FILE [--notation N]", RunFit},
 };
 
-void PrintUsage() {
-    std::fprintf(stderr,
-                 "usage: kotoriba-tool COMMAND [ARGS] (kotoriba-tool --help explains them)\n"
-                 "commands:\n");
+void PrintCommands() {
+    PrintUsage("usage: kotoriba-tool COMMAND [ARGS] ");
+    PrintLine(ToolText("kotoriba-tool", "(説明は kotoriba-tool --help にあります)"));
+    PrintLine(ToolText("kotoriba-tool", "コマンド:"));
     for (const Command& command : kCommands) {
         std::fprintf(stderr, "  %s %s\n", command.name, command.usage);
     }
@@ -80,7 +81,7 @@ int RunTool(int argc, char** argv) {
             if (name == command.name) return command.run(argc - 2, argv + 2);
         }
     }
-    PrintUsage();
+    PrintCommands();
     return 2;
 }
 

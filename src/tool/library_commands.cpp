@@ -15,6 +15,7 @@
 #include "library/song_library.h"
 #include "song/ui/cp932_text.h"
 #include "tool/tool_output.h"
+#include "tool/tool_text.h"
 
 namespace kotoriba::tool {
 namespace {
@@ -33,7 +34,7 @@ int RunLibrary(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--search") == 0 && hasValue) {
             word = argv[++i];  // as typed, UTF-8
         } else {
-            std::fputs(kUsage, stderr);
+            PrintUsage(kUsage);
             return 2;
         }
     }

@@ -13,6 +13,7 @@
 #include "midi/smf_image.h"
 #include "platform/file_access.h"
 #include "tool/tool_output.h"
+#include "tool/tool_text.h"
 
 namespace kotoriba::tool {
 namespace {
@@ -62,7 +63,7 @@ QJsonObject EventJson(const MidiEvent& e, std::int64_t tick) {
 
 int RunMidiDump(int argc, char** argv) {
     if (argc != 1) {
-        std::fprintf(stderr, "usage: kotoriba-tool midi-dump FILE\n");
+        PrintUsage("usage: kotoriba-tool midi-dump FILE\n");
         return 2;
     }
     ReportCollector reports;
@@ -89,7 +90,7 @@ int RunMidiDump(int argc, char** argv) {
 
 int RunMidiWrite(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: kotoriba-tool midi-write IN OUT\n");
+        PrintUsage("usage: kotoriba-tool midi-write IN OUT\n");
         return 2;
     }
     ReportCollector reports;

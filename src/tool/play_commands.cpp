@@ -28,6 +28,7 @@
 #include "song/song_render.h"
 #include "tool/command_arguments.h"
 #include "tool/tool_output.h"
+#include "tool/tool_text.h"
 
 namespace kotoriba::tool {
 namespace {
@@ -98,11 +99,13 @@ int RunPlayCommand(int argc, char** argv) {
     const MidiOutputSetting& setting = arguments->setting;
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) {
-        std::fprintf(stderr, "kotoriba-tool: cannot open %s\n", file.c_str());
+        PrintError(
+            ToolText("kotoriba-tool", "%1 を開けません").arg(QString::fromLocal8Bit(file.c_str())));
         return 1;
     }
     if (!SetMidiOutputSetting(setting)) {
-        std::fprintf(stderr, "kotoriba-tool: unknown MIDI output: %s\n", setting.device.c_str());
+        PrintError(ToolText("kotoriba-tool", "不明な MIDI 出力です: %1")
+                       .arg(QString::fromStdString(setting.device)));
         return 2;
     }
 
@@ -116,7 +119,7 @@ int RunPlayCommand(int argc, char** argv) {
         std::optional<PracticeSequence> built =
             BuildPracticeSequence(loaded.sequence, loaded.measureTicks, practice);
         if (!built) {
-            std::fprintf(stderr, "kotoriba-tool: the loop lies outside the song\n");
+            PrintError(ToolText("kotoriba-tool", "ループが曲の外にあります"));
             return 2;
         }
         loaded.sequence = std::move(built->sequence);

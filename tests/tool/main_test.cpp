@@ -109,6 +109,38 @@ TEST(ToolCommands, StatusOneWhenNothingWasDone) {
     }
 }
 
+// The tool's own words follow the locale (LANGUAGE, then LC_ALL); its JSON
+// stays the same in every language.
+TEST(ToolCommands, MessagesFollowTheLocaleAndTheJsonDoesNot) {
+    struct Case {
+        const char* locale;
+        const char* cannotOpen;
+        const char* usage;
+    };
+    const Case kCases[] = {
+        {"ja_JP.UTF-8", "kotoriba-tool: /no/such.ksd を開けません\n", "使い方: kotoriba-tool"},
+        {"en_US.UTF-8", "kotoriba-tool: cannot open /no/such.ksd\n", "usage: kotoriba-tool"},
+        {"de_DE.UTF-8", "kotoriba-tool: cannot open /no/such.ksd\n", "usage: kotoriba-tool"},
+        {"C", "kotoriba-tool: cannot open /no/such.ksd\n", "usage: kotoriba-tool"},
+    };
+    std::string firstJson;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.locale);
+        ::setenv("LANGUAGE", "", 1);
+        ::setenv("LC_ALL", c.locale, 1);
+        const ToolRun missing = Tool("fit /no/such.ksd 2>&1", testing::ToolStderr::Keep);
+        EXPECT_EQ(missing.status, 1);
+        EXPECT_EQ(missing.out, c.cannotOpen);
+        EXPECT_EQ(Tool("fit 2>&1", testing::ToolStderr::Keep).out.rfind(c.usage, 0), 0u);
+        const ToolRun fit = Tool("fit \"$KOTORIBA_TEST_SOURCE_DIR/samples/sakura.ksd\"");
+        ASSERT_EQ(fit.status, 0);
+        if (firstJson.empty()) firstJson = fit.out;
+        EXPECT_EQ(fit.out, firstJson);
+    }
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LANGUAGE");
+}
+
 TEST(ToolCommands, MidiDumpPrintsTheEventsWithAbsoluteTicks) {
     testing::TempDir dir;
     testing::MidiWriter writer(0, 96);

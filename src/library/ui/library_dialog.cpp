@@ -46,7 +46,7 @@ LibraryDialog* LibraryDialog::Instance() { return g_libraryDialog; }
 LibraryDialog::LibraryDialog(std::filesystem::path startFolder,
                              const std::filesystem::path& userArchive, QWidget* parent)
     : QDialog(parent), startFolder_(std::move(startFolder)), library_(startFolder_, userArchive) {
-    ApplyDialogLook(*this, QStringLiteral("書庫"), kDialogWidthUnits, kDialogHeightUnits);
+    ApplyDialogLook(*this, tr("書庫"), kDialogWidthUnits, kDialogHeightUnits);
     g_libraryDialog = this;
 
     list_ = new QListWidget(this);
@@ -79,6 +79,7 @@ void LibraryDialog::CreateButtons() {
         if (LibraryDialog* dialog = Instance()) dialog->OnButtonReleased(index);
     };
     CreateButtonRows(*buttons_, press, release, *this, kButtons, buttonControls_);
+    for (int i = 0; i < kLibraryButtonCount; ++i) buttons_->SetLabel(i, tr(kButtons[i].label));
     buttons_->SetEnabledTextColour(kLibraryButtonTextColour);
 }
 

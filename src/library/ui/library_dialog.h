@@ -34,11 +34,15 @@ inline constexpr int kLibraryButtonCount = 4;
 
 inline const QColor kLibraryButtonTextColour{95, 95, 0};
 
-// Labels (UTF-8): an ideographic space and a space place the text on the face.
-inline constexpr const char* kLoadLabel = "　 読　込";
-inline constexpr const char* kLibraryCancelLabel = "　 取　消";
-inline constexpr const char* kSearchLabel = "　 検　索";
-inline constexpr const char* kShowAllLabel = "　 全表示";
+// Labels (UTF-8, the source texts of their translations): an ideographic space
+// and a space place the text on the face.
+inline constexpr const char* kLoadLabel = QT_TRANSLATE_NOOP("kotoriba::LibraryDialog", "　 読　込");
+inline constexpr const char* kLibraryCancelLabel =
+    QT_TRANSLATE_NOOP("kotoriba::LibraryDialog", "　 取　消");
+inline constexpr const char* kSearchLabel =
+    QT_TRANSLATE_NOOP("kotoriba::LibraryDialog", "　 検　索");
+inline constexpr const char* kShowAllLabel =
+    QT_TRANSLATE_NOOP("kotoriba::LibraryDialog", "　 全表示");
 
 // The text a row shows: the decoded title, or the file name when there is none.
 QString RowText(const LibraryRow& row);

@@ -30,9 +30,9 @@ std::string SearchDialog::Run(QWidget* parent) {
 SearchDialog* SearchDialog::Instance() { return g_searchDialog; }
 
 SearchDialog::SearchDialog(QWidget* parent) : QDialog(parent) {
-    ApplyDialogLook(*this, QStringLiteral("検索"), kDialogWidthUnits, kDialogHeightUnits);
+    ApplyDialogLook(*this, tr("検索"), kDialogWidthUnits, kDialogHeightUnits);
 
-    prompt_ = new QLabel(QString::fromUtf8(kSearchPrompt), this);
+    prompt_ = new QLabel(tr(kSearchPrompt), this);
     prompt_->setGeometry(kPromptRect);
     field_ = new QLineEdit(this);
     field_->setGeometry(kFieldRect);
@@ -47,8 +47,7 @@ SearchDialog::SearchDialog(QWidget* parent) : QDialog(parent) {
         [](int index) {
             if (SearchDialog* dialog = Instance()) dialog->OnButtonPressed(index);
         },
-        [](int) {}, *enterControl_, kEnterRect, QString::fromUtf8(kEnterLabel), kNormalFaceId,
-        kPressedFaceId, -1);
+        [](int) {}, *enterControl_, kEnterRect, tr(kEnterLabel), kNormalFaceId, kPressedFaceId, -1);
     enterControl_->SetControlId(0);
     field_->setFocus();
 }

@@ -19,8 +19,10 @@ namespace kotoriba {
 
 // The word's buffer holds 255 bytes of CP932 and a terminating zero.
 inline constexpr int kMaxSearchWordBytes = 255;
-inline constexpr const char* kSearchPrompt = "キーワードを入力してください。複合検索はできません。";
-inline constexpr const char* kEnterLabel = "　入　力";
+// The source texts of their translations.
+inline constexpr const char* kSearchPrompt = QT_TRANSLATE_NOOP(
+    "kotoriba::SearchDialog", "キーワードを入力してください。複合検索はできません。");
+inline constexpr const char* kEnterLabel = QT_TRANSLATE_NOOP("kotoriba::SearchDialog", "　入　力");
 
 class SearchDialog : public QDialog {
     Q_OBJECT

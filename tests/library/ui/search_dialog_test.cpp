@@ -12,6 +12,7 @@
 
 #include "controls/dialog_look.h"
 #include "controls/gui_test_app.h"
+#include "language/language.h"
 #include "library/ui/library_dialog.h"
 
 namespace kotoriba {
@@ -77,6 +78,34 @@ TEST(SearchDialogTest, LooksAsTheProgramsDialogsDo) {
     }
     EXPECT_TRUE(NearColour(picture.pixel(5, 120), kDialogBackground, 0));
     EXPECT_TRUE(testing::HasInk(dialog.Buttons().Slot(0).image, kDefaultEnabledTextColour));
+}
+
+TEST(SearchDialogTest, SpeaksTheLanguageOfTheTranslation) {
+    struct Case {
+        Language language;
+        const char* caption;
+        const char* prompt;
+        const char* label;
+    };
+    const Case kCases[] = {
+        {Language::Japanese, "検索", "キーワードを入力してください。複合検索はできません。",
+         "　入　力"},
+        {Language::English, "Search", "Type a word to search for (one word only).", "    Search"},
+    };
+    for (const Case& c : kCases) {
+        const char* code = LanguageCode(c.language);
+        SCOPED_TRACE(code);
+        const InstalledTranslations translations(c.language);
+        SearchDialog dialog;
+        EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(dialog.Prompt().text(), QString::fromUtf8(c.prompt));
+        EXPECT_EQ(dialog.Buttons().Label(0), QString::fromUtf8(c.label));
+        EXPECT_LE(dialog.Prompt().fontMetrics().horizontalAdvance(dialog.Prompt().text()),
+                  dialog.Prompt().width());
+        if (const char* folder = std::getenv("KOTORIBA_SCREENSHOT_DIR")) {
+            dialog.grab().save(QString::fromLocal8Bit(folder) + "/search_dialog_" + code + ".png");
+        }
+    }
 }
 
 }  // namespace
