@@ -55,6 +55,10 @@
         <source>使い方:</source>
         <translation>usage:</translation>
     </message>
+    <message>
+        <source>(説明は kotoriba-tool --help にあります)</source>
+        <translation>(kotoriba-tool --help explains them)</translation>
+    </message>
 </context>
 <context>
     <name>kotoriba::AboutDialog</name>

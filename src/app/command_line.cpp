@@ -78,6 +78,9 @@ shinobue or the taishogoto, and plays it.
                        opening FILE) as a PNG and quit; needs no display
   --reset-settings     forget the kept choices (notation, display, lyrics,
                        tempo, key, sound) and start from the defaults
+  --language ja|en     the language of the program's words for this run, ja
+                       Japanese or en English; without it, language= in the
+                       settings file, else the desktop's locale
   --version            print the version and quit
   -h, --help           print this help and quit
 

@@ -94,7 +94,8 @@ TEST_F(SongLibraryTest, ListsTheUsersArchiveWithTheStartFolders) {
     EXPECT_EQ(all.rows[0].path, own / "aoba.ksd");
     EXPECT_EQ(all.rows[3].path, archive_ / "kojo.ksd");
     EXPECT_EQ(all.rows[4].path, own / "kojo.ksd");
-    EXPECT_EQ(FileNames(library.Matching(kSakura)), (Names{"Sakura.ksd", "sakura2.ksd", "zz.ksd"}));
+    EXPECT_EQ(FileNames(library.Matching("さくら")),
+              (Names{"Sakura.ksd", "sakura2.ksd", "zz.ksd"}));
 
     EXPECT_EQ(SongLibrary(user.Path(""), own).AllSongs().rows.size(), 3u);
     EXPECT_EQ(SongLibrary(start_, user.Path("missing")).AllSongs().rows.size(), 5u);
