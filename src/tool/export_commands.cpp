@@ -28,6 +28,7 @@
 #include "song/song_data.h"
 #include "song/song_file.h"
 #include "tool/tool_output.h"
+#include "tool/tool_text.h"
 
 namespace kotoriba::tool {
 namespace {
@@ -91,36 +92,43 @@ std::optional<ExportOptions> ParseOptions(int argc, char** argv) {
         if (arg == "--notation" && hasValue) {
             const auto value = ParseWhole(argv[++i], 0, kNotationCount - 1);
             if (!value) {
-                std::fprintf(stderr, "kotoriba-tool: bad value for --notation: %s\n", argv[i]);
+                PrintError(ToolText("kotoriba-tool", "%1 の値が正しくありません: %2")
+                               .arg(QStringLiteral("--notation"), QString::fromLocal8Bit(argv[i])));
                 return std::nullopt;
             }
             options.notation = *value;
         } else if (arg == "--key" && hasValue) {
             const auto value = ParseWhole(argv[++i], kKeyMin, kKeyMax);
             if (!value) {
-                std::fprintf(stderr, "kotoriba-tool: bad value for --key: %s\n", argv[i]);
+                PrintError(ToolText("kotoriba-tool", "%1 の値が正しくありません: %2")
+                               .arg(QStringLiteral("--key"), QString::fromLocal8Bit(argv[i])));
                 return std::nullopt;
             }
             options.key = *value;
         } else if (arg == "--display" && hasValue) {
             const std::string_view value = argv[++i];
             if (value != "reduced" && value != "standard") {
-                std::fprintf(stderr, "kotoriba-tool: bad value for --display: %s\n", argv[i]);
+                PrintError(ToolText("kotoriba-tool", "%1 の値が正しくありません: %2")
+                               .arg(QStringLiteral("--display"), QString::fromLocal8Bit(argv[i])));
                 return std::nullopt;
             }
             options.reduced = value == "reduced";
         } else if (arg == "--dpi" && hasValue) {
             const auto value = ParseWhole(argv[++i], kMinPictureDpi, kMaxPictureDpi);
             if (!value) {
-                std::fprintf(stderr, "kotoriba-tool: bad value for --dpi (%d..%d): %s\n",
-                             kMinPictureDpi, kMaxPictureDpi, argv[i]);
+                PrintError(ToolText("kotoriba-tool", "%1 の値が正しくありません（%2〜%3）: %4")
+                               .arg(QStringLiteral("--dpi"))
+                               .arg(kMinPictureDpi)
+                               .arg(kMaxPictureDpi)
+                               .arg(QString::fromLocal8Bit(argv[i])));
                 return std::nullopt;
             }
             options.dpi = *value;
         } else if (arg == "--paper" && hasValue) {
             const std::string_view value = argv[++i];
             if (value != "a4" && value != "letter") {
-                std::fprintf(stderr, "kotoriba-tool: bad value for --paper: %s\n", argv[i]);
+                PrintError(ToolText("kotoriba-tool", "%1 の値が正しくありません: %2")
+                               .arg(QStringLiteral("--paper"), QString::fromLocal8Bit(argv[i])));
                 return std::nullopt;
             }
             options.paper = value == "letter" ? PaperChoice::Letter : PaperChoice::A4;
@@ -131,12 +139,12 @@ std::optional<ExportOptions> ParseOptions(int argc, char** argv) {
         } else if (!arg.starts_with("--") && !options.out) {
             options.out = argv[i];
         } else {
-            std::fputs(kUsage, stderr);
+            PrintUsage(kUsage);
             return std::nullopt;
         }
     }
     if (!options.in || !options.out) {
-        std::fputs(kUsage, stderr);
+        PrintUsage(kUsage);
         return std::nullopt;
     }
     return options;
@@ -217,21 +225,24 @@ int RunExport(int argc, char** argv) {
     const std::filesystem::path out(options->out);
     const std::optional<OutputKind> kind = KindOf(out);
     if (!kind) {
-        std::fprintf(stderr, "kotoriba-tool: OUT must end in .bmp, .png, .svg or .pdf: %s\n",
-                     options->out);
+        PrintError(ToolText("kotoriba-tool",
+                            "OUT は .bmp、.png、.svg、.pdf のどれかで終わる名前にしてください: %1")
+                       .arg(QString::fromLocal8Bit(options->out)));
         return 2;
     }
     if ((options->legend || options->paper) && *kind != OutputKind::Pdf) {
-        std::fprintf(stderr, "kotoriba-tool: --legend and --paper need a .pdf OUT: %s\n",
-                     options->out);
+        PrintError(ToolText("kotoriba-tool", "--legend と --paper には .pdf の OUT が要ります: %1")
+                       .arg(QString::fromLocal8Bit(options->out)));
         return 2;
     }
     if (options->dpi && *kind != OutputKind::Bitmap && *kind != OutputKind::Png) {
-        std::fprintf(stderr, "kotoriba-tool: --dpi needs a .bmp or .png OUT: %s\n", options->out);
+        PrintError(ToolText("kotoriba-tool", "--dpi には .bmp か .png の OUT が要ります: %1")
+                       .arg(QString::fromLocal8Bit(options->out)));
         return 2;
     }
     if (!CanOpen(options->in)) {
-        std::fprintf(stderr, "kotoriba-tool: cannot open %s\n", options->in);
+        PrintError(
+            ToolText("kotoriba-tool", "%1 を開けません").arg(QString::fromLocal8Bit(options->in)));
         return 1;
     }
 
@@ -239,7 +250,8 @@ int RunExport(int argc, char** argv) {
     const std::unique_ptr<QApplication> app = MakeOffscreenApplication();
     const std::unique_ptr<SongData> song = OpenSong(options->in);
     if (!song) {
-        std::fprintf(stderr, "kotoriba-tool: cannot open %s\n", options->in);
+        PrintError(
+            ToolText("kotoriba-tool", "%1 を開けません").arg(QString::fromLocal8Bit(options->in)));
         return 1;
     }
     OffscreenScore score(static_cast<Notation>(options->notation),
@@ -254,7 +266,10 @@ int RunExport(int argc, char** argv) {
     const bool written = *kind == OutputKind::Pdf
                              ? WritePdf(*options, *song, score.View(), object)
                              : WritePicture(*options, *kind, *song, score.View(), object);
-    if (!written) std::fprintf(stderr, "kotoriba-tool: cannot write %s\n", options->out);
+    if (!written) {
+        PrintError(ToolText("kotoriba-tool", "%1 に書き込めません")
+                       .arg(QString::fromLocal8Bit(options->out)));
+    }
     object["written"] = written;
     object["reports"] = reports.Lines();
     PrintJson(object);

@@ -15,6 +15,7 @@
 #include "library/song_library.h"
 #include "song/ui/cp932_text.h"
 #include "tool/tool_output.h"
+#include "tool/tool_text.h"
 
 namespace kotoriba::tool {
 namespace {
@@ -31,9 +32,9 @@ int RunLibrary(int argc, char** argv) {
         if (std::strcmp(argv[i], "--start") == 0 && hasValue) {
             start = argv[++i];
         } else if (std::strcmp(argv[i], "--search") == 0 && hasValue) {
-            word = ToCp932(QString::fromUtf8(argv[++i]));
+            word = argv[++i];  // as typed, UTF-8
         } else {
-            std::fputs(kUsage, stderr);
+            PrintUsage(kUsage);
             return 2;
         }
     }

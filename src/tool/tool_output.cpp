@@ -7,6 +7,7 @@
 
 #include "platform/file_access.h"
 #include "report/error_codes.h"
+#include "song/song_file.h"
 
 namespace kotoriba::tool {
 ReportCollector::ReportCollector() : previous_(InstallErrorSink(&sink_)) {}
@@ -34,6 +35,20 @@ bool ReportsWriteFailure(const QJsonArray& reports) {
             .left(12);
     for (const QJsonValue& line : reports) {
         if (line.toString().startsWith(tagAndCode)) return true;
+    }
+    return false;
+}
+
+}  // namespace kotoriba::tool
+
+namespace kotoriba::tool {
+
+bool ReportsNoSong(const QJsonArray& reports) {
+    constexpr ErrorCode kUnusableImage = 4;
+    for (const QJsonValue& value : reports) {
+        const std::string line = value.toString().toStdString();
+        if (line == kNotASongFileMessage || IsReportOf(line, ErrorModule::SongData, kUnusableImage))
+            return true;
     }
     return false;
 }

@@ -58,6 +58,107 @@ TEST(ToolCommands, VersionAndUsage) {
     EXPECT_EQ(Tool("").status, 2);
     EXPECT_EQ(Tool("no-such-command").status, 2);
     EXPECT_EQ(Tool("midi-dump").status, 2);
+    EXPECT_EQ(Tool("--version").out, version.out);
+}
+
+// --help is on stdout with status 0 and names every command and every value.
+TEST(ToolCommands, HelpNamesEveryCommandAndValue) {
+    for (const char* spelling : {"--help", "-h", "help"}) {
+        SCOPED_TRACE(spelling);
+        const ToolRun help = Tool(spelling);
+        EXPECT_EQ(help.status, 0);
+        for (const char* words : {"version",
+                                  "song-dump FILE",
+                                  "render FILE OUT.mid",
+                                  "play FILE",
+                                  "midi-dump FILE",
+                                  "midi-write IN OUT",
+                                  "import FILE",
+                                  "songs",
+                                  "fetch-song KEY OUT",
+                                  "library",
+                                  "fit FILE",
+                                  "--midi-out DEV",
+                                  "DEV ",
+                                  "synth",
+                                  "wav:FILE",
+                                  "record:FILE",
+                                  "N  ",
+                                  "0 shakuhachi",
+                                  "K  ",
+                                  "SF2",
+                                  "URL",
+                                  "exit status"}) {
+            EXPECT_NE(help.out.find(words), std::string::npos) << words;
+        }
+    }
+}
+
+// A command that could not do what was asked ends with status 1: a file that
+// is no MIDI file or no song, a playback that played no note.
+TEST(ToolCommands, StatusOneWhenNothingWasDone) {
+    testing::TempDir dir;
+    const testing::Bytes noise = {0x3A, 0x91, 0x07, 0xEE, 0x12, 0x00, 0x5C, 0xB3};
+    const std::string mid = testing::WriteBytes(dir.Path("random-bytes.mid"), noise).string();
+    const std::string ksd =
+        testing::WriteBytes(dir.Path("random-bytes.ksd"), testing::Bytes(100, 0x5C)).string();
+    auto writer = test::SongImageWriter::FullFile();
+    writer.Trailer(1, 4, 0, 0).Cell(0, 69, -2, -3);
+    const std::string song = writer.WriteFile("one-note.ksd").string();
+    const std::string record = "record:" + dir.Path("record.txt").string();
+    const struct {
+        const char* name;
+        std::string arguments;
+        int status;
+    } cases[] = {
+        {"midi-dump of no MIDI file", "midi-dump " + mid, 1},
+        {"midi-write of no MIDI file", "midi-write " + mid + " " + dir.Path("o.mid").string(), 1},
+        {"import of no MIDI file", "import " + mid, 1},
+        {"play of no MIDI file", "play " + mid + " --midi-out " + record, 1},
+        {"song-dump of no song", "song-dump " + ksd, 1},
+        {"song-dump of no song image", "song-dump " + ksd + " --download", 1},
+        {"render of no song", "render " + ksd + " " + dir.Path("o.mid").string(), 1},
+        {"fit of no song", "fit " + ksd, 1},
+        {"play of no song", "play " + ksd + " --midi-out " + record, 1},
+        {"play without a sound device", "play " + song + " --midi-out none", 1},
+        {"play of a song", "play " + song + " --tempo 340 --midi-out " + record, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Tool(c.arguments).status, c.status);
+    }
+}
+
+// The tool's own words follow the locale (LANGUAGE, then LC_ALL); its JSON
+// stays the same in every language.
+TEST(ToolCommands, MessagesFollowTheLocaleAndTheJsonDoesNot) {
+    struct Case {
+        const char* locale;
+        const char* cannotOpen;
+        const char* usage;
+    };
+    const Case kCases[] = {
+        {"ja_JP.UTF-8", "kotoriba-tool: /no/such.ksd を開けません\n", "使い方: kotoriba-tool"},
+        {"en_US.UTF-8", "kotoriba-tool: cannot open /no/such.ksd\n", "usage: kotoriba-tool"},
+        {"de_DE.UTF-8", "kotoriba-tool: cannot open /no/such.ksd\n", "usage: kotoriba-tool"},
+        {"C", "kotoriba-tool: cannot open /no/such.ksd\n", "usage: kotoriba-tool"},
+    };
+    std::string firstJson;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.locale);
+        ::setenv("LANGUAGE", "", 1);
+        ::setenv("LC_ALL", c.locale, 1);
+        const ToolRun missing = Tool("fit /no/such.ksd 2>&1", testing::ToolStderr::Keep);
+        EXPECT_EQ(missing.status, 1);
+        EXPECT_EQ(missing.out, c.cannotOpen);
+        EXPECT_EQ(Tool("fit 2>&1", testing::ToolStderr::Keep).out.rfind(c.usage, 0), 0u);
+        const ToolRun fit = Tool("fit \"$KOTORIBA_TEST_SOURCE_DIR/samples/sakura.ksd\"");
+        ASSERT_EQ(fit.status, 0);
+        if (firstJson.empty()) firstJson = fit.out;
+        EXPECT_EQ(fit.out, firstJson);
+    }
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LANGUAGE");
 }
 
 TEST(ToolCommands, MidiDumpPrintsTheEventsWithAbsoluteTicks) {

@@ -53,7 +53,7 @@ OutputDialog::OutputDialog(QWidget* parent, const OutputOptions& options) : QDia
 void OutputDialog::CreateOptions(const OutputOptions& options) {
     // Above the buttons: the paper under the print button, the picture's
     // resolution under the picture button.
-    auto* dpiLabel = new QLabel(QString::fromUtf8(kPictureDpiLabel), this);
+    auto* dpiLabel = new QLabel(tr(kPictureDpiLabel), this);
     dpiLabel->setGeometry(20, 22, 110, 20);
     dpiCombo_ = new QComboBox(this);
     dpiCombo_->setGeometry(20, 44, 118, 24);
@@ -62,7 +62,7 @@ void OutputDialog::CreateOptions(const OutputOptions& options) {
     }
     const int dpiIndex = dpiCombo_->findData(options.pictureDpi);
     dpiCombo_->setCurrentIndex(std::max(0, dpiIndex));
-    auto* paperLabel = new QLabel(QString::fromUtf8(kPaperLabel), this);
+    auto* paperLabel = new QLabel(tr(kPaperLabel), this);
     paperLabel->setGeometry(150, 22, 88, 20);
     paperCombo_ = new QComboBox(this);
     paperCombo_->setGeometry(150, 44, 88, 24);

@@ -10,6 +10,7 @@
 //     // post SavePicture or PrintScore for choice.command
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QDialog>
 #include <array>
 #include <memory>
@@ -45,8 +46,9 @@ struct OutputChoice {
 inline constexpr const char* kOutputDialogCaption = "画像出力・印刷";
 inline constexpr const char* kSavePictureLabel = "  画像出力";
 inline constexpr const char* kPrintLabel = "   印　刷";
-inline constexpr const char* kPaperLabel = "用紙";
-inline constexpr const char* kPictureDpiLabel = "画像の解像度";
+inline constexpr const char* kPaperLabel = QT_TRANSLATE_NOOP("kotoriba::OutputDialog", "用紙");
+inline constexpr const char* kPictureDpiLabel =
+    QT_TRANSLATE_NOOP("kotoriba::OutputDialog", "画像の解像度");
 
 class OutputDialog : public QDialog {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "output/ui/score_heading.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QPainter>
 #include <algorithm>
@@ -41,8 +42,14 @@ ScoreHeading HeadingOf(const SongData& song, Notation notation, int keyShift) {
 
 QString CreditsLine(const ScoreHeading& heading) {
     QStringList parts;
-    if (!heading.lyricist.isEmpty()) parts << QStringLiteral("作詞 ") + heading.lyricist;
-    if (!heading.composer.isEmpty()) parts << QStringLiteral("作曲 ") + heading.composer;
+    if (!heading.lyricist.isEmpty()) {
+        parts << QCoreApplication::translate("kotoriba::ScoreHeading", "作詞 %1")
+                     .arg(heading.lyricist);
+    }
+    if (!heading.composer.isEmpty()) {
+        parts << QCoreApplication::translate("kotoriba::ScoreHeading", "作曲 %1")
+                     .arg(heading.composer);
+    }
     return parts.join(QStringLiteral("　"));
 }
 
@@ -50,7 +57,10 @@ QString TempoLine(const ScoreHeading& heading) {
     QStringList parts;
     if (heading.tempo > 0) parts << QStringLiteral("♩ = %1").arg(heading.tempo);
     parts << QStringLiteral("%1/4").arg(heading.beats);
-    if (!heading.flute.isEmpty()) parts << heading.flute + QStringLiteral(" 尺管");
+    if (!heading.flute.isEmpty()) {
+        parts
+            << QCoreApplication::translate("kotoriba::ScoreHeading", "%1 尺管").arg(heading.flute);
+    }
     return parts.join(QStringLiteral("　"));
 }
 
