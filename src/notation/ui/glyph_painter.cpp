@@ -546,11 +546,9 @@ void PaintGlyph(QPainter& painter, GlyphId id, const QRectF& box, GlyphText text
     const GlyphShape* shape = ShapeOf(id);
     if (!shape || shape->parts.empty() || box.isEmpty()) return;
     // Each part is drawn under its own full transform, and pen and brush
-    // change only where they must: a PDF then holds little besides the
-    // signs themselves.
+    // change only where they must (they are left as the last part set
+    // them): a PDF then holds little besides the signs themselves.
     const QTransform outer = painter.worldTransform();
-    const QPen pen = painter.pen();
-    const QBrush brush = painter.brush();
     const QTransform base = QTransform::fromScale(box.width() / kSize, box.height() / kSize) *
                             QTransform::fromTranslate(box.left(), box.top()) * outer;
     for (const GlyphPart& part : shape->parts) {
@@ -582,8 +580,6 @@ void PaintGlyph(QPainter& painter, GlyphId id, const QRectF& box, GlyphText text
         painter.drawPath(Dropped(part, lowDotDrop));
     }
     painter.setWorldTransform(outer);
-    painter.setPen(pen);
-    painter.setBrush(brush);
 }
 
 QImage RenderGlyph(GlyphId id, int width, int height, qreal lowDotDrop) {

@@ -31,6 +31,7 @@ QRectF GlyphInk(GlyphId id, qreal lowDotDrop = 0);
 
 // Paints id with its design square mapped onto box (any width and height):
 // black, the grey square in its grey. Nothing for an id without a drawing.
+// The painter's pen and brush are left as the sign's last part set them.
 void PaintGlyph(QPainter& painter, GlyphId id, const QRectF& box, GlyphText text,
                 qreal lowDotDrop = 0);
 

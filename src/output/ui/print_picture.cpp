@@ -135,7 +135,8 @@ bool PrintPicture::BeginPdf() {
     pdf_ = std::make_unique<QPdfWriter>(pdfBytes_.get());
     pdf_->setPageLayout(printer_.pageLayout());
     pdf_->setResolution(printer_.resolution());
-    pdf_->setTitle(title_.isEmpty() ? printer_.docName() : title_);
+    // A song without a title is known by its file's name.
+    pdf_->setTitle(title_.isEmpty() ? QString::fromStdString(pdfTarget_.stem().string()) : title_);
     pdf_->setCreator(QStringLiteral("Kotoriba"));
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(pdf_.get())) {

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <cmath>
 #include <memory>
+#include <set>
 
 #include "controls/gui_test_app.h"
 #include "notation/ui/notation_setup.h"
@@ -159,6 +160,32 @@ TEST_F(ScoreViewTest, UnderlinesJoinWithinABeat) {
     EXPECT_TRUE(solid(lower, digits[2].left(), digits[5].right()));
     EXPECT_FALSE(
         InkIn(image, QRect(digits[0].left(), lower, digits[1].right() - digits[0].left() + 1, 1)));
+}
+
+// At the screen's scale factors the cell's lines stay whole device pixels,
+// the same width all along, and the signs are drawn at the device's pixels.
+TEST_F(ScoreViewTest, SharpAtFractionalScaleFactors) {
+    Build(Notation::TozanShakuhachi);
+    for (int b = 0; b < 4; ++b) view_.AddItem(0, 62, "", 4 * b, 2);
+    for (const qreal ratio : {1.25, 1.5}) {
+        SCOPED_TRACE(ratio);
+        view_.SetPictureRatio(ratio);
+        const QImage& image = view_.CellSurface(0);
+        ASSERT_EQ(image.width(), qRound(60 * ratio));
+        // The rhythm line's black columns, row by row where it is drawn.
+        std::set<int> widths;
+        for (int y = 0; y < image.height(); ++y) {
+            int width = 0;
+            for (int x = qRound(45 * ratio); x < image.width(); ++x) {
+                width += (image.pixel(x, y) & 0xFFFFFF) == 0;
+            }
+            if (width > 0) widths.insert(width);
+        }
+        EXPECT_EQ(widths, (std::set<int>{qRound(ratio)}));
+        // Each sign's picture has its own device size, not a scaled 30.
+        const QRect sign = view_.SignBoxes(0).front();
+        EXPECT_GE(sign.height(), 16);
+    }
 }
 
 TEST_F(ScoreViewTest, RhythmLineStartsLowerOffTheBeat) {
@@ -574,7 +601,8 @@ TEST(ScoreViewLayoutTest, DenseMeasuresStayReadable) {
             }
             // In order along the line (a second line starts over), a clear
             // pixel between neighbours, inside the cell's margin.
-            const QRect inside = image.rect().adjusted(1, 1, -1, -1);
+            const int m = CellGeometry::kMargin;
+            const QRect inside = image.rect().adjusted(m, m, -m, -m);
             const CellDrawing& drawing = page.view.Drawing(0);
             for (std::size_t i = 0; i < signs.size(); ++i) {
                 EXPECT_TRUE(inside.contains(signs[i])) << i;
