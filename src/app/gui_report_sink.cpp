@@ -21,21 +21,14 @@ QString Utf8(const std::string& text) {
 
 }  // namespace
 
-QString PlainText(const Diagnostic& diagnostic, const std::string& outputDevice) {
-    const QString text = Utf8(Describe(diagnostic));
-    if (diagnostic.code != mdct::kOpenFailed) return text;
-    QString plain = outputDevice.empty() || outputDevice == "none"
-                        ? QStringLiteral("音を出す装置がありません。")
-                        : QStringLiteral("音を出す装置「%1」を開けませんでした。")
-                              .arg(QString::fromStdString(outputDevice));
-    plain += QStringLiteral(
-        "\n別の装置は起動するときに --midi-out で選べます（例: --midi-out synth、"
-        "--midi-out 0、--midi-out wav:ファイル名）。\n\n");
-    return plain + text;
+PlainMessage PlainText(const Diagnostic& diagnostic, const std::string& outputDevice) {
+    if (std::optional<PlainMessage> sound = PlainSoundMessage(diagnostic, outputDevice))
+        return *sound;
+    return {Utf8(Describe(diagnostic)), QString()};
 }
 
-GuiReportSink::GuiReportSink(NoticeLog& notices, std::string outputDevice)
-    : notices_(notices), outputDevice_(std::move(outputDevice)) {}
+GuiReportSink::GuiReportSink(NoticeLog& notices, const MidiOutputChoice& sound)
+    : notices_(notices), sound_(sound) {}
 
 void GuiReportSink::Receive(Diagnostic diagnostic) {
     if (!CanShow()) {
@@ -52,7 +45,7 @@ void GuiReportSink::Receive(Diagnostic diagnostic) {
 void GuiReportSink::Show(const Diagnostic& diagnostic) {
     switch (diagnostic.severity) {
         case Severity::Error:
-            ShowError(PlainText(diagnostic, outputDevice_));
+            ShowError(PlainText(diagnostic, sound_.Device()));
             break;
         case Severity::Repair:
             notices_.Add(Utf8(Describe(diagnostic)), NoticeKind::Repair);
@@ -68,14 +61,21 @@ void GuiReportSink::Show(const Diagnostic& diagnostic) {
     }
 }
 
-void GuiReportSink::ShowError(const QString& text) {
+void GuiReportSink::ShowError(const PlainMessage& message) {
     if (box_) {
-        box_->setText(box_->text() + QStringLiteral("\n\n") + text);
+        box_->setText(box_->text() + QStringLiteral("\n\n") + message.text);
+        if (!message.details.isEmpty()) {
+            const QString shown = box_->detailedText();
+            box_->setDetailedText(shown.isEmpty() ? message.details
+                                                  : shown + QLatin1Char('\n') + message.details);
+        }
         return;
     }
     // Above every window of the program and keeping them from input until it
     // is closed, but nobody waits for it.
-    box_ = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Kotoriba"), text, QMessageBox::Ok);
+    box_ = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Kotoriba"), message.text,
+                           QMessageBox::Ok);
+    if (!message.details.isEmpty()) box_->setDetailedText(message.details);
     box_->setAttribute(Qt::WA_DeleteOnClose);
     box_->setWindowModality(Qt::ApplicationModal);
     box_->setWindowFlag(Qt::WindowStaysOnTopHint);

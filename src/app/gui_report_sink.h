@@ -9,16 +9,18 @@
 #include <QPointer>
 #include <string>
 
+#include "app/sound_messages.h"
 #include "controls/notice_line.h"
+#include "platform/midi_output.h"
 #include "report/reporter.h"
 
 namespace kotoriba {
 
 class GuiReportSink : public QObject, public DiagnosticSink {
   public:
-    // outputDevice: the MIDI output the program plays on ("synth", "none",
-    // "record:FILE", ...), named above a failed open of it.
-    GuiReportSink(NoticeLog& notices, std::string outputDevice);
+    // sound: the output the program plays on, named in the words about a
+    // failed open of it.
+    GuiReportSink(NoticeLog& notices, const MidiOutputChoice& sound);
 
     void Receive(Diagnostic diagnostic) override;
 
@@ -28,10 +30,10 @@ class GuiReportSink : public QObject, public DiagnosticSink {
 
   private:
     void Show(const Diagnostic& diagnostic);
-    void ShowError(const QString& text);
+    void ShowError(const PlainMessage& message);
 
     NoticeLog& notices_;
-    const std::string outputDevice_;
+    const MidiOutputChoice& sound_;
     QPointer<QMessageBox> box_;
 };
 
@@ -46,8 +48,8 @@ class ScreenshotReportSink : public QObject, public DiagnosticSink {
     NoticeLog& notices_;
 };
 
-// The plain words a user reads for diagnostic (UTF-8): its line, and above a
-// failed open of the MIDI output, which device it was and how to choose another.
-QString PlainText(const Diagnostic& diagnostic, const std::string& outputDevice);
+// What a user reads for an error: a report about the sound in plain words
+// with its line in the details (sound_messages.h), any other as its line.
+PlainMessage PlainText(const Diagnostic& diagnostic, const std::string& outputDevice);
 
 }  // namespace kotoriba

@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <algorithm>
 
+#include "app/data_folder.h"
 #include "app/main_buttons.h"
 #include "app/main_window.h"
 #include "notation/ui/fill_view.h"
@@ -106,6 +107,7 @@ void MainWindow::PlayOrStop() {
     // The last playback's note is no note of this one.
     charts_->ForgetNote();
     SetPlayLabel(QString::fromUtf8(kStopLabel));
+    MakeFolder(dataFolder_);  // a folder that cannot be made fails the play file
     const PlaybackSession::Prepared prepared = playback_.Prepare(*Song(), MakePlayRequest());
     if (prepared != PlaybackSession::Prepared::Ready) {
         // A file that cannot be written has been reported; a loop outside the

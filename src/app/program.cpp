@@ -8,9 +8,9 @@
 #include <cstdio>
 
 #include "app/gui_report_sink.h"
-#include "app/install_paths.h"
 #include "app/main_window.h"
 #include "app/settings.h"
+#include "app/sound_settings.h"
 #include "import/ui/import_dialog.h"
 #include "platform/file_access.h"
 #include "platform/timer.h"
@@ -40,11 +40,7 @@ bool SaveScreenshot(MainWindow& window, const QString& path) {
     return true;
 }
 
-std::shared_ptr<MidiOutput> MakeMidiOutput(const CommandLine& options, std::string& device) {
-    MidiOutputSetting setting = MidiOutputSettingFromEnvironment();
-    if (!options.midiOut.empty()) setting.device = options.midiOut;
-    if (!options.soundfont.empty()) setting.soundFont = options.soundfont;
-    if (setting.soundFont.empty()) setting.soundFont = InstalledSoundFontFile();
+std::shared_ptr<MidiOutput> MakeMidiOutput(MidiOutputSetting setting, std::string& device) {
     // The synthesizer starts loading its SoundFont now, in the background.
     std::shared_ptr<MidiOutput> output = SelectMidiOutput(setting);
     if (!output) {
@@ -92,32 +88,42 @@ int RunWindow(const CommandLine& options, const WindowServices& services) {
 }
 
 int RunWithServices(const CommandLine& options, NoticeLog& notices, DiagnosticSink& sink,
-                    const std::shared_ptr<MidiOutput>& output) {
+                    MidiOutputChoice& sound) {
     Reporter reporter(sink);
     ThreadTimer timer;
-    PlaybackControl playback([&] { return PlaybackServices{timer, output, reporter}; });
-    return RunWindow(options, WindowServices{reporter, notices, playback});
+    PlaybackControl playback([&] { return PlaybackServices{timer, sound.Output(), reporter}; });
+    return RunWindow(options, WindowServices{reporter, notices, sound, playback});
+}
+
+// The output a run starts with: the kept sound settings (none for a screenshot
+// run or one that forgets the kept choices) under the command line's.
+std::shared_ptr<MidiOutput> StartOutput(const CommandLine& options, std::string& device) {
+    const bool kept = options.screenshot.empty() && !options.resetSettings;
+    return MakeMidiOutput(StartSoundSetting(options, kept ? LoadSoundSettings() : SoundSettings{}),
+                          device);
 }
 
 }  // namespace
 
 int RunProgram(const CommandLine& options) {
     std::string device;
-    const std::shared_ptr<MidiOutput> output = MakeMidiOutput(options, device);
+    std::shared_ptr<MidiOutput> output = StartOutput(options, device);
+    MidiOutputChoice sound(std::move(output), device);
     NoticeLog notices;
     if (!options.screenshot.empty()) {
         ScreenshotReportSink sink(notices);
-        return RunWithServices(options, notices, sink, output);
+        return RunWithServices(options, notices, sink, sound);
     }
-    GuiReportSink sink(notices, device);
-    return RunWithServices(options, notices, sink, output);
+    GuiReportSink sink(notices, sound);
+    return RunWithServices(options, notices, sink, sound);
 }
 
 int RunProgram(const CommandLine& options, DiagnosticSink& sink) {
     std::string device;
-    const std::shared_ptr<MidiOutput> output = MakeMidiOutput(options, device);
+    std::shared_ptr<MidiOutput> output = StartOutput(options, device);
+    MidiOutputChoice sound(std::move(output), device);
     NoticeLog notices;
-    return RunWithServices(options, notices, sink, output);
+    return RunWithServices(options, notices, sink, sound);
 }
 
 }  // namespace kotoriba

@@ -25,10 +25,9 @@ int RunProgram(const CommandLine& options, DiagnosticSink& sink);
 // Saves the window's client area, pixel (0, 0) at client (0, 0), as a PNG.
 bool SaveScreenshot(MainWindow& window, const QString& path);
 
-// The output the options name (--midi-out and --soundfont over the
-// environment's); a name that is no device falls back to the environment's
-// setting, and when that is none either, to no output at all. device gets the
-// name of the device used.
-std::shared_ptr<MidiOutput> MakeMidiOutput(const CommandLine& options, std::string& device);
+// The output setting names; a name that is no device falls back to the
+// environment's setting, and when that is none either, to no output at all.
+// device gets the name of the device used.
+std::shared_ptr<MidiOutput> MakeMidiOutput(MidiOutputSetting setting, std::string& device);
 
 }  // namespace kotoriba

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <utility>
 
 #include "platform/file_access.h"
 #include "platform/fluid_output.h"
@@ -178,6 +179,32 @@ std::unique_ptr<MidiOutput> SelectMidiOutput(const MidiOutputSetting& setting) {
     if (device.starts_with(kRecordPrefix))
         return std::make_unique<RecordOutput>(std::string(device.substr(kRecordPrefix.size())));
     return MakeWavOutput(std::string(device.substr(kWavPrefix.size())), soundFont);
+}
+
+MidiOutputChoice::MidiOutputChoice(std::shared_ptr<MidiOutput> output, std::string device)
+    : output_(std::move(output)), device_(std::move(device)) {}
+
+bool MidiOutputChoice::Select(const MidiOutputSetting& setting) {
+    std::shared_ptr<MidiOutput> output = SelectMidiOutput(setting);
+    if (!output) return false;
+    Use(std::move(output), setting.device);
+    return true;
+}
+
+void MidiOutputChoice::Use(std::shared_ptr<MidiOutput> output, std::string device) {
+    std::lock_guard lock(mutex_);
+    output_ = std::move(output);
+    device_ = std::move(device);
+}
+
+std::shared_ptr<MidiOutput> MidiOutputChoice::Output() const {
+    std::lock_guard lock(mutex_);
+    return output_;
+}
+
+std::string MidiOutputChoice::Device() const {
+    std::lock_guard lock(mutex_);
+    return device_;
 }
 
 std::vector<RecordedMessage> ReadMidiRecord(const std::string& path) {

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -80,6 +81,10 @@ struct [[nodiscard]] MidiOpenResult {
     std::unique_ptr<MidiOutPort> port;  // set when code is kOk
     // For an output writing a file that could not be created: the file and the reason.
     std::string writeFailure;
+    // For a synthesizer whose SoundFont could not be loaded: that SoundFont.
+    std::string soundFont;
+    // For a synthesizer whose audio output (the sound card) did not open.
+    bool audioOutputFailed = false;
 };
 
 class MidiOutput {
@@ -108,6 +113,30 @@ MidiOutputSetting MidiOutputSettingFromEnvironment();
 // one. The program's edge (main, the tool) makes the one the program plays on
 // and hands it down.
 [[nodiscard]] std::unique_ptr<MidiOutput> SelectMidiOutput(const MidiOutputSetting& setting);
+
+// The output the next playback plays on and the device name it was made from
+// ("synth", "wav:FILE", ...; empty for one handed in directly). The program's
+// edge owns one; the sound settings replace what it holds, and ports already
+// open stay usable until they close. Thread-safe.
+class MidiOutputChoice {
+  public:
+    MidiOutputChoice(std::shared_ptr<MidiOutput> output, std::string device);
+    MidiOutputChoice(const MidiOutputChoice&) = delete;
+    MidiOutputChoice& operator=(const MidiOutputChoice&) = delete;
+
+    // The output setting names; false (and nothing changes) for a device
+    // name that is none.
+    [[nodiscard]] bool Select(const MidiOutputSetting& setting);
+    void Use(std::shared_ptr<MidiOutput> output, std::string device = {});
+
+    [[nodiscard]] std::shared_ptr<MidiOutput> Output() const;
+    [[nodiscard]] std::string Device() const;
+
+  private:
+    mutable std::mutex mutex_;
+    std::shared_ptr<MidiOutput> output_;
+    std::string device_;
+};
 
 // One line of a file written by the record: device.
 struct RecordedMessage {

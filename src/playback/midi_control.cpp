@@ -64,11 +64,17 @@ void MidiControl::Open(int deviceId) {
         reporter_.Error(gene::kCannotWriteFile, {opened.writeFailure});
         return;
     }
-    // The device's own words are detail; the failure that follows says it plainly.
-    if (const std::optional<ReportCode> words = OpenErrorText(opened.code)) {
-        reporter_.Information(*words);
-    } else {
-        reporter_.Information(message::kText, {""});
+    // A SoundFont or an audio output that failed is named, even when the
+    // fallback below finds another device: the sound chosen is not heard.
+    // Otherwise the device's own words are detail, and the failure that
+    // follows says it plainly.
+    const bool named = ReportNamedFailure(opened);
+    if (!named) {
+        if (const std::optional<ReportCode> words = OpenErrorText(opened.code)) {
+            reporter_.Information(*words);
+        } else {
+            reporter_.Information(message::kText, {""});
+        }
     }
     if (deviceId == kMidiMapper) {
         opened = output_->Open(0);
@@ -77,7 +83,19 @@ void MidiControl::Open(int deviceId) {
             return;
         }
     }
-    reporter_.Error(mdct::kOpenFailed);
+    if (!named) reporter_.Error(mdct::kOpenFailed);
+}
+
+bool MidiControl::ReportNamedFailure(const MidiOpenResult& opened) const {
+    if (!opened.soundFont.empty()) {
+        reporter_.Error(mdct::kSoundFontUnusable, {opened.soundFont});
+        return true;
+    }
+    if (opened.audioOutputFailed) {
+        reporter_.Error(mdct::kNoAudioOutput);
+        return true;
+    }
+    return false;
 }
 
 void MidiControl::Close() {

@@ -44,7 +44,7 @@ constexpr Entry kGene[] = {
 constexpr Entry kM0dt[] = {
     {m0dt::kNotFormat0, "フォーマット0のファイルではありません。"},
     {m0dt::kBadTrackCount, "トラック数に誤りがあります。"},
-    {m0dt::kNotMidi, "MIDIファイルではないか、ファイルにマックバイナリがついています。"},
+    {m0dt::kNotMidi, "MIDIファイルではないか、壊れています。"},
     {m0dt::kInternal, "Midiのフォーマット0のデータで内部エラーが発生しました。"},
     {m0dt::kStopTrouble, "演奏の停止中に異常が発生しました。"},
 };
@@ -53,7 +53,7 @@ constexpr Entry kM1dt[] = {
     {m1dt::kBadTrackCount, "トラック数のエラーです。"},
     {m1dt::kNotFormat1, "フォーマット１ではありません。"},
     {m1dt::kInternal, "Midiのフォーマット１のデータで内部エラーが発生しました。"},
-    {m1dt::kNotMidi, "Midiファイルではないか、ファイルにマックバイナリがついています。"},
+    {m1dt::kNotMidi, "MIDIファイルではないか、壊れています。"},
     {m1dt::kSeveralMasterVolumes, "マスターボリュームが複数設定されています。"},
     {m1dt::kMasterVolumeAdded,
      "マスターボリュームが設定されていませんでしたので127を設定しました。"},
@@ -68,11 +68,13 @@ constexpr Entry kMuev[] = {
 };
 
 constexpr Entry kMdct[] = {
-    {mdct::kOpenFailed,
-     "Midiデバイスのオープンに失敗しました。連続して発生する場合は、ＰＣを再起動してください。"},
+    {mdct::kOpenFailed, "音を出す装置を開けませんでした。"},
     {mdct::kCloseFailed, "Midiデバイスのクローズに失敗しました。"},
     {mdct::kProgramChangeFailed, "Midiデバイスで音色を変更できませんでした。"},
     {mdct::kSysExFailed, "Midiデバイスでエクスクルーシブを送れませんでした。"},
+    {mdct::kSoundFontUnusable,
+     "SoundFont を読み込めませんでした。音の設定で SoundFont を選んでください。"},
+    {mdct::kNoAudioOutput, "音声の出力を開けませんでした。音の設定で別の出力を選んでください。"},
 };
 
 constexpr Entry kMdpl[] = {
@@ -94,7 +96,7 @@ constexpr Entry kMdtk[] = {
     {mdtk::kBadChannel, "チャネルに誤りがあります。"},
     {mdtk::kBadTempo, "テンポに誤りがあります。"},
     {mdtk::kTooMuchData, "データの量が多すぎます。"},
-    {mdtk::kNotATrack, "MIDIファイルではないか、マックバイナリがついているファイルです。"},
+    {mdtk::kNotATrack, "MIDIファイルではないか、壊れています。"},
     {mdtk::kBadProgram, "プログラム・チェンジで不正な番号がありました。0に調整しました。"},
     {mdtk::kBadTempoData, "Midiのトラックデータでテンポデータの異常が検出されました。"},
     {mdtk::kBadPlayData, "演奏データが異常です。"},
@@ -170,9 +172,7 @@ constexpr Entry kMessages[] = {
     {message::kDeviceAllocated, "指定されたリソースは既に割り当てられています。"},
     {message::kDeviceNoMemory, "システムはメモリを割り当てられないか、またはロックできません。"},
     {message::kDeviceInvalidParameter, "指定されたポインタまたは構造体は無効です。"},
-    {message::kDeviceNoMidiPort,
-     "MIDI ポートが見つかりませんでした。このエラーは、マッパーがオープンされているときにだけ発生し"
-     "ます。"},
+    {message::kDeviceNoMidiPort, "MIDI ポートが見つかりませんでした。"},
     {message::kMidiNotOpened, "このファイルを開けませんでした。楽譜は空です。"},
     {message::kMidiTooLarge, "このMIDIファイルは大きすぎるため読めませんでした。楽譜は空です。"},
     {message::kNotAMidiFile,

@@ -87,6 +87,10 @@ inline constexpr ReportCode kOpenFailed{ErrorModule::MidiControl, 0x07000001};
 inline constexpr ReportCode kCloseFailed{ErrorModule::MidiControl, 0x07000002};
 inline constexpr ReportCode kProgramChangeFailed{ErrorModule::MidiControl, 0x07000003};
 inline constexpr ReportCode kSysExFailed{ErrorModule::MidiControl, 0x07000004};
+// The synthesizer's SoundFont could not be loaded: its path is the argument.
+inline constexpr ReportCode kSoundFontUnusable{ErrorModule::MidiControl, 0x07000005};
+// The synthesizer's audio output (the sound card) could not be opened.
+inline constexpr ReportCode kNoAudioOutput{ErrorModule::MidiControl, 0x07000006};
 }  // namespace mdct
 
 namespace mdpl {

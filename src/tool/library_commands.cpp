@@ -16,6 +16,7 @@
 #include "report/diagnostic.h"
 #include "song/ui/cp932_text.h"
 #include "tool/tool_output.h"
+#include "tool/tool_text.h"
 
 namespace kotoriba::tool {
 namespace {
@@ -32,9 +33,9 @@ int RunLibrary(int argc, char** argv) {
         if (std::strcmp(argv[i], "--start") == 0 && hasValue) {
             start = argv[++i];
         } else if (std::strcmp(argv[i], "--search") == 0 && hasValue) {
-            word = ToCp932(QString::fromUtf8(argv[++i]));
+            word = argv[++i];  // as typed, UTF-8
         } else {
-            std::fputs(kUsage, stderr);
+            PrintUsage(kUsage);
             return 2;
         }
     }

@@ -27,6 +27,7 @@
 #include "song/song_render.h"
 #include "tool/command_arguments.h"
 #include "tool/tool_output.h"
+#include "tool/tool_text.h"
 
 namespace kotoriba::tool {
 namespace {
@@ -91,6 +92,7 @@ LoadedSequence LoadSequence(const std::filesystem::path& path, int program,
 struct PlayedCallbacks {
     std::int32_t startTick;
     int callbacks;
+    int notesSent;
 };
 
 // Plays the sequence to its end and waits for the play thread, however long
@@ -101,6 +103,7 @@ PlayedCallbacks PlayToEnd(PlaybackControl& control, const MidiFormat0& sequence,
     std::condition_variable endCame;
     bool ended = false;
     std::atomic<int> callbacks{0};
+    std::atomic<int> notesSent{0};
     std::atomic<std::int32_t> startTick{0};
     auto onEnd = [&] {
         std::lock_guard lock(mutex);
@@ -109,6 +112,8 @@ PlayedCallbacks PlayToEnd(PlaybackControl& control, const MidiFormat0& sequence,
     };
     auto onEvent = [&](std::int32_t, std::int32_t tick, MidiEvent* event) {
         if (!event && callbacks.load() == 0) startTick = tick;
+        if (event && (event->kind == EventKind::Note || event->kind == EventKind::NoteOn))
+            ++notesSent;
         ++callbacks;
     };
     control.Play(sequence, onEnd, onEvent, silence);
@@ -120,7 +125,7 @@ PlayedCallbacks PlayToEnd(PlaybackControl& control, const MidiFormat0& sequence,
     // releases the play copy.
     control.WaitForPlayThread();
     control.Stop();
-    return {startTick.load(), callbacks.load()};
+    return {startTick.load(), callbacks.load(), notesSent.load()};
 }
 
 // The repeats of a practice sequence: each one's tempo percent, and its tempo
@@ -147,14 +152,16 @@ int RunPlayCommand(int argc, char** argv) {
     const MidiOutputSetting& setting = arguments->setting;
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) {
-        std::fprintf(stderr, "kotoriba-tool: cannot open %s\n", file.c_str());
+        PrintError(
+            ToolText("kotoriba-tool", "%1 を開けません").arg(QString::fromLocal8Bit(file.c_str())));
         return 1;
     }
     // The command's services: its timer, the output it plays on, its findings
     // and the control of its one playback.
     const std::shared_ptr<MidiOutput> output = SelectMidiOutput(setting);
     if (!output) {
-        std::fprintf(stderr, "kotoriba-tool: unknown MIDI output: %s\n", setting.device.c_str());
+        PrintError(ToolText("kotoriba-tool", "不明な MIDI 出力です: %1")
+                       .arg(QString::fromStdString(setting.device)));
         return 2;
     }
     ThreadTimer timer;
@@ -170,7 +177,7 @@ int RunPlayCommand(int argc, char** argv) {
         std::optional<PracticeSequence> built =
             BuildPracticeSequence(loaded.sequence, loaded.measureTicks, practice, reports.reporter);
         if (!built) {
-            std::fprintf(stderr, "kotoriba-tool: the loop lies outside the song\n");
+            PrintError(ToolText("kotoriba-tool", "ループが曲の外にあります"));
             return 2;
         }
         loaded.sequence = std::move(built->sequence);
@@ -190,7 +197,12 @@ int RunPlayCommand(int argc, char** argv) {
     }
     object["reports"] = reports.Lines();
     PrintJson(object);
-    // A record or WAV that could not be written is a failed output.
+    // No note sent (no device opened, no MIDI file or song in FILE), or a
+    // record or WAV that could not be written, is a playback that failed.
+    if (played.notesSent == 0 || reports.HasNoSong()) {
+        std::fprintf(stderr, "kotoriba-tool: nothing was played\n");
+        return 1;
+    }
     return reports.HasWriteFailure() ? 1 : 0;
 }
 

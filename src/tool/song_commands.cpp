@@ -19,6 +19,7 @@
 #include "song/ui/cp932_text.h"
 #include "tool/command_arguments.h"
 #include "tool/tool_output.h"
+#include "tool/tool_text.h"
 
 namespace kotoriba::tool {
 namespace {
@@ -90,20 +91,21 @@ int RunSongDump(int argc, char** argv) {
         song = LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey, reports.reporter);
     }
     if (!song) {
-        std::fprintf(stderr, "kotoriba-tool: cannot open %s\n", path);
+        PrintError(ToolText("kotoriba-tool", "%1 を開けません").arg(QString::fromLocal8Bit(path)));
         return 1;
     }
     QJsonObject object = SongJson(*song);
     object["reports"] = reports.Lines();
     PrintJson(object);
-    return 0;
+    return reports.HasNoSong() ? 1 : 0;
 }
 
 int RunRender(int argc, char** argv) {
     const std::optional<RenderArguments> arguments = ParseRenderArguments(argc, argv);
     if (!arguments) return 2;
     if (!CanOpen(arguments->song.c_str())) {
-        std::fprintf(stderr, "kotoriba-tool: cannot open %s\n", arguments->song.c_str());
+        PrintError(ToolText("kotoriba-tool", "%1 を開けません")
+                       .arg(QString::fromStdString(arguments->song)));
         return 1;
     }
 
@@ -122,7 +124,7 @@ int RunRender(int argc, char** argv) {
     object["measureCount"] = song->measureCount;
     object["reports"] = reports.Lines();
     PrintJson(object);
-    return written ? 0 : 1;
+    return written && !reports.HasNoSong() ? 0 : 1;
 }
 
 }  // namespace kotoriba::tool

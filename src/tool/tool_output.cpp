@@ -37,6 +37,11 @@ bool ReportCollector::HasWriteFailure() const {
     return Contains(found_, gene::kCannotWriteFile);
 }
 
+bool ReportCollector::HasNoSong() const {
+    std::lock_guard lock(mutex_);
+    return Contains(found_, message::kNotASongFile) || Contains(found_, sgdt::kOldData);
+}
+
 void PrintJson(const QJsonObject& object) {
     const QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Compact);
     std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);

@@ -25,6 +25,9 @@ class ReportCollector : public DiagnosticSink {
     QJsonArray Lines() const;
     // Whether a write failure of an output file was reported.
     bool HasWriteFailure() const;
+    // Whether the song file read was no song at all (not a song file, an
+    // unusable downloaded image): the empty song stood in for it.
+    bool HasNoSong() const;
 
     Reporter reporter{*this};
 

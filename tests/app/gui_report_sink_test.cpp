@@ -35,7 +35,8 @@ void CloseBox(GuiReportSink& sink) {
 // errors that come meanwhile join it: one box for what one operation found.
 TEST(GuiReportSinkTest, FindingsArePostedAndErrorsShareOneBox) {
     NoticeLog notices;
-    GuiReportSink sink(notices, "synth");
+    const MidiOutputChoice sound(nullptr, "synth");
+    GuiReportSink sink(notices, sound);
     Reporter reporter(sink);
     std::thread worker([&] { reporter.Error(mdtk::kUndefinedEvent); });
     worker.join();  // returned without anyone looking at a box
@@ -57,31 +58,51 @@ TEST(GuiReportSinkTest, FindingsArePostedAndErrorsShareOneBox) {
     CloseBox(sink);
 }
 
-// Without a sound device the box names the device and --midi-out, above the coded line.
-TEST(GuiReportSinkTest, AMissingDeviceIsNamedWithTheWayToChooseAnother) {
+// A report about the sound shows its plain words, the device in use named,
+// with the coded line in the details; a missing SoundFont is named with its
+// path. Any other error is its line.
+TEST(GuiReportSinkTest, SoundReportsSayWhatFailedAndKeepTheLineInTheDetails) {
+    const Diagnostic noDevice{mdct::kOpenFailed, Severity::Error, {}};
+    const Diagnostic noSoundFont{mdct::kSoundFontUnusable, Severity::Error, {"/nowhere/gm.sf2"}};
     struct Case {
         const char* device;
+        Diagnostic found;
         const char* says;
     };
-    const Case cases[] = {{"none", "音を出す装置がありません。"},
-                          {"wav:/tmp/x.wav", "音を出す装置「wav:/tmp/x.wav」を開けませんでした。"}};
-    const Diagnostic failed{mdct::kOpenFailed, Severity::Error, {}};
+    const Case cases[] = {
+        {"none", noDevice, "音を出す装置がありません。"},
+        {"wav:/tmp/x.wav", noDevice,
+         "音を出す装置（WAV ファイル「/tmp/x.wav」）を開けませんでした。"},
+        {"synth", noSoundFont,
+         "SoundFont「gm.sf2」を読み込めないので、音を出せません。\n場所: /nowhere/gm.sf2"},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.device);
-        const QString shown = PlainText(failed, c.device);
+        NoticeLog notices;
+        MidiOutputChoice sound(nullptr, c.device);
+        GuiReportSink sink(notices, sound);
+        Reporter reporter(sink);
+        reporter.Report(c.found);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sink.OpenBox() != nullptr; }, 5000));
+        const QString shown = sink.OpenBox()->text();
         EXPECT_TRUE(shown.startsWith(QString::fromUtf8(c.says))) << shown.toStdString();
-        EXPECT_TRUE(shown.contains(QStringLiteral("--midi-out")));
-        EXPECT_TRUE(shown.endsWith(Utf8(Describe(failed))));
+        EXPECT_TRUE(shown.contains(QStringLiteral("「音の設定...」"))) << shown.toStdString();
+        for (const char* word : {"--midi-out", "MDCT", "マッパー", "再起動"})
+            EXPECT_FALSE(shown.contains(QString::fromUtf8(word))) << word;
+        EXPECT_EQ(sink.OpenBox()->detailedText(), Utf8(Describe(c.found)));
+        CloseBox(sink);
     }
-    EXPECT_EQ(PlainText({m0dt::kNotMidi, Severity::Error, {}}, "none"),
-              Utf8(Describe(m0dt::kNotMidi)));
+    const PlainMessage other = PlainText({m0dt::kNotMidi, Severity::Error, {}}, "none");
+    EXPECT_EQ(other.text, Utf8(Describe(m0dt::kNotMidi)));
+    EXPECT_TRUE(other.details.isEmpty());
 }
 
 // Repairs and details never open a box: they reach the notice log, newest
 // first, from any thread; the line shows the newest repair.
 TEST(GuiReportSinkTest, RepairsGoToTheNoticeLineAndDetailsToItsList) {
     NoticeLog notices;
-    GuiReportSink sink(notices, "synth");
+    const MidiOutputChoice sound(nullptr, "synth");
+    GuiReportSink sink(notices, sound);
     Reporter reporter(sink);
     NoticeLine line(notices);
     std::thread worker([&] { reporter.Repair(m1dt::kMasterVolumeAdded); });
@@ -122,7 +143,8 @@ TEST(GuiReportSinkTest, AScreenshotRunPrintsErrorsAndMarkedNotices) {
 // reports reach the box afterwards.
 TEST(GuiReportSinkTest, AReportOfThePlayThreadWhileTheUiThreadStops) {
     NoticeLog notices;
-    GuiReportSink sink(notices, "none");
+    const MidiOutputChoice sound(nullptr, "none");
+    GuiReportSink sink(notices, sound);
     Reporter reporter(sink);
     ThreadTimer timer;
     const std::map<int, int> refusals = {{kMidiMapper, midi_out::kNoMidiPort},
@@ -144,7 +166,7 @@ TEST(GuiReportSinkTest, AReportOfThePlayThreadWhileTheUiThreadStops) {
         control.WaitForPlayThread();
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return sink.OpenBox() != nullptr; }, 5000));
-    EXPECT_TRUE(sink.OpenBox()->text().contains(Utf8(Describe(mdct::kOpenFailed))));
+    EXPECT_TRUE(sink.OpenBox()->detailedText().contains(Utf8(Describe(mdct::kOpenFailed))));
     CloseBox(sink);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !notices.Lines().isEmpty(); }, 5000));
     EXPECT_TRUE(notices.Lines().contains(Utf8(Describe(message::kDeviceNoMidiPort))));

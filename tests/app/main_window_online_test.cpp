@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -77,7 +78,9 @@ TEST(MainWindowOnlineTest, TheDownloadButtonOpensTheSongSavedFromItsStorePage) {
     window->OnButtonPressed(static_cast<int>(MainButton::Download));
 
     EXPECT_EQ(caption, "/pages/1.html");
-    EXPECT_TRUE(std::filesystem::exists(dir.Path("start") / "Archive" / "umi.ksd"));
+    // Saved into the user's own Archive, whatever folder the program started in.
+    EXPECT_TRUE(QFileInfo(dataHome.filePath("kotoriba/Archive/umi.ksd")).isFile());
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("start") / "Archive"));
     ASSERT_NE(window->Song(), nullptr);
     EXPECT_EQ(window->Song()->measureCount, 9);
     EXPECT_EQ(testing::TempoSpin(*window).value(), 96);
@@ -105,7 +108,8 @@ TEST(MainWindowOnlineTest, AReportOfTheListLoaderWhileTheDialogCloses) {
         {"a list too large", std::make_unique<testing::HostileServer>(testing::Misbehaviour::Huge)},
     };
     NoticeLog notices;
-    GuiReportSink sink(notices, "none");
+    const MidiOutputChoice sound(nullptr, "none");
+    GuiReportSink sink(notices, sound);
     Reporter reporter(sink);
     test::TestServices services;
     testing::TempDir dir;

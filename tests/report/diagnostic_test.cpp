@@ -53,8 +53,7 @@ TEST(Diagnostic, FindingsAreSortedBySeverityAndFoundByCode) {
     EXPECT_EQ(DescribeAll(found),
               (std::vector<std::string>{
                   "MDTK0D00000C プログラム・チェンジで不正な番号がありました。0に調整しました。",
-                  "M0DT04000004 MIDIファイルではないか、ファイルにマックバイナリがついています。",
-                  "time sign 0"}));
+                  "M0DT04000004 MIDIファイルではないか、壊れています。", "time sign 0"}));
     EXPECT_TRUE(IsFatal({gene::kOutOfMemory, Severity::Error, {}}));
     EXPECT_FALSE(IsFatal({gene::kCannotOpenFile, Severity::Error, {}}));
 }

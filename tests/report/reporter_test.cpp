@@ -35,8 +35,7 @@ TEST(Reporter, ReportersKeepTheirFindingsApartAcrossThreads) {
     b.Error(m0dt::kNotMidi);
     EXPECT_EQ(first.Found().size(), 100u);
     EXPECT_EQ(second.Lines(),
-              std::vector<std::string>{
-                  "M0DT04000004 MIDIファイルではないか、ファイルにマックバイナリがついています。"});
+              std::vector<std::string>{"M0DT04000004 MIDIファイルではないか、壊れています。"});
 }
 
 TEST(Reporter, ARepairSaidOnceWaitsUntilItsModuleClearsTheFlags) {

@@ -4,7 +4,6 @@
 // the test chooses ("none" until it does) and the one playback control on them.
 
 #include <memory>
-#include <mutex>
 
 #include "controls/notice_line.h"
 #include "platform/midi_output.h"
@@ -22,34 +21,17 @@ class TestServices {
 
     // The output of the playbacks that start from now on; false for a device
     // name that is none.
-    bool UseOutput(const MidiOutputSetting& setting) {
-        std::shared_ptr<MidiOutput> output = SelectMidiOutput(setting);
-        if (!output) return false;
-        UseOutput(std::move(output));
-        return true;
-    }
-    void UseOutput(std::shared_ptr<MidiOutput> output) {
-        std::lock_guard lock(mutex_);
-        output_ = std::move(output);
-    }
+    bool UseOutput(const MidiOutputSetting& setting) { return sound.Select(setting); }
+    void UseOutput(std::shared_ptr<MidiOutput> output) { sound.Use(std::move(output)); }
 
     Findings findings;
     NoticeLog notices;
     ThreadTimer timer;
+    MidiOutputChoice sound{SelectMidiOutput({"none", ""}), "none"};
 
-  private:
-    std::shared_ptr<MidiOutput> Output() {
-        std::lock_guard lock(mutex_);
-        return output_;
-    }
-
-    std::mutex mutex_;
-    std::shared_ptr<MidiOutput> output_ = SelectMidiOutput({"none", ""});
-
-  public:
     // Last: stopped and waited for before the rest goes.
     PlaybackControl playback{[this] {
-        return PlaybackServices{timer, Output(), findings.reporter};
+        return PlaybackServices{timer, sound.Output(), findings.reporter};
     }};
 };
 

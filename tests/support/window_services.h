@@ -8,7 +8,7 @@
 namespace kotoriba::test {
 
 inline WindowServices WindowServicesOf(TestServices& services) {
-    return {services.findings.reporter, services.notices, services.playback};
+    return {services.findings.reporter, services.notices, services.sound, services.playback};
 }
 
 inline ImportDialogServices ImportServicesOf(TestServices& services) {

@@ -118,6 +118,9 @@ std::optional<Diagnostic> ImportDialog::FileMessage() const {
 
 void ImportDialog::ShowAsNotices(const Diagnostics& found) {
     for (const Diagnostic& diagnostic : found) {
+        // A master volume put where the file had none changes nothing the
+        // player hears: it is no news.
+        if (diagnostic.code == m1dt::kMasterVolumeAdded) continue;
         if (!shownNotices_.insert(Describe(diagnostic)).second) continue;
         Diagnostic notice = diagnostic;
         if (notice.severity == Severity::Error) notice.severity = Severity::Repair;

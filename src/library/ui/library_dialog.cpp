@@ -29,18 +29,19 @@ QString RowText(const LibraryRow& row) {
 
 std::optional<std::filesystem::path> LibraryDialog::Run(QWidget* parent,
                                                         const std::filesystem::path& startFolder,
-                                                        Reporter& reporter) {
-    LibraryDialog dialog(startFolder, reporter, parent);
+                                                        Reporter& reporter,
+                                                        const std::filesystem::path& userArchive) {
+    LibraryDialog dialog(startFolder, reporter, userArchive, parent);
     dialog.exec();
     return dialog.ChosenPath();
 }
 
-LibraryDialog::LibraryDialog(std::filesystem::path startFolder, Reporter& reporter, QWidget* parent)
-    : SkinnedDialog(QStringLiteral("書庫"), kDialogWidthUnits, kDialogHeightUnits,
-                    ButtonLevel::Dialog, parent),
+LibraryDialog::LibraryDialog(std::filesystem::path startFolder, Reporter& reporter,
+                             const std::filesystem::path& userArchive, QWidget* parent)
+    : SkinnedDialog(tr("書庫"), kDialogWidthUnits, kDialogHeightUnits, ButtonLevel::Dialog, parent),
       startFolder_(std::move(startFolder)),
       reporter_(reporter),
-      library_(startFolder_) {
+      library_(startFolder_, userArchive) {
     list_ = new QListWidget(this);
     list_->setGeometry(kListRect);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -54,6 +55,7 @@ LibraryDialog::LibraryDialog(std::filesystem::path startFolder, Reporter& report
 
     FillWithAllSongs();
     CreateButtons(kButtons, kLibraryButtonTextColour);
+    for (int i = 0; i < kLibraryButtonCount; ++i) Buttons().SetLabel(i, tr(kButtons[i].label));
 }
 
 void LibraryDialog::FillWithAllSongs() {
@@ -107,8 +109,8 @@ void LibraryDialog::Choose() {
     const QList<QListWidgetItem*> selected = list_->selectedItems();
     chosenPath_.reset();
     if (!selected.empty()) {
-        const std::string name = RowName(list_->row(selected.front()));
-        if (!name.empty()) chosenPath_ = library_.PathOf(name);
+        const int row = list_->row(selected.front());
+        if (row >= 0 && row < RowCount()) chosenPath_ = rows_[static_cast<std::size_t>(row)].path;
     }
     accept();
 }

@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "song/cp932.h"
 #include "song/ui/cp932_text.h"
 
 namespace kotoriba {
@@ -24,9 +23,9 @@ std::string SearchDialog::Run(QWidget* parent) {
 }
 
 SearchDialog::SearchDialog(QWidget* parent)
-    : SkinnedDialog(QStringLiteral("検索"), kDialogWidthUnits, kDialogHeightUnits,
-                    ButtonLevel::NestedDialog, parent) {
-    prompt_ = new QLabel(QString::fromUtf8(kSearchPrompt), this);
+    : SkinnedDialog(tr("検索"), kDialogWidthUnits, kDialogHeightUnits, ButtonLevel::NestedDialog,
+                    parent) {
+    prompt_ = new QLabel(tr(kSearchPrompt), this);
     prompt_->setGeometry(kPromptRect);
     field_ = new QLineEdit(this);
     field_->setGeometry(kFieldRect);
@@ -35,6 +34,7 @@ SearchDialog::SearchDialog(QWidget* parent)
     connect(field_, &QLineEdit::returnPressed, this, &SearchDialog::accept);
 
     CreateButtons(kEnterButton);
+    Buttons().SetLabel(0, tr(kEnterLabel));
     field_->setFocus();
 }
 
@@ -48,7 +48,18 @@ void SearchDialog::accept() {
 }
 
 void SearchDialog::TakeWord() {
-    word_ = std::string(Cp932Prefix(ToCp932(field_->text()), kMaxSearchWordBytes));
+    // The characters kept are those whose CP932 bytes fit the buffer; a
+    // character CP932 lacks (ō) takes two bytes there and stays as typed.
+    const QString text = field_->text();
+    qsizetype kept = 0;
+    std::size_t bytes = 0;
+    while (kept < text.size()) {
+        const qsizetype length = text.at(kept).isHighSurrogate() ? 2 : 1;
+        bytes += ToCp932(text.mid(kept, length)).size();
+        if (bytes > static_cast<std::size_t>(kMaxSearchWordBytes)) break;
+        kept += length;
+    }
+    word_ = text.left(kept).toStdString();
 }
 
 }  // namespace kotoriba
