@@ -9,6 +9,7 @@ packages=(
   qt6-l10n-tools qt6-tools-dev
   libfluidsynth-dev fluidsynth timgm6mb-soundfont
   librtmidi-dev libcurl4-openssl-dev libpugixml-dev libzip-dev
+  libsndfile1-dev libaubio-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   googletest libgtest-dev libgmock-dev libbenchmark-dev libsmf-dev
   nginx-light poppler-utils xvfb xauth
