@@ -67,6 +67,10 @@
         <source>--dpi には .bmp か .png の OUT が要ります: %1</source>
         <translation>--dpi needs a .bmp or .png OUT: %1</translation>
     </message>
+    <message>
+        <source>%1 は録音として読めません: %2</source>
+        <translation>cannot read %1 as a recording: %2</translation>
+    </message>
 </context>
 <context>
     <name>kotoriba::AboutDialog</name>

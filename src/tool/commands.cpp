@@ -52,7 +52,7 @@ const Command kCommands[] = {
     {"fetch-song", "KEY OUT [--server URL]", RunFetchSong},
     {"library", "[--start DIR] [--search WORD]", RunLibrary},
     {"fit", "FILE [--notation N]", RunFit},
-    {"listen", "SONG TAKE.wav [--tempo T] [--key K] [--notation N] [--tolerance CENTS]", RunListen},
+    {"listen", "SONG TAKE [--tempo T] [--key K] [--notation N] [--tolerance CENTS]", RunListen},
 };
 
 void PrintCommands() {

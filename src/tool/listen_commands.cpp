@@ -8,7 +8,6 @@
 #include <QJsonValue>
 #include <QString>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -21,12 +20,13 @@
 #include "tool/command_arguments.h"
 #include "tool/song_commands.h"
 #include "tool/tool_output.h"
+#include "tool/tool_text.h"
 
 namespace kotoriba::tool {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kotoriba-tool listen SONG TAKE.wav [--tempo T] [--key K] [--notation N] "
+    "usage: kotoriba-tool listen SONG TAKE [--tempo T] [--key K] [--notation N] "
     "[--tolerance CENTS]\n";
 constexpr int kStartNotation = 1;  // 尺八(都山流), as the program starts
 constexpr int kKeyMin = -12, kKeyMax = 12;
@@ -46,8 +46,9 @@ struct ListenOptions {
 std::optional<int> WholeIn(std::string_view option, const char* text, int low, int high) {
     const std::optional<int> value = ParseWholeNumber(text);
     if (!value || *value < low || *value > high) {
-        std::fprintf(stderr, "kotoriba-tool: bad value for %.*s: %s\n",
-                     static_cast<int>(option.size()), option.data(), text);
+        PrintError(ToolText("kotoriba-tool", "%1 の値が正しくありません: %2")
+                       .arg(QString::fromUtf8(option.data(), static_cast<qsizetype>(option.size())),
+                            QString::fromLocal8Bit(text)));
         return std::nullopt;
     }
     return value;
@@ -78,12 +79,12 @@ std::optional<ListenOptions> ParseOptions(int argc, char** argv) {
         } else if (!arg.starts_with("--") && !options.take) {
             options.take = argv[i];
         } else {
-            std::fputs(kUsage, stderr);
+            PrintUsage(kUsage);
             return std::nullopt;
         }
     }
     if (!options.song || !options.take) {
-        std::fputs(kUsage, stderr);
+        PrintUsage(kUsage);
         return std::nullopt;
     }
     return options;
@@ -175,20 +176,24 @@ int RunListen(int argc, char** argv) {
     if (!options) return 2;
     for (const char* path : {options->song, options->take}) {
         if (!CanOpen(path)) {
-            std::fprintf(stderr, "kotoriba-tool: cannot open %s\n", path);
+            PrintError(
+                ToolText("kotoriba-tool", "%1 を開けません").arg(QString::fromLocal8Bit(path)));
             return 1;
         }
     }
     ReportCollector reports;
     const std::unique_ptr<SongData> song = OpenSongFile(options->song);
-    if (!song) {
-        std::fprintf(stderr, "kotoriba-tool: cannot open %s\n", options->song);
+    if (!song || ReportsNoSong(reports.Lines())) {
+        PrintError(ToolText("kotoriba-tool", "%1 を開けません")
+                       .arg(QString::fromLocal8Bit(options->song)));
         return 1;
     }
     const AudioReadResult read = ReadAudioClip(options->take);
     if (!read.clip) {
-        std::fprintf(stderr, "kotoriba-tool: cannot read %s: %s\n", options->take,
-                     read.error.c_str());
+        // libsndfile's own words say why.
+        PrintError(
+            ToolText("kotoriba-tool", "%1 は録音として読めません: %2")
+                .arg(QString::fromLocal8Bit(options->take), QString::fromStdString(read.error)));
         return 1;
     }
     const int songTempo = song->info.tempo >= 1 ? song->info.tempo : kFallbackTempo;
