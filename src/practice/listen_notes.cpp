@@ -8,6 +8,8 @@
 namespace kotoriba {
 namespace {
 
+constexpr double kSixteenthTicks = kRenderResolution / 4.0;
+
 // The player's tempo: whole milliseconds per quarter, as the song is rendered.
 double QuarterMs(int tempoBpm) {
     return static_cast<double>(std::max(1, 60000 / std::max(tempoBpm, 1)));
@@ -36,6 +38,7 @@ std::vector<ListenNote> ListenNotesOf(SongData& song, int tempoBpm, int keyShift
         ListenNote note;
         note.index = static_cast<int>(notes.size());
         note.measure = static_cast<int>(tick / measureTicks);
+        note.position = static_cast<double>(tick % measureTicks) / kSixteenthTicks;
         note.written = r.note;
         note.note = ShiftedNote(r.note, keyShift);
         note.startMs = static_cast<double>(tick) * tickMs;

@@ -14,6 +14,7 @@ namespace kotoriba {
 struct ListenNote {
     int index = 0;        // the note's place among the song's notes, from 0
     int measure = 0;      // from 0
+    double position = 0;  // in sixteenths from the start of its measure
     int written = 0;      // the note in the score (MIDI)
     int note = 0;         // the note that should sound: written moved by the key shift
     double startMs = 0;   // from the start of the song (or of the run) at the tempo

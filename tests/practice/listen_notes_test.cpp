@@ -67,6 +67,9 @@ TEST(ListenNotesTest, NotesSoundAtTheirTimesMovedByTheKey) {
         EXPECT_EQ(notes[i].measure, kExpected[i].measure);
         EXPECT_NEAR(notes[i].startMs, kExpected[i].startMs, 1e-6);
         EXPECT_NEAR(notes[i].lengthMs, kExpected[i].lengthMs, 1e-6);
+        // Where the score shows it: sixteenths into its measure.
+        EXPECT_NEAR(notes[i].position, (kExpected[i].startMs - 2000 * notes[i].measure) / 125,
+                    1e-6);
     }
     // The player's tempo is whole milliseconds a beat: 70 is 857 ms.
     EXPECT_DOUBLE_EQ(ListenNotesOf(*song, 70, 0)[1].startMs, 857);
