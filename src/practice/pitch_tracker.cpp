@@ -20,7 +20,7 @@ constexpr double kNearDeepestRatio = 1.15;
 // A frame this aperiodic holds no pitch at all.
 constexpr double kUnpitched = 0.6;
 // The integration window covers at least this much sound.
-constexpr double kMinWindowSeconds = 0.03;
+constexpr double kMinWindowSeconds = 0.02;
 // The rumble of breath and handling below this is taken off before analysis,
 // and the hiss above the harmonics the detector needs.
 constexpr double kHighPassHz = 50.0;

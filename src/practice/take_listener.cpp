@@ -1,16 +1,16 @@
 #include "practice/take_listener.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <utility>
 
 namespace kotoriba {
 namespace {
 
-// The needle reads the last few frames: 15 ms of sound, steady against
-// the detector's frame-to-frame wobble and quick to follow the player.
-constexpr std::size_t kNeedleFrames = 3;
+// The needle reads the newest frame, once the one before agrees with it
+// (within this many semitones): a slip of one frame does not move it, and
+// it follows the player within a frame of the detector.
+constexpr float kNeedleAgreement = 0.5f;
 constexpr float kNeedleAperiodicity = 0.35f;
 
 }  // namespace
@@ -41,17 +41,17 @@ LivePitch TakeListener::Now() const {
     if (frames.empty()) return live;
     live.ms = frames.back().seconds * 1000;
     live.note = judge_.NoteAt(live.ms);
-    std::array<float, kNeedleFrames> pitches{};
-    std::size_t count = 0;
-    for (std::size_t k = frames.size() - std::min(frames.size(), kNeedleFrames); k < frames.size();
-         ++k) {
-        if (frames[k].pitch > 0 && frames[k].aperiodicity < kNeedleAperiodicity) {
-            pitches[count++] = frames[k].pitch;
-        }
+    if (frames.size() < 2) return live;
+    const PitchFrame& newest = frames.back();
+    const PitchFrame& before = frames[frames.size() - 2];
+    auto pitched = [](const PitchFrame& f) {
+        return f.pitch > 0 && f.aperiodicity < kNeedleAperiodicity;
+    };
+    if (!pitched(newest) || !pitched(before) ||
+        std::abs(newest.pitch - before.pitch) > kNeedleAgreement) {
+        return live;
     }
-    if (count < kNeedleFrames) return live;
-    std::sort(pitches.begin(), pitches.end());
-    live.pitch = pitches[kNeedleFrames / 2];
+    live.pitch = newest.pitch;
     if (live.note) {
         double d = *live.pitch - live.note->note;
         if (std::abs(std::abs(d) - 12) < 0.5) d -= std::copysign(12.0, d);
