@@ -37,4 +37,11 @@ void ChartPanel::HideBoth() {
     place_ = {};
 }
 
+void ChartPanel::MoveBoth(const PixelRect& rect) {
+    holes_->MoveChart(rect);
+    holes_->DrawChart();
+    keyboard_->MoveChart(rect);
+    keyboard_->DrawChart();
+}
+
 }  // namespace kotoriba

@@ -34,6 +34,8 @@ class ChartPanel {
     void ShowNote(int note, Notation notation);
     // Both charts hidden; a playback that goes on shows its note again.
     void HideBoth();
+    // Both charts moved into rect (window pixels) and drawn there.
+    void MoveBoth(const PixelRect& rect);
 
   private:
     OffscreenControl* holesControl_;

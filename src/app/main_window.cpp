@@ -223,6 +223,7 @@ void MainWindow::SetUpWindow() {
     ConnectControls();
     CreateKeyboardAccess();
     CreatePracticeControls();
+    CreateListenControls();
 }
 
 // The controls that stay where the window's layout puts them (dialog units),
@@ -414,8 +415,10 @@ void MainWindow::OnHScroll(ScrollCode code, int position) {
 }
 
 void MainWindow::OpenSongPath(const QString& path) {
-    // The old song's sound, tint and chart never reach the new score.
+    // The old song's sound, tint and chart never reach the new score, nor
+    // its takes' marks.
     if (Playing()) StopPlayback();
+    listen_->Forget();
     const SongSession::Opened opened = song_.Open(path.toStdString(), this);
     UpdateAccompanimentBoxes();
     // A preview in the dialog ends the window's own playback: one plays at a time.
@@ -543,6 +546,7 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
 void MainWindow::ShutDown() {
     // No callback of the player may reach a window that is going.
     if (Playing()) StopPlayback();
+    listen_.reset();  // its marks read the score view
     scoreView_.reset();
     if (buttons_) buttons_->RemoveAll();
     buttons_.reset();

@@ -19,6 +19,7 @@
 
 #include "app/chart_panel.h"
 #include "app/command_line.h"
+#include "app/listen_mode.h"
 #include "app/playback_session.h"
 #include "app/practice_panel.h"
 #include "app/song_session.h"
@@ -171,6 +172,15 @@ class MainWindow : public QDialog {
     // A Shift+click on cell: the loop's first or last measure.
     void PickLoopMeasure(int cell);
 
+    // Listening (main_window_listen.cpp): the 聴く button runs takes, each a
+    // playback with the melody left to the player; the microphone comes
+    // from the program's edge.
+    void UseAudioInput(std::unique_ptr<AudioInput> input);
+    ListenMode& Listen() { return *listen_; }
+    // The listen button's handler: starts a run of takes, or stops the one
+    // that runs.
+    void ListenOrStop();
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -236,6 +246,15 @@ class MainWindow : public QDialog {
     void CreatePracticeControls();
     // The loop's outline and ranges, and the legend, for the page shown.
     void UpdatePracticeView();
+    void CreateListenControls();
+    // The run's take begins listening for the prepared playback; false
+    // (after a beep and a message) when it cannot.
+    bool BeginTake();
+    // A take's playback ended by itself, or was stopped.
+    void OnTakePlayed();
+    void OnTakeStopped();
+    // The fingering charts leave the needle room while a take is heard.
+    void SetChartRoom(bool listening);
 
     WindowServices services_;
     CommandLine options_;
@@ -257,6 +276,7 @@ class MainWindow : public QDialog {
     QPointer<FingeringLegend> legend_;
     QPointer<HelpWindow> help_;
     OutputOptions outputOptions_ = DefaultOutputOptions();  // the output dialog's, for the session
+    std::unique_ptr<ListenMode> listen_;
 };
 
 }  // namespace kotoriba

@@ -104,12 +104,17 @@ void MainWindow::PlayOrStop() {
         return;
     }
     if (!Song()) return;
+    // A run of takes asked for this playback: the player plays the melody.
+    const bool take = listen_->InRun();
+    listen_->OnPlaybackStarting();
     // The last playback's note is no note of this one.
     charts_->ForgetNote();
     SetPlayLabel(QString::fromUtf8(kStopLabel));
     MakeFolder(dataFolder_);  // a folder that cannot be made fails the play file
-    const PlaybackSession::Prepared prepared = playback_.Prepare(*Song(), MakePlayRequest());
-    if (prepared != PlaybackSession::Prepared::Ready) {
+    PlayRequest request = MakePlayRequest();
+    if (take) request.takePercent = listen_->TakePercent();
+    const PlaybackSession::Prepared prepared = playback_.Prepare(*Song(), request);
+    if (prepared != PlaybackSession::Prepared::Ready || (take && !BeginTake())) {
         // A file that cannot be written has been reported; a loop outside the
         // song is refused with a beep.
         if (prepared == PlaybackSession::Prepared::LoopOutsideSong) QApplication::beep();
@@ -120,7 +125,8 @@ void MainWindow::PlayOrStop() {
     lastPlayedPage_ = -1;
     charts_->ChartOf(CurrentNotation()).SetChartShown(true);
     playback_.Start({[this](std::int32_t tick, int note) { OnPlayedEvent(tick, note); },
-                     [this] { OnPlaybackEnded(); }});
+                     [this] { OnPlaybackEnded(); }},
+                    take ? listen_->Clock() : nullptr);
 }
 
 void MainWindow::OnPlayedEvent(std::int32_t tick, int note) {
@@ -143,11 +149,15 @@ void MainWindow::OnPlayedEvent(std::int32_t tick, int note) {
     scoreView_->TintPlayingMeasure(measure, firstMeasure_);
 }
 
-void MainWindow::OnPlaybackEnded() { EndPlaybackState(); }
+void MainWindow::OnPlaybackEnded() {
+    EndPlaybackState();
+    if (listen_->Listening()) OnTakePlayed();
+}
 
 void MainWindow::StopPlayback() {
     playback_.Stop();
     EndPlaybackState();
+    if (listen_->Listening()) OnTakeStopped();
 }
 
 void MainWindow::EndPlaybackState() {
@@ -158,6 +168,7 @@ void MainWindow::EndPlaybackState() {
     scoreView_->ClearAllTints();
     SetPlayLabel(MainButtonLabel(static_cast<int>(MainButton::PlayStop)));
     charts_->HideBoth();
+    SetChartRoom(false);
 }
 
 }  // namespace kotoriba

@@ -94,6 +94,7 @@ void MainWindow::UpdatePracticeView() {
     practice_->SetMeasureCount(song ? song->measureCount : 0);
     practice_->UpdateOutline(firstMeasure_, song ? kCellCount : 0,
                              [this](int cell) { return scoreView_->CellRect(cell); });
+    if (listen_) listen_->SetPage(firstMeasure_);
     if (legend_ && song) legend_->SetSong(*song, CurrentNotation(), keyShift_);
 }
 

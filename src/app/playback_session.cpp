@@ -40,31 +40,48 @@ PlaybackSession::Prepared PlaybackSession::Prepare(SongData& song, const PlayReq
     sequence_.reset();
     sequence_ =
         std::make_shared<MidiFormat0>(MidiFormat0::Read(playFile.Path(), reporter_, kFileCapacity));
+    // A take leaves the melody to the player.
+    const bool take = request.takePercent.has_value();
     if (request.accompaniment) {
-        sequence_ = std::make_shared<MidiFormat0>(WithAccompaniment(
-            *sequence_, *request.accompaniment, kPlayChannel, request.melody, reporter_));
+        const MelodyPart melody = take ? MelodyPart::Mute : request.melody;
+        sequence_ = std::make_shared<MidiFormat0>(
+            WithAccompaniment(*sequence_, *request.accompaniment, kPlayChannel, melody, reporter_));
+    } else if (take) {
+        sequence_ =
+            std::make_shared<MidiFormat0>(WithMelodyMuted(*sequence_, kPlayChannel, reporter_));
     }
     playedSegments_.clear();
     keyShift_ = request.keyShift;
-    const PracticeSettings& practice = request.practice;
-    if (practice.countIn == CountIn::Off && !practice.loop) return Prepared::Ready;
     const std::int32_t measureTicks = song.beatsPerMeasure * sequence_->Resolution();
-    std::optional<PracticeSequence> built =
-        BuildPracticeSequence(*sequence_, measureTicks, practice, reporter_);
-    if (!built) return Prepared::LoopOutsideSong;
+    return ApplyPractice(request, measureTicks) ? Prepared::Ready : Prepared::LoopOutsideSong;
+}
+
+bool PlaybackSession::ApplyPractice(const PlayRequest& request, std::int32_t measureTicks) {
+    const PracticeSettings& practice = request.practice;
+    std::optional<PracticeSequence> built;
+    if (request.takePercent) {
+        built = BuildTakeSequence(*sequence_, measureTicks, practice.loop, *request.takePercent,
+                                  reporter_);
+    } else if (practice.countIn == CountIn::On || practice.loop) {
+        built = BuildPracticeSequence(*sequence_, measureTicks, practice, reporter_);
+    } else {
+        return true;
+    }
+    if (!built) return false;
     sequence_ = std::make_shared<MidiFormat0>(std::move(built->sequence));
     playedSegments_ = std::move(built->segments);
     tempoBeforePractice_ = request.tempo;
-    return Prepared::Ready;
+    return true;
 }
 
-void PlaybackSession::Start(PlaybackListener listener) {
+void PlaybackSession::Start(PlaybackListener listener, std::shared_ptr<TakeClock> takeClock) {
     const std::uint64_t playback = ++playback_;
     playing_ = true;
     current_->playback = playback;
     current_->listener = std::move(listener);
     // Each playback has its own: the threads of one being stopped may still run.
     auto shared = std::make_shared<Shared>(keyShift_);
+    shared->take = std::move(takeClock);
     shared_ = shared;
     // Made here, on the UI thread; the player's threads only copy it, and the
     // posted calls look at it back on the UI thread.
@@ -85,6 +102,10 @@ void PlaybackSession::Start(PlaybackListener listener) {
         // percussion channel) sound as they are; the chart follows the melody alone.
         const int channel = event->channel & 0x0F;
         const bool pitched = channel != kClickChannel;
+        // The take's time 0: its count-in's first click.
+        if (shared->take && !pitched && event->kind == EventKind::NoteOn && event->velocity > 0) {
+            shared->take->MarkStart();
+        }
         const std::optional<int> sent =
             pitched ? shared->transposer.Transpose(*event) : std::nullopt;
         int note = channel == kPlayChannel ? sent.value_or(kNoPlayedNote) : kNoPlayedNote;

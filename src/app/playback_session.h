@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/listen_session.h"
 #include "midi/midi_format0.h"
 #include "playback/playback_control.h"
 #include "playback/playback_worker.h"
@@ -49,6 +50,10 @@ struct PlayRequest {
     const Accompaniment* accompaniment = nullptr;  // none: the melody alone
     MelodyPart melody = MelodyPart::Play;
     PracticeSettings practice;
+    // A take for listening to the player, at this percent of the tempo: a
+    // count-in and one pass (the loop, or the song) with the melody left to
+    // the player (its cues still lead the chart); nothing for a playback.
+    std::optional<int> takePercent;
     std::filesystem::path dataFolder;  // where the song is rendered
 };
 
@@ -77,8 +82,9 @@ class PlaybackSession {
     // Builds the sequence of the next playback from song (rendered as Render
     // does); Ready when Start may follow.
     Prepared Prepare(SongData& song, const PlayRequest& request);
-    // Starts the prepared sequence; listener hears of it.
-    void Start(PlaybackListener listener);
+    // Starts the prepared sequence; listener hears of it. A take's clock is
+    // marked when its count-in's first click is sent.
+    void Start(PlaybackListener listener, std::shared_ptr<TakeClock> takeClock = nullptr);
     // Stops the playback; its posted calls change nothing.
     void Stop();
     bool Playing() const { return playing_; }
@@ -92,8 +98,10 @@ class PlaybackSession {
     // The tempo the tempo field had before a practice playback, once (then
     // forgotten); nothing after a playback without practice.
     std::optional<int> EndPractice();
-    // The sequence of the last playback prepared.
+    // The sequence of the last playback prepared, and its segments (the
+    // count-in and each repeat; empty for a playback without practice).
     const MidiFormat0* Sequence() const { return sequence_.get(); }
+    const std::vector<PracticeSegment>& PlayedSegments() const { return playedSegments_; }
 
   private:
     // What the player's threads share with the session: they never touch it.
@@ -104,6 +112,8 @@ class PlaybackSession {
         // The player reports its pre-roll at tick 0; those events are sent
         // at the start, so they count there, not in a measure never played.
         std::atomic<std::int32_t> startTick{0};
+        // A take's clock, marked when its count-in's first click is sent.
+        std::shared_ptr<TakeClock> take;
     };
     // The listener of the current playback and its number, held by the
     // session and looked at (weakly) by the calls posted to the UI thread.
@@ -113,6 +123,9 @@ class PlaybackSession {
     };
 
     void OnEnded(std::uint64_t playback);
+    // The count-in and the loop of request put into sequence_; false when
+    // the loop lies outside the song.
+    bool ApplyPractice(const PlayRequest& request, std::int32_t measureTicks);
 
     PlaybackControl& control_;
     Reporter& reporter_;

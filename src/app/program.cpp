@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "app/audio_input.h"
 #include "app/gui_report_sink.h"
 #include "app/main_window.h"
 #include "app/settings.h"
@@ -73,6 +74,11 @@ void ImportOnceTheDialogShows() {
 
 int RunWindow(const CommandLine& options, const WindowServices& services) {
     MainWindow window(services, options);
+    // A screenshot run, and one that forgets the kept choices, start from the
+    // default input.
+    const bool kept = options.screenshot.empty() && !options.resetSettings;
+    window.UseAudioInput(
+        MakeAudioInput(StartAudioInputDevice(options, kept ? LoadAudioInputSetting() : QString())));
     StartWithSettings(window, options);
     if (!options.screenshot.empty()) ImportOnceTheDialogShows();
     // The window is on screen before the start file is opened, so that the

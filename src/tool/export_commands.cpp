@@ -18,15 +18,13 @@
 #include <string>
 #include <string_view>
 
-#include "import/import_pipeline.h"
-#include "import/musicxml_import.h"
 #include "notation/ui/fingering_legend.h"
 #include "notation/ui/score_view.h"
 #include "output/ui/offscreen_score.h"
 #include "output/ui/print_picture.h"
 #include "output/ui/score_output.h"
 #include "song/song_data.h"
-#include "song/song_file.h"
+#include "tool/song_commands.h"
 #include "tool/tool_output.h"
 #include "tool/tool_text.h"
 
@@ -37,10 +35,6 @@ constexpr const char* kUsage =
     "usage: kotoriba-tool export FILE OUT.(bmp|png|svg|pdf) [--notation N] [--display reduced] "
     "[--key K] [--dpi N] [--paper a4|letter] [--legend]\n";
 
-// A song file that cannot be read opens as 32 empty measures of 4/4 in C.
-constexpr int kOpenMeasures = 32;
-constexpr int kOpenBeats = 4;
-constexpr int kOpenKey = 0;
 constexpr int kStartNotation = 1;  // 尺八(都山流), as the program starts
 constexpr int kKeyMin = -12, kKeyMax = 12;
 
@@ -150,23 +144,6 @@ std::optional<ExportOptions> ParseOptions(int argc, char** argv) {
     return options;
 }
 
-std::unique_ptr<SongData> OpenSong(const std::filesystem::path& path, Reporter& reporter) {
-    if (IsMidiFilePath(path)) {
-        auto song = SongData::CreateEmpty();
-        ImportMidiFile(path, *song, reporter);
-        return song;
-    }
-    if (IsMusicXmlPath(path)) {
-        // The part the import dialog would choose; a refused score is reported.
-        const std::optional<MusicXmlScore> score = LoadMusicXmlScore(path, reporter);
-        if (!score) return nullptr;
-        auto song = SongData::CreateEmpty();
-        ImportMusicXml(*score, DefaultMusicXmlPart(*score), *song, reporter);
-        return song;
-    }
-    return LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey, reporter);
-}
-
 // The widgets of the score view need an application; the tool shows nothing,
 // so it never needs a display.
 std::unique_ptr<QApplication> MakeOffscreenApplication() {
@@ -249,7 +226,7 @@ int RunExport(int argc, char** argv) {
 
     ReportCollector reports;
     const std::unique_ptr<QApplication> app = MakeOffscreenApplication();
-    const std::unique_ptr<SongData> song = OpenSong(options->in, reports.reporter);
+    const std::unique_ptr<SongData> song = OpenSongFile(options->in, reports.reporter);
     if (!song) {
         PrintError(
             ToolText("kotoriba-tool", "%1 を開けません").arg(QString::fromLocal8Bit(options->in)));

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "import/import_pipeline.h"
+#include "import/musicxml_import.h"
 #include "platform/file_access.h"
 #include "song/song_file.h"
 #include "song/song_render.h"
@@ -39,6 +41,23 @@ std::optional<std::vector<std::uint8_t>> ReadDownloadImage(const char* path) {
 }
 
 }  // namespace
+
+std::unique_ptr<SongData> OpenSongFile(const std::filesystem::path& path, Reporter& reporter) {
+    if (IsMidiFilePath(path)) {
+        auto song = SongData::CreateEmpty();
+        ImportMidiFile(path, *song, reporter);
+        return song;
+    }
+    if (IsMusicXmlPath(path)) {
+        // The part the import dialog would choose; a refused score is reported.
+        const std::optional<MusicXmlScore> score = LoadMusicXmlScore(path, reporter);
+        if (!score) return nullptr;
+        auto song = SongData::CreateEmpty();
+        ImportMusicXml(*score, DefaultMusicXmlPart(*score), *song, reporter);
+        return song;
+    }
+    return LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey, reporter);
+}
 
 QJsonObject SongJson(const SongData& song) {
     QJsonObject info;

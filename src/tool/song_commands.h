@@ -1,10 +1,14 @@
 #pragma once
-// The song as song-dump prints it, for every subcommand that prints a song.
+// The song as song-dump prints it, and as the subcommands that take a song
+// open it.
 
 #include <QJsonObject>
 #include <QString>
+#include <filesystem>
+#include <memory>
 #include <string_view>
 
+#include "report/reporter.h"
 #include "song/song_data.h"
 
 namespace kotoriba::tool {
@@ -12,5 +16,10 @@ namespace kotoriba::tool {
 // measureCount, beatsPerMeasure, formatWord, keyIndex, keyName, info, one
 // cells row per cell of the song, one chords pair per beat, songText.
 QJsonObject SongJson(const SongData& song);
+
+// The song a file holds as the Open command shows it: a song file, a MIDI
+// file imported as the import dialog's import button does, or a MusicXML
+// score's default part; nothing for a score that is refused (reported).
+std::unique_ptr<SongData> OpenSongFile(const std::filesystem::path& path, Reporter& reporter);
 
 }  // namespace kotoriba::tool
