@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/error_box.h"
+#include "report/error_codes.h"
 
 namespace kotoriba::tool {
 
@@ -19,6 +20,8 @@ class ReportCollector {
     ReportCollector(const ReportCollector&) = delete;
     ReportCollector& operator=(const ReportCollector&) = delete;
     QJsonArray Lines() const;
+    // Where the command's own findings go: the same lines.
+    Reporter Reports() { return Reporter(sink_); }
 
   private:
     ConsoleErrorSink sink_;
