@@ -44,6 +44,8 @@ std::optional<std::vector<std::uint8_t>> ReadDownloadImage(const char* path) {
 
 std::unique_ptr<SongData> OpenSongFile(const std::filesystem::path& path) {
     if (IsMidiFilePath(path)) {
+        // A file refused whole, as too large, gives no song.
+        if (TooLargeForMidiReader(path.c_str())) return nullptr;
         auto song = SongData::CreateEmpty();
         ImportMidiFile(path, *song);
         return song;

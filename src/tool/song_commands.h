@@ -18,7 +18,8 @@ QJsonObject SongJson(const SongData& song);
 
 // The song a file holds as the Open command shows it: a song file, a MIDI
 // file imported as the import dialog's import button does, or a MusicXML
-// score's default part; nothing for a score that is refused (reported).
+// score's default part; nothing for a score that is refused (reported) or a
+// MIDI file too large to read.
 std::unique_ptr<SongData> OpenSongFile(const std::filesystem::path& path);
 
 }  // namespace kotoriba::tool

@@ -3,8 +3,10 @@
 #include <QByteArray>
 #include <QJsonDocument>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
+#include "midi/midi_track.h"
 #include "platform/file_access.h"
 #include "report/error_codes.h"
 #include "song/song_file.h"
@@ -27,6 +29,15 @@ void PrintJson(const QJsonObject& object) {
 }
 
 bool CanOpen(const char* path) { return CheckRegularFile(path) == FileKind::Regular; }
+
+bool TooLargeForMidiReader(const char* path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size <= static_cast<std::uintmax_t>(kFileCapacity)) return false;
+    std::fprintf(stderr, "kotoriba-tool: %s is larger than the MIDI reader takes (%d bytes)\n",
+                 path, static_cast<int>(kFileCapacity));
+    return true;
+}
 
 bool ReportsWriteFailure(const QJsonArray& reports) {
     // The tag and the code, "GENE01000008", start the line.
