@@ -11,7 +11,14 @@ int main(int argc, char** argv) {
     // What the standard library throws (a path it cannot take, memory) ends the
     // command with a message and a failure status, never with an abort.
     try {
-        return kotoriba::tool::RunTool(argc, argv);
+        const int status = kotoriba::tool::RunTool(argc, argv);
+        // The JSON on stdout is the command's result too: one that could not
+        // be written (a full disk behind a redirection) fails the command.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::perror("kotoriba-tool: cannot write the result to stdout");
+            return status == 0 ? 1 : status;
+        }
+        return status;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "kotoriba-tool: %s\n", error.what());
     } catch (...) {

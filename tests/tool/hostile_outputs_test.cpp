@@ -258,6 +258,15 @@ TEST_P(HostileOutputTest, AKillAtEachWriteLeavesThePreviousFileOrTheWholeNewOne)
     EXPECT_EQ(TemporariesIn(dir.Path("")), std::vector<std::string>{});
 }
 
+// The JSON on stdout is a result too: a command whose stdout is full fails.
+TEST(ToolResults, AResultThatCannotReachStdoutFailsTheCommand) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const fs::path song =
+        test::SongImageWriter::FullFile().Trailer(1, 4, 0, 0).WriteFile("stdout.ksd");
+    EXPECT_EQ(testing::Tool("song-dump " + song.string()).status, 0);
+    EXPECT_EQ(testing::Tool("song-dump " + song.string() + " >/dev/full").status, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryWriter, HostileOutputTest, ::testing::ValuesIn(kWriters),
                          [](const ::testing::TestParamInfo<Writer>& row) {
                              std::string name = row.param.name;
