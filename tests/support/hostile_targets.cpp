@@ -33,7 +33,7 @@ std::string ExpectedReason(Hostile hostile) {
         case Hostile::FullDisk:
             return "(No space left on device)";
         case Hostile::ReadOnlyFolder:
-            return ::geteuid() == 0 ? "(Read-only file system)" : "(Permission denied)";
+            return "(Read-only file system)";
         case Hostile::Fifo:
             return "(a FIFO, not a file";
         case Hostile::Device:
