@@ -10,6 +10,7 @@
 #include "platform/file_access.h"
 #include "report/error_codes.h"
 #include "song/song_file.h"
+#include "tool/tool_text.h"
 
 namespace kotoriba::tool {
 ReportCollector::ReportCollector() : previous_(InstallErrorSink(&sink_)) {}
@@ -34,8 +35,10 @@ bool TooLargeForMidiReader(const char* path) {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (error || size <= static_cast<std::uintmax_t>(kFileCapacity)) return false;
-    std::fprintf(stderr, "kotoriba-tool: %s is larger than the MIDI reader takes (%d bytes)\n",
-                 path, static_cast<int>(kFileCapacity));
+    PrintError(ToolText("kotoriba-tool",
+                        "%1 は MIDI ファイルとして読める大きさ (%2 バイト) を超えています")
+                   .arg(QString::fromLocal8Bit(path))
+                   .arg(kFileCapacity));
     return true;
 }
 
