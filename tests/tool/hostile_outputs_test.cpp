@@ -4,8 +4,8 @@
 // or the new one is whole, the user reads what happened, the command exits
 // non-zero when the file was not written, and nothing is left behind.
 //
-// A writer is one row of kWriters; a command that comes later (SVG export,
-// convert, Save) is added as one more row with the shape of its file.
+// A writer is one row of kWriters; a command that comes later (convert,
+// Save) is added as one more row with the shape of its file.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -35,7 +35,7 @@ using testing::kPreviousContents;
 using testing::TemporariesIn;
 
 // What a whole file of each kind looks like.
-enum class Shape { Png, Bitmap, Pdf, Midi, Wav, Record, SongImage };
+enum class Shape { Png, Bitmap, Svg, Pdf, Midi, Wav, Record, SongImage };
 
 std::uint32_t Le32(const std::string& bytes, std::size_t at) {
     std::uint32_t value = 0;
@@ -59,6 +59,8 @@ bool IsWhole(const std::string& bytes, Shape shape) {
                    bytes.ends_with("IEND\xae\x42\x60\x82");
         case Shape::Bitmap:
             return bytes.size() > 54 && bytes.starts_with("BM") && Le32(bytes, 2) == bytes.size();
+        case Shape::Svg:
+            return bytes.starts_with("<?xml") && bytes.ends_with("</svg>\n");
         case Shape::Pdf:
             return bytes.starts_with("%PDF-") && bytes.size() > 16 &&
                    bytes.find("%%EOF", bytes.size() - 16) != std::string::npos;
@@ -100,6 +102,8 @@ const Writer kWriters[] = {
     {"export-png", "score.png", Shape::Png,
      [](const fs::path& out) { return "export " + g_inputs.song.string() + " " + out.string(); }},
     {"export-bmp", "score.bmp", Shape::Bitmap,
+     [](const fs::path& out) { return "export " + g_inputs.song.string() + " " + out.string(); }},
+    {"export-svg", "score.svg", Shape::Svg,
      [](const fs::path& out) { return "export " + g_inputs.song.string() + " " + out.string(); }},
     {"export-pdf", "score.pdf", Shape::Pdf,
      [](const fs::path& out) { return "export " + g_inputs.song.string() + " " + out.string(); }},
