@@ -30,6 +30,7 @@
 #include "import/ui/import_dialog.h"
 #include "notation/ui/fill_view.h"
 #include "notation/ui/notation_setup.h"
+#include "platform/atomic_file_writer.h"
 #include "playback/midi_player.h"
 #include "playback/playback_control.h"
 #include "song/song_file.h"
@@ -220,6 +221,9 @@ void MainWindow::SetUpWindow() {
     charts_ = std::make_unique<ChartPanel>(*this);
     // Made when the first playback writes into it.
     dataFolder_ = UserDataFolder();
+    // What a killed run left in the program's own folders goes now.
+    for (const QString& folder : {dataFolder_, UserArchiveFolder(), ArchiveFolder()})
+        RemoveStaleTemporaries(folder.toStdString());
     ConnectControls();
     CreateKeyboardAccess();
     CreatePracticeControls();

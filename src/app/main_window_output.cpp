@@ -68,13 +68,15 @@ bool MainWindow::SavePictureTo(const QString& path) {
     }
     const std::filesystem::path file(path.toStdString());
     const PageSettings page{firstMeasure_, keyShift_, controls_.lyrics->currentIndex() == 0};
+    FileFailure failure;
     const SaveResult result =
         SaveScorePicture(*scoreView_, *Song(), page, file, PictureFormatFor(file),
-                         services_.reporter, outputOptions_.pictureDpi);
+                         services_.reporter, outputOptions_.pictureDpi, &failure);
     RefillView();
-    // A picture that could not be made was reported as it failed.
+    // A picture that could not be made was reported as it failed; one that
+    // could not be written says why, and the previous file is as it was.
     if (result == SaveResult::NotWritten) {
-        services_.reporter.Error(gene::kCannotOpenFile, {path.toStdString()});
+        services_.reporter.Error(gene::kCannotWriteFile, {failure.Describe()});
     }
     return result == SaveResult::Saved;
 }
@@ -99,6 +101,9 @@ void MainWindow::PrintScoreOn(PrintPicture& printer) {
     const FingeringLegend* legend = legend_ && legend_->isVisible() ? legend_.data() : nullptr;
     PrintScorePages(*scoreView_, *Song(), page, printer, services_.reporter, legend);
     RefillView();
+    if (printer.WriteFailure().errorNumber != 0) {
+        services_.reporter.Error(gene::kCannotWriteFile, {printer.WriteFailure().Describe()});
+    }
 }
 
 }  // namespace kotoriba

@@ -13,7 +13,9 @@
 #include "app/settings.h"
 #include "app/sound_settings.h"
 #include "import/ui/import_dialog.h"
+#include "platform/atomic_file_writer.h"
 #include "platform/file_access.h"
+#include "platform/midi_output.h"
 #include "platform/timer.h"
 #include "playback/playback_control.h"
 

@@ -89,12 +89,14 @@ void KaraokeMidiFile::Read(const std::filesystem::path& path, Reporter& reporter
     if (!sequence_.Load(path, reporter) || sequence_.Image().empty()) return;
 
     const std::span<const std::uint8_t> loaded = sequence_.Image();
+    // A file beyond the reader's capacity is refused as the MIDI reader refuses
+    // it (M1DT 0x03000019 for format 1, GENE 0x0100000A for format 0), never cut
+    // at the capacity and imported.
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const bool tooLarge = !error && size > static_cast<std::uintmax_t>(kFileCapacity);
     if (FormatOf(loaded) != 0) {
-        // A format 1 file beyond the reader's capacity is refused as the MIDI reader
-        // refuses it (M1DT 0x03000019), never cut at the capacity and imported.
-        std::error_code error;
-        const std::uintmax_t size = std::filesystem::file_size(path, error);
-        if (!error && size > static_cast<std::uintmax_t>(kFileCapacity)) {
+        if (tooLarge) {
             reporter.Error(m1dt::kTooLarge);
             return;
         }
@@ -109,6 +111,10 @@ void KaraokeMidiFile::Read(const std::filesystem::path& path, Reporter& reporter
         if (readBack) return;  // the track as the rebuilt image would read back
     }
     if (!sequence_.ReadHeader(&reporter)) return;
+    if (tooLarge) {
+        reporter.Error(gene::kDataTooLarge);
+        return;
+    }
 
     const std::span<const std::uint8_t> image = sequence_.Image();
     std::int64_t position = sequence_.Position();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/atomic_file_writer.h"
 #include "platform/file_access.h"
 
 namespace kotoriba::smf {

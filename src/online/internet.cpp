@@ -65,6 +65,14 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
+// "Text/HTML; charset=utf-8" -> "text/html".
+std::string MediaTypeOf(std::string_view header) {
+    std::string type(header.substr(0, header.find(';')));
+    while (!type.empty() && type.back() == ' ') type.pop_back();
+    for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return type;
+}
+
 }  // namespace
 
 bool IsHttpUrl(std::string_view url) {
@@ -106,20 +114,21 @@ std::size_t Internet::OnData(char* data, std::size_t size, std::size_t count, vo
     return bytes;
 }
 
-bool Internet::GetHtml(const std::string& url, Reporter& reporter) {
+bool Internet::GetHtml(const std::string& url) {
     size_ = 0;
     full_ = false;
-    lastError_.clear();
+    contentType_.clear();
+    failure_.reset();
     std::fill(buffer_.begin(), buffer_.end(), 0);
-    const std::string readFailed = Describe({message::kReadFailed, Severity::Error, {url}});
+    const Diagnostic readFailed{message::kReadFailed, Severity::Error, {url}};
     if (!IsHttpUrl(url)) {
-        lastError_ = readFailed;
+        failure_ = readFailed;
         return false;
     }
     InitialiseCurlOnce();
     std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
     if (!handle) {
-        lastError_ = Describe(message::kConnectFailed);
+        failure_ = Diagnostic{message::kConnectFailed, Severity::Error, {}};
         return false;
     }
     CURL* curl = handle.get();
@@ -140,18 +149,18 @@ bool Internet::GetHtml(const std::string& url, Reporter& reporter) {
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
 
     const CURLcode result = Perform(curl, cancelled_);
-    if (full_) {
-        // The cap is not a failure: what fits is used.
-        reporter.Error(message::kBufferFull);
+    if (full_ || result == CURLE_OK) {
+        const char* type = nullptr;
+        if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+            contentType_ = MediaTypeOf(type);
         return true;
     }
-    if (result == CURLE_OK) return true;
     size_ = 0;
     std::fill(buffer_.begin(), buffer_.end(), 0);
     const bool noConnection = result == CURLE_COULDNT_CONNECT ||
                               result == CURLE_COULDNT_RESOLVE_HOST ||
                               result == CURLE_COULDNT_RESOLVE_PROXY;
-    lastError_ = noConnection ? Describe(message::kConnectFailed) : readFailed;
+    failure_ = noConnection ? Diagnostic{message::kConnectFailed, Severity::Error, {}} : readFailed;
     return false;
 }
 

@@ -3,6 +3,7 @@
 // server is any static web server: "/music/music_get_list.php" is the song
 // list, "/music/music_get_file.php?fn=KEY" one song image.
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -10,6 +11,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "online/internet.h"
+#include "platform/file_access.h"
+#include "report/diagnostic.h"
 
 namespace kotoriba {
 
@@ -30,14 +35,45 @@ std::string StorePageUrl(std::string_view base, std::string_view page);
 // no zero byte, not "." or "..".
 bool IsPlainFileKey(std::string_view key);
 
+// What came back for a song image. Only Song is kept; for the others the
+// user reads what happened and nothing is written.
+enum class SongDownload {
+    Song,      // a complete image of a song
+    Failed,    // no answer: the reader's own message
+    Nothing,   // an empty answer
+    WebPage,   // a web page (an error page, a login page) instead of a song
+    TooLarge,  // more than the reader's capacity: cut, so no song
+    NotASong,  // an answer of another size or shape (SGDT code 4)
+};
+
+// Sorts an answer: cut (longer than the reader's capacity), then empty, a web
+// page (marked up, or named text/html by the server), then the size and shape
+// of a song image.
+SongDownload CheckSongDownload(std::span<const std::uint8_t> body, bool cut,
+                               std::string_view contentType);
+
+struct FetchedSong {
+    SongDownload outcome = SongDownload::Failed;
+    std::vector<std::uint8_t> image;    // the song image; empty unless outcome is Song
+    std::optional<Diagnostic> problem;  // what the user reads when it is not Song
+};
+
+// Downloads the song image of fileKey from server and checks it; the
+// transfer ends soon after *cancelled is set (Internet::CancelWhen).
+FetchedSong FetchSongImage(std::string_view server, std::string_view fileKey,
+                           const HttpLimits& limits = {},
+                           const std::atomic<bool>* cancelled = nullptr);
+
 // Saves a downloaded song image into folder under its file key, with ".ksd"
-// added when the key has another extension (so that it opens as a song file).
-// An existing file of the same bytes is reused; a different one is never
-// replaced: " (2)", " (3)", ... go before the extension. Returns the path,
-// or nothing when the key is not a plain file name or the file cannot be
-// written.
+// added when the key has another extension (so that it opens as a song file),
+// through the atomic write path. An existing file of the same bytes is
+// reused; a different one is never replaced: " (2)", " (3)", ... go before
+// the extension. A failed save leaves nothing behind, so that a second try
+// takes the same name. Returns the path, or nothing when the key is not a
+// plain file name or the file cannot be written (failure, when given, says why).
 std::optional<std::filesystem::path> SaveSongImage(const std::filesystem::path& folder,
                                                    std::string_view fileKey,
-                                                   std::span<const std::uint8_t> image);
+                                                   std::span<const std::uint8_t> image,
+                                                   FileFailure* failure = nullptr);
 
 }  // namespace kotoriba

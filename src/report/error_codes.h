@@ -175,7 +175,7 @@ inline constexpr ReportCode kMetreReplaced{ErrorModule::Message, 8};         // 
 inline constexpr ReportCode kMetreChange{ErrorModule::Message, 9};           // beats, beat type
 inline constexpr ReportCode kCannotOpenStartFile{ErrorModule::Message, 10};  // the path
 inline constexpr ReportCode kLibraryFull{ErrorModule::Message, 11};
-inline constexpr ReportCode kSaveFailed{ErrorModule::Message, 12};
+inline constexpr ReportCode kSaveFailed{ErrorModule::Message, 12};  // why
 inline constexpr ReportCode kStopFirst{ErrorModule::Message, 13};
 inline constexpr ReportCode kStillLoading{ErrorModule::Message, 14};
 inline constexpr ReportCode kPaperSize{ErrorModule::Message, 15};
@@ -195,6 +195,11 @@ inline constexpr ReportCode kMidiTooLarge{ErrorModule::Message, 26};
 inline constexpr ReportCode kNotAMidiFile{ErrorModule::Message, 27};
 inline constexpr ReportCode kDamagedMidi{ErrorModule::Message, 28};  // the measures read
 inline constexpr ReportCode kReadFailed{ErrorModule::Message, 29};   // the address
+// What came back from the song server instead of a list or a song.
+inline constexpr ReportCode kEmptyList{ErrorModule::Message, 30};
+inline constexpr ReportCode kEmptyDownload{ErrorModule::Message, 31};
+inline constexpr ReportCode kWebPageDownload{ErrorModule::Message, 32};
+inline constexpr ReportCode kTooLargeDownload{ErrorModule::Message, 33};
 }  // namespace message
 
 // The module's four-letter tag ("MDTK"); empty for Message.

@@ -23,6 +23,7 @@
 #include "output/ui/offscreen_score.h"
 #include "output/ui/print_picture.h"
 #include "output/ui/score_output.h"
+#include "report/error_codes.h"
 #include "song/song_data.h"
 #include "tool/song_commands.h"
 #include "tool/tool_output.h"
@@ -158,7 +159,7 @@ std::unique_ptr<QApplication> MakeOffscreenApplication() {
 
 // The print command's PDF into options.out; the pages go into object.
 bool WritePdf(const ExportOptions& options, const SongData& song, ScoreView& view,
-              QJsonObject& object, Reporter& reporter) {
+              QJsonObject& object, FileFailure& failure, Reporter& reporter) {
     object["format"] = "pdf";
     PrintPicture printer(reporter, options.paper.value_or(DefaultPaper()));
     printer.UsePdfFile(options.out);
@@ -171,17 +172,18 @@ bool WritePdf(const ExportOptions& options, const SongData& song, ScoreView& vie
     const PrintResult result =
         PrintScorePages(view, song, {0, options.key, true}, printer, reporter, legend.get());
     object["pages"] = result.pagesPrinted;
+    if (printer.WriteFailure().errorNumber != 0) failure = printer.WriteFailure();
     return result.complete;
 }
 
 // The save command's picture (BMP, PNG at options.dpi, or SVG) into options.out.
 bool WritePicture(const ExportOptions& options, OutputKind kind, const SongData& song,
-                  ScoreView& view, QJsonObject& object, Reporter& reporter) {
+                  ScoreView& view, QJsonObject& object, FileFailure& failure, Reporter& reporter) {
     const PageSettings page{0, options.key, true};
     if (kind == OutputKind::Svg) {
         object["format"] = "svg";
-        return SaveScorePicture(view, song, page, options.out, PictureFormat::Svg, reporter) ==
-               SaveResult::Saved;
+        return SaveScorePicture(view, song, page, options.out, PictureFormat::Svg, reporter,
+                                kScreenDpi, &failure) == SaveResult::Saved;
     }
     const PictureFormat format =
         kind == OutputKind::Png ? PictureFormat::Png : PictureFormat::Bitmap;
@@ -191,7 +193,7 @@ bool WritePicture(const ExportOptions& options, OutputKind kind, const SongData&
     object["width"] = size.width();
     object["height"] = size.height();
     object["dpi"] = dpi;
-    return SaveScorePicture(view, song, page, options.out, format, reporter, dpi) ==
+    return SaveScorePicture(view, song, page, options.out, format, reporter, dpi, &failure) ==
            SaveResult::Saved;
 }
 
@@ -226,7 +228,7 @@ int RunExport(int argc, char** argv) {
 
     ReportCollector reports;
     const std::unique_ptr<QApplication> app = MakeOffscreenApplication();
-    const std::unique_ptr<SongData> song = OpenSongFile(options->in, reports.reporter);
+    const std::unique_ptr<SongData> song = OpenSongFile(options->in, reports);
     if (!song) {
         PrintError(
             ToolText("kotoriba-tool", "%1 を開けません").arg(QString::fromLocal8Bit(options->in)));
@@ -241,13 +243,17 @@ int RunExport(int argc, char** argv) {
     object["display"] = options->reduced ? "reduced" : "standard";
     object["key"] = options->key;
     object["measureCount"] = song->measureCount;
+    FileFailure failure{out, 0};
     const bool written =
         *kind == OutputKind::Pdf
-            ? WritePdf(*options, *song, score.View(), object, reports.reporter)
-            : WritePicture(*options, *kind, *song, score.View(), object, reports.reporter);
+            ? WritePdf(*options, *song, score.View(), object, failure, reports.reporter)
+            : WritePicture(*options, *kind, *song, score.View(), object, failure, reports.reporter);
     if (!written) {
+        // The reason goes with the reports, as every writer's does.
+        if (failure.errorNumber != 0)
+            reports.reporter.Error(gene::kCannotWriteFile, {failure.Describe()});
         PrintError(ToolText("kotoriba-tool", "%1 に書き込めません")
-                       .arg(QString::fromLocal8Bit(options->out)));
+                       .arg(QString::fromStdString(failure.Describe())));
     }
     object["written"] = written;
     object["reports"] = reports.Lines();

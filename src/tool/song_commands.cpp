@@ -42,10 +42,15 @@ std::optional<std::vector<std::uint8_t>> ReadDownloadImage(const char* path) {
 
 }  // namespace
 
-std::unique_ptr<SongData> OpenSongFile(const std::filesystem::path& path, Reporter& reporter) {
+std::unique_ptr<SongData> OpenSongFile(const std::filesystem::path& path,
+                                       ReportCollector& reports) {
+    Reporter& reporter = reports.reporter;
     if (IsMidiFilePath(path)) {
+        // A file refused whole, as too large, gives no song.
+        if (TooLargeForMidiReader(path.c_str())) return nullptr;
         auto song = SongData::CreateEmpty();
         ImportMidiFile(path, *song, reporter);
+        if (song->measureCount <= 0) return nullptr;  // no MIDI file, or not a note in it
         return song;
     }
     if (IsMusicXmlPath(path)) {
@@ -56,7 +61,10 @@ std::unique_ptr<SongData> OpenSongFile(const std::filesystem::path& path, Report
         ImportMusicXml(*score, DefaultMusicXmlPart(*score), *song, reporter);
         return song;
     }
-    return LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey, reporter);
+    std::unique_ptr<SongData> song =
+        LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey, reporter);
+    if (reports.HasNoSong()) return nullptr;
+    return song;
 }
 
 QJsonObject SongJson(const SongData& song) {

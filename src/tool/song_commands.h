@@ -8,8 +8,8 @@
 #include <memory>
 #include <string_view>
 
-#include "report/reporter.h"
 #include "song/song_data.h"
+#include "tool/tool_output.h"
 
 namespace kotoriba::tool {
 
@@ -19,7 +19,9 @@ QJsonObject SongJson(const SongData& song);
 
 // The song a file holds as the Open command shows it: a song file, a MIDI
 // file imported as the import dialog's import button does, or a MusicXML
-// score's default part; nothing for a score that is refused (reported).
-std::unique_ptr<SongData> OpenSongFile(const std::filesystem::path& path, Reporter& reporter);
+// score's default part; nothing for a score that is refused (reported), a
+// MIDI file too large to read, or a file that holds no song. The findings go
+// to reports.
+std::unique_ptr<SongData> OpenSongFile(const std::filesystem::path& path, ReportCollector& reports);
 
 }  // namespace kotoriba::tool

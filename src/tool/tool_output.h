@@ -43,4 +43,8 @@ void PrintJson(const QJsonObject& object);
 // device or folder is refused at once).
 bool CanOpen(const char* path);
 
+// Whether the MIDI readers refuse path as larger than they take (the
+// readers report it; a command then fails).
+bool TooLargeForMidiReader(const char* path);
+
 }  // namespace kotoriba::tool

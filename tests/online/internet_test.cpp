@@ -6,9 +6,9 @@
 #include <string>
 
 #include "online/song_server.h"
-#include "support/findings.h"
 #include "support/midi_writer.h"
 #include "support/song_servers.h"
+#include "support/song_writer.h"
 
 namespace kotoriba {
 namespace {
@@ -55,52 +55,46 @@ class InternetNginxTest : public ::testing::Test {
 };
 
 TEST_F(InternetNginxTest, ReadsTheListAndASongWhoseKeyNeedsEncoding) {
-    test::Findings errors;
     Internet internet;
-    ASSERT_TRUE(internet.GetHtml(SongListUrl(server_->Url()), errors.reporter));
+    ASSERT_TRUE(internet.GetHtml(SongListUrl(server_->Url())));
     EXPECT_EQ(Text(internet), "1,Title,x,a b&c.ksd,p\r\n");
-    ASSERT_TRUE(internet.GetHtml(SongFileUrl(server_->Url(), "a b&c.ksd"), errors.reporter));
+    ASSERT_TRUE(internet.GetHtml(SongFileUrl(server_->Url(), "a b&c.ksd")));
     EXPECT_EQ(Text(internet), "song bytes");
 }
 
 TEST_F(InternetNginxTest, TheServerRefusesKeysThatAreNotItsFileNames) {
-    test::Findings errors;
     const std::string base = server_->Url() + kSongFilePath;
     for (const std::string fn : {"../list.csv", "files/a%20b%26c.ksd", "..%2Flist.csv",
                                  "%2E%2E%2Flist.csv", ".", "", "missing.ksd"}) {
         SCOPED_TRACE(fn);
         Internet internet;
-        EXPECT_FALSE(internet.GetHtml(base + fn, errors.reporter));
+        EXPECT_FALSE(internet.GetHtml(base + fn));
         EXPECT_EQ(internet.Size(), 0u);
         EXPECT_EQ(internet.LastError(),
                   Describe({message::kReadFailed, Severity::Error, {base + fn}}));
     }
     // Outside the two addresses nothing of the folder is served.
     Internet internet;
-    EXPECT_FALSE(internet.GetHtml(server_->Url() + "/list.csv", errors.reporter));
-    EXPECT_FALSE(internet.GetHtml(server_->Url() + "/files/a%20b%26c.ksd", errors.reporter));
+    EXPECT_FALSE(internet.GetHtml(server_->Url() + "/list.csv"));
+    EXPECT_FALSE(internet.GetHtml(server_->Url() + "/files/a%20b%26c.ksd"));
 }
 
 TEST(InternetTest, RefusesWhatIsNotHttp) {
-    test::Findings errors;
     for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "gopher://127.0.0.1/",
                             "127.0.0.1:8642/music"}) {
         Internet internet;
-        EXPECT_FALSE(internet.GetHtml(url, errors.reporter)) << url;
+        EXPECT_FALSE(internet.GetHtml(url)) << url;
         EXPECT_EQ(internet.LastError(), Describe({message::kReadFailed, Severity::Error, {url}}));
     }
 }
 
 TEST(InternetTest, NoServerIsAFailedConnection) {
-    test::Findings errors;
     Internet internet(kHtmlCapacity, kTestLimits);
-    EXPECT_FALSE(internet.GetHtml("http://127.0.0.1:" + std::to_string(testing::FreePort()) + "/",
-                                  errors.reporter));
+    EXPECT_FALSE(internet.GetHtml("http://127.0.0.1:" + std::to_string(testing::FreePort()) + "/"));
     EXPECT_EQ(internet.LastError(), Describe(message::kConnectFailed));
 }
 
 TEST(InternetTest, HostileServersEndWithAMessage) {
-    test::Findings errors;
     struct Case {
         const char* name;
         Misbehaviour misbehaviour;
@@ -116,20 +110,66 @@ TEST(InternetTest, HostileServersEndWithAMessage) {
         HostileServer server(c.misbehaviour);
         Internet internet(kHtmlCapacity, kTestLimits);
         const std::string url = server.Url() + kSongListPath;
-        EXPECT_FALSE(internet.GetHtml(url, errors.reporter));
+        EXPECT_FALSE(internet.GetHtml(url));
         EXPECT_EQ(internet.Size(), 0u);
         EXPECT_EQ(internet.LastError(), Describe({message::kReadFailed, Severity::Error, {url}}));
     }
 }
 
-TEST(InternetTest, AnAnswerLongerThanTheBufferIsCutWithOneMessage) {
-    test::Findings errors;
-    HostileServer server(Misbehaviour::Huge);
-    Internet internet(kHtmlCapacity, kTestLimits);
-    EXPECT_TRUE(internet.GetHtml(server.Url() + "/", errors.reporter));
-    EXPECT_EQ(internet.Size(), kHtmlCapacity);
-    EXPECT_EQ(internet.Data().back(), 'x');
-    EXPECT_THAT(errors.Lines(), ::testing::ElementsAre(Describe(message::kBufferFull)));
+// The reader says nothing itself: its caller decides what a cut answer is worth.
+TEST(InternetTest, AnAnswerLongerThanTheBufferIsCut) {
+    for (const Misbehaviour misbehaviour : {Misbehaviour::Huge, Misbehaviour::Endless}) {
+        SCOPED_TRACE(static_cast<int>(misbehaviour));
+        HostileServer server(misbehaviour);
+        Internet internet(kHtmlCapacity, kTestLimits);
+        EXPECT_TRUE(internet.GetHtml(server.Url() + "/"));
+        EXPECT_TRUE(internet.Cut());
+        EXPECT_EQ(internet.Size(), kHtmlCapacity);
+        EXPECT_FALSE(internet.Failure());
+        // The next request starts afresh.
+        EXPECT_FALSE(internet.GetHtml("http://127.0.0.1:" + std::to_string(testing::FreePort())));
+        EXPECT_FALSE(internet.Cut());
+    }
+}
+
+// A song image is kept only when it is one, whole: each other answer has its
+// own words, and nothing of it is kept.
+TEST_F(InternetNginxTest, ASongDownloadIsCheckedBeforeItIsKept) {
+    const auto image = test::SongImageWriter::Download().Trailer(4, 4, 0, 0).Image();
+    const std::string song(image.begin(), image.end());
+    struct Case {
+        const char* name;
+        std::string body;
+        SongDownload outcome;
+        std::string message;  // the start of the problem's line
+    };
+    const Case cases[] = {
+        {"a song", song, SongDownload::Song, ""},
+        {"an empty body", "", SongDownload::Nothing, Describe(message::kEmptyDownload)},
+        {"a web page", "<!DOCTYPE html>\n<html><body>Not found</body></html>",
+         SongDownload::WebPage, Describe(message::kWebPageDownload)},
+        {"a body one byte over the cap", song + std::string(kHtmlCapacity + 1 - song.size(), 'x'),
+         SongDownload::TooLarge, Describe(message::kTooLargeDownload)},
+        {"an old image", song.substr(0, 90000), SongDownload::NotASong, "SGDT00000004 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteCatalogueFile(dir_.Path("catalogue"), "files/x.ksd", c.body);
+        const FetchedSong fetched = FetchSongImage(server_->Url(), "x.ksd", kTestLimits);
+        EXPECT_EQ(fetched.outcome, c.outcome);
+        const std::string said = fetched.problem ? Describe(*fetched.problem) : "";
+        EXPECT_TRUE(said.starts_with(c.message)) << said;
+        EXPECT_EQ(fetched.image.size(), c.outcome == SongDownload::Song ? song.size() : 0u);
+    }
+    // A body of exactly the capacity is whole, and a song when it is shaped as one.
+    WriteCatalogueFile(dir_.Path("catalogue"), "files/x.ksd",
+                       song + std::string(kHtmlCapacity - song.size(), '\0'));
+    EXPECT_EQ(FetchSongImage(server_->Url(), "x.ksd", kTestLimits).outcome, SongDownload::Song);
+
+    HostileServer endless(Misbehaviour::Endless);
+    const FetchedSong cut = FetchSongImage(endless.Url(), "x.ksd", kTestLimits);
+    EXPECT_EQ(cut.outcome, SongDownload::TooLarge);
+    EXPECT_TRUE(cut.image.empty());
 }
 
 }  // namespace

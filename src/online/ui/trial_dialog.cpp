@@ -1,5 +1,6 @@
 #include "online/ui/trial_dialog.h"
 
+#include <QDesktopServices>
 #include <QPointer>
 #include <QTimer>
 #include <QWebEngineHistory>
@@ -12,8 +13,10 @@
 #include "online/song_server.h"
 #include "online/ui/online_look.h"
 #include "online/ui/web_dialog.h"
+#include "platform/file_access.h"
 #include "platform/ui_post.h"
 #include "playback/playback_control.h"
+#include "report/error_codes.h"
 #include "song/song_render.h"
 #include "song/ui/cp932_text.h"
 
@@ -32,20 +35,55 @@ constexpr std::array<ButtonSpec, kTrialButtonCount> kButtons = {{
     {kOpenScoreLabel, {110, 665, 198, 692}},
 }};
 
-// Tells its dialog of every navigation of the main frame before it starts.
+bool IsWebAddress(const QUrl& url) {
+    return url.scheme() == QStringLiteral("http") || url.scheme() == QStringLiteral("https");
+}
+
+// A window the page asks for (a link with a target): its first address goes
+// to the rule of the store page, and the window itself never opens.
+class NewWindowPage : public QWebEnginePage {
+  public:
+    NewWindowPage(QPointer<TrialDialog> dialog, QObject* parent)
+        : QWebEnginePage(parent), dialog_(std::move(dialog)) {}
+
+  protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+        if (dialog_) dialog_->OnLinkOutside(url);
+        deleteLater();
+        return false;
+    }
+
+  private:
+    QPointer<TrialDialog> dialog_;
+};
+
+// Tells its dialog of every navigation of the main frame before it starts,
+// and keeps every frame on the addresses the dialog allows.
 class TrialPage : public QWebEnginePage {
   public:
     TrialPage(TrialDialog& dialog, QObject* parent) : QWebEnginePage(parent), dialog_(&dialog) {}
 
   protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
-        if (isMainFrame && dialog_) dialog_->OnBeforeNavigate(url);
+        if (!dialog_) return false;
+        if (!dialog_->IsAllowedAddress(url)) {
+            // Another site opens in the desktop's browser; a frame of the page
+            // that leads elsewhere simply does not load.
+            if (isMainFrame) dialog_->OnLinkOutside(url);
+            return false;
+        }
+        if (isMainFrame) dialog_->OnBeforeNavigate(url);
         return true;
+    }
+    QWebEnginePage* createWindow(WebWindowType) override {
+        return new NewWindowPage(dialog_, this);
     }
 
   private:
     QPointer<TrialDialog> dialog_;
 };
+
+int DefaultPort(const QUrl& url) { return url.scheme() == QStringLiteral("https") ? 443 : 80; }
 
 }  // namespace
 
@@ -68,6 +106,7 @@ TrialDialog::TrialDialog(const TrialSong& song, const OnlineSettings& settings, 
       image_(song.image),
       fileKey_(song.fileKey),
       pageUrl_(QUrl(FromCp932(song.pageUrl))),
+      serverUrl_(QUrl(QString::fromStdString(settings.server))),
       dataFolder_(settings.dataFolder),
       archiveFolder_(settings.archiveFolder),
       program_(settings.notation == Notation::TaishogotoStandard ? kTaishogotoProgram
@@ -111,7 +150,19 @@ void TrialDialog::Navigate() {
 
 QUrl TrialDialog::LocationUrl() const { return view_->url(); }
 
-std::filesystem::path TrialDialog::TrialFilePath() const { return dataFolder_ / kTrialFileName; }
+bool TrialDialog::IsAllowedAddress(const QUrl& url) const {
+    auto sameOrigin = [&url](const QUrl& other) {
+        return !other.isEmpty() && url.scheme() == other.scheme() && url.host() == other.host() &&
+               url.port(DefaultPort(url)) == other.port(DefaultPort(other));
+    };
+    // The song server's pages, and those of the site the store page is on.
+    return IsWebAddress(url) && (sameOrigin(serverUrl_) || sameOrigin(pageUrl_));
+}
+
+void TrialDialog::OnLinkOutside(const QUrl& url) {
+    OnBeforeNavigate(url);
+    if (IsWebAddress(url)) QDesktopServices::openUrl(url);
+}
 
 void TrialDialog::OnTimer() {
     blinkPhase_ = !blinkPhase_;
@@ -144,16 +195,25 @@ void TrialDialog::TogglePreview() {
 }
 
 void TrialDialog::StartPreview() {
-    playing_ = true;
-    SetPreviewLabel(kTrialStopLabel);
     previewMeasures_ =
         PreviewMeasureCount(song_.info.tempo, song_.beatsPerMeasure, song_.measureCount);
     previewSong_ = SongData::CopyMeasures(song_, 0, previewMeasures_);
-    const std::filesystem::path file = TrialFilePath();
-    RenderSong(file, program_, kPreviewChannel, previewSong_->info.tempo, *previewSong_, reporter_);
-    player_ = std::make_shared<MidiFormat0>(MidiFormat0::Read(file, reporter_, kTrialReadCapacity));
-    std::error_code error;
-    std::filesystem::remove(file, error);
+    {
+        // A file of this preview's own, gone once read back: two copies of the
+        // program never share one.
+        const ScratchFile file(dataFolder_, "trial", ".tmp");
+        trialFile_ = file.Path();
+        if (!file.Ok()) {
+            reporter_.Error(gene::kCannotWriteFile, {file.Failure().Describe()});
+            return;
+        }
+        RenderSong(file.Path(), program_, kPreviewChannel, previewSong_->info.tempo, *previewSong_,
+                   reporter_);
+        player_ = std::make_shared<MidiFormat0>(
+            MidiFormat0::Read(file.Path(), reporter_, kTrialReadCapacity));
+    }
+    playing_ = true;
+    SetPreviewLabel(kTrialStopLabel);
 
     // One playback at a time: the main window's, if it plays, ends now.
     if (playback_.HasPlayer()) worker_->Stop();
@@ -201,9 +261,10 @@ void TrialDialog::UpdateOpenScoreButton() {
 
 void TrialDialog::OpenScore() {
     if (playing_ || image_.empty()) return;
-    saved_ = SaveSongImage(archiveFolder_, fileKey_, image_);
+    FileFailure failure;
+    saved_ = SaveSongImage(archiveFolder_, fileKey_, image_, &failure);
     if (!saved_) {
-        reporter_.Error(message::kSaveFailed);
+        reporter_.Error(message::kSaveFailed, {failure.Describe()});
         return;
     }
     done(QDialog::Accepted);

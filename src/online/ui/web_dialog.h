@@ -20,6 +20,7 @@
 #include "notation/notation_tables.h"
 #include "online/internet.h"
 #include "online/song_list.h"
+#include "online/song_server.h"
 #include "report/reporter.h"
 
 class QListWidget;
@@ -88,7 +89,7 @@ class WebDialog : public SkinnedDialog {
     void OnLoaded();
     void FillList();
     void HoldControls(bool hold);
-    void OnSongDownloaded(std::vector<std::uint8_t> image, int row);
+    void OnSongDownloaded(FetchedSong fetched, int row);
     void JoinWorkers();
 
     OnlineSettings settings_;

@@ -35,6 +35,7 @@ using testing::NginxServer;
 using testing::TempDir;
 using testing::WaitFor;
 using testing::WhenOpen;
+using testing::WriteCatalogueFile;
 
 // Short limits, so that a server that stalls ends the wait soon.
 constexpr HttpLimits kTestLimits{1000, 4000, 64, 1};
@@ -264,6 +265,78 @@ TEST_F(WebDialogTest, AnswersThatAreNoListAreReportedAndShowNoRows) {
         dialog.reject();
         EXPECT_FALSE(dialog.isVisible());
     }
+}
+
+// A song download that is no song: the user reads what came back, the store
+// page opens with nothing to open or save, and nothing reaches the Archive.
+TEST(WebDialogDownloadTest, AnAnswerThatIsNoSongIsNamedAndNeverSaved) {
+    TempDir dir;
+    const auto catalogue = dir.Path("catalogue");
+    WriteCatalogueFile(catalogue, "list.csv",
+                       "1,empty,,empty.ksd,/pages/p.html\r\n"
+                       "2,page,,page.ksd,/pages/p.html\r\n"
+                       "3,huge,,huge.ksd,/pages/p.html\r\n");
+    WriteCatalogueFile(catalogue, "pages/p.html", "<html><body>store</body></html>");
+    WriteCatalogueFile(catalogue, "files/empty.ksd", "");
+    WriteCatalogueFile(catalogue, "files/page.ksd", "<html><body>Please log in</body></html>");
+    // A whole song image, then more than the reader takes.
+    const auto image = test::SongImageWriter::Download().Trailer(4, 4, 0, 0).Image();
+    std::string huge(image.begin(), image.end());
+    huge.resize(kHtmlCapacity + 4096, '\0');
+    WriteCatalogueFile(catalogue, "files/huge.ksd", huge);
+    NginxServer server(catalogue);
+    ASSERT_TRUE(server.Started()) << server.ErrorLog();
+
+    OnlineSettings settings;
+    settings.server = server.Url();
+    settings.limits = kTestLimits;
+    settings.dataFolder = dir.Path("data");
+    settings.archiveFolder = dir.Path("Archive");
+    std::filesystem::create_directories(settings.dataFolder);
+    test::TestServices services;
+    test::Findings& errors = services.findings;
+    WebDialog dialog(settings, errors.reporter, services.playback);
+    dialog.show();
+    ASSERT_TRUE(WaitFor([&] { return dialog.Loaded() && dialog.List().count() == 3; }));
+    const ReportCode messages[] = {message::kEmptyDownload, message::kWebPageDownload,
+                                   message::kTooLargeDownload};
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        errors.Clear();
+        bool offered = true;
+        bool opened = false;
+        WhenOpen(testing::ModalDialog<TrialDialog>, [&](TrialDialog& trial) {
+            opened = true;
+            offered = trial.ButtonControl(TrialButton::OpenScore).isEnabled();
+            trial.OnButtonPressed(static_cast<int>(TrialButton::OpenScore));
+            trial.reject();
+        });
+        dialog.List().setCurrentRow(row);
+        dialog.OpenSelected();
+        ASSERT_TRUE(WaitFor([&] { return opened && !dialog.Downloading(); }));
+        EXPECT_FALSE(offered);
+        EXPECT_THAT(errors.Lines(), ElementsAre(Describe(messages[row])));
+        EXPECT_FALSE(dialog.ChosenSong().has_value());
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("Archive")));
+    dialog.reject();
+}
+
+// An empty list is no failed connection: the user reads that it came back empty.
+TEST(WebDialogDownloadTest, AnEmptyListSaysSo) {
+    TempDir dir;
+    WriteCatalogueFile(dir.Path("catalogue"), "list.csv", "");
+    NginxServer server(dir.Path("catalogue"));
+    ASSERT_TRUE(server.Started()) << server.ErrorLog();
+    test::TestServices services;
+    OnlineSettings settings;
+    settings.server = server.Url();
+    settings.limits = kTestLimits;
+    WebDialog dialog(settings, services.findings.reporter, services.playback);
+    dialog.show();
+    ASSERT_TRUE(WaitFor([&] { return dialog.Loaded() && dialog.List().count() == 0; }));
+    EXPECT_THAT(services.findings.Lines(), ElementsAre(Describe(message::kEmptyList)));
+    dialog.reject();
 }
 
 }  // namespace
