@@ -21,8 +21,8 @@ ImportResult ImportMidiFile(const std::filesystem::path& path, SongData& song,
     KaraokeMidiFile file(path);
     PrepareLyrics(file);
     file.RescaleTo(kImportResolution);
-    ChannelAnalysis analysis;
-    analysis.Run(file.MainTrack(), kImportResolution);
+    const ChannelAnalysis analysis =
+        AnalyseChannels(file.MainTrack(), kImportResolution, file.LyricsTrack());
     ImportResult result;
     static_cast<MelodyImport&>(result) =
         ImportMelody(file, analysis, song, channelOverride, choices);
@@ -40,6 +40,7 @@ ImportResult ImportMidiFile(const std::filesystem::path& path, SongData& song,
     fill(song.info.composer, xf.composer);
     fill(song.info.lyricist, xf.lyricist);
     result.roles = analysis.role;
+    result.runnerUp = analysis.runnerUp;
     return result;
 }
 

@@ -17,6 +17,7 @@ class SongData;
 
 struct ImportResult : MelodyImport {
     std::array<ChannelRole, kChannelCount> roles{};
+    int runnerUp = -1;  // the next best melody channel, -1 for none
 };
 
 // True for the names of MIDI files: ".mid", ".midi" and ".kar" (karaoke files)

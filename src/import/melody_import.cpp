@@ -6,6 +6,7 @@
 
 #include "import/chord_analysis.h"
 #include "import/karaoke_midi_file.h"
+#include "import/melody_line.h"
 #include "midi/midi_format1.h"
 #include "platform/error_box.h"
 #include "report/error_codes.h"
@@ -386,6 +387,7 @@ MelodyImport ImportMelody(KaraokeMidiFile& file, const ChannelAnalysis& analysis
         MidiTrack& melody = *melodyTrack;
         melody.ToOnOff();
         melody.ToNotes();
+        result.simplified = SimplifyMelody(melody, res);
         if (res >= 6) {  // sixteenths and sixteenth triplets
             starts = KeptStarts(melody.Quantize(4, 6, res, 0, 0));
         }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "import/channel_analysis.h"
+#include "import/melody_line.h"
 #include "import/metre.h"
 #include "midi/midi_track.h"
 
@@ -85,6 +86,7 @@ struct MelodyImport {
     bool metreChanges = false;       // the file's time signature changes later
     FileTempo fileTempo;
     int tempo = kImportDefaultTempo;  // the song's tempo
+    MelodySimplification simplified;  // graces, ornaments and notes re-timed
 };
 
 // Fills song (Reset first) from file, already rescaled to 96 ticks per quarter.

@@ -116,6 +116,10 @@ int ImportMidi(const char* path, std::optional<int> channel) {
     object["tempo"] = result.tempo;
     object["tempoFound"] = result.fileTempo.found;
     object["units"] = static_cast<qint64>(result.units);
+    object["runnerUp"] = result.runnerUp;
+    object["simplified"] = QJsonObject{{"graces", result.simplified.graces},
+                                       {"ornaments", result.simplified.ornaments},
+                                       {"retimed", result.simplified.retimed}};
     object["reports"] = reports.Lines();
     PrintJson(object);
     return 0;

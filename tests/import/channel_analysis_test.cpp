@@ -103,8 +103,7 @@ TEST(ChannelAnalysisTest, AssignsRoles) {
         SCOPED_TRACE(c.name);
         TrackBuilder builder;
         c.build(builder);
-        ChannelAnalysis analysis;
-        analysis.Run(builder.Build(), kRes);
+        const ChannelAnalysis analysis = AnalyseChannels(builder.Build(), kRes);
         for (const auto& [channel, role] : c.roles) {
             EXPECT_EQ(analysis.Role(channel), role) << "channel " << channel;
         }
@@ -115,8 +114,7 @@ TEST(ChannelAnalysisTest, AssignsRoles) {
 TEST(ChannelAnalysisTest, OnlyDrumsLeaveNoMelody) {
     TrackBuilder builder;
     Line(builder, 9, 36, 16, 48);
-    ChannelAnalysis analysis;
-    analysis.Run(builder.Build(), kRes);
+    const ChannelAnalysis analysis = AnalyseChannels(builder.Build(), kRes);
     for (int c = 0; c < kChannelCount; ++c) EXPECT_NE(analysis.Role(c), ChannelRole::Melody);
 }
 
@@ -130,8 +128,7 @@ TEST(ChannelAnalysisTest, GathersStatistics) {
         .Note(0, 144, 42, 96)      // a step, overlapped by the next
         .Note(0, 200, 43, 20, 0);  // silent: not counted
     builder.Note(0, 210, 44, 50).End(960);
-    ChannelAnalysis analysis;
-    analysis.Run(builder.Build(), kRes);
+    const ChannelStatistics analysis = GatherChannelStatistics(builder.Build(), kRes);
     EXPECT_EQ(analysis.program[0], 41);
     EXPECT_EQ(analysis.veryShortNotes[0], 1);
     EXPECT_EQ(analysis.shortNotes[0], 1);
