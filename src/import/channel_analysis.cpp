@@ -218,7 +218,10 @@ void MatchLyrics(std::int32_t res, const NoteTimes& times, ChannelStatistics& s)
                                  [](const TimedNote& n, std::int64_t x) { return n.start < x; });
             if (it != notes.end() && it->start <= t + near) ++sung;
         }
-        s.lyricShare[c] = static_cast<double>(sung) / static_cast<double>(times.lyrics.size());
+        // A part that only meets the syllables on the beats, or has far more
+        // notes than there are syllables, is not the one they are sung to.
+        const std::size_t either = std::max(times.lyrics.size(), notes.size());
+        s.lyricShare[c] = static_cast<double>(sung) / static_cast<double>(either);
     }
 }
 
@@ -434,7 +437,9 @@ double MelodyScore(const RoleWork& w, int c) {
     const ChannelStatistics& s = w.s;
     const double notes = std::max<double>(1.0, s.monoNotes[c] + s.polyNotes[c]);
     const double intervals = std::max<double>(1.0, s.steps[c] + s.leaps[c]);
-    double score = 2.0 * s.onTop[c] + s.presence[c] + 3.0 * s.lyricShare[c] +
+    // In a song the words decide; the line on top matters less.
+    const double topWeight = s.hasLyrics ? 0.5 : 2.0;
+    double score = topWeight * s.onTop[c] + s.presence[c] + 3.0 * s.lyricShare[c] +
                    s.monoNotes[c] / notes + 0.5 * s.steps[c] / intervals +
                    0.5 * ProgramLean(s.program[c]);
     if (w.role[c] == ChannelRole::Bass) score -= 2.0;

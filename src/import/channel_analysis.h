@@ -53,7 +53,8 @@ struct ChannelStatistics {
     Shares onTop{};
     // Of the time any channel sounds, the share in which this one does.
     Shares presence{};
-    // Of the lyric syllables, the share that start with a note of the channel.
+    // The syllables that start with a note of the channel, of the syllables or
+    // of its notes, whichever are more.
     Shares lyricShare{};
     bool hasLyrics = false;
 };

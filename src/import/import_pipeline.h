@@ -17,7 +17,8 @@ class SongData;
 
 struct ImportResult : MelodyImport {
     std::array<ChannelRole, kChannelCount> roles{};
-    int runnerUp = -1;  // the next best melody channel, -1 for none
+    int runnerUp = -1;         // the next best melody channel, -1 for none
+    int upbeatSixteenths = 0;  // sixteenths before the first bar line
 };
 
 // True for the names of MIDI files: ".mid", ".midi" and ".kar" (karaoke files)

@@ -69,9 +69,10 @@ FileTempo FindFileTempo(const MidiTrack& track, int channel);
 
 // What the user chose over what the import finds; unset fields keep the finding.
 struct ImportChoices {
-    std::optional<int> beats;     // beats per measure, 1..8
-    std::optional<int> tempo;     // beats per minute
-    std::optional<int> keyIndex;  // KeyTable index
+    std::optional<int> beats;             // beats per measure, 1..8
+    std::optional<int> tempo;             // beats per minute
+    std::optional<int> keyIndex;          // KeyTable index
+    std::optional<int> upbeatSixteenths;  // sixteenths before the first bar line
 };
 
 struct MelodyImport {

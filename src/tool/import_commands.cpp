@@ -117,6 +117,7 @@ int ImportMidi(const char* path, std::optional<int> channel) {
     object["tempoFound"] = result.fileTempo.found;
     object["units"] = static_cast<qint64>(result.units);
     object["runnerUp"] = result.runnerUp;
+    object["upbeat"] = result.upbeatSixteenths;
     object["simplified"] = QJsonObject{{"graces", result.simplified.graces},
                                        {"ornaments", result.simplified.ornaments},
                                        {"retimed", result.simplified.retimed}};

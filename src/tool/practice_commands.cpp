@@ -3,9 +3,13 @@
 #include <QJsonObject>
 #include <QString>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string_view>
 
+#include "import/import_pipeline.h"
+#include "import/musicxml_import.h"
 #include "practice/key_fit.h"
 #include "song/song_file.h"
 #include "tool/command_arguments.h"
@@ -19,6 +23,25 @@ constexpr const char* kUsage = "usage: kotoriba-tool fit FILE [--notation N]\n";
 constexpr int kOpenMeasures = 32;
 constexpr int kOpenBeats = 4;
 constexpr int kOpenKey = 0;
+
+// The song the window shows for path: a MIDI file or a MusicXML score
+// imported as the import dialog imports it, else the song file; null for a
+// score that cannot be read.
+std::unique_ptr<SongData> OpenAnyScore(const std::filesystem::path& path) {
+    if (IsMidiFilePath(path)) {
+        auto song = SongData::CreateEmpty();
+        ImportMidiFile(path, *song);
+        return song;
+    }
+    if (IsMusicXmlPath(path)) {
+        const std::optional<MusicXmlScore> score = LoadMusicXmlScore(path);
+        if (!score) return nullptr;
+        auto song = SongData::CreateEmpty();
+        ImportMusicXml(*score, DefaultMusicXmlPart(*score), *song);
+        return song;
+    }
+    return LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey);
+}
 
 }  // namespace
 
@@ -52,7 +75,12 @@ int RunFit(int argc, char** argv) {
         return 1;
     }
     ReportCollector reports;
-    const auto song = LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey);
+    const std::unique_ptr<SongData> song = OpenAnyScore(path);
+    if (!song) {
+        std::fprintf(stderr, "kotoriba-tool: cannot read %s\n", path);
+        PrintJson(QJsonObject{{"reports", reports.Lines()}});
+        return 1;
+    }
     const KeyFit fit = FitKey(*song, notation);
 
     QJsonObject object;

@@ -50,23 +50,39 @@ TEST(ChannelAnalysisTest, AssignsRoles) {
          },
          {{0, ChannelRole::Melody}, {1, ChannelRole::Accompaniment}},
          0},
-        {"of two melodies the one with more short notes wins",
-         [](TrackBuilder& b) {
-             b.Program(0, 0, 73).Program(2, 0, 73).Program(1, 0, 33);
-             Line(b, 0, 72, 8, 48);
-             Line(b, 2, 74, 16, 24);
-             Line(b, 1, 36, 8, 48);
-         },
-         {{0, ChannelRole::FormerMelody}, {2, ChannelRole::Melody}},
-         2},
-        {"of two equal melodies the lower channel wins",
+        {"of two melodies the one heard on top wins",
          [](TrackBuilder& b) {
              b.Program(0, 0, 73).Program(2, 0, 73).Program(1, 0, 33);
              Line(b, 0, 72, 16, 24);
              Line(b, 2, 74, 16, 24);
              Line(b, 1, 36, 8, 48);
          },
-         {{0, ChannelRole::Melody}, {2, ChannelRole::FormerMelody}},
+         {{0, ChannelRole::FormerMelody}, {2, ChannelRole::Melody}},
+         2},
+        {"a busy alto under a plain soprano: the soprano",
+         [](TrackBuilder& b) {
+             b.Program(0, 0, 52).Program(1, 0, 52);
+             Line(b, 0, 72, 8, 96);
+             Line(b, 1, 64, 32, 24);
+         },
+         {{0, ChannelRole::Melody}},
+         0},
+        {"the voice the lyrics belong to, though another lies higher",
+         [](TrackBuilder& b) {
+             b.Program(0, 0, 73).Program(1, 0, 0);
+             Line(b, 0, 84, 8, 96);
+             Line(b, 1, 67, 16, 48);
+             for (int i = 0; i < 16; ++i) b.Lyric(i * 48, "la");
+         },
+         {{1, ChannelRole::Melody}},
+         1},
+        {"a bass line never wins over a line above it",
+         [](TrackBuilder& b) {
+             b.Program(0, 0, 0).Program(1, 0, 33);
+             Line(b, 0, 60, 8, 96);
+             Line(b, 1, 36, 32, 24);
+         },
+         {{0, ChannelRole::Melody}, {1, ChannelRole::Bass}},
          0},
         {"a GS rhythm part on part 2 is skipped",
          [](TrackBuilder& b) {
@@ -108,6 +124,7 @@ TEST(ChannelAnalysisTest, AssignsRoles) {
             EXPECT_EQ(analysis.Role(channel), role) << "channel " << channel;
         }
         EXPECT_EQ(analysis.MelodyChannel(), c.melodyChannel);
+        EXPECT_NE(analysis.runnerUp, c.melodyChannel);
     }
 }
 

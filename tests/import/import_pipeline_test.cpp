@@ -518,3 +518,76 @@ TEST_F(ImportPipelineTest, SixteenthRhythmsKeepTheirCellsAndTimes) {
 
 }  // namespace
 }  // namespace kotoriba
+
+namespace kotoriba {
+namespace {
+
+// One cause each of a melody that a converter or a player wrote out in full;
+// every fixture is a flute line over a chordal piano at 96 per quarter.
+TEST_F(ImportPipelineTest, WritesWhatThePlayerReads) {
+    struct Case {
+        const char* name;
+        std::function<void(TimedChunk&)> melody;
+        std::vector<std::pair<int, Slots>> cells;  // (cell of measure 0 or 1 as 0..15, slots)
+        MelodySimplification simplified;
+        int upbeat = 0;
+    };
+    const Case kCases[] = {
+        {"a grace before a downbeat: the main note stands on its beat",
+         [](TimedChunk& c) {
+             for (int i = 0; i < 4; ++i) c.Note(0, i * 96, 72, 96);
+             c.Note(0, 384, 79, 12).Note(0, 396, 74, 180);  // a 32nd grace, the main note late
+             for (int i = 6; i < 12; ++i) c.Note(0, i * 96, 72, 96);
+         },
+         {{8, {74, -2, -3}}},
+         {1, 0, 0}},
+        {"a trill over two beats is its one note held",
+         [](TimedChunk& c) {
+             for (int i = 0; i < 4; ++i) c.Note(0, i * 96, 72, 96);
+             for (int k = 0; k < 16; ++k) c.Note(0, 384 + k * 12, k % 2 == 0 ? 76 : 77, 12);
+             for (int i = 6; i < 12; ++i) c.Note(0, i * 96, 72, 96);
+         },
+         {{8, {76, -2, -3}}, {9, {-2, -2, -3}}, {11, {-2, -2, -3}}},
+         {0, 1, 0}},
+        {"an upbeat of one eighth ends the first measure",
+         [](TimedChunk& c) {
+             c.Note(0, 0, 67, 48);
+             for (int bar = 0; bar < 4; ++bar) {
+                 c.Note(0, 48 + bar * 384, 72, 192).Note(0, 48 + bar * 384 + 192, 74, 96);
+                 c.Note(0, 48 + bar * 384 + 288, 71, 96);
+             }
+         },
+         {{7, {67, -2, -3}}, {8, {72, -2, -3}}},
+         {},
+         2},
+        {"an upbeat of three eighths",
+         [](TimedChunk& c) {
+             c.Note(0, 0, 67, 48).Note(0, 48, 69, 48).Note(0, 96, 71, 48);
+             for (int bar = 0; bar < 4; ++bar) {
+                 c.Note(0, 144 + bar * 384, 72, 288).Note(0, 144 + bar * 384 + 288, 74, 96);
+             }
+         },
+         {{5, {67, -2, -3}}, {7, {71, -2, -3}}, {8, {72, -2, -3}}},
+         {},
+         6},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TimedChunk chunk;
+        chunk.Program(0, 0, 73).Program(1, 0, 0);
+        c.melody(chunk);
+        for (int half = 0; half < 12; ++half) {
+            for (int interval : {0, 4, 7}) chunk.Note(1, half * 192, 48 + interval, 192);
+        }
+        const ImportResult result = Import(chunk.End(12 * 192));
+        EXPECT_EQ(result.melodyChannel, 0);
+        EXPECT_EQ(result.simplified, c.simplified);
+        EXPECT_EQ(result.upbeatSixteenths, c.upbeat);
+        for (const auto& [cell, slots] : c.cells) {
+            EXPECT_EQ(CellAt(*song_, cell / 8, cell % 8), slots) << "cell " << cell;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kotoriba
