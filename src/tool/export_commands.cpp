@@ -25,6 +25,7 @@
 #include "output/ui/score_output.h"
 #include "song/song_data.h"
 #include "song/song_file.h"
+#include "tool/song_commands.h"
 #include "tool/tool_output.h"
 
 namespace kotoriba::tool {
@@ -34,10 +35,6 @@ constexpr const char* kUsage =
     "usage: kotoriba-tool export FILE OUT.(bmp|png|pdf) [--notation N] [--display reduced] "
     "[--key K] [--legend]\n";
 
-// A song file that cannot be read opens as 32 empty measures of 4/4 in C.
-constexpr int kOpenMeasures = 32;
-constexpr int kOpenBeats = 4;
-constexpr int kOpenKey = 0;
 constexpr int kStartNotation = 1;  // 尺八(都山流), as the program starts
 constexpr int kKeyMin = -12, kKeyMax = 12;
 
@@ -122,23 +119,6 @@ std::optional<ExportOptions> ParseOptions(int argc, char** argv) {
     return options;
 }
 
-std::unique_ptr<SongData> OpenSong(const std::filesystem::path& path) {
-    if (IsMidiFilePath(path)) {
-        auto song = SongData::CreateEmpty();
-        ImportMidiFile(path, *song);
-        return song;
-    }
-    if (IsMusicXmlPath(path)) {
-        // The part the import dialog would choose; a refused score is reported.
-        const std::optional<MusicXmlScore> score = LoadMusicXmlScore(path);
-        if (!score) return nullptr;
-        auto song = SongData::CreateEmpty();
-        ImportMusicXml(*score, DefaultMusicXmlPart(*score), *song);
-        return song;
-    }
-    return LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey);
-}
-
 // The widgets of the score view need an application; the tool shows nothing,
 // so it never needs a display.
 std::unique_ptr<QApplication> MakeOffscreenApplication() {
@@ -174,7 +154,7 @@ int RunExport(int argc, char** argv) {
 
     ReportCollector reports;
     const std::unique_ptr<QApplication> app = MakeOffscreenApplication();
-    const std::unique_ptr<SongData> song = OpenSong(options->in);
+    const std::unique_ptr<SongData> song = OpenAnyScore(options->in);
     if (!song) {
         std::fprintf(stderr, "kotoriba-tool: cannot open %s\n", options->in);
         return 1;

@@ -8,40 +8,16 @@
 #include <optional>
 #include <string_view>
 
-#include "import/import_pipeline.h"
-#include "import/musicxml_import.h"
 #include "practice/key_fit.h"
 #include "song/song_file.h"
 #include "tool/command_arguments.h"
+#include "tool/song_commands.h"
 #include "tool/tool_output.h"
 
 namespace kotoriba::tool {
 namespace {
 
 constexpr const char* kUsage = "usage: kotoriba-tool fit FILE [--notation N]\n";
-// The Open command's song for a file that cannot be read: 32 measures of 4/4 in C.
-constexpr int kOpenMeasures = 32;
-constexpr int kOpenBeats = 4;
-constexpr int kOpenKey = 0;
-
-// The song the window shows for path: a MIDI file or a MusicXML score
-// imported as the import dialog imports it, else the song file; null for a
-// score that cannot be read.
-std::unique_ptr<SongData> OpenAnyScore(const std::filesystem::path& path) {
-    if (IsMidiFilePath(path)) {
-        auto song = SongData::CreateEmpty();
-        ImportMidiFile(path, *song);
-        return song;
-    }
-    if (IsMusicXmlPath(path)) {
-        const std::optional<MusicXmlScore> score = LoadMusicXmlScore(path);
-        if (!score) return nullptr;
-        auto song = SongData::CreateEmpty();
-        ImportMusicXml(*score, DefaultMusicXmlPart(*score), *song);
-        return song;
-    }
-    return LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey);
-}
 
 }  // namespace
 

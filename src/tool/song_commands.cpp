@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "import/import_pipeline.h"
+#include "import/musicxml_import.h"
 #include "platform/file_access.h"
 #include "song/song_file.h"
 #include "song/song_render.h"
@@ -73,6 +75,22 @@ QJsonObject SongJson(const SongData& song) {
     object["chords"] = chords;
     object["songText"] = FromCp932(FieldText(song.songText));
     return object;
+}
+
+std::unique_ptr<SongData> OpenAnyScore(const std::filesystem::path& path) {
+    if (IsMidiFilePath(path)) {
+        auto song = SongData::CreateEmpty();
+        ImportMidiFile(path, *song);
+        return song;
+    }
+    if (IsMusicXmlPath(path)) {
+        const std::optional<MusicXmlScore> score = LoadMusicXmlScore(path);
+        if (!score) return nullptr;
+        auto song = SongData::CreateEmpty();
+        ImportMusicXml(*score, DefaultMusicXmlPart(*score), *song);
+        return song;
+    }
+    return LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey);
 }
 
 int RunSongDump(int argc, char** argv) {

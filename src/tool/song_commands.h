@@ -3,6 +3,8 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <filesystem>
+#include <memory>
 #include <string_view>
 
 #include "song/song_data.h"
@@ -12,5 +14,10 @@ namespace kotoriba::tool {
 // measureCount, beatsPerMeasure, formatWord, keyIndex, keyName, info, one
 // cells row per cell of the song, one chords pair per beat, songText.
 QJsonObject SongJson(const SongData& song);
+
+// The song the window shows for path: a MIDI file or a MusicXML score
+// imported as the import dialog imports it, else the song file; null for a
+// score that cannot be read (it has been reported).
+std::unique_ptr<SongData> OpenAnyScore(const std::filesystem::path& path);
 
 }  // namespace kotoriba::tool
