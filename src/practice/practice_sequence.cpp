@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "practice/timed_events.h"
+#include "midi/timed_events.h"
 
 namespace kotoriba {
 namespace {
