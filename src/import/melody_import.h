@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "import/channel_analysis.h"
@@ -48,6 +50,23 @@ NoteList BuildNoteList(const MidiTrack& track, std::int32_t res);
 // Writes a note list into the cells of a song that has been Reset; returns false
 // when the song's last cell was reached (the limit message has then been shown).
 bool WriteCells(const NoteList& list, SongData& song);
+
+// Marks the notes that start at starts (ticks at 96 per quarter, on the
+// places the cells hold) as carrying an ornament.
+void MarkOrnaments(std::span<const std::int64_t> starts, SongData& song);
+
+// Moves a song by an octave into the flutes' register: a melody that lies low
+// (below note 48, nothing above 71) is raised, one that lies high (above 83,
+// nothing below 60) lowered.
+void ShiftIntoRegister(SongData& song);
+
+// A syllable as a cell keeps it: whole as far as the cell's 7 bytes allow,
+// never cut inside a character.
+std::string SyllableForCell(std::string_view syllable);
+
+// What the import says to the player of what it left out or wrote otherwise
+// than the file plays it, with the counts (UTF-8); empty when nothing was.
+std::string SimplificationNotice(const MelodySimplification& simplified);
 
 // Called with the melody channel chosen by the analysis; may change it.
 using ChannelOverride = std::function<void(int& channel, const KaraokeMidiFile& file)>;

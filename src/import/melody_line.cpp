@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "song/cell_rhythm.h"
+
 namespace kotoriba {
 namespace {
 
@@ -21,8 +23,14 @@ struct LineNote {
     bool removed = false;
 };
 
-// The highest of the notes that start together, in time order.
-std::vector<LineNote> HighestLine(const MidiTrack& track) {
+// The highest of the notes that start together, in time order, and for every
+// event the line note it starts with (-1 for events that are no notes).
+struct Line {
+    std::vector<LineNote> notes;
+    std::vector<std::int32_t> owner;
+};
+
+Line HighestLine(const MidiTrack& track) {
     std::vector<LineNote> notes;
     std::int64_t tick = 0;
     for (std::int32_t i = 0; i < track.Count(); ++i) {
@@ -35,9 +43,12 @@ std::vector<LineNote> HighestLine(const MidiTrack& track) {
     std::stable_sort(notes.begin(), notes.end(), [](const LineNote& a, const LineNote& b) {
         return a.start != b.start ? a.start < b.start : a.pitch > b.pitch;
     });
-    std::vector<LineNote> line;
+    Line line;
+    line.owner.assign(static_cast<std::size_t>(track.Count()), -1);
     for (const LineNote& n : notes) {
-        if (line.empty() || line.back().start != n.start) line.push_back(n);
+        if (line.notes.empty() || line.notes.back().start != n.start) line.notes.push_back(n);
+        line.owner[static_cast<std::size_t>(n.event)] =
+            static_cast<std::int32_t>(line.notes.size() - 1);
     }
     return line;
 }
@@ -56,7 +67,10 @@ std::size_t OrnamentRunEnd(const std::vector<LineNote>& line, std::size_t first,
         const int newLow = std::min(low, p);
         const int newHigh = std::max(high, p);
         const bool known = std::find(pitches.begin(), pitches.end(), p) != pitches.end();
-        if (newHigh - newLow > kOrnamentSpan ||
+        // A longer note ends the run only on one of its pitches: a trill's
+        // written ending (the turn after it, the next note) stays a note.
+        const bool lands = line[end + 1].length >= fast;
+        if (newHigh - newLow > kOrnamentSpan || (lands && !known) ||
             (!known && static_cast<int>(pitches.size()) >= kOrnamentPitches)) {
             break;
         }
@@ -79,26 +93,36 @@ bool Alternates(const std::vector<LineNote>& line, std::size_t first, std::size_
     return false;
 }
 
-// The pitch an ornament stands for: the one it comes back to most, of equal
-// counts the one it ends on.
+// The pitch an ornament stands for: the one it sounds longest (the note a
+// mordent or turn comes back to and holds); of a trill's two pitches, which
+// sound alike, the lower, the written note under its upper neighbour.
 int MainPitch(const std::vector<LineNote>& line, std::size_t first, std::size_t last) {
-    int best = line[last].pitch;
-    int bestCount = 0;
-    for (std::size_t i = last + 1; i-- > first;) {
-        int count = 0;
-        for (std::size_t j = first; j <= last; ++j) count += line[j].pitch == line[i].pitch;
-        if (count > bestCount) {
-            best = line[i].pitch;
-            bestCount = count;
+    std::vector<std::pair<int, std::int64_t>> sounding;  // pitch, ticks
+    for (std::size_t j = first; j <= last; ++j) {
+        // The time to the next note of the run: the note is heard until then.
+        const std::int64_t heard = j < last ? line[j + 1].start - line[j].start
+                                            : std::max<std::int64_t>(line[j].length, 1);
+        auto it = std::find_if(sounding.begin(), sounding.end(),
+                               [&](const auto& p) { return p.first == line[j].pitch; });
+        if (it == sounding.end()) {
+            sounding.push_back({line[j].pitch, heard});
+        } else {
+            it->second += heard;
         }
     }
-    return best;
+    auto longest =
+        std::max_element(sounding.begin(), sounding.end(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (sounding.size() == 2) {
+        const auto& lower = sounding[0].first < sounding[1].first ? sounding[0] : sounding[1];
+        if (4 * lower.second >= 3 * longest->second) return lower.first;
+    }
+    return longest->first;
 }
 
 // Runs of fast alternating notes become one held note.
-int MergeOrnaments(std::vector<LineNote>& line, std::int32_t res) {
+void MergeOrnaments(std::vector<LineNote>& line, std::int32_t res, SimplifiedMelody& out) {
     const std::int64_t fast = res / 6;  // a sixteenth triplet
-    int ornaments = 0;
     for (std::size_t i = 0; i < line.size(); ++i) {
         if (line[i].removed) continue;
         std::size_t last = OrnamentRunEnd(line, i, fast);
@@ -117,86 +141,186 @@ int MergeOrnaments(std::vector<LineNote>& line, std::int32_t res) {
         kept.pitch = MainPitch(line, i, last);
         kept.length = line[last].start + line[last].length - kept.start;
         for (std::size_t j = i + 1; j <= last; ++j) line[j].removed = true;
-        ++ornaments;
+        ++out.counts.ornaments;
+        out.ornamentStarts.push_back(kept.start);
         i = last;
     }
-    return ornaments;
 }
 
-// Grace notes before a main note are left out; the main note starts where the
-// first of them began. A neighbour between two notes of one pitch (the cut or
-// tap of a roll) joins them into one.
-void DropGraces(std::vector<LineNote>& line, std::int32_t res, MelodySimplification& simplified) {
-    const std::int64_t grace = res / 8;  // a 32nd
-    const std::int64_t close = res / 6;
+// The indices of the notes still in the line, in time order.
+std::vector<std::size_t> LiveNotes(const std::vector<LineNote>& line) {
     std::vector<std::size_t> live;
     for (std::size_t i = 0; i < line.size(); ++i) {
         if (!line[i].removed) live.push_back(i);
     }
+    return live;
+}
+
+// How strong a place of the bar a tick is (within a little of it): 5 a
+// quarter, 4 an eighth, 3 a sixteenth, 2 a sixteenth triplet, 1 a 32nd, 0 none.
+int Strength(std::int64_t tick, std::int32_t res) {
+    const std::int64_t near = std::max<std::int32_t>(res / 24, 1);
+    const std::int32_t grids[] = {res, res / 2, res / 4, res / 6, res / 8};
+    for (int level = 0; level < 5; ++level) {
+        const std::int64_t g = std::max<std::int32_t>(grids[level], 1);
+        const std::int64_t r = tick % g;
+        if (std::min(r, g - r) <= near) return 5 - level;
+    }
+    return 0;
+}
+
+// How far a tick lies from the nearest sixteenth or sixteenth triplet.
+std::int64_t OffGrid(std::int64_t tick, std::int32_t res) {
+    const std::int64_t straight = std::max<std::int32_t>(res / 4, 1);
+    const std::int64_t triplet = std::max<std::int32_t>(res / 6, 1);
+    const std::int64_t s = tick % straight;
+    const std::int64_t t = tick % triplet;
+    return std::min({s, straight - s, t, triplet - t});
+}
+
+// The graces of a melody and the notes they lead to, as the line stands.
+class GraceWalk {
+  public:
+    GraceWalk(std::vector<LineNote>& line, std::int32_t res)
+        : line_(line), live_(LiveNotes(line)), res_(res), grace_(res / 8), close_(res / 6) {}
+
+    void Run(SimplifiedMelody& out);
+
+  private:
+    LineNote& At(std::size_t k) { return line_[live_[k]]; }
+    // The end of the run of graces from k: the first note that is not one.
+    std::size_t GraceRunEnd(std::size_t k);
+    // True when live note k is one grace leading straight into note k + 1.
+    bool SingleGrace(std::size_t k);
+    // A neighbour of pitch: up (a cut) or down (a tap) by a step.
+    static bool Neighbour(int grace, int pitch, int direction) {
+        const int step = (grace - pitch) * direction;
+        return step >= 1 && step <= kNeighbour;
+    }
+    // Whether notes k .. k + 2 from a cut are cut, main note, tap of a roll
+    // going on in note k + 3.
+    bool RollFrom(std::size_t k);
+    // Whether the short notes k .. g - 1 before note g are its graces.
+    bool AreGraces(std::size_t k, std::size_t g);
+    bool Adjacent(const LineNote& a, const LineNote& b) const {
+        return a.start + a.length >= b.start - 1;
+    }
+
+    std::vector<LineNote>& line_;
+    std::vector<std::size_t> live_;
+    std::int32_t res_;
+    std::int64_t grace_;  // a 32nd: graces are no longer
+    std::int64_t close_;  // a sixteenth triplet: graces follow each other closer
+};
+
+std::size_t GraceWalk::GraceRunEnd(std::size_t k) {
+    std::size_t g = k;
+    while (g < live_.size() && g - k < kMaxGraces && At(g).length <= grace_ &&
+           g + 1 < live_.size() && At(g + 1).start - At(g).start <= close_) {
+        ++g;
+    }
+    return g;
+}
+
+bool GraceWalk::SingleGrace(std::size_t k) {
+    return k + 1 < live_.size() && At(k).length <= grace_ &&
+           At(k + 1).start - At(k).start <= close_ && GraceRunEnd(k) == k + 1;
+}
+
+// Graces are played on the beat, the main note coming late (the first grace
+// stands on a stronger place of the bar than the main note), or squeezed in
+// before it, faster than the 32nds of the music. Notes of a 32nd that keep
+// time before a note on its beat are written notes.
+bool GraceWalk::AreGraces(std::size_t k, std::size_t g) {
+    if (Strength(At(k).start, res_) > Strength(At(g).start, res_)) return true;
+    const std::int64_t squeezed = res_ * 3 / 32;
+    for (std::size_t j = k; j < g; ++j) {
+        if (At(j + 1).start - At(j).start > squeezed) return false;
+    }
+    return true;
+}
+
+bool GraceWalk::RollFrom(std::size_t k) {
+    if (k + 3 >= live_.size() || !SingleGrace(k) || !SingleGrace(k + 2)) return false;
+    const int pitch = At(k + 1).pitch;
+    return Neighbour(At(k).pitch, pitch, 1) && Neighbour(At(k + 2).pitch, pitch, -1) &&
+           At(k + 3).pitch == pitch && Adjacent(At(k + 1), At(k + 2));
+}
+
+// Grace notes before a main note are left out, and the main note stands where
+// the player put the beat: where the first grace began (graces on the beat, as
+// abc2midi plays them) or where the main note began (graces before the beat),
+// whichever lies on the grid. A roll (cut, note, tap, note, perhaps after the
+// note itself: the graces a step above and below) is its one note; any other
+// grace between two notes of one pitch parts them, as a player's cut does.
+void GraceWalk::Run(SimplifiedMelody& out) {
     LineNote* before = nullptr;  // the last note kept before the one looked at
-    for (std::size_t k = 0; k < live.size(); ++k) {
-        std::size_t g = k;
-        while (g < live.size() && g - k < kMaxGraces && line[live[g]].length <= grace &&
-               g + 1 < live.size() && line[live[g + 1]].start - line[live[g]].start <= close) {
-            ++g;
-        }
-        LineNote& first = line[live[k]];
-        if (g == k || g >= live.size()) {
+    for (std::size_t k = 0; k < live_.size(); ++k) {
+        const std::size_t g = GraceRunEnd(k);
+        LineNote& first = At(k);
+        if (g == k || g >= live_.size()) {
             before = &first;
             continue;
         }
-        LineNote& main = line[live[g]];
+        LineNote& main = At(g);
         const std::int64_t lead = main.start - first.start;
-        if (main.length < res / 6 || main.length < 2 * lead) {
+        if (main.length < res_ / 6 || main.length < 2 * lead) {
             before = &first;
             continue;
         }
-        const bool roll = g == k + 1 && before != nullptr && before->pitch == main.pitch &&
-                          std::abs(first.pitch - main.pitch) >= 1 &&
-                          std::abs(first.pitch - main.pitch) <= kNeighbour &&
-                          before->start + before->length >= first.start - 1;
-        for (std::size_t j = k; j < g; ++j) line[live[j]].removed = true;
+        const bool roll = RollFrom(k);
+        if (!roll && !AreGraces(k, g)) {
+            before = &first;
+            continue;
+        }
         if (roll) {
-            before->length = main.start + main.length - before->start;
-            main.removed = true;
-            ++simplified.ornaments;
-        } else {
+            const LineNote& last = At(k + 3);
+            const bool afterItsNote =
+                before != nullptr && before->pitch == main.pitch && Adjacent(*before, first);
+            LineNote& kept = afterItsNote ? *before : main;
+            if (!afterItsNote && OffGrid(first.start, res_) <= OffGrid(main.start, res_)) {
+                kept.start = first.start;
+            }
+            kept.length = last.start + last.length - kept.start;
+            for (std::size_t j = k; j <= k + 3; ++j) {
+                if (&At(j) != &kept) At(j).removed = true;
+            }
+            ++out.counts.ornaments;
+            out.ornamentStarts.push_back(kept.start);
+            before = &kept;
+            k += 3;
+            continue;
+        }
+        for (std::size_t j = k; j < g; ++j) At(j).removed = true;
+        if (OffGrid(first.start, res_) <= OffGrid(main.start, res_)) {
             main.length += lead;
             main.start = first.start;
-            simplified.graces += static_cast<int>(g - k);
-            before = &main;
         }
+        out.counts.graces += static_cast<int>(g - k);
+        before = &main;
         k = g;
     }
 }
 
-// The track again with the line's notes at their new times.
-void Rewrite(MidiTrack& track, const std::vector<LineNote>& line) {
+// The track again with the line's notes at their new times and pitches; the
+// other notes of a chord go with the line note they started with.
+void Rewrite(MidiTrack& track, const Line& line) {
     struct Timed {
         std::int64_t tick;
         std::int32_t event;
     };
-    std::vector<std::int64_t> ticks(static_cast<std::size_t>(track.Count()));
-    std::vector<bool> removed(ticks.size(), false);
+    std::vector<Timed> order;
+    order.reserve(static_cast<std::size_t>(track.Count()));
     std::int64_t tick = 0;
     for (std::int32_t i = 0; i < track.Count(); ++i) {
         tick += track.At(i).delta;
-        ticks[static_cast<std::size_t>(i)] = tick;
-    }
-    std::vector<std::int64_t> lengths(ticks.size(), -1);
-    for (const LineNote& n : line) {
-        const std::size_t i = static_cast<std::size_t>(n.event);
-        if (n.removed) {
-            removed[i] = true;
-        } else {
-            ticks[i] = n.start;
-            lengths[i] = n.length;
+        const std::int32_t owner = line.owner[static_cast<std::size_t>(i)];
+        if (owner < 0) {
+            order.push_back({tick, i});
+            continue;
         }
-    }
-    std::vector<Timed> order;
-    order.reserve(ticks.size());
-    for (std::size_t i = 0; i < ticks.size(); ++i) {
-        if (!removed[i]) order.push_back({ticks[i], static_cast<std::int32_t>(i)});
+        const LineNote& n = line.notes[static_cast<std::size_t>(owner)];
+        if (!n.removed) order.push_back({n.start, i});
     }
     std::stable_sort(order.begin(), order.end(),
                      [](const Timed& a, const Timed& b) { return a.tick < b.tick; });
@@ -207,8 +331,11 @@ void Rewrite(MidiTrack& track, const std::vector<LineNote>& line) {
         MidiEvent e = track.At(t.event);
         e.delta = static_cast<std::int32_t>(t.tick - previous);
         previous = t.tick;
-        if (lengths[static_cast<std::size_t>(t.event)] >= 0) {
-            e.duration = static_cast<std::int32_t>(lengths[static_cast<std::size_t>(t.event)]);
+        const std::int32_t owner = line.owner[static_cast<std::size_t>(t.event)];
+        if (owner >= 0 && line.notes[static_cast<std::size_t>(owner)].event == t.event) {
+            const LineNote& n = line.notes[static_cast<std::size_t>(owner)];
+            e.duration = static_cast<std::int32_t>(n.length);
+            e.note = n.pitch;
         }
         rewritten.Append(std::move(e));
     }
@@ -217,14 +344,48 @@ void Rewrite(MidiTrack& track, const std::vector<LineNote>& line) {
 
 }  // namespace
 
-MelodySimplification SimplifyMelody(MidiTrack& track, std::int32_t res) {
-    MelodySimplification simplified;
+SimplifiedMelody SimplifyMelody(MidiTrack& track, std::int32_t res) {
+    SimplifiedMelody simplified;
     if (res < 8 || track.State() != TrackState::Notes) return simplified;
-    std::vector<LineNote> line = HighestLine(track);
-    simplified.ornaments = MergeOrnaments(line, res);
-    DropGraces(line, res, simplified);
-    if (simplified.Any()) Rewrite(track, line);
+    Line line = HighestLine(track);
+    MergeOrnaments(line.notes, res, simplified);
+    GraceWalk(line.notes, res).Run(simplified);
+    if (simplified.counts.Any()) Rewrite(track, line);
+    std::sort(simplified.ornamentStarts.begin(), simplified.ornamentStarts.end());
     return simplified;
+}
+
+FittedLine FitMelodyToCells(MidiTrack& track, std::int32_t res) {
+    FittedLine fitted;
+    if (res <= 0 || track.State() != TrackState::Notes) return fitted;
+    Line line = HighestLine(track);
+    // The cells' places are ticks at 96 per quarter.
+    const double toCells = static_cast<double>(kCellTicks * 2) / res;
+    std::vector<double> starts;
+    starts.reserve(line.notes.size());
+    for (const LineNote& n : line.notes) starts.push_back(static_cast<double>(n.start) * toCells);
+    const std::vector<std::int64_t> placed = FitToCells(starts);
+    // Every note sounds at least a triplet sixteenth, so that the silence after
+    // it never lands in its own place.
+    const std::int64_t shortest = std::max<std::int64_t>(res / 6, 1);
+    fitted.moves.reserve(line.notes.size());
+    for (std::size_t i = 0; i < line.notes.size(); ++i) {
+        LineNote& n = line.notes[i];
+        const std::int64_t to = placed[i] * res / (kCellTicks * 2);
+        if (placed[i] != NearestCellStart(starts[i])) ++fitted.retimed;
+        fitted.moves.push_back({n.start, to});
+        const std::int64_t end = std::max(n.start + n.length, to + shortest);
+        n.start = to;
+        n.length = end - to;
+    }
+    Rewrite(track, line);
+    return fitted;
+}
+
+std::int64_t FittedLine::StartOf(std::int64_t tick) const {
+    const auto it = std::lower_bound(moves.begin(), moves.end(), tick,
+                                     [](const LineMove& m, std::int64_t t) { return m.from < t; });
+    return it != moves.end() && it->from == tick ? it->to : tick;
 }
 
 }  // namespace kotoriba

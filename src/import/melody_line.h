@@ -7,6 +7,7 @@
 // its one written note held to the end of the run.
 
 #include <cstdint>
+#include <vector>
 
 #include "midi/midi_track.h"
 
@@ -17,13 +18,40 @@ struct MelodySimplification {
     int graces = 0;     // grace notes left out
     int ornaments = 0;  // trills, rolls and turns written as their main note
     int retimed = 0;    // notes moved to the nearest rhythm the cells hold
+    int beyondEnd = 0;  // notes after the last measure the song holds, left out
 
-    bool Any() const { return graces + ornaments + retimed > 0; }
+    bool Any() const { return graces + ornaments + retimed + beyondEnd > 0; }
     bool operator==(const MelodySimplification&) const = default;
 };
 
+struct SimplifiedMelody {
+    MelodySimplification counts;
+    // Where the notes that stand for an ornament start (ticks, in order).
+    std::vector<std::int64_t> ornamentStarts;
+};
+
 // Simplifies the highest line of a one-channel Notes track at res ticks per
-// quarter, in place; other events keep their times.
-MelodySimplification SimplifyMelody(MidiTrack& track, std::int32_t res);
+// quarter, in place; other events keep their times, and the other notes of a
+// chord go with the note on top.
+SimplifiedMelody SimplifyMelody(MidiTrack& track, std::int32_t res);
+
+// Where the fitting to the cells took a note of the line: its start before and after.
+struct LineMove {
+    std::int64_t from;
+    std::int64_t to;
+};
+
+struct FittedLine {
+    std::vector<LineMove> moves;  // one per note of the line, in time order
+    int retimed = 0;              // notes moved further than to their nearest place
+
+    // Where a note that started at tick went; tick itself when no note started there.
+    std::int64_t StartOf(std::int64_t tick) const;
+};
+
+// Puts the notes of the highest line of a Notes track at res ticks per quarter
+// on starts the cells hold (FitToCells), in place; the other notes of a chord
+// go with the note on top. A note moved on keeps its end where it can.
+FittedLine FitMelodyToCells(MidiTrack& track, std::int32_t res);
 
 }  // namespace kotoriba

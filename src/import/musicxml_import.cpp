@@ -8,8 +8,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "import/channel_analysis.h"
 #include "import/metre.h"
+#include "midi/timed_events.h"
 #include "platform/error_box.h"
+#include "song/cell_rhythm.h"
 #include "song/cp932.h"
 #include "song/song_data.h"
 
@@ -17,20 +20,8 @@ namespace kotoriba {
 namespace {
 
 constexpr std::int32_t kEighth = kImportResolution / 2;
-// Starts within an eighth that a cell can hold: its three thirds and the
-// straight sixteenth (which shares slot 1 with the second third).
-constexpr std::array<std::int64_t, 5> kSlotOffsets = {0, 16, 24, 32, 48};
 constexpr std::int64_t kShortestNote = kImportResolution / 6;  // one slot
-constexpr std::size_t kLongSyllable = 7;
-constexpr std::size_t kSyllableCut = 6;
-constexpr std::string_view kUnknownCharacter = "\x81\x48";  // ？
-
-// The flutes' register, as for a MIDI melody: a melody that lies low is
-// raised, one that lies high lowered.
-constexpr int kLowMelodyBelow = 48;
-constexpr int kLowMelodyTop = 71;
-constexpr int kHighMelodyAbove = 83;
-constexpr int kHighMelodyBottom = 60;
+constexpr std::string_view kUnknownCharacter = "\x81\x48";     // ？
 
 // Words in a part's name or instrument that make it the melody part.
 constexpr std::array<std::string_view, 16> kMelodyWords = {
@@ -132,31 +123,6 @@ int KeyIndex(int fifths, KeyMode mode) {
     return mode == KeyMode::Minor ? major + 15 : major;
 }
 
-// The nearest start a cell can hold.
-std::int64_t Snap(double ticks) {
-    const double eighth = std::floor(ticks / kEighth);
-    const double offset = ticks - eighth * kEighth;
-    std::int64_t best = 0;
-    for (std::int64_t candidate : kSlotOffsets)
-        if (std::abs(offset - static_cast<double>(candidate)) <
-            std::abs(offset - static_cast<double>(best)))
-            best = candidate;
-    return static_cast<std::int64_t>(eighth) * kEighth + best;
-}
-
-// A slot of the score counted from the song's start: three per eighth. Every
-// start before a straight sixteenth goes to the song's first slot, as the
-// cells are written.
-std::int64_t SlotKey(std::int64_t ticks) {
-    if (ticks < kImportResolution / 4) return 0;
-    return ticks / kEighth * 3 + (ticks % kEighth) / kShortestNote;
-}
-
-std::int64_t SlotTick(std::int64_t key) {
-    const std::int64_t ticks = key / 3 * kEighth + key % 3 * kShortestNote;
-    return key > 0 ? std::max<std::int64_t>(ticks, kImportResolution / 4) : 0;
-}
-
 struct PlacedNote {
     std::int64_t start;
     std::int64_t end;
@@ -165,33 +131,75 @@ struct PlacedNote {
 
 struct Placement {
     std::vector<PlacedNote> notes;
-    int moved = 0;
+    int moved = 0;      // notes the cells could not hold where they stand
+    int beyondEnd = 0;  // notes after the last measure the song holds
 };
 
-// The melody on the cells' grid, offset by the rest before a pickup; one note
-// per slot (of notes the grid puts on one slot the first stays), each cut
-// where the next one starts, and none ending in the slot it starts in.
+// The melody on the places the cells hold, offset by the rest before a
+// pickup: every note on a start of its own in its order, as near its written
+// time as its neighbours allow, each cut where the next one starts.
 Placement Place(const std::vector<MusicXmlNote>& melody, double offsetQuarters,
                 std::int64_t limit) {
+    std::vector<double> exact;
+    exact.reserve(melody.size());
+    for (const MusicXmlNote& note : melody)
+        exact.push_back((note.start + offsetQuarters) * kImportResolution);
+    const std::vector<std::int64_t> starts = FitToCells(exact);
     Placement placement;
-    for (const MusicXmlNote& note : melody) {
-        const double exact = (note.start + offsetQuarters) * kImportResolution;
-        const std::int64_t start = Snap(exact);
-        if (start >= limit) break;
-        const std::int64_t key = SlotKey(start);
-        if (!placement.notes.empty() && key <= SlotKey(placement.notes.back().start)) {
-            ++placement.moved;
+    for (std::size_t i = 0; i < melody.size(); ++i) {
+        const std::int64_t start = starts[i];
+        if (start >= limit) {
+            ++placement.beyondEnd;
             continue;
         }
-        if (std::abs(static_cast<double>(start) - exact) > 1e-3) ++placement.moved;
-        std::int64_t end = Snap(exact + note.length * kImportResolution);
-        if (SlotKey(end) <= key) end = SlotTick(key + 1);
+        if (std::abs(static_cast<double>(start) - exact[i]) > 1e-3) ++placement.moved;
+        const double written = exact[i] + melody[i].length * kImportResolution;
+        std::int64_t end = std::max(NearestCellStart(written), start + kShortestNote);
         end = std::min(end, limit);  // a note past the song's end is cut there
-        placement.notes.push_back({start, end, &note});
+        placement.notes.push_back({start, end, &melody[i]});
     }
     for (std::size_t i = 0; i + 1 < placement.notes.size(); ++i)
         placement.notes[i].end = std::min(placement.notes[i].end, placement.notes[i + 1].start);
     return placement;
+}
+
+// What the import left out or moved of the part's melody.
+MelodySimplification Simplification(const MusicXmlScore& score, int part,
+                                    const Placement& placement, std::int64_t songEnd) {
+    MelodySimplification simplified;
+    if (part < 0) return simplified;
+    simplified.graces = score.parts[static_cast<std::size_t>(part)].graces;
+    simplified.retimed = placement.moved;
+    simplified.beyondEnd = placement.beyondEnd;
+    for (const PlacedNote& placed : placement.notes) {
+        if (placed.note->ornament) ++simplified.ornaments;
+        if (placed.start >= songEnd) ++simplified.beyondEnd;
+    }
+    return simplified;
+}
+
+// Instruments a part's name may begin with before the tune's name
+// ("Piccolo, Coleraine").
+constexpr std::array<std::string_view, 22> kInstrumentWords = {
+    "flute",    "piccolo", "recorder", "whistle",  "fife",  "violin", "fiddle",    "viola",
+    "cello",    "piano",   "guitar",   "mandolin", "banjo", "harp",   "accordion", "concertina",
+    "clarinet", "oboe",    "pipes",    "bagpipe",  "voice", "melody"};
+
+// A score without a title is named by the part's name, without the
+// instrument that may come first.
+std::string TitleOfPart(const MusicXmlPart& part) {
+    const std::string& name = part.name;
+    const std::size_t comma = name.find(',');
+    if (comma == std::string::npos) return name;
+    const std::string head = Lower(name.substr(0, comma));
+    const bool instrument =
+        (!part.instrument.empty() && head == Lower(part.instrument)) ||
+        std::any_of(kInstrumentWords.begin(), kInstrumentWords.end(),
+                    [&head](std::string_view w) { return head.find(w) != std::string::npos; });
+    if (!instrument) return name;
+    std::size_t from = comma + 1;
+    while (from < name.size() && name[from] == ' ') ++from;
+    return from < name.size() ? name.substr(from) : name;
 }
 
 NoteList ListOf(const std::vector<PlacedNote>& notes, std::int64_t songEnd) {
@@ -225,19 +233,8 @@ void AttachLyrics(const std::vector<PlacedNote>& notes, SongData& song, Cp932Enc
         std::string syllable = encoder.Encode(placed.note->lyric);
         if (placed.note->syllabic == Syllabic::Begin || placed.note->syllabic == Syllabic::Middle)
             syllable += '-';
-        if (syllable.size() >= kLongSyllable)
-            syllable = std::string(Cp932Prefix(syllable, kSyllableCut));
-        song.SetLyric(measure, cell, syllable, half);
+        song.SetLyric(measure, cell, SyllableForCell(syllable), half);
     }
-}
-
-void ShiftIntoRegister(SongData& song) {
-    NoteBounds range = song.NoteRange(-1, -1);
-    if (range.low < kLowMelodyBelow && range.high <= kLowMelodyTop) {
-        song.Transpose(12, false);
-        range = song.NoteRange(-1, -1);
-    }
-    if (range.high > kHighMelodyAbove && range.low >= kHighMelodyBottom) song.Transpose(-12, false);
 }
 
 std::string NoteName(int note) {
@@ -268,22 +265,80 @@ std::string MetreChangeMessage(int beats, int beatType) {
            std::to_string(beatType) + " 拍子で引きました。";
 }
 
-std::string MovedNotesMessage(int moved) {
-    return std::to_string(moved) + " 個の音符（32 分音符や連符）を近い位置に移したか、省きました。";
+namespace {
+
+// The MIDI channel a part is weighed on (the drum channel left out), -1 past them.
+int ChannelOfPart(std::size_t part) {
+    if (part < kDrumChannel) return static_cast<int>(part);
+    if (part + 1 < kChannelCount) return static_cast<int>(part + 1);
+    return -1;
 }
 
-int DefaultMusicXmlPart(const MusicXmlScore& score) {
-    const auto& parts = score.parts;
-    if (parts.empty()) return -1;
-    for (std::size_t i = 0; i < parts.size(); ++i)
-        if (!parts[i].melody.empty() && IsMelodyPart(parts[i])) return static_cast<int>(i);
-    for (std::size_t i = 0; i < parts.size(); ++i)
-        if (parts[i].hasLyrics) return static_cast<int>(i);
-    int best = 0;
-    for (std::size_t i = 1; i < parts.size(); ++i)
-        if (parts[i].high > parts[static_cast<std::size_t>(best)].high) best = static_cast<int>(i);
-    return best;
+// The parts' melodies as the channels of one Notes track at 96 per quarter,
+// with a lyric event on each sung note.
+MidiTrack PartsAsChannels(const MusicXmlScore& score) {
+    std::vector<TimedEvent> events;
+    for (std::size_t i = 0; i < score.parts.size(); ++i) {
+        const int channel = ChannelOfPart(i);
+        if (channel < 0) break;
+        const MusicXmlPart& part = score.parts[i];
+        MidiEvent program;
+        program.kind = EventKind::ProgramChange;
+        program.channel = channel;
+        program.value = part.program > 0 ? part.program - 1 : 0;
+        events.push_back({0, program});
+        for (const MusicXmlNote& note : part.melody) {
+            const auto tick = static_cast<std::int64_t>(
+                std::llround(std::clamp(note.start, 0.0, 1e6) * kImportResolution));
+            MidiEvent e;
+            e.kind = EventKind::Note;
+            e.channel = channel;
+            e.note = note.pitch;
+            e.velocity = 100;
+            e.duration = static_cast<std::int32_t>(
+                std::llround(std::clamp(note.length, 0.0, 1e6) * kImportResolution));
+            events.push_back({tick, e});
+            if (note.lyric.empty()) continue;
+            MidiEvent lyric;
+            lyric.kind = EventKind::Meta;
+            lyric.type = meta::kLyric;
+            events.push_back({tick, lyric});
+        }
+    }
+    return TrackOfTimedEvents(events, 0);
 }
+
+int PartOfChannel(int channel) {
+    if (channel < 0) return -1;
+    return channel < kDrumChannel ? channel : channel - 1;
+}
+
+}  // namespace
+
+MusicXmlPartRanking RankMusicXmlParts(const MusicXmlScore& score) {
+    MusicXmlPartRanking ranking;
+    const auto& parts = score.parts;
+    if (parts.empty()) return ranking;
+    const ChannelAnalysis analysis = AnalyseChannels(PartsAsChannels(score), kImportResolution);
+    const bool anyNotes = std::any_of(parts.begin(), parts.end(),
+                                      [](const MusicXmlPart& p) { return !p.melody.empty(); });
+    ranking.best = anyNotes ? PartOfChannel(analysis.melody) : 0;
+    ranking.runnerUp = anyNotes ? PartOfChannel(analysis.runnerUp) : -1;
+    // A part named for a melody, else the first that is sung, comes first.
+    int named = -1;
+    for (std::size_t i = 0; i < parts.size() && named < 0; ++i)
+        if (!parts[i].melody.empty() && IsMelodyPart(parts[i])) named = static_cast<int>(i);
+    for (std::size_t i = 0; i < parts.size() && named < 0; ++i)
+        if (parts[i].hasLyrics) named = static_cast<int>(i);
+    if (named >= 0 && named != ranking.best) {
+        ranking.runnerUp = ranking.best;
+        ranking.best = named;
+    }
+    if (ranking.runnerUp == ranking.best) ranking.runnerUp = -1;
+    return ranking;
+}
+
+int DefaultMusicXmlPart(const MusicXmlScore& score) { return RankMusicXmlParts(score).best; }
 
 std::string PartLabel(const MusicXmlPart& part) {
     std::string label = !part.name.empty()         ? part.name
@@ -329,7 +384,6 @@ MusicXmlImport ImportMusicXml(const MusicXmlScore& score, int part, SongData& so
     const std::vector<MusicXmlNote>& melody =
         part >= 0 ? score.parts[static_cast<std::size_t>(part)].melody : kNoMelody;
     const Placement placement = Place(melody, offset, capacityTicks);
-    result.movedNotes = placement.moved;
 
     std::int64_t end = static_cast<std::int64_t>(
         std::ceil(std::min((score.length + offset) * kImportResolution, 1e12)));
@@ -340,14 +394,22 @@ MusicXmlImport ImportMusicXml(const MusicXmlScore& score, int part, SongData& so
     const int key = KeyIndex(score.fifths, score.mode);
     song.Reset(result.measures, beats, key, 1);
     result.keyName = std::string(FieldText(song.keyName));
+    result.simplified = Simplification(score, part, placement, measureTicks * result.measures);
 
     Cp932Encoder encoder;
-    SetCp932Field(song.info.title, encoder.Encode(score.title));
+    std::string title = score.title;
+    if (title.empty() && part >= 0)
+        title = TitleOfPart(score.parts[static_cast<std::size_t>(part)]);
+    SetCp932Field(song.info.title, encoder.Encode(title));
     SetCp932Field(song.info.composer, encoder.Encode(score.composer));
     SetCp932Field(song.info.lyricist, encoder.Encode(score.lyricist));
     song.info.tempo = score.tempo > 0 ? static_cast<std::int32_t>(std::lround(score.tempo)) : 120;
 
     WriteCells(ListOf(placement.notes, std::min(end, capacityTicks)), song);
+    std::vector<std::int64_t> ornaments;
+    for (const PlacedNote& placed : placement.notes)
+        if (placed.note->ornament) ornaments.push_back(placed.start);
+    MarkOrnaments(ornaments, song);
     song.AbsorbShortRests();
     AttachLyrics(placement.notes, song, encoder);
     song.NormaliseCells();

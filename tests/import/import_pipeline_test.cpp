@@ -142,7 +142,7 @@ TEST_F(ImportPipelineTest, AttachesTheLyricsOfAPlainFile) {
     EXPECT_EQ(LyricOf(*song_, 0, 0), "ka");
     EXPECT_EQ(LyricOf(*song_, 0, 2), "happy");
     EXPECT_EQ(LyricOf(*song_, 0, 4), "");
-    EXPECT_EQ(LyricOf(*song_, 0, 6), "abcdef");
+    EXPECT_EQ(LyricOf(*song_, 0, 6), "abcdefg");  // whole as far as the cell holds it
     EXPECT_EQ(FieldText(song_->songText), "");
 }
 

@@ -109,7 +109,7 @@ TEST(MusicXmlImportTest, WritesRhythmsIntoCells) {
         const Imported imported = Import(c.measures);
         EXPECT_EQ(imported.song->beatsPerMeasure, c.beats);
         EXPECT_EQ(Cells(*imported.song, 0, static_cast<int>(c.firstCells.size())), c.firstCells);
-        EXPECT_EQ(imported.result.movedNotes, c.moved);
+        EXPECT_EQ(imported.result.simplified.retimed, c.moved);
         EXPECT_TRUE(imported.reports.empty());
     }
 }

@@ -92,6 +92,8 @@ std::unique_ptr<SongData> ImportDialog::Run(QWidget* parent, std::unique_ptr<Son
     if (outcome) {
         outcome->importedChannel = dialog.Song() ? dialog.ImportedChannel() : std::nullopt;
         outcome->fileMessage = dialog.Song() ? dialog.FileMessage() : QString();
+        outcome->simplificationNotice =
+            dialog.Song() ? dialog.SimplificationNoticeText() : QString();
     }
     return dialog.TakeSong();
 }
@@ -354,7 +356,7 @@ void ImportDialog::RunImport() {
         if (!score_) return;
         const MusicXmlImport result =
             ImportMusicXml(*score_, ChannelOfRow(channelList_->currentIndex()), *song_);
-        if (result.movedNotes > 0) ShowErrorBox(MovedNotesMessage(result.movedNotes));
+        simplificationNotice_ = QString::fromStdString(SimplificationNotice(result.simplified));
         return;
     }
     beatsSpin_->interpretText();
@@ -368,7 +370,9 @@ void ImportDialog::RunImport() {
     std::vector<RecordedLine> reports;
     {
         ScopedReportCollector importing;
-        importedChannel_ = ImportMidiFile(path_, *song_, useSelected, Choices()).melodyChannel;
+        const ImportResult result = ImportMidiFile(path_, *song_, useSelected, Choices());
+        importedChannel_ = result.melodyChannel;
+        simplificationNotice_ = QString::fromStdString(SimplificationNotice(result.simplified));
         reports = importing.Take();
     }
     for (const RecordedLine& report : reports) {

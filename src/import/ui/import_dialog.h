@@ -94,6 +94,9 @@ struct ImportDialogOutcome {
     // One of the messages above for a MIDI file read with trouble and
     // imported; empty otherwise.
     QString fileMessage;
+    // What the import left out or wrote otherwise than the file plays it, in
+    // the player's words; empty when it wrote every note as it stands.
+    QString simplificationNotice;
 };
 
 // Labels (UTF-8): an ideographic space and a space place the text on the face.
@@ -143,6 +146,8 @@ class ImportDialog : public QDialog {
     std::optional<int> ImportedChannel() const { return importedChannel_; }
     // The message on the file's trouble after an import (ImportDialogOutcome).
     QString FileMessage() const;
+    // What the last import simplified (ImportDialogOutcome); empty before one.
+    QString SimplificationNoticeText() const { return simplificationNotice_; }
 
     // The choices the import is run with (what it found, unless changed).
     ImportChoices Choices() const;
@@ -187,6 +192,7 @@ class ImportDialog : public QDialog {
     QComboBox* channelList_ = nullptr;
     ImportResult findings_;
     std::optional<int> importedChannel_;
+    QString simplificationNotice_;
     std::vector<std::string> readingReports_;  // what reading the file said
     std::set<std::string> shownNotices_;
     QLabel* findingsLabel_ = nullptr;

@@ -484,7 +484,8 @@ TEST_F(MidiImportDialogTest, AScoreListsItsPartsAndImportsTheChosenOne) {
             ChannelList(dialog).setCurrentIndex(row);
             Click(dialog, ImportButton::Import);
         });
-        song = ImportDialog::Run(nullptr, std::move(song), path);
+        ImportDialogOutcome outcome;
+        song = ImportDialog::Run(nullptr, std::move(song), path, &outcome);
         ASSERT_NE(song, nullptr);
         std::unique_ptr<SongData> expected = SongData::CreateEmpty();
         const MusicXmlImport result = ImportMusicXml(*LoadMusicXmlScore(path), row, *expected);
@@ -493,11 +494,12 @@ TEST_F(MidiImportDialogTest, AScoreListsItsPartsAndImportsTheChosenOne) {
                 EXPECT_EQ(song->GetCell(0, cell).slot[slot], expected->GetCell(0, cell).slot[slot]);
             }
         }
-        const std::vector<std::string> moved =
-            result.movedNotes > 0 ? std::vector<std::string>{MovedNotesMessage(result.movedNotes)}
-                                  : std::vector<std::string>{};
-        EXPECT_EQ(result.movedNotes, row == 1 ? 1 : 0);
-        EXPECT_EQ(errors_.Lines(), moved);
+        // The note moved is told once, after the import, by the window: no box.
+        EXPECT_EQ(result.simplified.retimed, row == 1 ? 1 : 0);
+        EXPECT_EQ(outcome.simplificationNotice.toStdString(),
+                  SimplificationNotice(result.simplified));
+        EXPECT_EQ(outcome.simplificationNotice.isEmpty(), row != 1);
+        EXPECT_TRUE(errors_.Lines().empty());
     }
 }
 
