@@ -108,16 +108,20 @@ void AttachLyrics(KaraokeMidiFile& file, SongData& song, const FittedLine& fitte
     for (const MidiEvent& e : file.LyricsTrack()->Events()) {
         t += static_cast<std::uint64_t>(std::max<std::int32_t>(e.delta, 0));
         if (e.kind != EventKind::Meta || e.type != meta::kLyric) continue;
-        const std::uint64_t eighths =
-            static_cast<std::uint64_t>(fitted.StartOf(static_cast<std::int64_t>(t))) / kEighth;
+        const std::uint64_t at =
+            static_cast<std::uint64_t>(fitted.StartOf(static_cast<std::int64_t>(t)));
+        const std::uint64_t eighths = at / kEighth;
         const std::uint64_t measure = eighths / 2 / static_cast<std::uint64_t>(beats);
         if (measure >= static_cast<std::uint64_t>(song.measureCount)) continue;
         const int cell = static_cast<int>(eighths % cellsPerMeasure);
         const std::string_view text = MetaText(e).substr(0, kMaxLyricEventBytes);
-        if (text.empty() || !IsNote(song.NoteAt(static_cast<int>(measure), cell, 0).value)) {
-            continue;
-        }
-        song.SetLyric(static_cast<int>(measure), cell, SyllableForCell(CleanSyllable(text)), 0);
+        if (text.empty()) continue;
+        // A syllable sung on the second note of a cell (the sixteenth after a
+        // dotted eighth, a triplet's second note) goes with that note.
+        const std::uint64_t offset = at % kEighth;
+        const int half = offset == kStraightSixteenth || offset == kTripletSixteenth ? 1 : 0;
+        if (!IsNote(song.NoteAt(static_cast<int>(measure), cell, half).value)) continue;
+        song.SetLyric(static_cast<int>(measure), cell, SyllableForCell(CleanSyllable(text)), half);
     }
 }
 
@@ -464,6 +468,9 @@ std::string SimplificationNotice(const MelodySimplification& simplified) {
 }
 
 std::string SyllableForCell(std::string_view syllable) {
+    // A karaoke file marks a word's start with a space: the cell shows the word.
+    while (!syllable.empty() && syllable.front() == ' ') syllable.remove_prefix(1);
+    while (!syllable.empty() && syllable.back() == ' ') syllable.remove_suffix(1);
     return std::string(Cp932Prefix(syllable, kLyricBytes - 1));
 }
 

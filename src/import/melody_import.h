@@ -60,8 +60,9 @@ void MarkOrnaments(std::span<const std::int64_t> starts, SongData& song);
 // nothing below 60) lowered.
 void ShiftIntoRegister(SongData& song);
 
-// A syllable as a cell keeps it: whole as far as the cell's 7 bytes allow,
-// never cut inside a character.
+// A syllable as a cell keeps it: without the spaces around it (a karaoke
+// file's word marks), whole as far as the cell's 7 bytes allow, never cut
+// inside a character.
 std::string SyllableForCell(std::string_view syllable);
 
 // What the import says to the player of what it left out or wrote otherwise

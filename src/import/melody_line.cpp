@@ -93,6 +93,15 @@ bool Alternates(const std::vector<LineNote>& line, std::size_t first, std::size_
     return false;
 }
 
+// True when the notes first..last are one pitch struck again and again: a
+// tremolo (the riz of a santur, a mandolin's tremolo) on one written note.
+bool OnePitch(const std::vector<LineNote>& line, std::size_t first, std::size_t last) {
+    for (std::size_t i = first + 1; i <= last; ++i) {
+        if (line[i].pitch != line[first].pitch) return false;
+    }
+    return true;
+}
+
 // The pitch an ornament stands for: the one it sounds longest (the note a
 // mordent or turn comes back to and holds); of a trill's two pitches, which
 // sound alike, the lower, the written note under its upper neighbour.
@@ -120,7 +129,7 @@ int MainPitch(const std::vector<LineNote>& line, std::size_t first, std::size_t 
     return longest->first;
 }
 
-// Runs of fast alternating notes become one held note.
+// Runs of fast alternating or repeated notes become one held note.
 void MergeOrnaments(std::vector<LineNote>& line, std::int32_t res, SimplifiedMelody& out) {
     const std::int64_t fast = res / 6;  // a sixteenth triplet
     for (std::size_t i = 0; i < line.size(); ++i) {
@@ -136,7 +145,7 @@ void MergeOrnaments(std::vector<LineNote>& line, std::int32_t res, SimplifiedMel
                 }
             }
         }
-        if (last < i + 2 || !Alternates(line, i, last)) continue;
+        if (last < i + 2 || !(Alternates(line, i, last) || OnePitch(line, i, last))) continue;
         LineNote& kept = line[i];
         kept.pitch = MainPitch(line, i, last);
         kept.length = line[last].start + line[last].length - kept.start;

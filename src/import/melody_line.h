@@ -4,7 +4,8 @@
 // note) are left out and the main note starts where its first grace began, on
 // its beat; a trill, roll, turn or mordent (a run of notes faster than a
 // sixteenth triplet alternating between two or three neighbouring pitches) is
-// its one written note held to the end of the run.
+// its one written note held to the end of the run, and so is a tremolo (one
+// pitch struck that fast).
 
 #include <cstdint>
 #include <vector>
