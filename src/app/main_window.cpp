@@ -482,7 +482,10 @@ bool MainWindow::ImportMidiFile(const QString& path, QString& fileMessage, QStri
         // The dialog has shown what reading the file says; a third time would
         // only repeat it.
         ScopedReportCollector quiet;
-        SetAccompaniment(ReadAccompaniment(file, *outcome.importedChannel));
+        std::optional<Accompaniment> accompaniment =
+            ReadAccompaniment(file, *outcome.importedChannel);
+        if (accompaniment) accompaniment->delay = outcome.musicDelay;
+        SetAccompaniment(std::move(accompaniment));
     } else if (!song_ || IsMusicXmlPath(file)) {
         SetAccompaniment(std::nullopt);
     }

@@ -42,6 +42,7 @@ ImportResult ImportMidiFile(const std::filesystem::path& path, SongData& song,
     if (barLine > 0) DelayFile(file, measure - barLine);
     ImportResult result;
     result.upbeatSixteenths = static_cast<int>(barLine / kSixteenth);
+    result.musicDelay = barLine > 0 ? measure - barLine : 0;
     static_cast<MelodyImport&>(result) =
         ImportMelody(file, analysis, song, channelOverride, choices);
     // A file without song information is named by its XF information, else

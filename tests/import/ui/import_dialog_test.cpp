@@ -171,7 +171,7 @@ TEST_F(MidiImportDialogTest, LooksAsTheProgramsDialogsDo) {
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("MIDI インポート"));
-    EXPECT_EQ(dialog.size(), QSize(250, 176));
+    EXPECT_EQ(dialog.size(), QSize(250, 198));
     // The notice line below the choices too.
     EXPECT_EQ(testing::OverlappingControls(dialog), std::vector<std::string>{});
     const QImage shown = dialog.grab().toImage();
@@ -266,7 +266,8 @@ TEST_F(MidiImportDialogTest, TheSelectedChannelIsImported) {
         QTimer::singleShot(0, [&] {
             ImportDialog& dialog = *ImportDialog::Instance();
             QComboBox& list = ChannelList(dialog);
-            EXPECT_EQ(list.itemText(0), QStringLiteral("Channel 1  フィンガー・ベース  E2〜A2"));
+            EXPECT_EQ(list.itemText(0),
+                      QStringLiteral("Channel 1  フィンガー・ベース  E2〜A2（次点）"));
             EXPECT_EQ(list.itemText(1), QStringLiteral("Channel 2  フルート  C5〜F5"));
             EXPECT_EQ(list.currentIndex(), 1);
             if (c.row >= 0) list.setCurrentIndex(c.row);
