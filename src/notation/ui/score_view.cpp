@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "notation/ui/cell_marks.h"
 #include "notation/ui/score_layout.h"
 #include "song/cp932.h"
 #include "song/ui/cp932_text.h"
@@ -191,7 +192,8 @@ void ScoreView::SetMidLineFlag(int index, bool on) {
     if (Valid(index)) cells_[index].midLine = on;
 }
 
-void ScoreView::AddItem(int index, int note, std::string_view lyric, int position, int length) {
+void ScoreView::AddItem(int index, int note, std::string_view lyric, int position, int length,
+                        bool ornament) {
     if (!Valid(index)) return;
     Cell& cell = cells_[index];
     if (cell.itemCount >= kMaxCellItems) return;
@@ -199,12 +201,14 @@ void ScoreView::AddItem(int index, int note, std::string_view lyric, int positio
     item.position = position;
     item.note = note;
     item.length = length;
+    item.ornament = ornament;
     item.lyric.fill(0);
     // Whole characters only, so that a cut never leaves half a double-byte one.
     const std::string_view kept = Cp932Prefix(lyric, item.lyric.size() - 1);
     std::memcpy(item.lyric.data(), kept.data(), kept.size());
     QStaticText& text = cell.lyricTexts[cell.itemCount - 1];
-    text = QStaticText(item.lyric[0] != 0 ? DecodeLyric(item) : QString());
+    cell.lyrics[cell.itemCount - 1] = item.lyric[0] != 0 ? DecodeLyric(item) : QString();
+    text = QStaticText(cell.lyrics[cell.itemCount - 1]);
     text.setTextFormat(Qt::PlainText);
     text.prepare(QTransform(), LyricFont());  // its size centres it in the box
 }
@@ -304,18 +308,10 @@ void ScoreView::PaintCell(int index) {
                     painter.setFont(LyricFont());
                     fontSet = true;
                 }
-                // Centred in its box on one line, and clipped to the box.
-                const QStaticText& text = cell.lyricTexts[sign.item];
-                const QSizeF extent = text.size();
-                const QPointF at(lyricBox.left() + (lyricBox.width() - extent.width()) / 2,
-                                 lyricBox.top() + (lyricBox.height() - extent.height()) / 2);
-                const bool clip =
-                    extent.width() > lyricBox.width() || extent.height() > lyricBox.height();
-                painter.save();
-                if (clip) painter.setClipRect(lyricBox);
-                painter.setPen(QColor::fromRgb(kLyricColour));
-                painter.drawStaticText(at, text);
-                painter.restore();
+                // Centred in its box on one line, smaller when it is wider.
+                DrawLyricInBox(painter, cell.lyricTexts[sign.item], cell.lyrics[sign.item],
+                               LyricFont().family(), LyricFont().pixelSize(), lyricBox,
+                               kLyricColour);
             }
             QRect markBox;
             if (item.note != kRestNote) {
@@ -323,6 +319,11 @@ void ScoreView::PaintCell(int index) {
                 drawGlyph(LengthMarkSlotOf(length), mapX(static_cast<int>(15 * scale_)),
                           mapY(static_cast<int>(7.5 * scale_)), sign.size);
                 if (cell.inkBoxes.size() > before) markBox = cell.inkBoxes.back();
+            }
+            if (item.ornament && item.note != kRestNote && !cell.signBoxes.empty()) {
+                const int right =
+                    rhythmLine_ == RhythmLineStyle::RightEdge ? RhythmLineX(w) - 1 : w;
+                DrawOrnamentMark(painter, cell.signBoxes.back(), right, markBox);
             }
             if (table.octaveMarks && item.note != kRestNote) {
                 const int reg = ShakuhachiRegisterOf(item.note);

@@ -37,6 +37,7 @@ struct CellItem {
     std::int32_t note = 0;                      // 0..127 after the key shift, or kRestNote
     std::int32_t length = 0;                    // sixteenths
     std::array<char, kCellLyricBytes> lyric{};  // Shift_JIS, NUL-terminated; empty when hidden
+    bool ornament = false;                      // a "tr" beside the sign
 };
 
 // The rectangle of cell index in the layout (main-window client pixels).
@@ -66,7 +67,8 @@ class ScoreView {
     // Appends a symbol; a cell holds at most 16 (measures of up to four beats
     // always fit), later ones are dropped. lyric (Shift_JIS) is cut to whole
     // characters within 11 bytes.
-    void AddItem(int index, int note, std::string_view lyric, int position, int length);
+    void AddItem(int index, int note, std::string_view lyric, int position, int length,
+                 bool ornament = false);
     std::vector<CellItem> Items(int index) const;
     // Removes every symbol and paints the cell.
     void ClearCell(int index);
@@ -137,6 +139,7 @@ class ScoreView {
         bool midLine = false;
         std::array<CellItem, kMaxCellItems> items{};
         std::array<QStaticText, kMaxCellItems> lyricTexts;  // decoded once, when added
+        std::array<QString, kMaxCellItems> lyrics;
         int itemCount = 0;
         std::vector<QRect> inkBoxes;
         std::vector<QRect> signBoxes;
