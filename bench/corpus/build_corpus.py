@@ -2,7 +2,7 @@
 """Builds the import corpus: real pieces in ABC (abc2midi) or LilyPond
 (lilypond), each written out twice from its source notation:
 
-  NAME.mid         the file a user would have: grace notes, trills, rolls
+  NAME.mid         the file a user would have (NAME.kar for a karaoke file): grace notes, trills, rolls
                    and turns played out (abc2midi; lilypond with articulate.ly)
   NAME.truth.json  the written melody: its notes (onset, pitch, length in
                    quarters from the start), metre, key, tempo, pickup and
@@ -15,7 +15,13 @@ SRC_DIR holds the sources and manifest.json, a list of pieces:
   {"name": "...", "source": "file.abc", "tune": 3,     (ABC: the X: number)
    "melody": 0,          (which track with notes carries the melody; 0 first)
    "key": "A minor",     (tonic and mode as written; null for a modal tune)
-   "pickup": "1/2"}      (quarters before the first bar line; default 0)
+   "pickup": "1/2",      (quarters before the first bar line; default 0)
+   "kar": {"lyrics": "VerOne", "title": "...", "tracks": ["Melody", "Piano"]}}
+                         (LilyPond: written as NAME.kar, a karaoke file whose
+                         syllables are text events after the karaoke header,
+                         as karaoke players write them; lyrics names the
+                         \lyricmode block they come from, tracks names the
+                         tracks with notes)
 The metre and the tempo are read from the written MIDI file."""
 import json
 import os
@@ -86,6 +92,66 @@ def render_ly(source, out_mid, truth):
         os.replace(os.path.join(tmp, "out.mid"), out_mid)
 
 
+def ly_syllables(source, name):
+    """The syllables of a \\lyricmode block, line by line, each with whether a
+    hyphen joins it to the syllable before."""
+    start = source.index(name + " =")
+    body = source[source.index("{", start) + 1:]
+    depth, end = 1, 0
+    for end, c in enumerate(body):
+        depth += {"{": 1, "}": -1}.get(c, 0)
+        if depth == 0:
+            break
+    lines = []
+    for line in body[:end].splitlines():
+        tokens, syllables, hyphen, skip = line.split(), [], False, False
+        if line.strip().startswith("\\override"):
+            continue
+        for token in tokens:
+            if skip:
+                skip = False
+                continue
+            if token.startswith("\\skip"):
+                skip = token == "\\skip"  # "\\skip 4"; "\\skip4" is one token
+                continue
+            if token == "--":
+                hyphen = True
+                continue
+            text = re.sub(r"\d+\.*$", "", token)
+            if text:
+                syllables.append((text.replace("_", " "), hyphen))
+            hyphen = False
+        if syllables:
+            lines.append(syllables)
+    return lines
+
+
+def write_kar(user_mid, out_kar, source, kar):
+    """The file as karaoke players write it: a "Soft Karaoke" header track, the
+    syllables as text events of a "Words" track ("\\" starts a page, "/" a
+    line, a space a word), the tracks with notes named."""
+    division, tracks = smf.read_events(user_mid)
+    tracks = [[e for e in t if e[1][:2] != b"\xff\x05"] for t in tracks]
+    tracks = [t for t in tracks if any(not raw.startswith(b"\xff\x2f") for _, raw in t)]
+    voiced = [t for t in tracks if any(raw[0] & 0xF0 == 0x90 for _, raw in t)]
+    # One syllable on each note of the melody, as the words are sung.
+    onsets = sorted({tick for tick, raw in voiced[0] if raw[0] & 0xF0 == 0x90 and raw[2] > 0})
+    lines = ly_syllables(source, kar["lyrics"])
+    flat = [(i, k, s, h) for i, line in enumerate(lines) for k, (s, h) in enumerate(line)]
+    if len(flat) != len(onsets):
+        raise ValueError("%d syllables in the source, %d melody notes" % (len(flat), len(onsets)))
+    words = [(0, smf.meta(3, b"Words")), (0, smf.meta(1, b"@LENGL")),
+             (0, smf.meta(1, b"@T" + kar["title"].encode()))]
+    for tick, (line, k, text, hyphen) in zip(onsets, flat):
+        mark = ("\\" if line == 0 else "/") if k == 0 else ("" if hyphen else " ")
+        words.append((tick, smf.meta(1, (mark + text).encode("latin-1"))))
+    header = [(0, smf.meta(3, b"Soft Karaoke")), (0, smf.meta(1, b"@KMIDI KARAOKE FILE")),
+              (0, smf.meta(1, b"@V0100"))]
+    for track, name in zip(voiced, kar.get("tracks", [])):
+        track.insert(0, (0, smf.meta(3, name.encode())))
+    smf.write_smf(out_kar, division, [tracks[0], header, words] + tracks[1:])
+
+
 def melody_notes(track):
     """One line: the top note of notes that start together."""
     line = []
@@ -118,6 +184,10 @@ def build(src, out, piece):
         else:
             render_ly(source, user_mid, truth=False)
             render_ly(source, truth_mid, truth=True)
+            if "kar" in piece:
+                write_kar(user_mid, os.path.join(out, name + ".kar"),
+                          open(source, encoding="utf-8").read(), piece["kar"])
+                os.remove(user_mid)
         midi = smf.MidiFile(truth_mid)
     voiced = [t for t in midi.tracks if t.notes]
     track = voiced[piece.get("melody", 0)]

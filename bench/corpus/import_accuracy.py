@@ -232,6 +232,8 @@ def main():
         for path in sorted(glob.glob(os.path.join(args.corpus, "*.truth.json"))):
             truth = json.load(open(path))
             mid = path[: -len(".truth.json")] + ".mid"
+            if not os.path.exists(mid):
+                mid = mid[: -len(".mid")] + ".kar"
             truths.append(truth)
             columns["Kotoriba"].append(score_kotoriba(args.tool, mid, truth, False))
             if args.channel:

@@ -88,3 +88,67 @@ class MidiFile:
                     track.channels.add(channel)
         track.notes.sort()
         return track
+
+
+def _vlq_bytes(value):
+    out = [value & 0x7F]
+    value >>= 7
+    while value:
+        out.append(0x80 | (value & 0x7F))
+        value >>= 7
+    return bytes(reversed(out))
+
+
+def read_events(path):
+    """Every event of every track as (absolute tick, raw bytes with status)."""
+    data = open(path, "rb").read()
+    length, _, count, division = struct.unpack(">IHHH", data[4:14])
+    pos, tracks = 8 + length, []
+    while pos + 8 <= len(data) and len(tracks) < count:
+        tag, size = data[pos:pos + 4], struct.unpack(">I", data[pos + 4:pos + 8])[0]
+        body = data[pos + 8:pos + 8 + size]
+        pos += 8 + size
+        if tag != b"MTrk":
+            continue
+        events, i, tick, status = [], 0, 0, 0
+        while i < len(body):
+            delta, i = _vlq(body, i)
+            tick += delta
+            b = body[i]
+            if b == 0xFF:
+                size, j = _vlq(body, i + 2)
+                events.append((tick, body[i:j + size]))
+                i = j + size
+                continue
+            if b in (0xF0, 0xF7):
+                size, j = _vlq(body, i + 1)
+                events.append((tick, body[i:j + size]))
+                i = j + size
+                continue
+            if b & 0x80:
+                status = b
+                i += 1
+            width = 1 if status & 0xF0 in (0xC0, 0xD0) else 2
+            events.append((tick, bytes([status]) + body[i:i + width]))
+            i += width
+        tracks.append(events)
+    return division, tracks
+
+
+def meta(kind, payload):
+    return bytes([0xFF, kind]) + _vlq_bytes(len(payload)) + payload
+
+
+def write_smf(path, division, tracks):
+    """A format 1 file of tracks of (absolute tick, raw bytes); each track ends with its
+    End of Track."""
+    out = bytearray(b"MThd" + struct.pack(">IHHH", 6, 1, len(tracks), division))
+    for events in tracks:
+        body, last = bytearray(), 0
+        for tick, raw in sorted((e for e in events if e[1][:2] != b"\xff\x2f"),
+                                key=lambda e: e[0]):
+            body += _vlq_bytes(tick - last) + raw
+            last = tick
+        body += b"\x00\xff\x2f\x00"
+        out += b"MTrk" + struct.pack(">I", len(body)) + body
+    open(path, "wb").write(bytes(out))
