@@ -154,7 +154,7 @@ int RunExport(int argc, char** argv) {
 
     ReportCollector reports;
     const std::unique_ptr<QApplication> app = MakeOffscreenApplication();
-    const std::unique_ptr<SongData> song = OpenAnyScore(options->in);
+    const std::unique_ptr<SongData> song = OpenAnyScore(options->in, reports);
     if (!song) {
         std::fprintf(stderr, "kotoriba-tool: cannot open %s\n", options->in);
         return 1;

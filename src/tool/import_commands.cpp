@@ -131,7 +131,7 @@ int ImportMidi(const char* path, std::optional<int> channel) {
     object["simplified"] = SimplifiedJson(result.simplified);
     object["reports"] = reports.Lines();
     PrintJson(object);
-    return 0;
+    return song->measureCount > 0 ? 0 : 1;  // no MIDI file, or not a note in it
 }
 
 }  // namespace

@@ -37,6 +37,11 @@ int RunLibrary(int argc, char** argv) {
             return 2;
         }
     }
+    std::error_code error;
+    if (!std::filesystem::is_directory(start, error)) {
+        std::fprintf(stderr, "kotoriba-tool: no folder %s\n", start.string().c_str());
+        return 1;
+    }
     const SongLibrary library(start);
     // As the dialog does: an empty word lists every song.
     const LibraryRows rows = word.empty() ? library.AllSongs() : library.Matching(word);

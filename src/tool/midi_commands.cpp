@@ -76,14 +76,15 @@ int RunMidiDump(int argc, char** argv) {
             events.append(EventJson(e, tick));
         }
     }
+    const int format = readable ? HeaderFormat(argv[0]) : -1;
     PrintJson(QJsonObject{
-        {"format", readable ? HeaderFormat(argv[0]) : -1},
+        {"format", format},
         {"resolution", sequence.Resolution()},
         {"state", StateName(sequence.State())},
         {"events", events},
         {"reports", reports.Lines()},
     });
-    return readable ? 0 : 1;
+    return format >= 0 ? 0 : 1;
 }
 
 int RunMidiWrite(int argc, char** argv) {
@@ -94,7 +95,8 @@ int RunMidiWrite(int argc, char** argv) {
     ReportCollector reports;
     const bool readable = CanOpen(argv[0]);
     MidiFormat0 sequence = MidiFormat0::Read(argv[0], kFileCapacity);
-    const bool written = readable && sequence.Write(argv[1]);
+    // A file that is no MIDI file gives nothing to write.
+    const bool written = readable && HeaderFormat(argv[0]) >= 0 && sequence.Write(argv[1]);
     PrintJson(QJsonObject{{"written", written}, {"reports", reports.Lines()}});
     return written ? 0 : 1;
 }

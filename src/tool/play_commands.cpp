@@ -41,7 +41,8 @@ constexpr int kRenderChannel = 0;
 struct LoadedSequence {
     MidiFormat0 sequence;
     std::int32_t measureTicks;
-    int tempoBpm;  // the song's, or 0 for a MIDI file
+    int tempoBpm;        // the song's, or 0 for a MIDI file
+    bool usable = true;  // false: the file gave nothing to play
 };
 
 // The song rendered to a MIDI file and read back, as the play button plays it.
@@ -68,6 +69,7 @@ LoadedSequence LoadSequence(const std::filesystem::path& path, int program,
         auto song = SongData::CreateEmpty();
         const ImportResult imported = ImportMidiFile(path, *song);
         LoadedSequence loaded = RenderedSequence(*song, program, tempo);
+        loaded.usable = song->measureCount > 0;
         if (import == PlayImport::Melody || !loaded.sequence.Track()) return loaded;
         if (std::optional<Accompaniment> accompaniment =
                 ReadAccompaniment(path, imported.melodyChannel)) {
@@ -83,7 +85,8 @@ LoadedSequence LoadSequence(const std::filesystem::path& path, int program,
         MidiFormat0 sequence = MidiFormat0::Read(path);
         const std::int32_t measureTicks =
             sequence.TimeSignature() ? sequence.MeasureTicks() : 4 * sequence.Resolution();
-        return {std::move(sequence), measureTicks, 0};
+        const bool usable = sequence.Track() != nullptr && sequence.Track()->Count() > 0;
+        return {std::move(sequence), measureTicks, 0, usable};
     }
     auto song = LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey);
     return RenderedSequence(*song, program, tempo);
@@ -110,6 +113,11 @@ int RunPlayCommand(int argc, char** argv) {
     ReportCollector reports;
     LoadedSequence loaded =
         LoadSequence(file, arguments->program, arguments->tempo, arguments->import);
+    if (!loaded.usable || ReportsUnreadableSong(reports.Lines())) {
+        std::fprintf(stderr, "kotoriba-tool: nothing to play in %s\n", file.c_str());
+        PrintJson(QJsonObject{{"reports", reports.Lines()}});
+        return 1;
+    }
     const PracticeSettings& practice = arguments->practice;
     const bool practising = practice.countIn == CountIn::On || practice.loop;
     std::vector<PracticeSegment> segments;

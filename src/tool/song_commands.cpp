@@ -77,10 +77,12 @@ QJsonObject SongJson(const SongData& song) {
     return object;
 }
 
-std::unique_ptr<SongData> OpenAnyScore(const std::filesystem::path& path) {
+std::unique_ptr<SongData> OpenAnyScore(const std::filesystem::path& path,
+                                       const ReportCollector& reports) {
     if (IsMidiFilePath(path)) {
         auto song = SongData::CreateEmpty();
         ImportMidiFile(path, *song);
+        if (song->measureCount <= 0) return nullptr;  // no MIDI file, or not a note in it
         return song;
     }
     if (IsMusicXmlPath(path)) {
@@ -90,7 +92,9 @@ std::unique_ptr<SongData> OpenAnyScore(const std::filesystem::path& path) {
         ImportMusicXml(*score, DefaultMusicXmlPart(*score), *song);
         return song;
     }
-    return LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey);
+    std::unique_ptr<SongData> song = LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey);
+    if (ReportsUnreadableSong(reports.Lines())) return nullptr;
+    return song;
 }
 
 int RunSongDump(int argc, char** argv) {
@@ -114,7 +118,7 @@ int RunSongDump(int argc, char** argv) {
     QJsonObject object = SongJson(*song);
     object["reports"] = reports.Lines();
     PrintJson(object);
-    return 0;
+    return ReportsUnreadableSong(object["reports"].toArray()) ? 1 : 0;
 }
 
 int RunRender(int argc, char** argv) {
@@ -139,7 +143,7 @@ int RunRender(int argc, char** argv) {
     object["measureCount"] = song->measureCount;
     object["reports"] = reports.Lines();
     PrintJson(object);
-    return written ? 0 : 1;
+    return written && !ReportsUnreadableSong(object["reports"].toArray()) ? 0 : 1;
 }
 
 }  // namespace kotoriba::tool

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "song/song_data.h"
+#include "tool/tool_output.h"
 
 namespace kotoriba::tool {
 
@@ -18,6 +19,7 @@ QJsonObject SongJson(const SongData& song);
 // The song the window shows for path: a MIDI file or a MusicXML score
 // imported as the import dialog imports it, else the song file; null for a
 // score that cannot be read (it has been reported).
-std::unique_ptr<SongData> OpenAnyScore(const std::filesystem::path& path);
+std::unique_ptr<SongData> OpenAnyScore(const std::filesystem::path& path,
+                                       const ReportCollector& reports);
 
 }  // namespace kotoriba::tool

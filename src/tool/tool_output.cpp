@@ -7,6 +7,7 @@
 
 #include "platform/file_access.h"
 #include "report/error_codes.h"
+#include "song/song_file.h"
 
 namespace kotoriba::tool {
 ReportCollector::ReportCollector() : previous_(InstallErrorSink(&sink_)) {}
@@ -34,6 +35,15 @@ bool ReportsWriteFailure(const QJsonArray& reports) {
             .left(12);
     for (const QJsonValue& line : reports) {
         if (line.toString().startsWith(tagAndCode)) return true;
+    }
+    return false;
+}
+
+bool ReportsUnreadableSong(const QJsonArray& reports) {
+    const QString unreadable = QString::fromUtf8(
+        kNotASongFileMessage.data(), static_cast<qsizetype>(kNotASongFileMessage.size()));
+    for (const QJsonValue& line : reports) {
+        if (line.toString() == unreadable) return true;
     }
     return false;
 }
