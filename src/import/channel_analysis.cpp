@@ -10,7 +10,7 @@ namespace {
 constexpr std::int32_t kLowRegisterTop = 48;  // notes below it count as low
 constexpr std::int32_t kLeap = 5;             // semitones from which an interval is a leap
 constexpr std::int64_t kPolyNotesCap = 1 << 28;
-// The texture is looked at on a grid of this many steps at most; a note longer
+// The texture is looked at on a grid of sixteenths, of this many steps at most; a note longer
 // than kLongestHeldQuarters counts as held that long (a drone or a stuck note).
 constexpr std::int64_t kMaxTextureSteps = 1 << 16;
 constexpr std::int64_t kLongestHeldQuarters = 16;
@@ -99,6 +99,24 @@ NoteTimes CollectTimes(const MidiTrack& track, const MidiTrack* lyrics) {
     return times;
 }
 
+// How many notes after notes[self] start before tick: a search that widens
+// from self, as cheap as the few chords and held notes it meets.
+std::int64_t StartingBefore(const std::vector<TimedNote>& notes, std::size_t self,
+                            std::int64_t tick) {
+    std::size_t low = self + 1;  // notes[low - 1] starts before tick or is self
+    std::size_t step = 1;
+    while (low + step - 1 < notes.size() && notes[low + step - 1].start < tick) {
+        low += step;
+        step *= 2;
+    }
+    const auto high =
+        notes.begin() + static_cast<std::ptrdiff_t>(std::min(notes.size(), low + step - 1));
+    const auto end =
+        std::lower_bound(notes.begin() + static_cast<std::ptrdiff_t>(low), high, tick,
+                         [](const TimedNote& n, std::int64_t t) { return n.start < t; });
+    return static_cast<std::int64_t>(end - notes.begin()) - static_cast<std::int64_t>(self) - 1;
+}
+
 void CountNotes(const MidiTrack& track, std::int32_t res, const NoteTimes& times,
                 ChannelStatistics& s) {
     ChannelStatistics::PerChannel lastNote{};
@@ -126,11 +144,7 @@ void CountNotes(const MidiTrack& track, std::int32_t res, const NoteTimes& times
         // Later-listed notes of the channel whose start lies before this note's end.
         const std::vector<TimedNote>& notes = times.notes[c];
         const std::size_t self = index[c]++;
-        const auto end =
-            std::lower_bound(notes.begin(), notes.end(), notes[self].end,
-                             [](const TimedNote& n, std::int64_t t) { return n.start < t; });
-        const std::int64_t overlapping =
-            std::max<std::int64_t>(0, (end - notes.begin()) - static_cast<std::int64_t>(self) - 1);
+        const std::int64_t overlapping = StartingBefore(notes, self, notes[self].end);
         if (overlapping > 0) {
             // Saturates far above any real file, so that the ratios below cannot overflow.
             s.polyNotes[c] = static_cast<std::int32_t>(
@@ -160,7 +174,7 @@ void CountNotes(const MidiTrack& track, std::int32_t res, const NoteTimes& times
 // each channel; a channel is on top where no other channel sounds higher.
 void MeasureTexture(std::int32_t res, const NoteTimes& times, ChannelStatistics& s) {
     const std::int64_t step = std::max<std::int64_t>(
-        {res / 8, 1, (times.endTick + kMaxTextureSteps - 1) / kMaxTextureSteps});
+        {res / 4, 1, (times.endTick + kMaxTextureSteps - 1) / kMaxTextureSteps});
     const std::int64_t steps = times.endTick / step + 1;
     const std::int64_t longest = kLongestHeldQuarters * std::max<std::int32_t>(res, 1);
     std::array<std::vector<std::int8_t>, kChannelCount> highest;
@@ -211,12 +225,12 @@ void MatchLyrics(std::int32_t res, const NoteTimes& times, ChannelStatistics& s)
     for (int c = 0; c < kChannelCount; ++c) {
         const std::vector<TimedNote>& notes = times.notes[c];
         if (notes.empty() || s.rhythmPart[c]) continue;
+        // The lyric times and the note starts both in order: one walk through each.
         std::int64_t sung = 0;
+        std::size_t n = 0;
         for (std::int64_t t : times.lyrics) {
-            const auto it =
-                std::lower_bound(notes.begin(), notes.end(), t - near,
-                                 [](const TimedNote& n, std::int64_t x) { return n.start < x; });
-            if (it != notes.end() && it->start <= t + near) ++sung;
+            while (n < notes.size() && notes[n].start < t - near) ++n;
+            if (n < notes.size() && notes[n].start <= t + near) ++sung;
         }
         // A part that only meets the syllables on the beats, or has far more
         // notes than there are syllables, is not the one they are sung to.

@@ -95,6 +95,20 @@ KarTexts CountKarTexts(const MidiTrack& track) {
     return texts;
 }
 
+// Whether the image holds a text meta event (FF 01, a length, the text) whose
+// text starts with "@", a karaoke header line.
+bool HasKarHeaderText(std::span<const std::uint8_t> image) {
+    constexpr std::uint8_t kMeta = 0xFF;
+    constexpr std::uint8_t kTextType = 0x01;
+    for (std::size_t i = 0; i + 3 < image.size(); ++i) {
+        if (image[i] != kMeta || image[i + 1] != kTextType) continue;
+        std::size_t j = i + 2;
+        while (j < image.size() && (image[j] & 0x80) != 0 && j < i + 6) ++j;  // the length
+        if (j + 1 < image.size() && image[j + 1] == '@') return true;
+    }
+    return false;
+}
+
 // The lyric events that the syllables of a karaoke track make, at their times.
 MidiTrack KarLyrics(const MidiTrack& words) {
     MidiTrack lyrics(kFileCapacity);
@@ -131,12 +145,9 @@ std::string KarSyllable(std::string_view text) {
 }
 
 std::unique_ptr<MidiTrack> KarWordsTrack(std::span<const std::uint8_t> image) {
-    constexpr std::string_view kHeaderMark = "@";
-    // Most files are no karaoke files: a file without any "@" is passed at once.
-    if (std::search(image.begin(), image.end(), kHeaderMark.begin(), kHeaderMark.end()) ==
-        image.end()) {
-        return nullptr;
-    }
+    // Most files are no karaoke files: one without a text event that starts
+    // with "@" is passed over without parsing its tracks again.
+    if (!HasKarHeaderText(image)) return nullptr;
     ParseContext context;
     context.reporter = Reporter::Silent();  // a damaged words track only loses its syllables
     std::unique_ptr<MidiTrack> best;

@@ -44,29 +44,28 @@ std::int64_t CellOf(double tick) {
     return static_cast<std::int64_t>(std::floor(tick / static_cast<double>(kCellTicks)));
 }
 
-// The states of one note: in its own cell and the ones beside it, and in the
-// first cells that can follow the earliest state of the note before (notes
-// pushed on by a crowd before them).
-std::vector<State> NextLayer(const std::vector<State>& before, double start) {
+// Appends to states the states of one note: in its own cell and the ones
+// beside it, and in the first cells that can follow the earliest state of the
+// note before (notes pushed on by a crowd before them), which are
+// states[before, end) (an empty range for the first note).
+void AppendLayer(std::vector<State>& states, std::size_t before, std::size_t end, double start) {
     const std::int64_t own = CellOf(start);
     std::int64_t earliest = own - 1;
-    if (!before.empty()) {
-        earliest = before.front().cell;
-        for (const State& s : before) earliest = std::min(earliest, s.cell);
+    for (std::size_t b = before; b < end; ++b) {
+        earliest = b == before ? states[b].cell : std::min(earliest, states[b].cell);
     }
-    const std::int64_t low = std::max<std::int64_t>({own - 1, before.empty() ? 0 : earliest, 0});
+    const std::int64_t low = std::max<std::int64_t>({own - 1, before == end ? 0 : earliest, 0});
     const std::int64_t high = std::max(own + 1, earliest + 1);
-    std::vector<State> layer;
     for (std::int64_t cell = low; cell <= high; ++cell) {
         for (int place = 0; place < kPlaces; ++place) {
             const double cost = Cost(cell, place, start);
-            if (before.empty()) {
-                layer.push_back({cell, place, cost, -1});
+            if (before == end) {
+                states.push_back({cell, place, cost, -1});
                 continue;
             }
             State best{cell, place, std::numeric_limits<double>::infinity(), -1};
-            for (std::size_t b = 0; b < before.size(); ++b) {
-                const State& s = before[b];
+            for (std::size_t b = before; b < end; ++b) {
+                const State& s = states[b];
                 const bool follows =
                     s.cell < cell || (s.cell == cell && FollowsInCell(s.place, place));
                 if (follows && s.cost + cost < best.cost) {
@@ -74,10 +73,9 @@ std::vector<State> NextLayer(const std::vector<State>& before, double start) {
                     best.back = static_cast<int>(b);
                 }
             }
-            if (best.back >= 0) layer.push_back(best);
+            if (best.back >= 0) states.push_back(best);
         }
     }
-    return layer;
 }
 
 }  // namespace
@@ -99,22 +97,25 @@ std::int64_t NearestCellStart(double tick) {
 }
 
 std::vector<std::int64_t> FitToCells(std::span<const double> starts) {
-    std::vector<std::vector<State>> layers;
-    layers.reserve(starts.size());
+    // Every note's states one after another; a state's back is an index into it.
+    std::vector<State> states;
+    states.reserve(starts.size() * 3 * kPlaces);
+    std::size_t before = 0;
+    std::size_t end = 0;
     for (const double start : starts) {
-        layers.push_back(NextLayer(layers.empty() ? std::vector<State>{} : layers.back(), start));
+        AppendLayer(states, before, end, start);
+        before = end;
+        end = states.size();
     }
     std::vector<std::int64_t> fitted(starts.size());
-    if (layers.empty()) return fitted;
-    const std::vector<State>& last = layers.back();
-    int state = static_cast<int>(
-        std::min_element(last.begin(), last.end(),
-                         [](const State& a, const State& b) { return a.cost < b.cost; }) -
-        last.begin());
-    for (std::size_t i = layers.size(); i-- > 0;) {
-        const State& s = layers[i][static_cast<std::size_t>(state)];
-        fitted[i] = s.Tick();
-        state = s.back;
+    if (starts.empty()) return fitted;
+    std::size_t state = before;
+    for (std::size_t s = before; s < end; ++s) {
+        if (states[s].cost < states[state].cost) state = s;
+    }
+    for (std::size_t i = starts.size(); i-- > 0;) {
+        fitted[i] = states[state].Tick();
+        state = static_cast<std::size_t>(std::max(states[state].back, 0));
     }
     return fitted;
 }
