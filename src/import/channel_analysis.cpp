@@ -456,8 +456,9 @@ double MelodyScore(const RoleWork& w, int c) {
     double score = topWeight * s.onTop[c] + s.presence[c] + 3.0 * s.lyricShare[c] +
                    s.monoNotes[c] / notes + 0.5 * s.steps[c] / intervals +
                    0.5 * ProgramLean(s.program[c]);
-    if (w.role[c] == ChannelRole::Bass) score -= 2.0;
-    if (s.lowNotes[c] > s.highNotes[c]) score -= 1.0;
+    // A bass line never wins; a high line the fallback called the bass
+    // (the first one-voice channel of a file without a low one) is no bass line.
+    if (s.lowNotes[c] > s.highNotes[c]) score -= w.role[c] == ChannelRole::Bass ? 3.0 : 1.0;
     return score;
 }
 

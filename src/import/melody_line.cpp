@@ -146,6 +146,9 @@ void MergeOrnaments(std::vector<LineNote>& line, std::int32_t res, SimplifiedMel
             }
         }
         if (last < i + 2 || !(Alternates(line, i, last) || OnePitch(line, i, last))) continue;
+        // A run over in less than a sixteenth triplet is a group of graces
+        // before the note that follows it (a doubling), not that note's trill.
+        if (line[last].start + line[last].length - line[i].start < fast) continue;
         LineNote& kept = line[i];
         kept.pitch = MainPitch(line, i, last);
         kept.length = line[last].start + line[last].length - kept.start;

@@ -549,6 +549,68 @@ TEST_F(ImportPipelineTest, WritesWhatThePlayerReads) {
          },
          {{8, {76, -2, -3}}, {9, {-2, -2, -3}}, {11, {-2, -2, -3}}},
          {0, 1, 0}},
+        {"a triplet off the eighth keeps its notes in order",
+         [](TimedChunk& c) {
+             for (int i = 0; i < 4; ++i) c.Note(0, i * 96, 72, 96);
+             c.Note(0, 384, 74, 24).Note(0, 408, 76, 16).Note(0, 424, 77, 16).Note(0, 440, 79, 40);
+             for (int i = 5; i < 12; ++i) c.Note(0, i * 96, 72, 96);
+         },
+         {{8, {74, 76, -3}}, {9, {77, 79, -2}}, {10, {72, -2, -3}}},
+         {0, 0, 1}},
+        // Eight 32nds in a quarter need eight places where two cells hold six:
+        // the fewest moves in all take the last place before them and the first
+        // after, and no note is left out.
+        {"a run of 32nds takes the triplet places around it",
+         [](TimedChunk& c) {
+             for (int i = 0; i < 4; ++i) c.Note(0, i * 96, 72, 96);
+             const int run[] = {67, 69, 71, 72, 74, 76, 77, 79};
+             for (int k = 0; k < 8; ++k) c.Note(0, 384 + 12 * k, run[k], 12);
+             for (int i = 5; i < 12; ++i) c.Note(0, i * 96, 72, 96);
+         },
+         {{7, {-2, -2, 67}}, {8, {69, 71, 72}}, {9, {74, 76, 77}}, {10, {79, 72, -2}}},
+         {0, 0, 6}},
+        {"written 32nds before a beat stay notes",
+         [](TimedChunk& c) {
+             for (int i = 0; i < 4; ++i) c.Note(0, i * 96, 72, 96);
+             c.Note(0, 384, 72, 72).Note(0, 456, 74, 12).Note(0, 468, 76, 12).Note(0, 480, 77, 96);
+             for (int i = 6; i < 12; ++i) c.Note(0, i * 96, 72, 96);
+         },
+         {{8, {72, -2, -3}}, {9, {-2, 74, 76}}, {10, {77, -2, -3}}},
+         {0, 0, 1}},
+        {"graces played before the beat leave the main note on it",
+         [](TimedChunk& c) {
+             for (int i = 0; i < 4; ++i) c.Note(0, i * 96, 72, 96);
+             c.Note(0, 375, 81, 3).Note(0, 378, 79, 3).Note(0, 381, 81, 3).Note(0, 384, 76, 96);
+             for (int i = 5; i < 12; ++i) c.Note(0, i * 96, 72, 96);
+         },
+         {{7, {-2, -2, -3}}, {8, {76, -2, -3}}},
+         {3, 0, 0}},
+        {"a roll as abc2midi plays it (note, cut, note, tap, note) is its note",
+         [](TimedChunk& c) {
+             for (int i = 0; i < 4; ++i) c.Note(0, i * 96, 72, 96);
+             c.Note(0, 384, 76, 48).Note(0, 432, 77, 12).Note(0, 444, 76, 36);
+             c.Note(0, 480, 74, 12).Note(0, 492, 76, 36).Note(0, 528, 72, 48);
+             for (int i = 6; i < 12; ++i) c.Note(0, i * 96, 72, 96);
+         },
+         {{8, {76, -2, -3}}, {9, {-2, -2, -3}}, {10, {-2, -2, -3}}, {11, {72, -2, -3}}},
+         {0, 1, 0}},
+        {"a cut between two notes of one pitch parts them",
+         [](TimedChunk& c) {
+             for (int i = 0; i < 4; ++i) c.Note(0, i * 96, 72, 96);
+             c.Note(0, 384, 76, 48).Note(0, 432, 79, 12).Note(0, 444, 76, 84);
+             for (int i = 6; i < 12; ++i) c.Note(0, i * 96, 72, 96);
+         },
+         {{8, {76, -2, -3}}, {9, {76, -2, -3}}, {10, {-2, -2, -3}}},
+         {1, 0, 0}},
+        {"a tremolo is its one note held",
+         [](TimedChunk& c) {
+             for (int i = 0; i < 4; ++i) c.Note(0, i * 96, 72, 96);
+             for (int k = 0; k < 12; ++k) c.Note(0, 384 + 12 * k, 74, 10);
+             c.Note(0, 528, 72, 48);
+             for (int i = 6; i < 12; ++i) c.Note(0, i * 96, 72, 96);
+         },
+         {{8, {74, -2, -3}}, {10, {-2, -2, -3}}, {11, {72, -2, -3}}},
+         {0, 1, 0}},
         {"an upbeat of one eighth ends the first measure",
          [](TimedChunk& c) {
              c.Note(0, 0, 67, 48);
