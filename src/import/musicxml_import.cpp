@@ -185,21 +185,26 @@ constexpr std::array<std::string_view, 22> kInstrumentWords = {
     "cello",    "piano",   "guitar",   "mandolin", "banjo", "harp",   "accordion", "concertina",
     "clarinet", "oboe",    "pipes",    "bagpipe",  "voice", "melody"};
 
+// Whether a part's name (or a piece of it) names its instrument or its
+// place in the score, not a tune: "Flute", "Violin I", "Part 1".
+bool NamesAnInstrument(const std::string& text, const MusicXmlPart& part) {
+    const std::string lower = Lower(text);
+    if (lower.empty() || lower.starts_with("part") || lower == Lower(part.instrument)) return true;
+    return std::any_of(kInstrumentWords.begin(), kInstrumentWords.end(),
+                       [&lower](std::string_view w) { return lower.find(w) != std::string::npos; });
+}
+
 // A score without a title is named by the part's name, without the
-// instrument that may come first.
+// instrument that may come first ("Piccolo, Coleraine"); a name that only
+// names the instrument names no tune.
 std::string TitleOfPart(const MusicXmlPart& part) {
     const std::string& name = part.name;
     const std::size_t comma = name.find(',');
-    if (comma == std::string::npos) return name;
-    const std::string head = Lower(name.substr(0, comma));
-    const bool instrument =
-        (!part.instrument.empty() && head == Lower(part.instrument)) ||
-        std::any_of(kInstrumentWords.begin(), kInstrumentWords.end(),
-                    [&head](std::string_view w) { return head.find(w) != std::string::npos; });
-    if (!instrument) return name;
+    if (comma == std::string::npos) return NamesAnInstrument(name, part) ? std::string() : name;
+    if (!NamesAnInstrument(name.substr(0, comma), part)) return name;
     std::size_t from = comma + 1;
     while (from < name.size() && name[from] == ' ') ++from;
-    return from < name.size() ? name.substr(from) : name;
+    return name.substr(from);
 }
 
 NoteList ListOf(const std::vector<PlacedNote>& notes, std::int64_t songEnd) {

@@ -146,6 +146,52 @@ TEST_F(ImportPipelineTest, AttachesTheLyricsOfAPlainFile) {
     EXPECT_EQ(FieldText(song_->songText), "");
 }
 
+// Syllables in Latin script as karaoke files and songs hold them: whole as far
+// as a cell's seven bytes go, without the karaoke word marks, on the note of a
+// cell's second sixteenth too.
+TEST_F(ImportPipelineTest, KeepsLatinSyllablesWhole) {
+    Import(TimedChunk()
+               .Note(0, 0, 72, 72)
+               .Lyric(0, "walked")
+               .Note(0, 72, 74, 24)
+               .Lyric(72, " in")  // the sixteenth after a dotted eighth
+               .Note(0, 96, 76, 96)
+               .Lyric(96, "strength")
+               .Note(0, 192, 77, 96)
+               .Lyric(192, "\x82\xa0\x82\xa2\x82\xa4\x82\xa6")  // あいうえ: three whole characters
+               .End(384));
+    EXPECT_EQ(song_->LyricAt(0, 0, 0), "walked");
+    EXPECT_EQ(song_->LyricAt(0, 1, 1), "in");
+    EXPECT_EQ(song_->LyricAt(0, 2, 0), "strengt");
+    EXPECT_EQ(song_->LyricAt(0, 4, 0), "\x82\xa0\x82\xa2\x82\xa4");
+    EXPECT_TRUE(recorder_.Lines().empty());
+}
+
+// A .kar file's syllables are the text events of its words track: a text
+// event of another track at the first syllable's tick (a track's name written
+// as text) took the first syllable's place once the tracks were merged.
+TEST_F(ImportPipelineTest, AKarFileSingsTheWordsOfItsWordsTrack) {
+    MidiWriter writer(1, 96);
+    writer.AddTrack().Tempo(0, 500000).EndOfTrack();
+    writer.AddTrack().TrackName(0, "Soft Karaoke").Text(0, "@KMIDI KARAOKE FILE").EndOfTrack();
+    MidiChunk& words = writer.AddTrack();
+    words.TrackName(0, "Words").Text(0, "@LENGL").Text(0, "@TTwinkle");
+    const char* kSyllables[] = {"\\Twin", "kle", " twin", "kle"};
+    for (int i = 0; i < 4; ++i) words.Text(i == 0 ? 0 : 96, kSyllables[i]);
+    words.EndOfTrack(96);
+    MidiChunk& melody = writer.AddTrack();
+    melody.TrackName(0, "Melody").Program(0, 0, 73).Control(0, 0, 7, 100).Control(0, 0, 10, 64);
+    melody.Text(0, "Melody");
+    for (int i = 0; i < 4; ++i)
+        melody.NoteOn(i == 0 ? 0 : 6, 0, 72 + i, 100).NoteOff(90, 0, 72 + i);
+    melody.EndOfTrack();
+    Import(writer);
+    const char* kWritten[] = {"Twin", "kle", "twin", "kle"};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(LyricOf(*song_, 0, 2 * i), kWritten[i]) << i;
+    EXPECT_EQ(FieldText(song_->info.title), "Twinkle");
+    EXPECT_EQ(FieldText(song_->songText), "Twinkle twinkle");
+}
+
 TEST_F(ImportPipelineTest, ASyllableGoesWithItsNoteWhenTheNoteIsSnapped) {
     // Played a little early or late (at 480 per quarter), each syllable on its note:
     // in the melody's track, in a track of a format 1 file beside the drums, and in
@@ -235,13 +281,15 @@ TEST_F(ImportPipelineTest, AKaraokeFileGivesSyllablesSongTextAndChords) {
 TEST_F(ImportPipelineTest, StopsAtTheLastCellOfTheSong) {
     TimedChunk chunk;
     for (int i = 0; i < 260 * 4; ++i) chunk.Note(0, i * 96, 60 + i % 5, 96);
-    Import(chunk.End(260 * 384));
+    const ImportResult result = Import(chunk.End(260 * 384));
     EXPECT_EQ(song_->measureCount, 256);
     EXPECT_EQ(recorder_.Lines(),
               std::vector<std::string>{
                   "読み込める最大の小節数に達しました。ファイルを256小節以下に分割して再度、"
                   "インポートを行なってください。"});
     EXPECT_EQ(CellAt(*song_, 255, 6), (Slots{60 + 1023 % 5, -2, -3}));
+    // The four measures the song cannot hold are told of.
+    EXPECT_EQ(result.simplified.beyondEnd, 16);
 }
 
 TEST_F(ImportPipelineTest, FindsTheMelodyAndNamesTheChords) {
@@ -425,6 +473,18 @@ TimedChunk Tune(const std::vector<int>& melody, const std::vector<std::vector<in
     return chunk;
 }
 
+// A bagpipe tune in A as a player plays it: A, C# and E on the beats, each
+// after a high G grace (a 32nd), ending on A.
+TimedChunk PipeTune() {
+    TimedChunk chunk;
+    chunk.Program(0, 0, 109);
+    const int tune[] = {69, 73, 76, 73, 69, 71, 73, 69, 76, 73, 71, 69, 73, 76, 71, 69};
+    for (int i = 0; i < 16; ++i) {
+        chunk.Note(0, i * 96, 79, 10).Note(0, i * 96 + 12, tune[i], 84);
+    }
+    return chunk;
+}
+
 TEST_F(ImportPipelineTest, FindsMinorAndMajorKeys) {
     struct Case {
         const char* name;
@@ -453,6 +513,7 @@ TEST_F(ImportPipelineTest, FindsMinorAndMajorKeys) {
         {"E minor by the notes alone", ambiguous, "Em"},
         {"a key signature the notes allow", inAMinor.KeySignature(0, 0, 1), "Am"},
         {"a key signature the notes contradict", inAMajor.KeySignature(0, 3, 0), "Em"},
+        {"a pipe tune in A: its high G graces tell no key", PipeTune(), "A"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -515,12 +576,6 @@ TEST_F(ImportPipelineTest, SixteenthRhythmsKeepTheirCellsAndTimes) {
         EXPECT_EQ(PlayedOnsets(*song_), c.notes);
     }
 }
-
-}  // namespace
-}  // namespace kotoriba
-
-namespace kotoriba {
-namespace {
 
 // One cause each of a melody that a converter or a player wrote out in full;
 // every fixture is a flute line over a chordal piano at 96 per quarter.

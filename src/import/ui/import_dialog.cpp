@@ -101,6 +101,7 @@ std::unique_ptr<SongData> ImportDialog::Run(QWidget* parent, std::unique_ptr<Son
         outcome->fileMessage = dialog.Song() ? dialog.FileMessage() : QString();
         outcome->simplificationNotice =
             dialog.Song() ? dialog.SimplificationNoticeText() : QString();
+        outcome->musicDelay = dialog.MusicDelay();
     }
     return dialog.TakeSong();
 }

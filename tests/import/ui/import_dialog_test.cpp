@@ -569,6 +569,50 @@ TEST_F(MidiImportDialogTest, ShowsWhatTheImportFoundAndWritesWhatTheUserChose) {
     EXPECT_EQ(song->GetCell(0, 9).slot[0], 69);
 }
 
+// The voice that comes next after the melody is named and can be picked; the
+// first bar line the import found is shown and moved by sixteenths before
+// the score is written, and the file's other channels follow the music.
+TEST_F(MidiImportDialogTest, NamesTheRunnerUpAndMovesTheFirstBarLine) {
+    // A flute tune with an upbeat of three eighths over a held violin line.
+    TimedChunk chunk;
+    chunk.Program(0, 0, 73).Program(1, 0, 40);
+    chunk.Note(0, 0, 67, 48).Note(0, 48, 69, 48).Note(0, 96, 71, 48);
+    for (int bar = 0; bar < 4; ++bar) {
+        chunk.Note(0, 144 + bar * 384, 72, 288).Note(0, 144 + bar * 384 + 288, 74, 96);
+        chunk.Note(1, 144 + bar * 384, 60, 384);
+    }
+    const std::filesystem::path path = Write(chunk.End(144 + 4 * 384));
+    {
+        ImportDialog dialog(SongData::CreateEmpty(), path);
+        EXPECT_TRUE(FindingsLabel(dialog).text().endsWith(QStringLiteral("（次点 Channel 2）")))
+            << FindingsLabel(dialog).text().toStdString();
+        EXPECT_TRUE(ChannelList(dialog).itemText(1).endsWith(QString::fromUtf8(kRunnerUpMark)));
+        EXPECT_EQ(Child<QSpinBox>(dialog, kUpbeatSpinName).value(), 6);
+        EXPECT_EQ(Child<QSpinBox>(dialog, kUpbeatSpinName).maximum(), 15);
+    }
+    struct Case {
+        int upbeat;          // sixteenths before the first bar line, as the player leaves it
+        int firstCell;       // where the upbeat's first note stands (cells of an eighth)
+        int onTheBarLine;    // the note on the first bar line
+        std::int64_t delay;  // how much later the song's music comes than the file's
+    };
+    for (const Case& c : {Case{6, 5, 72, 240}, Case{2, 7, 69, 336}}) {
+        SCOPED_TRACE(c.upbeat);
+        QTimer::singleShot(0, [&c] {
+            ImportDialog& dialog = *ImportDialog::Instance();
+            Child<QSpinBox>(dialog, kUpbeatSpinName).setValue(c.upbeat);
+            Click(dialog, ImportButton::Import);
+        });
+        ImportDialogOutcome outcome;
+        std::unique_ptr<SongData> song =
+            ImportDialog::Run(nullptr, SongData::CreateEmpty(), path, &outcome);
+        ASSERT_NE(song, nullptr);
+        EXPECT_EQ(song->GetCell(0, c.firstCell).slot[0], 67);
+        EXPECT_EQ(song->GetCell(1, 0).slot[0], c.onTheBarLine);
+        EXPECT_EQ(outcome.musicDelay, c.delay);
+    }
+}
+
 TEST_F(MidiImportDialogTest, SaysWhenTheMetreDoesNotFitOrChanges) {
     const std::filesystem::path path = Write(
         TimedChunk().TimeSignature(0, 9, 3).TimeSignature(432, 6, 3).Note(0, 0, 72, 96).End(864));

@@ -327,6 +327,62 @@ TEST_F(ScoreViewTest, LyricsInTheirBoxes) {
     EXPECT_FALSE(InkIn(image, QRect(30, 0, 98, 20)));
 }
 
+// The "tr" of a note with an ornament, drawn beside its sign in its own
+// colour in both layouts, and nothing of it on a plain note.
+TEST(ScoreViewMarksTest, AnOrnamentedNoteCarriesItsMark) {
+    auto hasMarkInk = [](const QImage& image) {
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (qBlue(p) > qRed(p) + 60 && qBlue(p) > qGreen(p) + 60) return true;
+            }
+        }
+        return false;
+    };
+    for (const Notation notation : {Notation::TozanShakuhachi, Notation::Shinobue}) {
+        SCOPED_TRACE(static_cast<int>(notation));
+        QWidget parent;
+        ScoreView view;
+        AddNotationTables(view);
+        ASSERT_TRUE(view.LoadNotation(static_cast<int>(notation)));
+        const NotationStyle style = StyleOf(notation);
+        view.SetLayoutDirection(style.layout);
+        view.SetRhythmLineStyle(style.rhythmLine);
+        std::vector<std::unique_ptr<OffscreenControl>> controls;
+        for (int i = 0; i < 2; ++i) {
+            controls.push_back(std::make_unique<OffscreenControl>(&parent));
+            view.AddCell(*controls.back(), CellRectFor(style.layout, i));
+        }
+        view.AddItem(0, 62, "", 0, 4, true);
+        view.AddItem(1, 62, "", 0, 4, false);
+        view.PaintCell(0);
+        view.PaintCell(1);
+        EXPECT_TRUE(hasMarkInk(view.CellSurface(0)));
+        EXPECT_FALSE(hasMarkInk(view.CellSurface(1)));
+    }
+}
+
+// A word of Latin letters wider than its note's room is set smaller, whole
+// inside the room, not cut at both its ends.
+TEST_F(ScoreViewTest, ALongSyllableIsSetSmallerInItsRoom) {
+    Build(Notation::Shinobue);
+    view_.AddItem(0, 62, "walking", 0, 4);
+    const QImage& image = Paint();
+    auto greenIn = [&image](int x) {
+        for (int y = 0; y < 20; ++y) {
+            const QRgb p = image.pixel(x, y);
+            if (qGreen(p) > qRed(p) + 40 && qGreen(p) > qBlue(p)) return true;
+        }
+        return false;
+    };
+    bool inside = false;
+    for (int x = 2; x < 28; ++x) inside |= greenIn(x);
+    EXPECT_TRUE(inside);
+    EXPECT_FALSE(greenIn(0));
+    EXPECT_FALSE(greenIn(29));
+    EXPECT_FALSE(InkIn(image, QRect(30, 0, 98, 20)));
+}
+
 TEST_F(ScoreViewTest, FrameAndMidLine) {
     Build(Notation::TozanShakuhachi);
     view_.SetCellColour(0, kCellPrintColour);
