@@ -1,6 +1,7 @@
 // The song library and list files. Targets: listing and summarising an
 // Archive of 2000 song files (warm cache) under 150 ms; parsing a list file of
-// 1,400,000 bytes and 5 columns under 20 ms.
+// 1,400,000 bytes and 5 columns under 20 ms; searching the song list of that
+// file (about 18000 rows) under 20 ms.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 
 #include "library/list_file.h"
 #include "library/song_library.h"
+#include "online/song_list.h"
 
 namespace {
 
@@ -94,6 +96,16 @@ void BM_ParseListFile(benchmark::State& state) {
         static_cast<double>(ListFile::Parse(data, 5, ',', {}, Reporter::Silent()).RowCount());
 }
 BENCHMARK(BM_ParseListFile)->Unit(benchmark::kMillisecond);
+
+// A word in romaji that no title holds: every title and file key is read.
+void BM_SearchSongList(benchmark::State& state) {
+    const std::string data = ListFileBytes();
+    const std::vector<SongListRow> rows =
+        ParseSongList({reinterpret_cast<const std::uint8_t*>(data.data()), data.size()});
+    for (auto _ : state) benchmark::DoNotOptimize(ShownRows(rows, "sakura").size());
+    state.counters["rows"] = static_cast<double>(rows.size());
+}
+BENCHMARK(BM_SearchSongList)->Unit(benchmark::kMillisecond);
 
 void BM_ReadListFile(benchmark::State& state) {
     const std::filesystem::path folder = BenchFolder("list");

@@ -1,7 +1,8 @@
 // Painting the score view: a full page of 64 measures of sixteenths, the most
 // symbols a page can hold, with accidentals, register changes and lyrics, in
-// the column and the row layouts. Crowded signs are laid out and shrunk on
-// every paint; the target is under 5 ms a page.
+// the column and the row layouts. Every paint lays the crowded measures out
+// again (signs pushed apart, two lines a measure, octave marks placed); the
+// target is under 5 ms a page.
 
 #include <benchmark/benchmark.h>
 
@@ -65,15 +66,17 @@ BENCHMARK(BM_PaintAllCellsOfSixteenthsReduced)
     ->Arg(static_cast<int>(Notation::Shinobue))
     ->Unit(benchmark::kMillisecond);
 
-// The notation change: unloading and loading the 137 glyph pictures.
-void BM_LoadNotation(benchmark::State& state) {
+// The notation change as the user waits for it: the first paint of a page
+// after the signs' pictures are dropped, when every sign is drawn afresh.
+void BM_LoadNotationAndPaint(benchmark::State& state) {
     FullPage page(Notation::TozanShakuhachi);
     for (auto _ : state) {
         page.view.UnloadNotation();
-        page.view.LoadNotation(static_cast<int>(Notation::Shinobue));
+        page.view.LoadNotation(static_cast<int>(Notation::KinkoShakuhachi));
+        page.view.PaintAllCells();
     }
 }
-BENCHMARK(BM_LoadNotation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadNotationAndPaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,9 @@
-// Saving and printing a whole song of 256 measures, every measure full of
-// sixteenths with a syllable on each beat: the PNG and bitmap pictures (under
-// 300 ms for the PNG) and the PDF of 8 A4 pages (under 1 s), in the column and
-// the row layouts.
+// Saving and printing a whole song of 256 measures: the PNG and bitmap
+// pictures of a song whose every measure is full of sixteenths with a
+// syllable on each beat (under 300 ms for the PNG), and the PDF of 8 A4 pages
+// of vectors and text, of that song and of a song as songs are (quarters and
+// eighths, a syllable on every note): under 300 ms, the song's file at most
+// 150 KB. The column and the row layouts.
 
 #include <benchmark/benchmark.h>
 
@@ -33,6 +35,25 @@ std::unique_ptr<SongData> FullSong() {
             cell.slot[2] = slot::TwoPart;
             song->SetCell(m, e, cell);
             if (e % 2 == 0) song->SetLyric(m, e, "\x82\xA0", 0);  // あ
+        }
+    }
+    return song;
+}
+
+// Quarters and eighths walking up and down an octave, a syllable on every note.
+std::unique_ptr<SongData> TuneSong() {
+    auto song = SongData::CreateEmpty();
+    song->Reset(kMeasures, 4, 0, 0);
+    static const char* const kSyllables[] = {"\x82\xA0", "\x82\xA2", "\x82\xA4", "\x82\xA6"};
+    for (int m = 0; m < kMeasures; ++m) {
+        for (int e = 0; e < 8; ++e) {
+            SongCell cell = song->GetCell(m, e);
+            const bool eighths = e == 2 || e == 3;  // the second beat in two eighths
+            cell.slot[0] = e % 2 == 1 && !eighths ? slot::Hold : 64 + (m + e) % 12;
+            cell.slot[1] = slot::Hold;
+            cell.slot[2] = slot::TwoPart;
+            song->SetCell(m, e, cell);
+            if (cell.slot[0] >= 0) song->SetLyric(m, e, kSyllables[(m + e) % 4], 0);
         }
     }
     return song;
@@ -70,8 +91,9 @@ BENCHMARK(BM_SavePicture)
 
 void BM_PrintPdf(benchmark::State& state) {
     const auto notation = static_cast<Notation>(state.range(0));
+    const bool tune = state.range(1) == 1;
     OffscreenScore score(notation);
-    const auto song = FullSong();
+    const auto song = tune ? TuneSong() : FullSong();
     const auto path = OutPath("bench-output.pdf");
     for (auto _ : state) {
         PrintPicture printer;
@@ -83,12 +105,15 @@ void BM_PrintPdf(benchmark::State& state) {
         }
     }
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
-    state.SetLabel(NotationName(notation));
+    state.SetLabel(std::string(NotationName(notation)) + (tune ? " tune" : " sixteenths"));
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_PrintPdf)
-    ->Arg(static_cast<int>(Notation::KinkoShakuhachi))
-    ->Arg(static_cast<int>(Notation::Shinobue))
+    ->Args({static_cast<int>(Notation::KinkoShakuhachi), 1})
+    ->Args({static_cast<int>(Notation::TozanShakuhachi), 1})
+    ->Args({static_cast<int>(Notation::Shinobue), 1})
+    ->Args({static_cast<int>(Notation::KinkoShakuhachi), 0})
+    ->Args({static_cast<int>(Notation::Shinobue), 0})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

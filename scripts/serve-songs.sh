@@ -20,8 +20,10 @@ fi
 
 cd "$root"
 scripts/install-deps.sh
-cmake --preset dev >/dev/null
-cmake --build --preset dev -j "$(nproc)" --target build_catalogue
+# Only the catalogue builder is built (in the dev build folder, configured
+# once); KOTORIBA_JOBS caps the parallel compiles as for scripts/build.sh.
+[ -f build/build.ninja ] || cmake --preset dev >/dev/null
+cmake --build build --target build_catalogue -j "${KOTORIBA_JOBS:-$(nproc)}"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/kotoriba-songs.XXXXXX")"
 trap 'rm -rf "$work"' EXIT

@@ -10,7 +10,7 @@
 namespace kotoriba {
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Kotoribaのﾊﾞｰｼﾞｮﾝ情報"));
+    setWindowTitle(tr("Kotoribaのﾊﾞｰｼﾞｮﾝ情報"));
     QFont dialogFont(QString::fromLatin1(kDialogFontFamily));
     dialogFont.setPixelSize(kDialogFontPixels);
     setFont(dialogFont);
@@ -21,12 +21,15 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
                         .scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     icon->setGeometry(DialogUnitsToPixelsX(11), DialogUnitsToPixelsY(17), 32, 32);
 
-    auto* name = new QLabel(QStringLiteral("Kotoriba Version 1.0"), this);
+    auto* name = new QLabel(tr("Kotoriba Version 1.0"), this);
     name->setGeometry(DialogUnitRect(40, 10, 119, 8).adjusted(0, 0, 0, 4));
-    auto* line = new QLabel(QStringLiteral("尺八・篠笛・大正琴の楽譜ソフト"), this);
-    line->setGeometry(DialogUnitRect(40, 25, 130, 8).adjusted(0, 0, 0, 4));
+    auto* line = new QLabel(tr("尺八・篠笛・大正琴の楽譜ソフト"), this);
+    // Two lines where a translation needs them, left of the OK button.
+    line->setGeometry(DialogUnitRect(40, 25, 136, 17).adjusted(0, 0, 0, 4));
+    line->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    line->setWordWrap(true);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(tr("OK"), this);
     ok->setGeometry(DialogUnitRect(178, 7, 50, 14));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -43,8 +43,53 @@ std::optional<std::string> ProcessEnvironment(const char* name) {
 std::string UsageLine() {
     return "usage: kotoriba [FILE] [--screenshot OUT.png] [--midi-out DEV] [--soundfont PATH] "
            "[--server URL] [--notation N] [--display reduced] [--page P] [--key K] "
-           "[--reset-settings]";
+           "[--reset-settings] [--language ja|en]";
 }
+
+std::string HelpText() {
+    return UsageLine() + R"(
+
+Shows a song file (.ksd), the melody of a MIDI file (.mid, .midi, .kar) or a
+MusicXML score (.musicxml, .xml, .mxl) as a score for the shakuhachi, the
+shinobue or the taishogoto, and plays it.
+
+  FILE                 the file to open at start; a MIDI file or a MusicXML
+                       score opens the import dialog first
+  --midi-out DEV       where the sound goes (KOTORIBA_MIDI_OUT); DEV is one of
+                         synth        the built-in synthesizer (the default)
+                         N            MIDI output port N (0 is the first port)
+                         wav:FILE     a WAV file, written when playback ends
+                         record:FILE  a text file, one MIDI message a line
+                         none         no sound at all
+                       without it, the output chosen in the sound settings
+  --soundfont PATH     the SoundFont the synthesizer plays with
+                       (KOTORIBA_SOUNDFONT); without it, the one chosen in the
+                       sound settings, else the one installed with the program
+  --server URL         the song server of the download list, http:// or
+                       https:// (KOTORIBA_SERVER; default )" +
+           std::string(kDefaultServer) + R"()
+  --notation N         the notation: 0 shakuhachi (Kinko), 1 shakuhachi (Tozan),
+                       2 shinobue, 3 taishogoto (standard), 4 taishogoto (new)
+  --display reduced    the reduced display size (--display standard: the
+                       standard one)
+  --key K              the key shift in semitones, -12 to 12
+  --page P             the page shown, 0 for the first (a page is 64 measures)
+  --screenshot OUT.png save a picture of the window after start (and after
+                       opening FILE) as a PNG and quit; needs no display
+  --reset-settings     forget the kept choices (notation, display, lyrics,
+                       tempo, key, sound) and start from the defaults
+  --language ja|en     the language of the program's words for this run, ja
+                       Japanese or en English; without it, language= in the
+                       settings file, else the desktop's locale
+  --version            print the version and quit
+  -h, --help           print this help and quit
+
+The choices are kept in ~/.config/kotoriba/kotoriba.conf; the songs saved from
+the song server go to ~/.local/share/kotoriba/Archive.
+)";
+}
+
+std::string VersionText() { return "kotoriba " KOTORIBA_VERSION; }
 
 CommandLineResult ParseCommandLine(std::span<const std::string> args,
                                    const EnvironmentLookup& environment) {
@@ -72,6 +117,10 @@ CommandLineResult ParseCommandLine(std::span<const std::string> args,
             result.status = CommandLineResult::Status::Help;
             return result;
         }
+        if (arg == "--version") {
+            result.status = CommandLineResult::Status::Version;
+            return result;
+        }
         // "--name value" or "--name=value"; a value may start with '-' (--key -3).
         std::string name = arg, value;
         bool hasValue = false;
@@ -80,8 +129,9 @@ CommandLineResult ParseCommandLine(std::span<const std::string> args,
             value = arg.substr(equals + 1);
             hasValue = true;
         }
-        const std::string_view known[] = {"--screenshot", "--midi-out", "--soundfont", "--server",
-                                          "--notation",   "--display",  "--page",      "--key"};
+        const std::string_view known[] = {"--screenshot", "--midi-out", "--soundfont",
+                                          "--server",     "--notation", "--display",
+                                          "--page",       "--key",      "--language"};
         bool isKnown = false;
         for (std::string_view k : known) isKnown = isKnown || name == k;
         if (!isKnown) return Failure("unknown option " + name);
@@ -117,6 +167,9 @@ CommandLineResult ParseCommandLine(std::span<const std::string> args,
         } else if (name == "--key") {
             options.key = ParseInt(value, -12, 12);
             if (!options.key) return Failure("--key takes a number from -12 to 12");
+        } else if (name == "--language") {
+            options.language = LanguageNamed(value);
+            if (!options.language) return Failure("--language takes ja or en");
         }
     }
 

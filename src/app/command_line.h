@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+#include "language/language.h"
+
 namespace kotoriba {
 
 inline constexpr const char* kDefaultServer = "http://127.0.0.1:8642";
@@ -22,10 +24,11 @@ struct CommandLine {
     std::optional<int> page;              // scroll-bar position, 0 for the first page
     std::optional<int> key;               // -12..12
     bool resetSettings = false;           // --reset-settings: forget the kept choices
+    std::optional<Language> language;     // --language ja|en, this run only
 };
 
 struct CommandLineResult {
-    enum class Status { Run, Help, Error };
+    enum class Status { Run, Help, Version, Error };
     Status status = Status::Run;
     CommandLine options;
     std::string message;  // for Error: what was wrong
@@ -41,5 +44,9 @@ CommandLineResult ParseCommandLine(std::span<const std::string> args,
 
 // "usage: kotoriba [FILE] [--screenshot OUT.png] ..."
 std::string UsageLine();
+// What --help prints: the usage line, then every option and what its value means.
+std::string HelpText();
+// What --version prints: "kotoriba 1.0.0".
+std::string VersionText();
 
 }  // namespace kotoriba

@@ -4,14 +4,23 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "library/song_library.h"
+
 namespace kotoriba {
 
-QString FindOrCreateDataFolder(const QString& name) {
+QString UserDataFolder() {
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (base.isEmpty()) base = QDir::homePath();
-    const QString path = QDir::cleanPath(QDir(base).filePath(name));
-    if (!QFileInfo::exists(path)) QDir().mkpath(path);
-    return path;
+    return QDir::cleanPath(QDir(base).filePath(QStringLiteral("kotoriba")));
+}
+
+QString UserArchiveFolder() {
+    return QDir(UserDataFolder()).filePath(QString::fromLatin1(kArchiveFolderName));
+}
+
+bool MakeFolder(const QString& folder) {
+    if (!QFileInfo::exists(folder)) QDir().mkpath(folder);
+    return QFileInfo(folder).isDir();
 }
 
 }  // namespace kotoriba

@@ -1,14 +1,20 @@
 #pragma once
-// The per-user data folder: <generic data location>/<name>, created with every
-// missing parent on first use. Holds files the program writes for itself.
+// The user's data folder, $XDG_DATA_HOME/kotoriba (~/.local/share/kotoriba):
+// the songs saved from the song server (its Archive) and the files the program
+// writes for itself while it plays. Nothing is created until something is
+// written there.
 
 #include <QString>
 
 namespace kotoriba {
 
-// Returns the folder's path without a trailing separator. A file or folder of
-// that path that exists already is left as it is; a folder that cannot be
-// created is not reported (later writes into it report their own failure).
-QString FindOrCreateDataFolder(const QString& name);
+// The data folder's path, without a trailing separator; it may not exist.
+QString UserDataFolder();
+// The user's own song Archive in it.
+QString UserArchiveFolder();
+
+// Creates folder with every missing parent; true when it is a folder then. A
+// file of that path is left as it is.
+bool MakeFolder(const QString& folder);
 
 }  // namespace kotoriba

@@ -5,6 +5,7 @@
 #include <QThread>
 #include <cstdio>
 
+#include "app/sound_messages.h"
 #include "controls/notice_line.h"
 #include "platform/midi_output.h"
 #include "report/error_codes.h"
@@ -13,29 +14,22 @@ namespace kotoriba {
 
 namespace {
 
-void ShowBox(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Kotoriba"), text, QMessageBox::Ok);
+// The box of a message, its report line in the details when it has one.
+void ShowBox(const PlainMessage& message) {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Kotoriba"), message.text, QMessageBox::Ok);
+    if (!message.details.isEmpty()) box.setDetailedText(message.details);
     // Above every window of the program, and blocking all of them.
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
 }
 
-// A playback that found no sound device says which one and how to choose
-// another, above the coded line.
-QString PlainText(const std::string& line) {
-    const QString text = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
-    static const std::string kNoDevice = FormatErrorLine(ErrorModule::MidiControl, 0x07000001);
-    if (line != kNoDevice) return text;
-    const std::string device = ActiveMidiOutputDevice();
-    QString plain = device.empty() || device == "none"
-                        ? QStringLiteral("音を出す装置がありません。")
-                        : QStringLiteral("音を出す装置「%1」を開けませんでした。")
-                              .arg(QString::fromStdString(device));
-    plain += QStringLiteral(
-        "\n別の装置は起動するときに --midi-out で選べます（例: --midi-out synth、"
-        "--midi-out 0、--midi-out wav:ファイル名）。\n\n");
-    return plain + text;
+// A report about the sound says in plain words what failed and what to do,
+// its coded line in the details; any other line is shown as it is.
+PlainMessage PlainText(const std::string& line) {
+    if (std::optional<PlainMessage> sound = PlainSoundMessage(line, ActiveMidiOutputDevice()))
+        return *sound;
+    return {QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())), QString()};
 }
 
 }  // namespace
@@ -47,13 +41,13 @@ void GuiErrorSink::Show(const std::string& line) {
         std::fprintf(stderr, "%s\n", line.c_str());
         return;
     }
-    const QString text = PlainText(line);
+    const PlainMessage message = PlainText(line);
     if (QThread::currentThread() == app->thread()) {
-        ShowBox(text);
+        ShowBox(message);
         return;
     }
     QMetaObject::invokeMethod(
-        app, [text] { ShowBox(text); }, Qt::BlockingQueuedConnection);
+        app, [message] { ShowBox(message); }, Qt::BlockingQueuedConnection);
 }
 
 void GuiErrorSink::ShowNotice(const std::string& line) {

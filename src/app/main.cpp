@@ -1,14 +1,12 @@
 #include <QApplication>
 #include <QFont>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/language_choice.h"
 #include "app/program.h"
 #include "controls/dialog_units.h"
 #include "controls/queued_ui_poster.h"
@@ -19,7 +17,11 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const CommandLineResult parsed = ParseCommandLine(args);
     if (parsed.status == CommandLineResult::Status::Help) {
-        std::printf("%s\n", UsageLine().c_str());
+        std::printf("%s", HelpText().c_str());
+        return 0;
+    }
+    if (parsed.status == CommandLineResult::Status::Version) {
+        std::printf("%s\n", VersionText().c_str());
         return 0;
     }
     if (parsed.status == CommandLineResult::Status::Error) {
@@ -43,13 +45,8 @@ int main(int argc, char** argv) {
     QFont font(QString::fromLatin1(kDialogFontFamily));
     font.setPixelSize(kDialogFontPixels);
     QApplication::setFont(font);
-    // Qt's own texts (the file dialog, an edit's menu) in Japanese like the
-    // program's; without the translation files they stay in English.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
-                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(&qtTexts);
-    }
+    // The program's words and Qt's own (the file and print dialogs) in one language.
+    const InstalledTranslations translations(LanguageOfRun(parsed.options));
 
     const std::unique_ptr<ErrorSink> errorSink = MakeErrorSink(parsed.options);
     InstallErrorSink(errorSink.get());

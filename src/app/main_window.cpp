@@ -20,8 +20,9 @@
 
 #include "app/about_dialog.h"
 #include "app/data_folder.h"
-#include "app/help_file.h"
+#include "app/help_window.h"
 #include "app/main_buttons.h"
+#include "app/sound_settings_dialog.h"
 #include "controls/dialog_units.h"
 #include "controls/notice_line.h"
 #include "import/import_pipeline.h"
@@ -40,8 +41,9 @@ namespace kotoriba {
 namespace {
 
 // The about item: desktops rarely let a program add to the window menu, so
-// the window's context menu offers it.
+// the window's context menu offers it, and the sound settings above it.
 const char* const kAboutItemText = "Kotoriba のﾊﾞｰｼﾞｮﾝ情報(&A)...";
+const char* const kSoundSettingsItemText = "音の設定(&S)...";
 
 // The caption until a song is opened.
 const char* const kMainCaption = "尺八・篠笛楽譜ソフト";
@@ -222,7 +224,8 @@ void MainWindow::SetUpWindow() {
     chartPlace_ = {};
 
     CreateCharts();
-    dataFolder_ = FindOrCreateDataFolder(QStringLiteral("ktb"));
+    // Made when the first playback writes into it.
+    dataFolder_ = UserDataFolder();
     ConnectControls();
     CreateKeyboardAccess();
     CreatePracticeControls();
@@ -505,9 +508,10 @@ bool MainWindow::ImportMidiFile(const QString& path, QString& fileMessage, QStri
 }
 
 void MainWindow::ChooseAndOpenFile() {
-    // Without an Archive folder the dialog starts in the start folder (given a
-    // missing folder, the dialog would offer its name as the file to open).
+    // The start folder's Archive, else the user's own, else the start folder
+    // (given a missing folder, the dialog would offer its name as the file to open).
     QString folder = ArchiveFolder();
+    if (!QFileInfo(folder).isDir()) folder = UserArchiveFolder();
     if (!QFileInfo(folder).isDir()) folder = startFolder_;
     QFileDialog dialog(this, QString(), folder, QString::fromUtf8(kOpenFilter));
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -541,7 +545,7 @@ void MainWindow::OnButtonPressed(int index) {
             QTimer::singleShot(kQuitDelayMs, this, [this] { done(QDialog::Accepted); });
             break;
         case MainButton::Help:
-            OpenHelp(startFolder_);
+            ShowHelp();
             break;
         case MainButton::Open:
             ChooseAndOpenFile();
@@ -563,6 +567,17 @@ void MainWindow::OnButtonPressed(int index) {
 
 void MainWindow::ShowAboutBox() { AboutDialog::Run(this); }
 
+void MainWindow::ShowSoundSettings() { EditSoundSettings(this, options_); }
+
+HelpWindow* MainWindow::Help() const { return help_; }
+
+void MainWindow::ShowHelp() {
+    if (!help_) help_ = new HelpWindow(this);
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+}
+
 void MainWindow::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(event->rect(), backgroundBrush_);
@@ -574,8 +589,11 @@ void MainWindow::paintEvent(QPaintEvent* event) {
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
+    QAction* sound = menu.addAction(QString::fromUtf8(kSoundSettingsItemText));
     QAction* about = menu.addAction(QString::fromUtf8(kAboutItemText));
-    if (menu.exec(event->globalPos()) == about) ShowAboutBox();
+    QAction* chosen = menu.exec(event->globalPos());
+    if (chosen == sound) ShowSoundSettings();
+    if (chosen == about) ShowAboutBox();
 }
 
 // Stops what runs, then frees in this order: the score view (cell surfaces

@@ -27,6 +27,7 @@
 #include "notation/ui/fingering_chart.h"
 #include "notation/ui/fingering_legend.h"
 #include "notation/ui/score_view.h"
+#include "output/ui/output_dialog.h"
 #include "playback/playback_worker.h"
 #include "practice/accompaniment.h"
 #include "practice/practice_sequence.h"
@@ -41,6 +42,7 @@ class QSpinBox;
 
 namespace kotoriba {
 
+class HelpWindow;
 class PrintPicture;
 
 inline constexpr int kCellCount = kScoreCellCount;
@@ -93,15 +95,19 @@ class MainWindow : public QDialog {
 
     // The seven buttons' press handler: index is the button's row (MainButton).
     void OnButtonPressed(int index);
-    // The about box, offered by the window's context menu.
+    // The about box and the sound settings, offered by the window's context menu.
     void ShowAboutBox();
+    void ShowSoundSettings();
+    // The help button: the help window, opened once and brought to the front.
+    void ShowHelp();
+    HelpWindow* Help() const;
     // The library button: after a moment, the library dialog; its song is opened.
     void OpenLibrary();
 
     // Opens a song file, or imports a MIDI file (extension "mid" in any case),
     // and shows its first page with its caption and tempo.
     void OpenSongPath(const QString& path);
-    // The folder the open dialog starts in.
+    // The start folder's Archive: the open dialog starts there when it exists.
     QString ArchiveFolder() const;
     // The page scroll bar's handler; position is the thumb's for ThumbPosition.
     void OnHScroll(ScrollCode code, int position);
@@ -129,6 +135,7 @@ class MainWindow : public QDialog {
 
     const CommandLine& Options() const { return options_; }
     const QString& StartFolder() const { return startFolder_; }
+    // The user's data folder (data_folder.h); made by the first playback.
     const QString& DataFolder() const { return dataFolder_; }
     int KeyShift() const { return keyShift_; }
     int FirstMeasure() const { return firstMeasure_; }
@@ -265,6 +272,8 @@ class MainWindow : public QDialog {
     std::vector<PracticeSegment> playedSegments_;  // of the practice playback, else empty
     int tempoBeforePractice_ = kTempoInitial;
     QPointer<FingeringLegend> legend_;
+    QPointer<HelpWindow> help_;
+    OutputOptions outputOptions_ = DefaultOutputOptions();  // the output dialog's, for the session
 };
 
 }  // namespace kotoriba

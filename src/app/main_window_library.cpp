@@ -1,10 +1,12 @@
-// The library button: the library dialog over the start folder's Archive, and
+// The library button: the library dialog over the start folder's Archive and
+// the user's own, and
 // the chosen song opened as a file chosen in the open dialog is.
 
 #include <QPointer>
 #include <QTimer>
 #include <filesystem>
 
+#include "app/data_folder.h"
 #include "app/main_window.h"
 #include "library/ui/library_dialog.h"
 
@@ -28,7 +30,8 @@ void MainWindow::OpenLibrary() {
         g_libraryDelay->setInterval(kLibraryDelayMs);
         connect(g_libraryDelay, &QTimer::timeout, this, [this] {
             const std::optional<std::filesystem::path> chosen =
-                LibraryDialog::Run(this, std::filesystem::path(startFolder_.toStdString()));
+                LibraryDialog::Run(this, std::filesystem::path(startFolder_.toStdString()),
+                                   std::filesystem::path(UserArchiveFolder().toStdString()));
             if (chosen) OpenSongPath(QString::fromStdString(chosen->string()));
         });
     }

@@ -18,14 +18,16 @@ namespace {
 
 const char* const kBitmapFilter = "bitmap files (*.bmp)";
 const char* const kPngFilter = "png files (*.png)";
+const char* const kSvgFilter = "svg files (*.svg)";
 
 }  // namespace
 
 void MainWindow::RunOutputDialog() {
-    const OutputCommand command = OutputDialog::Run(this);
+    const OutputChoice choice = OutputDialog::Run(this, outputOptions_);
+    outputOptions_ = choice.options;
     // Posted, so that the command runs after the button's handler has returned
     // and the dialog is gone.
-    switch (command) {
+    switch (choice.command) {
         case OutputCommand::SavePicture:
             QMetaObject::invokeMethod(this, &MainWindow::SavePicture, Qt::QueuedConnection);
             break;
@@ -44,13 +46,16 @@ void MainWindow::SavePicture() {
     }
     const QString bitmapFilter = QString::fromUtf8(kBitmapFilter);
     const QString pngFilter = QString::fromUtf8(kPngFilter);
-    QFileDialog dialog(this, QString(), startFolder_, bitmapFilter + ";;" + pngFilter);
+    const QString svgFilter = QString::fromUtf8(kSvgFilter);
+    QFileDialog dialog(this, QString(), startFolder_,
+                       bitmapFilter + ";;" + pngFilter + ";;" + svgFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("bmp"));
     connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
-        dialog.setDefaultSuffix(filter == pngFilter ? QStringLiteral("png")
-                                                    : QStringLiteral("bmp"));
+        dialog.setDefaultSuffix(filter == pngFilter   ? QStringLiteral("png")
+                                : filter == svgFilter ? QStringLiteral("svg")
+                                                      : QStringLiteral("bmp"));
     });
     if (dialog.exec() != QDialog::Accepted) return;
     const QStringList chosen = dialog.selectedFiles();
@@ -64,8 +69,8 @@ bool MainWindow::SavePictureTo(const QString& path) {
     }
     const std::filesystem::path file(path.toStdString());
     const PageSettings page{firstMeasure_, keyShift_, lyricsCombo_->currentIndex() == 0};
-    const SaveResult result =
-        SaveScorePicture(*scoreView_, *song_, page, file, PictureFormatFor(file));
+    const SaveResult result = SaveScorePicture(*scoreView_, *song_, page, file,
+                                               PictureFormatFor(file), outputOptions_.pictureDpi);
     RefillView();
     // A picture that could not be made was reported as it failed.
     if (result == SaveResult::NotWritten) {
@@ -79,7 +84,7 @@ void MainWindow::PrintScore() {
         QApplication::beep();
         return;
     }
-    PrintPicture printer;
+    PrintPicture printer(outputOptions_.paper);
     if (!printer.ChoosePrinter(this)) return;
     PrintScoreOn(printer);
 }

@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <algorithm>
 
+#include "app/data_folder.h"
 #include "app/main_buttons.h"
 #include "app/main_window.h"
 #include "notation/ui/fill_view.h"
@@ -94,6 +95,7 @@ void MainWindow::PlayOrStop() {
 
     // Every playback renders into a file of its own, created exclusively and
     // removed once read back: two copies of the program never share one.
+    MakeFolder(dataFolder_);  // a folder that cannot be made fails the file below
     const ScratchFile playFile(std::filesystem::path(dataFolder_.toStdString()), "play", ".mid");
     if (!playFile.Ok()) ReportGeneError(gene::kCannotWriteFile, playFile.Failure().Describe());
     // A file that cannot be written has been reported; there is nothing to play.

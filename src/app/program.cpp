@@ -8,9 +8,9 @@
 #include <cstdio>
 
 #include "app/gui_error_sink.h"
-#include "app/install_paths.h"
 #include "app/main_window.h"
 #include "app/settings.h"
+#include "app/sound_settings.h"
 #include "import/ui/import_dialog.h"
 #include "platform/file_access.h"
 #include "platform/midi_output.h"
@@ -46,10 +46,11 @@ std::unique_ptr<ErrorSink> MakeErrorSink(const CommandLine& options) {
 
 int RunProgram(const CommandLine& options) {
     // The synthesizer starts loading its SoundFont now, in the background.
-    MidiOutputSetting setting = MidiOutputSettingFromEnvironment();
-    if (!options.midiOut.empty()) setting.device = options.midiOut;
-    if (!options.soundfont.empty()) setting.soundFont = options.soundfont;
-    if (setting.soundFont.empty()) setting.soundFont = InstalledSoundFontFile();
+    // A screenshot run, and one that forgets the kept choices, start from the
+    // default output.
+    const bool kept = options.screenshot.empty() && !options.resetSettings;
+    const MidiOutputSetting setting =
+        StartSoundSetting(options, kept ? LoadSoundSettings() : SoundSettings{});
     // An unknown device name changes nothing: the first playback then takes
     // the environment's setting.
     static_cast<void>(SetMidiOutputSetting(setting));

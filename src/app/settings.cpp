@@ -8,13 +8,13 @@
 
 namespace kotoriba {
 
-namespace {
-
 // One scope and name for every build: the file is ~/.config/kotoriba/kotoriba.conf.
 QSettings OpenSettings() {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("kotoriba"),
                      QStringLiteral("kotoriba"));
 }
+
+namespace {
 
 // A value edited by hand (or written by a later version) may be anything.
 int ReadInt(const QSettings& store, const char* key, int low, int high, int fallback) {

@@ -4,6 +4,7 @@
 // (~/.config/kotoriba/kotoriba.conf, or under $XDG_CONFIG_HOME). A first
 // start, and a value that is missing or out of range, give today's defaults.
 
+#include <QSettings>
 #include <QString>
 
 #include "app/command_line.h"
@@ -21,6 +22,9 @@ struct WindowSettings {
 
     bool operator==(const WindowSettings&) const = default;
 };
+
+// The store of every kept choice (this file's and the sound settings').
+QSettings OpenSettings();
 
 WindowSettings LoadWindowSettings();
 void SaveWindowSettings(const WindowSettings& settings);

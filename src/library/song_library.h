@@ -1,7 +1,8 @@
 #pragma once
 // The song library: the song files (extension "ksd") in the folder "Archive"
-// of the start folder, listed once, and the rows the library dialog shows for
-// them: every song, or the songs whose title or composer holds a word.
+// of the start folder and in the user's own Archive, listed once, and the
+// rows the library dialog shows for them: every song, or the songs a search
+// word finds.
 
 #include <filesystem>
 #include <optional>
@@ -24,7 +25,8 @@ inline constexpr const char* kLibraryFullMessage = "書庫の曲が最大数に�
 std::filesystem::path ArchiveFolderOf(const std::filesystem::path& startFolder);
 
 struct LibraryRow {
-    std::string fileName;                // relative to the archive folder
+    std::string fileName;                // relative to its archive folder
+    std::filesystem::path path;          // the song file
     std::optional<SongSummary> summary;  // nothing when the file cannot be read
 
     // True when the row shows its file name: no summary, or an empty title.
@@ -40,22 +42,32 @@ struct LibraryRows {
 
 class SongLibrary {
   public:
-    // Lists the archive folder of startFolder (a missing one lists nothing).
-    explicit SongLibrary(const std::filesystem::path& startFolder);
+    // Lists the archive folder of startFolder and userArchive, the user's own
+    // (empty for none), as one list in listing order; a missing folder lists
+    // nothing, and a folder that is both is listed once.
+    explicit SongLibrary(const std::filesystem::path& startFolder,
+                         const std::filesystem::path& userArchive = {});
 
     // Every song in listing order, the first kMaxLibraryRows; Reached when there are more.
     LibraryRows AllSongs() const;
-    // The songs among the first kMaxLibraryRows whose title or composer holds word:
-    // CP932 bytes, case-sensitive, byte by byte (a word with a space is one word).
+    // The songs among the first kMaxLibraryRows in whose title, composer or file
+    // name (without ".ksd") word, as typed in UTF-8, is found (see SearchWord; a
+    // word with a space is one word). A file that cannot be read is found by its name.
     LibraryRows Matching(std::string_view word) const;
 
-    // The path of the song file of a row's file name.
-    std::filesystem::path PathOf(std::string_view fileName) const;
-    const std::filesystem::path& ArchiveFolder() const { return listing_.Folder(); }
-    const DirectoryFileList& Listing() const { return listing_; }
+    // The start folder's archive folder.
+    const std::filesystem::path& ArchiveFolder() const { return listings_.front().Folder(); }
 
   private:
-    DirectoryFileList listing_;
+    struct Entry {
+        std::size_t listing;  // in listings_
+        std::size_t name;     // in its Names()
+    };
+    const std::string& NameOf(const Entry& entry) const;
+    LibraryRow RowOf(const Entry& entry) const;
+
+    std::vector<DirectoryFileList> listings_;
+    std::vector<Entry> entries_;  // every listed name, in listing order
 };
 
 }  // namespace kotoriba

@@ -1,6 +1,7 @@
 #include "online/song_list.h"
 
 #include "library/list_file.h"
+#include "library/search_word.h"
 
 namespace kotoriba {
 
@@ -15,12 +16,14 @@ std::vector<SongListRow> ParseSongList(std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<int> ShownRows(const std::vector<SongListRow>& rows, std::string_view searchWord) {
+    const SearchWord search(searchWord);
     std::vector<int> shown;
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        const std::string& title = rows[r].title;
-        if (title.starts_with(kHiddenTitleMark)) continue;
-        if (!searchWord.empty() && title.find(searchWord) == std::string::npos) continue;
-        shown.push_back(static_cast<int>(r));
+        const SongListRow& row = rows[r];
+        if (row.title.starts_with(kHiddenTitleMark)) continue;
+        const bool found = search.Empty() || search.FoundInCp932(row.title) ||
+                           search.FoundInCp932(WithoutExtension(row.fileKey));
+        if (found) shown.push_back(static_cast<int>(r));
     }
     return shown;
 }

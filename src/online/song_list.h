@@ -26,8 +26,9 @@ struct SongListRow {
 std::vector<SongListRow> ParseSongList(std::span<const std::uint8_t> bytes);
 
 // The rows the list shows, as indices into rows in list order: those whose
-// title does not begin with the hidden mark and, when searchWord is not empty,
-// holds it (byte-wise, case-sensitive).
+// title does not begin with the hidden mark and, when searchWord (as typed, in
+// UTF-8) is not empty, in whose title or file key (without its extension) it
+// is found (see SearchWord).
 std::vector<int> ShownRows(const std::vector<SongListRow>& rows, std::string_view searchWord);
 
 }  // namespace kotoriba

@@ -8,7 +8,6 @@ namespace {
 constexpr int kExportCellsAcross = 8;  // measures a column (vertical) or a row
 constexpr int kPrintCellsAcross = 4;   // measures a column (vertical) or a row of a page
 constexpr int kPrintCellsAlong = 8;
-constexpr double kTenthsMmPerInch = 254.0;
 
 int CeilDiv(int value, int divisor) { return (std::max(0, value) + divisor - 1) / divisor; }
 
@@ -74,25 +73,21 @@ int PrintPageCount(int measureCount) {
     return std::max(1, CeilDiv(measureCount, kMeasuresPerPrintPage));
 }
 
-PrintPlacement PlaceOnPaper(const PaperSettings& paper, int pictureWidth, int pictureHeight,
-                            double fill) {
-    if (pictureWidth == 0 || pictureHeight == 0) return {};
-    const double paperPixelsX = paper.paperWidth / kTenthsMmPerInch * paper.resolutionX;
-    const double paperPixelsY = paper.paperLength / kTenthsMmPerInch * paper.resolutionY;
-    PrintPlacement placement;
-    placement.scale =
-        std::min(paperPixelsY * fill / pictureHeight, paperPixelsX * fill / pictureWidth);
-    placement.marginX = static_cast<int>(paperPixelsX * (1.0 - fill) * 0.5);
-    placement.marginY = static_cast<int>(paperPixelsY * (1.0 - fill) * 0.5);
-    return placement;
-}
-
-PrinterRect PrinterRectOf(const PrintPlacement& placement, int x, int y, int width, int height) {
-    const double s = placement.scale;
-    return {static_cast<int>(placement.marginX + s * x),
-            static_cast<int>(placement.marginY + s * y),
-            static_cast<int>(placement.marginX + s * (x + width)),
-            static_cast<int>(placement.marginY + s * (y + height))};
+PrintedPageLayout LayOutPrintedPage(double paperWidthMm, double paperHeightMm, int pictureWidth,
+                                    int pictureHeight, bool firstPage) {
+    PrintedPageLayout page;
+    const double width = std::max(0.0, paperWidthMm - 2 * kPageSideMarginMm);
+    const double bottom = paperHeightMm - kPageFooterMm;
+    page.footer = {kPageSideMarginMm, bottom, width, kPageFooterMm};
+    page.heading = {kPageSideMarginMm, kPageTopMarginMm, width, firstPage ? kPageHeadingMm : 0};
+    const double firstTop = kPageTopMarginMm + kPageHeadingMm;
+    const double room = std::max(0.0, bottom - firstTop);
+    if (pictureWidth <= 0 || pictureHeight <= 0) return page;
+    page.scale = std::min(width / pictureWidth, room / pictureHeight);
+    const double scoreWidth = page.scale * pictureWidth;
+    page.score = {kPageSideMarginMm + (width - scoreWidth) / 2,
+                  firstPage ? firstTop : kPageTopMarginMm, scoreWidth, page.scale * pictureHeight};
+    return page;
 }
 
 }  // namespace kotoriba

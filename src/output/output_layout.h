@@ -11,7 +11,6 @@ namespace kotoriba {
 inline constexpr int kMeasuresPerPrintPage = 32;
 inline constexpr int kExportBatchMeasures = 64;  // one page of the score view
 inline constexpr int kCellGap = 2;               // pixels between cells and around the picture
-inline constexpr double kPrintFill = 0.8;        // the share of the paper a page picture may take
 
 struct PixelPoint {
     int x = 0;
@@ -52,28 +51,34 @@ struct PaperSettings {
     int resolutionY = 0;
 };
 
-// How a page picture lands on the paper: scale and top-left margin in printer pixels.
-struct PrintPlacement {
-    double scale = 1.0;
-    int marginX = 0;
-    int marginY = 0;
+enum class PaperChoice { A4, Letter };
+
+// A part of a printed page, in millimetres from the paper's top left corner.
+struct PageArea {
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
 };
 
-struct PrinterRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    friend bool operator==(const PrinterRect&, const PrinterRect&) = default;
+// A printed page: the heading (title block, first page only), the page
+// picture of 32 measures and the page number at the foot, inside margins.
+struct PrintedPageLayout {
+    PageArea heading;
+    PageArea score;  // the page picture, its proportions kept, centred across
+    PageArea footer;
+    double scale = 0;  // millimetres per cell pixel, the same on every page
 };
 
-// A picture of pictureWidth x pictureHeight keeps its proportions, takes at
-// most fill of the paper in each direction and starts at the margin of half
-// the rest (it is not centred). A picture of width 0 is printed 1:1 from the
-// paper corner.
-PrintPlacement PlaceOnPaper(const PaperSettings& paper, int pictureWidth, int pictureHeight,
-                            double fill);
-// The printer pixels of a picture rectangle, each corner truncated.
-PrinterRect PrinterRectOf(const PrintPlacement& placement, int x, int y, int width, int height);
+inline constexpr double kPageSideMarginMm = 15;
+inline constexpr double kPageTopMarginMm = 12;
+inline constexpr double kPageFooterMm = 12;
+inline constexpr double kPageHeadingMm = 22;
+
+// The layout of a page of paperWidth x paperHeight millimetres for a page
+// picture of pictureWidth x pictureHeight cell pixels; the picture is as
+// large as the first page (below its heading) allows, on every page.
+PrintedPageLayout LayOutPrintedPage(double paperWidthMm, double paperHeightMm, int pictureWidth,
+                                    int pictureHeight, bool firstPage);
 
 }  // namespace kotoriba

@@ -155,6 +155,7 @@ class CachedInstance {
         if (!instance_) instance_ = FluidInstance::Load(soundFont_);
         return instance_.get();
     }
+    const std::string& SoundFont() const { return soundFont_; }
 
   private:
     std::string soundFont_;
@@ -196,6 +197,14 @@ fluid_audio_driver_t* OpenAudioDriver(FluidInstance& instance, LiveRendering& re
         fluid_settings_setstr(instance.settings(), "audio.driver", defaultDriver);
     fluid_free(defaultDriver);
     return driver;
+}
+
+// An opening refused because the SoundFont could not be loaded: the result
+// names it, so that the user is told which file to replace.
+MidiOpenResult SoundFontRefused(const std::string& soundFont) {
+    MidiOpenResult refused(midi_out::kNoMidiPort, nullptr);
+    refused.soundFont = soundFont;
+    return refused;
 }
 
 // --- live synthesizer -------------------------------------------------------
@@ -264,10 +273,14 @@ class SynthOutput : public MidiOutput {
         std::lock_guard lock(state_->mutex);
         if (state_->inUse) return {midi_out::kAllocated, nullptr};
         FluidInstance* instance = state_->cache.Get();
-        if (!instance) return {midi_out::kNoMidiPort, nullptr};
+        if (!instance) return SoundFontRefused(state_->cache.SoundFont());
         state_->rendering = {instance->synth(), Limiter{}};
         fluid_audio_driver_t* driver = OpenAudioDriver(*instance, state_->rendering);
-        if (!driver) return {midi_out::kNoMidiPort, nullptr};
+        if (!driver) {
+            MidiOpenResult refused(midi_out::kNoMidiPort, nullptr);
+            refused.audioOutputFailed = true;
+            return refused;
+        }
         state_->inUse = true;
         return {midi_out::kOk, std::make_unique<SynthPort>(state_, instance, driver)};
     }
@@ -449,7 +462,7 @@ class WavOutput : public MidiOutput {
         std::lock_guard lock(state_->mutex);
         if (state_->inUse) return {midi_out::kAllocated, nullptr};
         FluidInstance* instance = state_->cache.Get();
-        if (!instance) return {midi_out::kNoMidiPort, nullptr};
+        if (!instance) return SoundFontRefused(state_->cache.SoundFont());
         auto file = std::make_unique<AtomicFileWriter>(path_);
         if (!file->Open())
             return {midi_out::kInvalidParameter, nullptr, file->Failure().Describe()};

@@ -12,16 +12,18 @@
 namespace kotoriba {
 
 // The mapper is FluidSynth with soundFont, played through FluidSynth's default
-// audio driver (opening it gives kNoMidiPort when the SoundFont cannot be
-// loaded or no audio output opens); devices 0..n-1 are those of ports, and the
-// synthesizer counts as one more device.
+// audio driver (opening it gives kNoMidiPort, with the result's soundFont set
+// when the SoundFont cannot be loaded and audioOutputFailed when no audio
+// output opens); devices 0..n-1 are those of ports, and the synthesizer counts
+// as one more device.
 std::unique_ptr<MidiOutput> MakeSynthOutput(std::string soundFont,
                                             std::unique_ptr<MidiOutput> ports);
 
 // One device (also the mapper) that keeps every message with its time and, when
 // the port closes, renders them through FluidSynth with soundFont into a
-// 44.1 kHz 16-bit stereo WAV file at path. Opening gives kNoMidiPort when the
-// SoundFont cannot be loaded and kInvalidParameter when path cannot be created.
+// 44.1 kHz 16-bit stereo WAV file at path. Opening gives kNoMidiPort (and the
+// result's soundFont) when the SoundFont cannot be loaded and kInvalidParameter
+// when path cannot be created.
 std::unique_ptr<MidiOutput> MakeWavOutput(std::string path, std::string soundFont);
 
 inline constexpr int kWavSampleRate = 44100;

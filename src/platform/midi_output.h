@@ -80,6 +80,10 @@ struct [[nodiscard]] MidiOpenResult {
     std::unique_ptr<MidiOutPort> port;  // set when code is kOk
     // For an output writing a file that could not be created: the file and the reason.
     std::string writeFailure;
+    // For a synthesizer whose SoundFont could not be loaded: that SoundFont.
+    std::string soundFont;
+    // For a synthesizer whose audio output (the sound card) did not open.
+    bool audioOutputFailed = false;
 };
 
 class MidiOutput {

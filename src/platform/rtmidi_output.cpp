@@ -122,4 +122,17 @@ std::unique_ptr<MidiOutput> MakeRtMidiOutput(std::optional<int> mapperPort) {
     return std::make_unique<RtMidiOutput>(mapperPort);
 }
 
+std::vector<std::string> MidiOutputPortNames() {
+    std::vector<std::string> names;
+    auto client = MakeClient();
+    if (!client) return names;
+    try {
+        const unsigned count = client->getPortCount();
+        for (unsigned port = 0; port < count; ++port) names.push_back(client->getPortName(port));
+    } catch (const RtMidiError&) {
+        // A port that went away meanwhile ends the list.
+    }
+    return names;
+}
+
 }  // namespace kotoriba

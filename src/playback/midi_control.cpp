@@ -9,7 +9,7 @@
 namespace kotoriba {
 namespace {
 
-constexpr ErrorCode kOpenFailed = 0x07000001;
+constexpr ErrorCode kOpenFailed = mdct::kOpenFailed;
 constexpr ErrorCode kCloseFailed = 0x07000002;
 constexpr ErrorCode kProgramChangeFailed = 0x07000003;
 
@@ -28,9 +28,7 @@ std::string_view OpenErrorText(int code) {
         case midi_out::kInvalidParameter:
             return "指定されたポインタまたは構造体は無効です。";
         case midi_out::kNoMidiPort:
-            return "MIDI "
-                   "ポートが見つかりませんでした。このエラーは、マッパーがオープンされているときに"
-                   "だけ発生します。";
+            return "MIDI ポートが見つかりませんでした。";
         default:
             return "";
     }
@@ -76,8 +74,12 @@ void MidiControl::Open(int deviceId) {
         reporter_.GeneError(gene::kCannotWriteFile, opened.writeFailure);
         return;
     }
-    // The device's own words are detail; the failure that follows says it plainly.
-    reporter_.NoticeLine(OpenErrorText(opened.code));
+    // A SoundFont or an audio output that failed is named, even when the
+    // fallback below finds another device: the sound chosen is not heard.
+    // Otherwise the device's own words are detail, and the failure that
+    // follows says it plainly.
+    const bool named = ReportNamedFailure(opened);
+    if (!named) reporter_.NoticeLine(OpenErrorText(opened.code));
     if (deviceId == kMidiMapper) {
         opened = output_->Open(0);
         if (opened.code == midi_out::kOk) {
@@ -85,7 +87,19 @@ void MidiControl::Open(int deviceId) {
             return;
         }
     }
-    reporter_.Error(ErrorModule::MidiControl, kOpenFailed);
+    if (!named) reporter_.Error(ErrorModule::MidiControl, kOpenFailed);
+}
+
+bool MidiControl::ReportNamedFailure(const MidiOpenResult& opened) const {
+    if (!opened.soundFont.empty()) {
+        reporter_.Error(ErrorModule::MidiControl, mdct::kSoundFontUnusable, opened.soundFont);
+        return true;
+    }
+    if (opened.audioOutputFailed) {
+        reporter_.Error(ErrorModule::MidiControl, mdct::kNoAudioOutput);
+        return true;
+    }
+    return false;
 }
 
 void MidiControl::Close() {

@@ -22,8 +22,11 @@ class MidiControl {
 
     // Opens deviceId (kMidiMapper: the default output) of the output service.
     // Without any device: no port, and MDCT 0x07000001 the first time
-    // in the program's run. A refused open shows the service's reason; the
-    // mapper then falls back to device 0, and without a port MDCT 0x07000001 follows.
+    // in the program's run. A refused open shows the service's reason, or
+    // names what failed: a SoundFont that cannot be loaded (MDCT 0x07000005
+    // with its path) or an audio output that does not open (MDCT 0x07000006).
+    // The mapper then falls back to device 0; without a port, and unless a
+    // failure was named, MDCT 0x07000001 follows.
     void Open(int deviceId);
     [[nodiscard]] bool IsOpen() const { return port_ != nullptr; }
     // Reset, then close; either failing shows MDCT 0x07000002.
@@ -48,6 +51,8 @@ class MidiControl {
 
   private:
     void SendShort(std::uint32_t packed);
+    // Reports a refusal whose cause the result names; false for none.
+    bool ReportNamedFailure(const MidiOpenResult& opened) const;
 
     std::shared_ptr<MidiOutput> output_;
     Reporter reporter_;

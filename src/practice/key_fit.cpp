@@ -40,6 +40,8 @@ std::array<int, kNoteValues> NoteCounts(const SongData& song) {
     return counts;
 }
 
+}  // namespace
+
 std::string FluteLength(int shift) {
     const double length = kStandardShaku * std::pow(2.0, shift / 12.0);
     const double rounded = std::round(length * 10.0) / 10.0;
@@ -48,8 +50,6 @@ std::string FluteLength(int shift) {
     std::snprintf(text, sizeof text, "%.1f", rounded);
     return text;
 }
-
-}  // namespace
 
 bool InRange(Notation notation, int note) {
     if (note < 0 || note >= kNoteValues) return false;

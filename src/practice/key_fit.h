@@ -38,6 +38,10 @@ bool IsHardNote(Notation notation, int note);
 // smallest shift, upwards before downwards.
 KeyFit FitKey(const SongData& song, Notation notation);
 
+// The length in shaku ("1.6" .. "2.4") of the flute that plays a score
+// moved by shift semitones at the song's own pitch; empty beyond those.
+std::string FluteLength(int shift);
+
 // The one line that tells the user what FitKey found (UTF-8).
 std::string KeyFitMessage(const KeyFit& fit);
 

@@ -50,7 +50,7 @@ constexpr Entry kGene[] = {
 constexpr Entry kM0dt[] = {
     {0x04000001, "フォーマット0のファイルではありません。"},
     {0x04000003, "トラック数に誤りがあります。"},
-    {0x04000004, "MIDIファイルではないか、ファイルにマックバイナリがついています。"},
+    {0x04000004, "MIDIファイルではないか、壊れています。"},
     {0x04000005, "Midiのフォーマット0のデータで内部エラーが発生しました。"},
     {0x0400000A, "演奏の停止中に異常が発生しました。"},
 };
@@ -59,7 +59,7 @@ constexpr Entry kM1dt[] = {
     {0x03000001, "トラック数のエラーです。"},
     {0x03000002, "フォーマット１ではありません。"},
     {0x03000003, "Midiのフォーマット１のデータで内部エラーが発生しました。"},
-    {0x03000004, "Midiファイルではないか、ファイルにマックバイナリがついています。"},
+    {0x03000004, "MIDIファイルではないか、壊れています。"},
     {0x03000006, "マスターボリュームが複数設定されています。"},
     {0x03000016, "マスターボリュームが設定されていませんでしたので127を設定しました。"},
     {0x03000019, "データが大きすぎます。"},
@@ -73,11 +73,12 @@ constexpr Entry kMuev[] = {
 };
 
 constexpr Entry kMdct[] = {
-    {0x07000001,
-     "Midiデバイスのオープンに失敗しました。連続して発生する場合は、ＰＣを再起動してください。"},
+    {0x07000001, "音を出す装置を開けませんでした。"},
     {0x07000002, "Midiデバイスのクローズに失敗しました。"},
     {0x07000003, "Midiデバイスで音色を変更できませんでした。"},
     {0x07000004, "Midiデバイスでエクスクルーシブを送れませんでした。"},
+    {0x07000005, "SoundFont を読み込めませんでした。音の設定で SoundFont を選んでください。"},
+    {0x07000006, "音声の出力を開けませんでした。音の設定で別の出力を選んでください。"},
 };
 
 constexpr Entry kMdpl[] = {
@@ -99,7 +100,7 @@ constexpr Entry kMdtk[] = {
     {0x0D000003, "チャネルに誤りがあります。"},
     {0x0D000005, "テンポに誤りがあります。"},
     {0x0D000006, "データの量が多すぎます。"},
-    {0x0D000007, "MIDIファイルではないか、マックバイナリがついているファイルです。"},
+    {0x0D000007, "MIDIファイルではないか、壊れています。"},
     {0x0D00000C, "プログラム・チェンジで不正な番号がありました。0に調整しました。"},
     {0x0D000015, "Midiのトラックデータでテンポデータの異常が検出されました。"},
     {0x0D000019, "演奏データが異常です。"},
@@ -181,6 +182,15 @@ std::string TaggedLine(const char* tag, ErrorCode code, const char* text) {
     char head[16];
     std::snprintf(head, sizeof head, "%s%08X ", tag, static_cast<unsigned>(code));
     return head + std::string(text);
+}
+
+// "line [detail]", or the line alone for no detail.
+std::string WithDetail(std::string line, std::string_view detail) {
+    if (detail.empty()) return line;
+    line += " [";
+    line += detail;
+    line += "]";
+    return line;
 }
 
 // The report line buffer holds 2048 bytes.
@@ -270,14 +280,16 @@ void SetReportPause(std::chrono::milliseconds pause) {
     reportPauseMs.store(static_cast<int>(pause.count()));
 }
 
-void Reporter::GeneError(ErrorCode code, std::string_view detail) const {
-    std::string line = FormatErrorLine(ErrorModule::General, code);
-    if (!detail.empty()) {
-        line += " [";
-        line += detail;
-        line += "]";
+void Reporter::Error(ErrorModule module, ErrorCode code, std::string_view detail) const {
+    if (module == ErrorModule::General) {
+        GeneError(code, detail);
+        return;
     }
-    Show(std::move(line));
+    Show(WithDetail(FormatErrorLine(module, code), detail));
+}
+
+void Reporter::GeneError(ErrorCode code, std::string_view detail) const {
+    Show(WithDetail(FormatErrorLine(ErrorModule::General, code), detail));
     // A file that cannot be opened ends only the operation; its caller falls back.
     if (code == gene::kOutOfMemory) {
         EndProgram(static_cast<int>(code & 0xFF));

@@ -40,6 +40,14 @@ enum class ErrorModule {
 };
 
 // Codes that callers raise by name.
+namespace mdct {
+inline constexpr ErrorCode kOpenFailed = 0x07000001;
+// The synthesizer's SoundFont could not be loaded; the detail is its path.
+inline constexpr ErrorCode kSoundFontUnusable = 0x07000005;
+// The synthesizer's audio output (the sound card) could not be opened.
+inline constexpr ErrorCode kNoAudioOutput = 0x07000006;
+}  // namespace mdct
+
 namespace gene {
 inline constexpr ErrorCode kOutOfMemory = 0x01000002;
 inline constexpr ErrorCode kPlayThreadStuck = 0x01000004;
@@ -100,6 +108,8 @@ class Reporter {
     static Reporter Silent();
 
     void Error(ErrorModule module, ErrorCode code) const;
+    // The line of code with a detail (a path): "MDCT07000005 ... [detail]".
+    void Error(ErrorModule module, ErrorCode code, std::string_view detail) const;
     void GeneError(ErrorCode code, std::string_view detail) const;
     void WarningOnce(ErrorModule module, ErrorCode code) const;
     void Notice(ErrorModule module, ErrorCode code) const;

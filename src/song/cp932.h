@@ -3,6 +3,7 @@
 // 0xE0-0xFC and the byte after it form one character.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace kotoriba {
@@ -29,5 +30,12 @@ inline std::string_view Cp932Prefix(std::string_view text, std::size_t maxBytes)
     }
     return text.substr(0, end);
 }
+
+// text as Unicode code points, character by character as Cp932CharLength steps:
+// the characters of Qt's "windows-31j" decoder for whole characters, U+FFFD for a
+// pair CP932 assigns nothing, and a lead byte at the very end dropped.
+std::u32string DecodeCp932(std::string_view text);
+// The same into decoded (emptied first), for callers that decode many texts.
+void DecodeCp932(std::string_view text, std::u32string& decoded);
 
 }  // namespace kotoriba

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "song/song_render.h"
+#include "tool/tool_text.h"
 
 namespace kotoriba::tool {
 namespace {
@@ -31,7 +32,7 @@ bool IsProgramOrTempo(std::string_view arg) { return arg == "--program" || arg =
 
 // Prints usage on stderr; the parse has failed.
 std::nullopt_t Refuse(const char* usage) {
-    std::fputs(usage, stderr);
+    PrintUsage(usage);
     return std::nullopt;
 }
 
@@ -63,8 +64,9 @@ std::optional<int> ParseProgramOrTempo(std::string_view option, const char* text
     const bool valid =
         option == "--program" ? value && *value >= 0 && *value <= 127 : value && *value >= 1;
     if (valid) return value;
-    std::fprintf(stderr, "kotoriba-tool: bad value for %.*s: %s\n", static_cast<int>(option.size()),
-                 option.data(), text);
+    PrintError(ToolText("kotoriba-tool", "%1 の値が正しくありません: %2")
+                   .arg(QString::fromUtf8(option.data(), static_cast<qsizetype>(option.size())),
+                        QString::fromLocal8Bit(text)));
     return std::nullopt;
 }
 
@@ -127,7 +129,8 @@ std::optional<PlayArguments> ParsePlayArguments(int argc, char** argv,
         if (arg == "--midi-out" && hasValue) {
             parsed.setting.device = argv[++i];
             if (!IsMidiOutputDevice(parsed.setting.device)) {
-                std::fprintf(stderr, "kotoriba-tool: unknown MIDI output: %s\n", argv[i]);
+                PrintError(ToolText("kotoriba-tool", "不明な MIDI 出力です: %1")
+                               .arg(QString::fromLocal8Bit(argv[i])));
                 return std::nullopt;
             }
         } else if (arg == "--soundfont" && hasValue) {
@@ -147,7 +150,9 @@ std::optional<PlayArguments> ParsePlayArguments(int argc, char** argv,
                         : pair->first >= kLadderMinPercent && pair->first <= kLadderMaxPercent &&
                               pair->second >= kLadderMinStep && pair->second <= kLadderMaxStep);
             if (!valid) {
-                std::fprintf(stderr, "kotoriba-tool: bad %s: %s\n", argv[i - 1], argv[i]);
+                PrintError(
+                    ToolText("kotoriba-tool", "%1 が正しくありません: %2")
+                        .arg(QString::fromLocal8Bit(argv[i - 1]), QString::fromLocal8Bit(argv[i])));
                 return std::nullopt;
             }
             if (isLoop) {

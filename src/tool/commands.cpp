@@ -4,6 +4,9 @@
 #include <iterator>
 #include <string_view>
 
+#include "tool/tool_help.h"
+#include "tool/tool_text.h"
+
 namespace kotoriba::tool {
 
 // The subcommands, defined in the other files of this folder. A new one gets
@@ -39,7 +42,9 @@ const Command kCommands[] = {
      "FILE.mid|FILE.midi|FILE.kar [--channel N] | FILE.musicxml|FILE.xml|FILE.mxl [--part N]",
      RunImport},
 #ifdef KOTORIBA_TOOL_EXPORT
-    {"export", "FILE OUT.(bmp|png|pdf) [--notation N] [--display reduced] [--key K] [--legend]",
+    {"export",
+     "FILE OUT.(bmp|png|svg|pdf) [--notation N] [--display reduced] [--key K] [--dpi N] "
+     "[--paper a4|letter] [--legend]",
      RunExport},
 #endif
     {"songs", "[--server URL] [--search WORD]", RunSongs},
@@ -48,8 +53,10 @@ const Command kCommands[] = {
     {"fit", "FILE [--notation N]", RunFit},
 };
 
-void PrintUsage() {
-    std::fprintf(stderr, "usage: kotoriba-tool COMMAND [ARGS]\ncommands:\n");
+void PrintCommands() {
+    PrintUsage("usage: kotoriba-tool COMMAND [ARGS] ");
+    PrintLine(ToolText("kotoriba-tool", "(説明は kotoriba-tool --help にあります)"));
+    PrintLine(ToolText("kotoriba-tool", "コマンド:"));
     for (const Command& command : kCommands) {
         std::fprintf(stderr, "  %s %s\n", command.name, command.usage);
     }
@@ -67,11 +74,16 @@ std::span<const Command> Commands() { return kCommands; }
 int RunTool(int argc, char** argv) {
     if (argc >= 2) {
         const std::string_view name = argv[1];
+        if (name == "--help" || name == "-h" || name == "help") {
+            std::fputs(HelpText().c_str(), stdout);
+            return 0;
+        }
+        if (name == "--version") return RunVersion(argc - 2, argv + 2);
         for (const Command& command : kCommands) {
             if (name == command.name) return command.run(argc - 2, argv + 2);
         }
     }
-    PrintUsage();
+    PrintCommands();
     return 2;
 }
 

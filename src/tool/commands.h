@@ -16,8 +16,9 @@ struct Command {
 // Every subcommand, in the order the usage text lists them.
 std::span<const Command> Commands();
 
-// Runs the subcommand named by argv[1] with the arguments after it; with no
-// name or an unknown one, prints the usage on stderr and returns 2.
+// Runs the subcommand named by argv[1] with the arguments after it. --help
+// (-h, help) and --version print on stdout and return 0; no name or an
+// unknown one prints the usage on stderr and returns 2.
 int RunTool(int argc, char** argv);
 
 }  // namespace kotoriba::tool

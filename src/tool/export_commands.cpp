@@ -1,9 +1,11 @@
 // export: a song file or a MIDI file (imported as the import dialog's import
 // button does) drawn in a notation and saved as the save command saves it
-// (24-bit bitmap or PNG), or printed as the print command prints it into an
-// A4 PDF file, 32 measures a page, with --legend ending in the fingering
-// legend's page as the print command does while the legend is open. The score view needs Qt's
-// widgets; they run on the offscreen platform, so no display is needed.
+// (24-bit bitmap or PNG at --dpi, or an SVG of vectors), or printed as the
+// print command prints it into a PDF file of vectors and text (A4 or Letter
+// by the locale, --paper to choose), 32 measures a page below the title
+// block, with --legend ending in the fingering legend's page as the print
+// command does while the legend is open. The score view needs Qt's widgets;
+// they run on the offscreen platform, so no display is needed.
 
 #include <QApplication>
 #include <QJsonObject>
@@ -27,18 +29,19 @@
 #include "song/song_file.h"
 #include "tool/song_commands.h"
 #include "tool/tool_output.h"
+#include "tool/tool_text.h"
 
 namespace kotoriba::tool {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kotoriba-tool export FILE OUT.(bmp|png|pdf) [--notation N] [--display reduced] "
-    "[--key K] [--legend]\n";
+    "usage: kotoriba-tool export FILE OUT.(bmp|png|svg|pdf) [--notation N] [--display reduced] "
+    "[--key K] [--dpi N] [--paper a4|letter] [--legend]\n";
 
 constexpr int kStartNotation = 1;  // 尺八(都山流), as the program starts
 constexpr int kKeyMin = -12, kKeyMax = 12;
 
-enum class OutputKind { Bitmap, Png, Pdf };
+enum class OutputKind { Bitmap, Png, Svg, Pdf };
 
 std::string LowerExtension(const std::filesystem::path& path) {
     std::string extension = path.extension().string();
@@ -52,6 +55,7 @@ std::optional<OutputKind> KindOf(const std::filesystem::path& path) {
     const std::string extension = LowerExtension(path);
     if (extension == ".bmp") return OutputKind::Bitmap;
     if (extension == ".png") return OutputKind::Png;
+    if (extension == ".svg") return OutputKind::Svg;
     if (extension == ".pdf") return OutputKind::Pdf;
     return std::nullopt;
 }
@@ -71,7 +75,9 @@ struct ExportOptions {
     int notation = kStartNotation;
     bool reduced = false;
     int key = 0;
-    bool legend = false;  // a last page with the fingering legend (PDF only)
+    bool legend = false;               // a last page with the fingering legend (PDF only)
+    std::optional<int> dpi;            // pictures (BMP, PNG) only
+    std::optional<PaperChoice> paper;  // PDF only
 };
 
 // Nothing, after a message, for arguments that do not fit the usage.
@@ -83,24 +89,46 @@ std::optional<ExportOptions> ParseOptions(int argc, char** argv) {
         if (arg == "--notation" && hasValue) {
             const auto value = ParseWhole(argv[++i], 0, kNotationCount - 1);
             if (!value) {
-                std::fprintf(stderr, "kotoriba-tool: bad value for --notation: %s\n", argv[i]);
+                PrintError(ToolText("kotoriba-tool", "%1 の値が正しくありません: %2")
+                               .arg(QStringLiteral("--notation"), QString::fromLocal8Bit(argv[i])));
                 return std::nullopt;
             }
             options.notation = *value;
         } else if (arg == "--key" && hasValue) {
             const auto value = ParseWhole(argv[++i], kKeyMin, kKeyMax);
             if (!value) {
-                std::fprintf(stderr, "kotoriba-tool: bad value for --key: %s\n", argv[i]);
+                PrintError(ToolText("kotoriba-tool", "%1 の値が正しくありません: %2")
+                               .arg(QStringLiteral("--key"), QString::fromLocal8Bit(argv[i])));
                 return std::nullopt;
             }
             options.key = *value;
         } else if (arg == "--display" && hasValue) {
             const std::string_view value = argv[++i];
             if (value != "reduced" && value != "standard") {
-                std::fprintf(stderr, "kotoriba-tool: bad value for --display: %s\n", argv[i]);
+                PrintError(ToolText("kotoriba-tool", "%1 の値が正しくありません: %2")
+                               .arg(QStringLiteral("--display"), QString::fromLocal8Bit(argv[i])));
                 return std::nullopt;
             }
             options.reduced = value == "reduced";
+        } else if (arg == "--dpi" && hasValue) {
+            const auto value = ParseWhole(argv[++i], kMinPictureDpi, kMaxPictureDpi);
+            if (!value) {
+                PrintError(ToolText("kotoriba-tool", "%1 の値が正しくありません（%2〜%3）: %4")
+                               .arg(QStringLiteral("--dpi"))
+                               .arg(kMinPictureDpi)
+                               .arg(kMaxPictureDpi)
+                               .arg(QString::fromLocal8Bit(argv[i])));
+                return std::nullopt;
+            }
+            options.dpi = *value;
+        } else if (arg == "--paper" && hasValue) {
+            const std::string_view value = argv[++i];
+            if (value != "a4" && value != "letter") {
+                PrintError(ToolText("kotoriba-tool", "%1 の値が正しくありません: %2")
+                               .arg(QStringLiteral("--paper"), QString::fromLocal8Bit(argv[i])));
+                return std::nullopt;
+            }
+            options.paper = value == "letter" ? PaperChoice::Letter : PaperChoice::A4;
         } else if (arg == "--legend") {
             options.legend = true;
         } else if (!arg.starts_with("--") && !options.in) {
@@ -108,12 +136,12 @@ std::optional<ExportOptions> ParseOptions(int argc, char** argv) {
         } else if (!arg.starts_with("--") && !options.out) {
             options.out = argv[i];
         } else {
-            std::fputs(kUsage, stderr);
+            PrintUsage(kUsage);
             return std::nullopt;
         }
     }
     if (!options.in || !options.out) {
-        std::fputs(kUsage, stderr);
+        PrintUsage(kUsage);
         return std::nullopt;
     }
     return options;
@@ -131,6 +159,44 @@ std::unique_ptr<QApplication> MakeOffscreenApplication() {
     return std::make_unique<QApplication>(argc, argv);
 }
 
+// The print command's PDF into options.out; the pages go into object.
+bool WritePdf(const ExportOptions& options, const SongData& song, ScoreView& view,
+              QJsonObject& object) {
+    object["format"] = "pdf";
+    PrintPicture printer(options.paper.value_or(DefaultPaper()));
+    printer.UsePdfFile(options.out);
+    std::unique_ptr<FingeringLegend> legend;
+    if (options.legend) {
+        legend = std::make_unique<FingeringLegend>();
+        legend->SetSong(song, static_cast<Notation>(options.notation), options.key);
+    }
+    if (!printer.AcceptPrinter()) return false;
+    const PrintResult result =
+        PrintScorePages(view, song, {0, options.key, true}, printer, legend.get());
+    object["pages"] = result.pagesPrinted;
+    return result.complete;
+}
+
+// The save command's picture (BMP, PNG at options.dpi, or SVG) into options.out.
+bool WritePicture(const ExportOptions& options, OutputKind kind, const SongData& song,
+                  ScoreView& view, QJsonObject& object) {
+    const PageSettings page{0, options.key, true};
+    if (kind == OutputKind::Svg) {
+        object["format"] = "svg";
+        return SaveScorePicture(view, song, page, options.out, PictureFormat::Svg) ==
+               SaveResult::Saved;
+    }
+    const PictureFormat format =
+        kind == OutputKind::Png ? PictureFormat::Png : PictureFormat::Bitmap;
+    object["format"] = format == PictureFormat::Png ? "png" : "bmp";
+    const int dpi = options.dpi.value_or(kScreenDpi);
+    const QSize size = ExportPictureSize(ExportGridFor(view, song), dpi);
+    object["width"] = size.width();
+    object["height"] = size.height();
+    object["dpi"] = dpi;
+    return SaveScorePicture(view, song, page, options.out, format, dpi) == SaveResult::Saved;
+}
+
 }  // namespace
 
 int RunExport(int argc, char** argv) {
@@ -139,16 +205,24 @@ int RunExport(int argc, char** argv) {
     const std::filesystem::path out(options->out);
     const std::optional<OutputKind> kind = KindOf(out);
     if (!kind) {
-        std::fprintf(stderr, "kotoriba-tool: OUT must end in .bmp, .png or .pdf: %s\n",
-                     options->out);
+        PrintError(ToolText("kotoriba-tool",
+                            "OUT は .bmp、.png、.svg、.pdf のどれかで終わる名前にしてください: %1")
+                       .arg(QString::fromLocal8Bit(options->out)));
         return 2;
     }
-    if (options->legend && *kind != OutputKind::Pdf) {
-        std::fprintf(stderr, "kotoriba-tool: --legend needs a .pdf OUT: %s\n", options->out);
+    if ((options->legend || options->paper) && *kind != OutputKind::Pdf) {
+        PrintError(ToolText("kotoriba-tool", "--legend と --paper には .pdf の OUT が要ります: %1")
+                       .arg(QString::fromLocal8Bit(options->out)));
+        return 2;
+    }
+    if (options->dpi && *kind != OutputKind::Bitmap && *kind != OutputKind::Png) {
+        PrintError(ToolText("kotoriba-tool", "--dpi には .bmp か .png の OUT が要ります: %1")
+                       .arg(QString::fromLocal8Bit(options->out)));
         return 2;
     }
     if (!CanOpen(options->in)) {
-        std::fprintf(stderr, "kotoriba-tool: cannot open %s\n", options->in);
+        PrintError(
+            ToolText("kotoriba-tool", "%1 を開けません").arg(QString::fromLocal8Bit(options->in)));
         return 1;
     }
 
@@ -156,12 +230,12 @@ int RunExport(int argc, char** argv) {
     const std::unique_ptr<QApplication> app = MakeOffscreenApplication();
     const std::unique_ptr<SongData> song = OpenAnyScore(options->in, reports);
     if (!song) {
-        std::fprintf(stderr, "kotoriba-tool: cannot open %s\n", options->in);
+        PrintError(
+            ToolText("kotoriba-tool", "%1 を開けません").arg(QString::fromLocal8Bit(options->in)));
         return 1;
     }
     OffscreenScore score(static_cast<Notation>(options->notation),
                          options->reduced ? kReducedScale : kStandardScale);
-    const PageSettings page{0, options->key, true};
 
     QJsonObject object;
     object["out"] = QString::fromStdString(out.string());
@@ -169,32 +243,13 @@ int RunExport(int argc, char** argv) {
     object["display"] = options->reduced ? "reduced" : "standard";
     object["key"] = options->key;
     object["measureCount"] = song->measureCount;
-    bool written = false;
-    if (*kind == OutputKind::Pdf) {
-        object["format"] = "pdf";
-        PrintPicture printer;
-        printer.UsePdfFile(out);
-        std::unique_ptr<FingeringLegend> legend;
-        if (options->legend) {
-            legend = std::make_unique<FingeringLegend>();
-            legend->SetSong(*song, static_cast<Notation>(options->notation), options->key);
-        }
-        if (printer.AcceptPrinter()) {
-            const PrintResult result =
-                PrintScorePages(score.View(), *song, page, printer, legend.get());
-            written = result.complete;
-            object["pages"] = result.pagesPrinted;
-        }
-    } else {
-        const PictureFormat format =
-            *kind == OutputKind::Png ? PictureFormat::Png : PictureFormat::Bitmap;
-        object["format"] = format == PictureFormat::Png ? "png" : "bmp";
-        const OutputGrid grid = ExportGridFor(score.View(), *song);
-        object["width"] = grid.width;
-        object["height"] = grid.height;
-        written = SaveScorePicture(score.View(), *song, page, out, format) == SaveResult::Saved;
+    const bool written = *kind == OutputKind::Pdf
+                             ? WritePdf(*options, *song, score.View(), object)
+                             : WritePicture(*options, *kind, *song, score.View(), object);
+    if (!written) {
+        PrintError(ToolText("kotoriba-tool", "%1 に書き込めません")
+                       .arg(QString::fromLocal8Bit(options->out)));
     }
-    if (!written) std::fprintf(stderr, "kotoriba-tool: cannot write %s\n", options->out);
     object["written"] = written;
     object["reports"] = reports.Lines();
     PrintJson(object);

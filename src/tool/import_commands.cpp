@@ -21,6 +21,7 @@
 #include "tool/command_arguments.h"
 #include "tool/song_commands.h"
 #include "tool/tool_output.h"
+#include "tool/tool_text.h"
 
 namespace kotoriba::tool {
 namespace {
@@ -85,8 +86,9 @@ int ImportScore(const char* path, std::optional<int> part) {
     }
     const int partCount = static_cast<int>(score->parts.size());
     if (part && (*part < 1 || *part > partCount)) {
-        std::fprintf(stderr, "kotoriba-tool: --part %d: the file has %d part(s)\n", *part,
-                     partCount);
+        PrintError(ToolText("kotoriba-tool", "--part %1: このファイルのパートは %2 個です")
+                       .arg(*part)
+                       .arg(partCount));
         return 2;
     }
     auto song = SongData::CreateEmpty();
@@ -102,7 +104,7 @@ int ImportScore(const char* path, std::optional<int> part) {
     object["runnerUp"] = RankMusicXmlParts(*score).runnerUp + 1;
     object["reports"] = reports.Lines();
     PrintJson(object);
-    return 0;
+    return song->measureCount > 0 ? 0 : 1;
 }
 
 // The channel imported, as the dialog's selected row would choose it (0-based);
@@ -131,7 +133,8 @@ int ImportMidi(const char* path, std::optional<int> channel) {
     object["simplified"] = SimplifiedJson(result.simplified);
     object["reports"] = reports.Lines();
     PrintJson(object);
-    return song->measureCount > 0 ? 0 : 1;  // no MIDI file, or not a note in it
+    // A file that is no MIDI file, or holds no melody, gives no song.
+    return song->measureCount > 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -146,7 +149,7 @@ int RunImport(int argc, char** argv) {
             // 1 to 16, as the dialog's rows count the channels.
             const std::optional<int> value = ParseWholeNumber(argv[++i]);
             if (!value || *value < 1 || *value > kChannelCount) {
-                std::fputs(kUsage, stderr);
+                PrintUsage(kUsage);
                 return 2;
             }
             channel = *value - 1;
@@ -156,24 +159,24 @@ int RunImport(int argc, char** argv) {
             const auto [end, error] =
                 std::from_chars(text.data(), text.data() + text.size(), value);
             if (error != std::errc() || end != text.data() + text.size()) {
-                std::fputs(kUsage, stderr);
+                PrintUsage(kUsage);
                 return 2;
             }
             part = value;
         } else if (!arg.starts_with("--") && path == nullptr) {
             path = argv[i];
         } else {
-            std::fputs(kUsage, stderr);
+            PrintUsage(kUsage);
             return 2;
         }
     }
     const bool score = path != nullptr && IsMusicXmlPath(path);
     if (path == nullptr || (part && !score) || (channel && score)) {
-        std::fputs(kUsage, stderr);
+        PrintUsage(kUsage);
         return 2;
     }
     if (!CanOpen(path)) {
-        std::fprintf(stderr, "kotoriba-tool: cannot open %s\n", path);
+        PrintError(ToolText("kotoriba-tool", "%1 を開けません").arg(QString::fromLocal8Bit(path)));
         return 1;
     }
     return score ? ImportScore(path, part) : ImportMidi(path, channel);

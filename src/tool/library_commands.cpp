@@ -15,6 +15,7 @@
 #include "library/song_library.h"
 #include "song/ui/cp932_text.h"
 #include "tool/tool_output.h"
+#include "tool/tool_text.h"
 
 namespace kotoriba::tool {
 namespace {
@@ -31,15 +32,16 @@ int RunLibrary(int argc, char** argv) {
         if (std::strcmp(argv[i], "--start") == 0 && hasValue) {
             start = argv[++i];
         } else if (std::strcmp(argv[i], "--search") == 0 && hasValue) {
-            word = ToCp932(QString::fromUtf8(argv[++i]));
+            word = argv[++i];  // as typed, UTF-8
         } else {
-            std::fputs(kUsage, stderr);
+            PrintUsage(kUsage);
             return 2;
         }
     }
     std::error_code error;
     if (!std::filesystem::is_directory(start, error)) {
-        std::fprintf(stderr, "kotoriba-tool: no folder %s\n", start.string().c_str());
+        PrintError(ToolText("kotoriba-tool", "フォルダ %1 がありません")
+                       .arg(QString::fromStdString(start.string())));
         return 1;
     }
     const SongLibrary library(start);

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "tool/commands.h"
+#include "tool/tool_text.h"
 
 int main(int argc, char** argv) {
     // What the standard library throws (a path it cannot take, memory) ends the
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
     } catch (const std::exception& error) {
         std::fprintf(stderr, "kotoriba-tool: %s\n", error.what());
     } catch (...) {
-        std::fprintf(stderr, "kotoriba-tool: unexpected failure\n");
+        kotoriba::tool::PrintError(kotoriba::tool::ToolText("kotoriba-tool", "予期しない失敗です"));
     }
     return 1;
 }

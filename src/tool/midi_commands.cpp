@@ -13,6 +13,7 @@
 #include "midi/smf_image.h"
 #include "platform/file_access.h"
 #include "tool/tool_output.h"
+#include "tool/tool_text.h"
 
 namespace kotoriba::tool {
 namespace {
@@ -62,11 +63,12 @@ QJsonObject EventJson(const MidiEvent& e, std::int64_t tick) {
 
 int RunMidiDump(int argc, char** argv) {
     if (argc != 1) {
-        std::fprintf(stderr, "usage: kotoriba-tool midi-dump FILE\n");
+        PrintUsage("usage: kotoriba-tool midi-dump FILE\n");
         return 2;
     }
     ReportCollector reports;
-    const bool readable = CanOpen(argv[0]);
+    // A file without a MIDI header is no MIDI file: nothing of it was read.
+    const bool readable = CanOpen(argv[0]) && HeaderFormat(argv[0]) >= 0;
     const MidiFormat0 sequence = MidiFormat0::Read(argv[0], kFileCapacity);
     QJsonArray events;
     std::int64_t tick = 0;
@@ -76,27 +78,25 @@ int RunMidiDump(int argc, char** argv) {
             events.append(EventJson(e, tick));
         }
     }
-    const int format = readable ? HeaderFormat(argv[0]) : -1;
     PrintJson(QJsonObject{
-        {"format", format},
+        {"format", CanOpen(argv[0]) ? HeaderFormat(argv[0]) : -1},
         {"resolution", sequence.Resolution()},
         {"state", StateName(sequence.State())},
         {"events", events},
         {"reports", reports.Lines()},
     });
-    return format >= 0 ? 0 : 1;
+    return readable ? 0 : 1;
 }
 
 int RunMidiWrite(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: kotoriba-tool midi-write IN OUT\n");
+        PrintUsage("usage: kotoriba-tool midi-write IN OUT\n");
         return 2;
     }
     ReportCollector reports;
-    const bool readable = CanOpen(argv[0]);
+    const bool readable = CanOpen(argv[0]) && HeaderFormat(argv[0]) >= 0;
     MidiFormat0 sequence = MidiFormat0::Read(argv[0], kFileCapacity);
-    // A file that is no MIDI file gives nothing to write.
-    const bool written = readable && HeaderFormat(argv[0]) >= 0 && sequence.Write(argv[1]);
+    const bool written = readable && sequence.Write(argv[1]);
     PrintJson(QJsonObject{{"written", written}, {"reports", reports.Lines()}});
     return written ? 0 : 1;
 }

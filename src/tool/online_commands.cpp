@@ -24,6 +24,7 @@
 #include "online/song_server.h"
 #include "song/ui/cp932_text.h"
 #include "tool/tool_output.h"
+#include "tool/tool_text.h"
 
 namespace kotoriba::tool {
 namespace {
@@ -37,7 +38,9 @@ std::string DefaultServer() {
 
 bool CheckServer(const std::string& server) {
     if (IsHttpUrl(server)) return true;
-    std::fprintf(stderr, "--server must be an http:// or https:// address: %s\n", server.c_str());
+    PrintError(ToolText("kotoriba-tool",
+                        "--server には http:// か https:// で始まるアドレスを指定してください: %1")
+                   .arg(QString::fromStdString(server)));
     return false;
 }
 
@@ -57,9 +60,9 @@ int RunSongs(int argc, char** argv) {
         if (arg == "--server" && i + 1 < argc) {
             server = argv[++i];
         } else if (arg == "--search" && i + 1 < argc) {
-            word = ToCp932(QString::fromUtf8(argv[++i]));
+            word = argv[++i];  // as typed, UTF-8
         } else {
-            std::fprintf(stderr, "usage: kotoriba-tool songs [--server URL] [--search WORD]\n");
+            PrintUsage("usage: kotoriba-tool songs [--server URL] [--search WORD]\n");
             return 2;
         }
     }
@@ -96,7 +99,7 @@ int RunFetchSong(int argc, char** argv) {
         }
     }
     if (positional.size() != 2) {
-        std::fprintf(stderr, "usage: kotoriba-tool fetch-song KEY OUT [--server URL]\n");
+        PrintUsage("usage: kotoriba-tool fetch-song KEY OUT [--server URL]\n");
         return 2;
     }
     if (!CheckServer(server)) return 2;
@@ -112,7 +115,8 @@ int RunFetchSong(int argc, char** argv) {
               static_cast<std::streamsize>(internet.Size()));
     out.close();
     if (!out) {
-        std::fprintf(stderr, "cannot write %s\n", positional[1]);
+        PrintError(ToolText("kotoriba-tool", "%1 に書き込めません")
+                       .arg(QString::fromLocal8Bit(positional[1])));
         return 1;
     }
     QJsonObject result;

@@ -28,6 +28,7 @@
 #include "song/song_render.h"
 #include "tool/command_arguments.h"
 #include "tool/tool_output.h"
+#include "tool/tool_text.h"
 
 namespace kotoriba::tool {
 namespace {
@@ -41,8 +42,7 @@ constexpr int kRenderChannel = 0;
 struct LoadedSequence {
     MidiFormat0 sequence;
     std::int32_t measureTicks;
-    int tempoBpm;        // the song's, or 0 for a MIDI file
-    bool usable = true;  // false: the file gave nothing to play
+    int tempoBpm;  // the song's, or 0 for a MIDI file
 };
 
 // The song rendered to a MIDI file and read back, as the play button plays it.
@@ -69,7 +69,6 @@ LoadedSequence LoadSequence(const std::filesystem::path& path, int program,
         auto song = SongData::CreateEmpty();
         const ImportResult imported = ImportMidiFile(path, *song);
         LoadedSequence loaded = RenderedSequence(*song, program, tempo);
-        loaded.usable = song->measureCount > 0;
         if (import == PlayImport::Melody || !loaded.sequence.Track()) return loaded;
         if (std::optional<Accompaniment> accompaniment =
                 ReadAccompaniment(path, imported.melodyChannel)) {
@@ -85,8 +84,7 @@ LoadedSequence LoadSequence(const std::filesystem::path& path, int program,
         MidiFormat0 sequence = MidiFormat0::Read(path);
         const std::int32_t measureTicks =
             sequence.TimeSignature() ? sequence.MeasureTicks() : 4 * sequence.Resolution();
-        const bool usable = sequence.Track() != nullptr && sequence.Track()->Count() > 0;
-        return {std::move(sequence), measureTicks, 0, usable};
+        return {std::move(sequence), measureTicks, 0};
     }
     auto song = LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey);
     return RenderedSequence(*song, program, tempo);
@@ -102,22 +100,19 @@ int RunPlayCommand(int argc, char** argv) {
     const MidiOutputSetting& setting = arguments->setting;
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) {
-        std::fprintf(stderr, "kotoriba-tool: cannot open %s\n", file.c_str());
+        PrintError(
+            ToolText("kotoriba-tool", "%1 を開けません").arg(QString::fromLocal8Bit(file.c_str())));
         return 1;
     }
     if (!SetMidiOutputSetting(setting)) {
-        std::fprintf(stderr, "kotoriba-tool: unknown MIDI output: %s\n", setting.device.c_str());
+        PrintError(ToolText("kotoriba-tool", "不明な MIDI 出力です: %1")
+                       .arg(QString::fromStdString(setting.device)));
         return 2;
     }
 
     ReportCollector reports;
     LoadedSequence loaded =
         LoadSequence(file, arguments->program, arguments->tempo, arguments->import);
-    if (!loaded.usable || ReportsUnreadableSong(reports.Lines())) {
-        std::fprintf(stderr, "kotoriba-tool: nothing to play in %s\n", file.c_str());
-        PrintJson(QJsonObject{{"reports", reports.Lines()}});
-        return 1;
-    }
     const PracticeSettings& practice = arguments->practice;
     const bool practising = practice.countIn == CountIn::On || practice.loop;
     std::vector<PracticeSegment> segments;
@@ -125,7 +120,7 @@ int RunPlayCommand(int argc, char** argv) {
         std::optional<PracticeSequence> built =
             BuildPracticeSequence(loaded.sequence, loaded.measureTicks, practice);
         if (!built) {
-            std::fprintf(stderr, "kotoriba-tool: the loop lies outside the song\n");
+            PrintError(ToolText("kotoriba-tool", "ループが曲の外にあります"));
             return 2;
         }
         loaded.sequence = std::move(built->sequence);
@@ -137,6 +132,7 @@ int RunPlayCommand(int argc, char** argv) {
     std::condition_variable endCame;
     bool ended = false;
     std::atomic<int> callbacks{0};
+    std::atomic<int> notesSent{0};
     std::atomic<std::int32_t> startTick{0};
     auto onEnd = [&] {
         std::lock_guard lock(mutex);
@@ -145,6 +141,8 @@ int RunPlayCommand(int argc, char** argv) {
     };
     auto onEvent = [&](std::int32_t, std::int32_t tick, MidiEvent* event) {
         if (!event && callbacks.load() == 0) startTick = tick;
+        if (event && (event->kind == EventKind::Note || event->kind == EventKind::NoteOn))
+            ++notesSent;
         ++callbacks;
     };
     // A practice sequence starts where it should: its count-in or its loop.
@@ -180,8 +178,14 @@ int RunPlayCommand(int argc, char** argv) {
     }
     object["reports"] = reports.Lines();
     PrintJson(object);
-    // A record or WAV that could not be written is a failed output.
-    return ReportsWriteFailure(object["reports"].toArray()) ? 1 : 0;
+    // No note sent (no device opened, no MIDI file or song in FILE), or a
+    // record or WAV that could not be written, is a playback that failed.
+    const QJsonArray lines = object["reports"].toArray();
+    if (notesSent.load() == 0 || ReportsNoSong(lines)) {
+        std::fprintf(stderr, "kotoriba-tool: nothing was played\n");
+        return 1;
+    }
+    return ReportsWriteFailure(lines) ? 1 : 0;
 }
 
 }  // namespace kotoriba::tool

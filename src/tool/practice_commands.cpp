@@ -13,6 +13,7 @@
 #include "tool/command_arguments.h"
 #include "tool/song_commands.h"
 #include "tool/tool_output.h"
+#include "tool/tool_text.h"
 
 namespace kotoriba::tool {
 namespace {
@@ -31,23 +32,24 @@ int RunFit(int argc, char** argv) {
             const std::optional<Notation> chosen =
                 index ? NotationFromIndex(*index) : std::optional<Notation>();
             if (!chosen) {
-                std::fprintf(stderr, "kotoriba-tool: bad value for --notation: %s\n", argv[i]);
+                PrintError(ToolText("kotoriba-tool", "%1 の値が正しくありません: %2")
+                               .arg(QStringLiteral("--notation"), QString::fromLocal8Bit(argv[i])));
                 return 2;
             }
             notation = *chosen;
         } else if (!path && !arg.starts_with("--")) {
             path = argv[i];
         } else {
-            std::fputs(kUsage, stderr);
+            PrintUsage(kUsage);
             return 2;
         }
     }
     if (!path) {
-        std::fputs(kUsage, stderr);
+        PrintUsage(kUsage);
         return 2;
     }
     if (!CanOpen(path)) {
-        std::fprintf(stderr, "kotoriba-tool: cannot open %s\n", path);
+        PrintError(ToolText("kotoriba-tool", "%1 を開けません").arg(QString::fromLocal8Bit(path)));
         return 1;
     }
     ReportCollector reports;
@@ -67,7 +69,7 @@ int RunFit(int argc, char** argv) {
     object["message"] = QString::fromStdString(KeyFitMessage(fit));
     object["reports"] = reports.Lines();
     PrintJson(object);
-    return 0;
+    return ReportsNoSong(object["reports"].toArray()) ? 1 : 0;
 }
 
 }  // namespace kotoriba::tool

@@ -21,6 +21,7 @@
 #include "song/ui/cp932_text.h"
 #include "tool/command_arguments.h"
 #include "tool/tool_output.h"
+#include "tool/tool_text.h"
 
 namespace kotoriba::tool {
 namespace {
@@ -93,7 +94,7 @@ std::unique_ptr<SongData> OpenAnyScore(const std::filesystem::path& path,
         return song;
     }
     std::unique_ptr<SongData> song = LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey);
-    if (ReportsUnreadableSong(reports.Lines())) return nullptr;
+    if (ReportsNoSong(reports.Lines())) return nullptr;
     return song;
 }
 
@@ -112,20 +113,21 @@ int RunSongDump(int argc, char** argv) {
         song = LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey);
     }
     if (!song) {
-        std::fprintf(stderr, "kotoriba-tool: cannot open %s\n", path);
+        PrintError(ToolText("kotoriba-tool", "%1 を開けません").arg(QString::fromLocal8Bit(path)));
         return 1;
     }
     QJsonObject object = SongJson(*song);
     object["reports"] = reports.Lines();
     PrintJson(object);
-    return ReportsUnreadableSong(object["reports"].toArray()) ? 1 : 0;
+    return ReportsNoSong(object["reports"].toArray()) ? 1 : 0;
 }
 
 int RunRender(int argc, char** argv) {
     const std::optional<RenderArguments> arguments = ParseRenderArguments(argc, argv);
     if (!arguments) return 2;
     if (!CanOpen(arguments->song.c_str())) {
-        std::fprintf(stderr, "kotoriba-tool: cannot open %s\n", arguments->song.c_str());
+        PrintError(ToolText("kotoriba-tool", "%1 を開けません")
+                       .arg(QString::fromStdString(arguments->song)));
         return 1;
     }
 
@@ -143,7 +145,7 @@ int RunRender(int argc, char** argv) {
     object["measureCount"] = song->measureCount;
     object["reports"] = reports.Lines();
     PrintJson(object);
-    return written && !ReportsUnreadableSong(object["reports"].toArray()) ? 0 : 1;
+    return written && !ReportsNoSong(object["reports"].toArray()) ? 0 : 1;
 }
 
 }  // namespace kotoriba::tool

@@ -39,11 +39,16 @@ bool ReportsWriteFailure(const QJsonArray& reports) {
     return false;
 }
 
-bool ReportsUnreadableSong(const QJsonArray& reports) {
-    const QString unreadable = QString::fromUtf8(
-        kNotASongFileMessage.data(), static_cast<qsizetype>(kNotASongFileMessage.size()));
-    for (const QJsonValue& line : reports) {
-        if (line.toString() == unreadable) return true;
+}  // namespace kotoriba::tool
+
+namespace kotoriba::tool {
+
+bool ReportsNoSong(const QJsonArray& reports) {
+    constexpr ErrorCode kUnusableImage = 4;
+    for (const QJsonValue& value : reports) {
+        const std::string line = value.toString().toStdString();
+        if (line == kNotASongFileMessage || IsReportOf(line, ErrorModule::SongData, kUnusableImage))
+            return true;
     }
     return false;
 }

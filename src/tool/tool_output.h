@@ -35,8 +35,8 @@ bool CanOpen(const char* path);
 // Whether the reports hold a write failure of an output file.
 bool ReportsWriteFailure(const QJsonArray& reports);
 
-// Whether the reports say that a file gave no usable song (the empty song
-// the window opens in its place is no song the command can work on).
-bool ReportsUnreadableSong(const QJsonArray& reports);
+// Whether the reports say that the song file read was no song at all (not a
+// song file, an unusable downloaded image): the empty song stood in for it.
+bool ReportsNoSong(const QJsonArray& reports);
 
 }  // namespace kotoriba::tool

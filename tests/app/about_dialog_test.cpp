@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "controls/gui_test_app.h"
+#include "language/language.h"
 
 namespace kotoriba {
 namespace {
@@ -27,6 +28,43 @@ TEST(AboutDialogTest, CaptionTextsAndDefaultButton) {
     EXPECT_TRUE(buttons[0]->isDefault());
     buttons[0]->click();
     EXPECT_EQ(box.result(), QDialog::Accepted);
+}
+
+TEST(AboutDialogTest, SpeaksTheLanguageOfTheTranslationAndEveryTextFits) {
+    struct Case {
+        Language language;
+        const char* caption;
+        const char* line;
+    };
+    const Case kCases[] = {
+        {Language::Japanese, "Kotoribaのﾊﾞｰｼﾞｮﾝ情報", "尺八・篠笛・大正琴の楽譜ソフト"},
+        {Language::English, "About Kotoriba",
+         "Score software for shakuhachi, shinobue and taishōgoto"},
+    };
+    for (const Case& c : kCases) {
+        const char* code = LanguageCode(c.language);
+        SCOPED_TRACE(code);
+        const InstalledTranslations translations(c.language);
+        AboutDialog box;
+        EXPECT_EQ(box.windowTitle(), QString::fromUtf8(c.caption));
+        QStringList texts;
+        for (QLabel* label : box.findChildren<QLabel*>()) {
+            if (label->text().isEmpty()) continue;  // the icon
+            texts << label->text();
+            SCOPED_TRACE(label->text().toStdString());
+            const int height = label->wordWrap() ? label->heightForWidth(label->width())
+                                                 : label->fontMetrics().height();
+            EXPECT_LE(height, label->height());
+            if (!label->wordWrap()) {
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+            }
+            EXPECT_TRUE(box.rect().contains(label->geometry()));
+        }
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.line)));
+        if (const char* folder = std::getenv("KOTORIBA_SCREENSHOT_DIR")) {
+            box.grab().save(QString::fromLocal8Bit(folder) + "/about_dialog_" + code + ".png");
+        }
+    }
 }
 
 }  // namespace

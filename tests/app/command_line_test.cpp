@@ -20,10 +20,10 @@ CommandLineResult Parse(std::vector<std::string> args,
 }
 
 TEST(CommandLineTest, EveryOption) {
-    const CommandLineResult r =
-        Parse({"song.ksd", "--screenshot", "out.png", "--midi-out", "wav:x.wav",
-               "--soundfont=a.sf2", "--server", "https://example.org:8080", "--notation", "3",
-               "--display", "reduced", "--page", "2", "--reset-settings", "--key", "-12"});
+    const CommandLineResult r = Parse(
+        {"song.ksd", "--screenshot", "out.png", "--midi-out", "wav:x.wav", "--soundfont=a.sf2",
+         "--server", "https://example.org:8080", "--notation", "3", "--display", "reduced",
+         "--page", "2", "--reset-settings", "--key", "-12", "--language", "en"});
     ASSERT_EQ(r.status, Status::Run) << r.message;
     EXPECT_EQ(r.options.file, "song.ksd");
     EXPECT_EQ(r.options.screenshot, "out.png");
@@ -35,6 +35,8 @@ TEST(CommandLineTest, EveryOption) {
     EXPECT_EQ(r.options.page, 2);
     EXPECT_EQ(r.options.key, -12);
     EXPECT_TRUE(r.options.resetSettings);
+    EXPECT_EQ(r.options.language, Language::English);
+    EXPECT_EQ(Parse({"--language=ja"}).options.language, Language::Japanese);
 }
 
 TEST(CommandLineTest, DefaultsAndEnvironment) {
@@ -45,6 +47,7 @@ TEST(CommandLineTest, DefaultsAndEnvironment) {
     EXPECT_FALSE(none.options.notation.has_value());
     EXPECT_FALSE(none.options.reducedDisplay);
     EXPECT_FALSE(none.options.resetSettings);
+    EXPECT_FALSE(none.options.language.has_value());
 
     const std::map<std::string, std::string> environment = {{"KOTORIBA_SERVER", "http://10.0.0.2"},
                                                             {"KOTORIBA_MIDI_OUT", "none"},
@@ -70,6 +73,8 @@ TEST(CommandLineTest, BadInputIsAnError) {
         {"--key", "13"},
         {"--page", "-1"},
         {"--display", "tiny"},
+        {"--language", "fr"},
+        {"--language"},
         {"--server", "file:///etc/passwd"},
         {"--server", "http://"},
         {"--screenshot"},
@@ -83,8 +88,25 @@ TEST(CommandLineTest, BadInputIsAnError) {
     }
     EXPECT_EQ(Parse({}, {{"KOTORIBA_SERVER", "ftp://x"}}).status, Status::Error);
     EXPECT_EQ(Parse({"--help"}).status, Status::Help);
+    EXPECT_EQ(Parse({"song.ksd", "--version"}).status, Status::Version);
     EXPECT_EQ(Parse({"--", "--odd-name.ksd"}).options.file, "--odd-name.ksd");
     EXPECT_TRUE(UsageLine().starts_with("usage: kotoriba [FILE]"));
+}
+
+// --help names every option the parser takes and says what each value means.
+TEST(CommandLineTest, HelpExplainsEveryOptionAndValue) {
+    const std::string help = HelpText();
+    EXPECT_TRUE(help.starts_with(UsageLine()));
+    for (const char* words :
+         {"--screenshot", "--midi-out DEV", "--soundfont PATH", "--server URL", "--notation N",
+          "--display reduced", "--page P", "--key K", "--reset-settings", "--version", "--help",
+          // DEV and N
+          "synth", "wav:FILE", "record:FILE", "none", "MIDI output port N", "0 shakuhachi (Kinko)",
+          "4 taishogoto (new)", "KOTORIBA_MIDI_OUT", "KOTORIBA_SOUNDFONT", "KOTORIBA_SERVER",
+          kDefaultServer}) {
+        EXPECT_NE(help.find(words), std::string::npos) << words;
+    }
+    EXPECT_EQ(VersionText(), "kotoriba 1.0.0");
 }
 
 }  // namespace

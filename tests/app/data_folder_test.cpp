@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "app/main_window.h"
 #include "controls/gui_test_app.h"
 
 namespace kotoriba {
@@ -19,32 +21,31 @@ class DataFolderTest : public ::testing::Test {
     QTemporaryDir temp_;
 };
 
-TEST_F(DataFolderTest, CreatedWithItsMissingParentsOnFirstStart) {
+TEST_F(DataFolderTest, UnderTheDataHomeWithItsArchive) {
     UseDataHome(temp_.filePath("new/user/share"));
-    const QString folder = FindOrCreateDataFolder("ktb");
-    EXPECT_EQ(folder, temp_.filePath("new/user/share/ktb"));
-    EXPECT_TRUE(QFileInfo(folder).isDir());
-    // A second start finds it.
-    EXPECT_EQ(FindOrCreateDataFolder("ktb"), folder);
+    EXPECT_EQ(UserDataFolder(), temp_.filePath("new/user/share/kotoriba"));
+    EXPECT_EQ(UserArchiveFolder(), temp_.filePath("new/user/share/kotoriba/Archive"));
+    EXPECT_TRUE(MakeFolder(UserArchiveFolder()));
+    EXPECT_TRUE(QFileInfo(UserArchiveFolder()).isDir());
+    EXPECT_TRUE(MakeFolder(UserArchiveFolder()));
 }
 
 TEST_F(DataFolderTest, AFileOfThatNameIsLeftAlone) {
-    UseDataHome(temp_.path());
-    QFile file(temp_.filePath("ktb"));
+    QFile file(temp_.filePath("kotoriba"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("x");
     file.close();
-    EXPECT_EQ(FindOrCreateDataFolder("ktb"), temp_.filePath("ktb"));
-    EXPECT_TRUE(QFileInfo(temp_.filePath("ktb")).isFile());
+    EXPECT_FALSE(MakeFolder(temp_.filePath("kotoriba")));
+    EXPECT_TRUE(QFileInfo(temp_.filePath("kotoriba")).isFile());
+    EXPECT_FALSE(MakeFolder(temp_.filePath("kotoriba/Archive")));
 }
 
-TEST_F(DataFolderTest, AParentThatCannotBeCreatedIsNotReported) {
-    QFile blocker(temp_.filePath("blocker"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    UseDataHome(temp_.filePath("blocker/share"));
-    EXPECT_EQ(FindOrCreateDataFolder("ktb"), temp_.filePath("blocker/share/ktb"));
-    EXPECT_FALSE(QFileInfo::exists(temp_.filePath("blocker/share/ktb")));
+// A start makes no folder at all: the data folder appears with the first
+// playback or download, and the old "ktb" never.
+TEST_F(DataFolderTest, AStartMakesNoFolder) {
+    UseDataHome(temp_.path());
+    { MainWindow window; }
+    EXPECT_TRUE(QDir(temp_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
 }  // namespace

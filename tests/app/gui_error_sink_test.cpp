@@ -59,32 +59,44 @@ TEST(GuiErrorSinkTest, AnotherThreadWaitsForTheBox) {
     EXPECT_FALSE(returnedWhileShown);
 }
 
-// Without a sound device the box names the device and --midi-out, above the coded line.
-TEST(GuiErrorSinkTest, AMissingDeviceIsNamedWithTheWayToChooseAnother) {
+// A report about the sound shows its plain words, the device named, with the
+// coded line in the details; a missing SoundFont is named with its path.
+TEST(GuiErrorSinkTest, SoundReportsSayWhatFailedAndKeepTheLineInTheDetails) {
     GuiErrorSink sink;
-    const std::string line = FormatErrorLine(ErrorModule::MidiControl, 0x07000001);
+    const std::string noDevice = FormatErrorLine(ErrorModule::MidiControl, 0x07000001);
+    const std::string noSoundFont =
+        FormatErrorLine(ErrorModule::MidiControl, 0x07000005) + " [/nowhere/gm.sf2]";
     struct Case {
         const char* device;
+        std::string line;
         const char* says;
     };
-    const Case cases[] = {{"none", "音を出す装置がありません。"},
-                          {"wav:/tmp/x.wav", "音を出す装置「wav:/tmp/x.wav」を開けませんでした。"}};
+    const Case cases[] = {
+        {"none", noDevice, "音を出す装置がありません。"},
+        {"wav:/tmp/x.wav", noDevice,
+         "音を出す装置（WAV ファイル「/tmp/x.wav」）を開けませんでした。"},
+        {"synth", noSoundFont,
+         "SoundFont「gm.sf2」を読み込めないので、音を出せません。\n場所: /nowhere/gm.sf2"},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.device);
         ASSERT_TRUE(SetMidiOutputSetting({c.device, ""}));
-        QString shown;
+        QString shown, details;
         QTimer user;
         QObject::connect(&user, &QTimer::timeout, [&] {
             if (QMessageBox* box = OpenBox()) {
                 shown = box->text();
+                details = box->detailedText();
                 box->button(QMessageBox::Ok)->click();
             }
         });
         user.start(5);
-        sink.Show(line);
+        sink.Show(c.line);
         EXPECT_TRUE(shown.startsWith(QString::fromUtf8(c.says))) << shown.toStdString();
-        EXPECT_TRUE(shown.contains(QStringLiteral("--midi-out")));
-        EXPECT_TRUE(shown.endsWith(QString::fromStdString(line)));
+        EXPECT_TRUE(shown.contains(QStringLiteral("「音の設定...」"))) << shown.toStdString();
+        for (const char* word : {"--midi-out", "MDCT", "マッパー", "再起動"})
+            EXPECT_FALSE(shown.contains(QString::fromUtf8(word))) << word;
+        EXPECT_EQ(details, QString::fromStdString(c.line));
     }
     InstallMidiOutput(nullptr);
 }

@@ -34,16 +34,20 @@ void WhenLibraryOpens(std::function<void(LibraryDialog&)> action, int triesLeft 
 class MainWindowLibraryTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(start_.isValid());
+        ASSERT_TRUE(start_.isValid() && dataHome_.isValid());
+        // The start folder's Archive holds a and b, the user's own c.
+        qputenv("XDG_DATA_HOME", dataHome_.path().toLocal8Bit());
         ASSERT_TRUE(QDir(start_.path()).mkdir(QStringLiteral("Archive")));
+        ASSERT_TRUE(QDir(dataHome_.path()).mkpath(QStringLiteral("kotoriba/Archive")));
         const auto archive = std::filesystem::path(start_.path().toStdString()) / "Archive";
-        for (const char* name : {"a.ksd", "b.ksd"}) {
+        const auto own = std::filesystem::path(dataHome_.path().toStdString()) / "kotoriba/Archive";
+        for (const char* name : {"a.ksd", "b.ksd", "c.ksd"}) {
             const auto written = test::SongImageWriter::FullFile()
                                      .Cell(0, 69, slot::Hold, slot::TwoPart)
                                      .Trailer(1, 4, 0, 0)
                                      .Title(name)
                                      .WriteFile(name);
-            std::filesystem::copy_file(written, archive / name);
+            std::filesystem::copy_file(written, (name[0] == 'c' ? own : archive) / name);
         }
         previous_ = QDir::currentPath();
         QDir::setCurrent(start_.path());
@@ -52,22 +56,27 @@ class MainWindowLibraryTest : public ::testing::Test {
     void TearDown() override {
         window_.reset();
         QDir::setCurrent(previous_);
+        qunsetenv("XDG_DATA_HOME");
     }
 
     ScopedErrorRecorder errors_;
     QTemporaryDir start_;
+    QTemporaryDir dataHome_;
     QString previous_;
     std::unique_ptr<MainWindow> window_;
 };
 
 TEST_F(MainWindowLibraryTest, TheLibraryButtonOpensTheChosenSong) {
-    WhenLibraryOpens([](LibraryDialog& dialog) {
-        dialog.List().setCurrentRow(1);
+    int rows = 0;
+    WhenLibraryOpens([&rows](LibraryDialog& dialog) {
+        rows = dialog.RowCount();
+        dialog.List().setCurrentRow(2);
         dialog.OnButtonReleased(static_cast<int>(LibraryButton::Load));
     });
     window_->OnButtonPressed(static_cast<int>(MainButton::Library));
     QTRY_VERIFY(window_->Song() != nullptr);
-    EXPECT_TRUE(window_->windowTitle().contains(QStringLiteral("b.ksd")));
+    EXPECT_EQ(rows, 3);
+    EXPECT_TRUE(window_->windowTitle().contains(QStringLiteral("c.ksd")));
     EXPECT_EQ(LibraryDialog::Instance(), nullptr);
     EXPECT_TRUE(errors_.Lines().empty());
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <filesystem>
@@ -69,7 +70,9 @@ TEST(MainWindowOnlineTest, TheDownloadButtonOpensTheSongSavedFromItsStorePage) {
     window->OnButtonPressed(static_cast<int>(MainButton::Download));
 
     EXPECT_EQ(caption, "/pages/1.html");
-    EXPECT_TRUE(std::filesystem::exists(dir.Path("start") / "Archive" / "umi.ksd"));
+    // Saved into the user's own Archive, whatever folder the program started in.
+    EXPECT_TRUE(QFileInfo(dataHome.filePath("kotoriba/Archive/umi.ksd")).isFile());
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("start") / "Archive"));
     ASSERT_NE(window->Song(), nullptr);
     EXPECT_EQ(window->Song()->measureCount, 9);
     EXPECT_EQ(testing::TempoSpin(*window).value(), 96);

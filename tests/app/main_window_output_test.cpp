@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QProcess>
@@ -188,6 +189,48 @@ TEST_F(MainWindowOutputTest, TheSaveButtonClosesTheOutputDialogBeforeTheSaveDial
     QImage picture;
     EXPECT_TRUE(picture.load(path, "png"));
     EXPECT_EQ(picture.size(), QSize(62 * 9 + 2, 162 * 8 + 2));  // Tozan, 70 measures
+    ExpectSecondPageRestored();
+}
+
+// The picture's resolution chosen in the output dialog draws the picture at
+// it, and the dialog shows it again the next time.
+TEST_F(MainWindowOutputTest, TheResolutionChosenInTheOutputDialogIsKept) {
+    OpenOnSecondPage();
+    const QString path = QDir(out_.path()).filePath(QStringLiteral("fine.png"));
+    QString shownAgain;
+    const auto save = [&](bool choose) {
+        bool pressed = false;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* output = qobject_cast<OutputDialog*>(modal)) {
+                if (pressed) return;
+                pressed = true;
+                if (choose) {
+                    output->PictureDpiCombo().setCurrentIndex(
+                        output->PictureDpiCombo().findText(QStringLiteral("150 dpi")));
+                } else {
+                    shownAgain = output->PictureDpiCombo().currentText();
+                }
+                QTest::mousePress(&output->ButtonControl(OutputButton::SavePicture), Qt::LeftButton,
+                                  {}, QPoint(5, 5));
+            } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                testing::AnswerFileDialog(*dialog, path);
+                user.stop();
+            }
+        });
+        user.start(5);
+        QFile::remove(path);
+        window_->OnButtonPressed(static_cast<int>(MainButton::Output));
+        QTRY_VERIFY(QFileInfo::exists(path));
+    };
+    save(true);
+    QImage picture;
+    ASSERT_TRUE(picture.load(path, "png"));
+    // Tozan, 70 measures: 560 x 1298 cell pixels, 150 / 96 picture pixels each.
+    EXPECT_EQ(picture.size(), QSize(875, 2028));
+    save(false);
+    EXPECT_EQ(shownAgain, QStringLiteral("150 dpi"));
     ExpectSecondPageRestored();
 }
 

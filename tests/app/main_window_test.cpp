@@ -301,33 +301,49 @@ TEST_F(MainWindowTest, RepaintsSettle) {
 }
 
 // The window's context menu offers the about box.
-TEST_F(MainWindowTest, ContextMenuOpensTheAboutBox) {
+// The context menu offers the sound settings and the about box; each opens
+// its dialog.
+TEST_F(MainWindowTest, ContextMenuOpensTheSoundSettingsAndTheAboutBox) {
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    QString menuItem, aboutCaption;
-    // The menu and the box each run their own loop; a timer plays the user.
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        QWidget* popup = QApplication::activePopupWidget();
-        if (auto* menu = qobject_cast<QMenu*>(popup); menu && menuItem.isEmpty()) {
-            menuItem = menu->actions().value(0)->text();
-            menu->setActiveAction(menu->actions().value(0));
-            QTest::keyClick(menu, Qt::Key_Return);
-            return;
-        }
-        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            box && box != window_.get()) {
-            aboutCaption = box->windowTitle();
-            box->accept();
-            user.stop();
-        }
-    });
-    user.start(5);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 300),
-                            window_->mapToGlobal(QPoint(10, 300)));
-    QApplication::sendEvent(window_.get(), &event);
-    EXPECT_EQ(menuItem, QStringLiteral("Kotoriba のﾊﾞｰｼﾞｮﾝ情報(&A)..."));
-    EXPECT_EQ(aboutCaption, QStringLiteral("Kotoribaのﾊﾞｰｼﾞｮﾝ情報"));
+    const struct {
+        const char* item;
+        const char* caption;
+    } cases[] = {{"音の設定(&S)...", "音の設定"},
+                 {"Kotoriba のﾊﾞｰｼﾞｮﾝ情報(&A)...", "Kotoribaのﾊﾞｰｼﾞｮﾝ情報"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        QString caption;
+        bool found = false;
+        // The menu and the dialog each run their own loop; a timer plays the user.
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QWidget* popup = QApplication::activePopupWidget();
+            if (auto* menu = qobject_cast<QMenu*>(popup); menu && !found) {
+                for (QAction* action : menu->actions()) {
+                    if (action->text() != QString::fromUtf8(c.item)) continue;
+                    found = true;
+                    menu->setActiveAction(action);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    return;
+                }
+                menu->close();
+                return;
+            }
+            if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                box && box != window_.get()) {
+                caption = box->windowTitle();
+                box->reject();
+                user.stop();
+            }
+        });
+        user.start(5);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 300),
+                                window_->mapToGlobal(QPoint(10, 300)));
+        QApplication::sendEvent(window_.get(), &event);
+        EXPECT_TRUE(found);
+        EXPECT_EQ(caption, QString::fromUtf8(c.caption));
+    }
 }
 
 // Empty fields leave no bare "作曲：" or "作詞："; a song without any is named by its file.
@@ -491,7 +507,9 @@ TEST_F(MainWindowTest, TheExtensionChoosesImportOrSongFile) {
 
 // A format-1 file has no master volume: the import sets one and says so on
 // the notice line, without a box.
-TEST_F(MainWindowTest, AFormat1ImportShowsItsNoticeWithoutABox) {
+// A format 1 file without a master volume gets one, and says nothing of it:
+// no box and no notice, since nothing the player hears changes.
+TEST_F(MainWindowTest, AFormat1ImportWithoutAMasterVolumeSaysNothing) {
     GuiErrorSink sink;
     ErrorSink* previous = InstallErrorSink(&sink);
     NoticeLog::Instance().Clear();
@@ -517,10 +535,11 @@ TEST_F(MainWindowTest, AFormat1ImportShowsItsNoticeWithoutABox) {
     user.stop();
     ASSERT_NE(window_->Song(), nullptr);
     EXPECT_FALSE(boxSeen);
+    // Notices are posted: one posted after the import is shown after any of its own.
+    NoticeLog::Post(QStringLiteral("after the import"));
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return window_->NoticeLineText().contains(QStringLiteral("マスターボリューム")); },
-        2000))
-        << window_->NoticeLineText().toStdString();
+        [&] { return window_->NoticeLineText().contains(QStringLiteral("after the import")); }));
+    EXPECT_EQ(NoticeLog::Instance().Lines(), QStringList{QStringLiteral("after the import")});
     InstallErrorSink(previous);
     NoticeLog::Instance().Clear();
 }
@@ -548,13 +567,13 @@ TEST_F(MainWindowTest, ATroubledFileGivesOneBoxAndItsLinesAsNotices) {
     testing::MidiWriter zeroTempo(0, 96);
     zeroTempo.AddTrack().Tempo(0, 0).NoteOn(0, 0, 69, 100).NoteOff(768, 0, 69).EndOfTrack();
     const std::string kCut = "MDTK0D000001 Midiのトラックデータで内部エラーが発生しました。";
-    const std::string kNotMidi =
-        "M1DT03000004 Midiファイルではないか、ファイルにマックバイナリがついています。";
+    const std::string kNotMidi = "M1DT03000004 MIDIファイルではないか、壊れています。";
     struct Case {
         const char* name;
         testing::Bytes image;
         QString box;  // empty: none
         std::string notice;
+        int times = 1;  // how often the notice is shown
     };
     const Case cases[] = {
         {"cut-in-the-last-track.mid", cutInTheLastTrack,
@@ -567,8 +586,9 @@ TEST_F(MainWindowTest, ATroubledFileGivesOneBoxAndItsLinesAsNotices) {
          "MDTK0D000005 テンポに誤りがあります。"},
         {"random-bytes.ksd", testing::Bytes(100, 0x5C), QString::fromUtf8(kNotASongFileMessage),
          "[0]"},
+        // A master volume added where there was none changes nothing heard: no notice.
         {"whole.mid", format1(1), QString(),
-         "M1DT03000016 マスターボリュームが設定されていませんでしたので127を設定しました。"},
+         "M1DT03000016 マスターボリュームが設定されていませんでしたので127を設定しました。", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -586,7 +606,7 @@ TEST_F(MainWindowTest, ATroubledFileGivesOneBoxAndItsLinesAsNotices) {
         EXPECT_EQ(errors_.Boxes(), c.box.isEmpty() ? std::vector<std::string>{}
                                                    : std::vector<std::string>{c.box.toStdString()});
         const std::vector<std::string> lines = errors_.Lines();
-        EXPECT_EQ(std::ranges::count(lines, c.notice), 1);
+        EXPECT_EQ(std::ranges::count(lines, c.notice), c.times);
     }
 }
 
@@ -790,7 +810,7 @@ TEST_F(MainWindowTest, TypedTempoAndKeyStayInTheirRanges) {
     tempoEdit->selectAll();
     QTest::keyClicks(tempoEdit, "400");
     ASSERT_TRUE(
-        w.RenderPlayFile(std::filesystem::path(w.DataFolder().toStdString()) / "tempo.mid"));
+        w.RenderPlayFile(std::filesystem::path(dataHome_.filePath("tempo.mid").toStdString())));
     EXPECT_EQ(testing::TempoSpin(w).value(), 340);
 }
 

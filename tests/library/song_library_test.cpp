@@ -72,23 +72,53 @@ TEST_F(SongLibraryTest, ListsEverySongInListingOrder) {
     EXPECT_EQ(all.rows[2].summary->title, kKojo);
     EXPECT_FALSE(all.rows[2].ShowsFileName());
     // Two songs of one title are two rows, each with its own file.
-    EXPECT_EQ(library.PathOf(all.rows[3].fileName), archive_ / "Sakura.ksd");
-    EXPECT_EQ(library.PathOf(all.rows[4].fileName), archive_ / "sakura2.ksd");
+    EXPECT_EQ(all.rows[3].path, archive_ / "Sakura.ksd");
+    EXPECT_EQ(all.rows[4].path, archive_ / "sakura2.ksd");
 }
 
-TEST_F(SongLibraryTest, MatchesTitlesAndComposersByteWise) {
+// The user's own Archive joins the start folder's in one list; a song of the
+// same name in both is two rows, the start folder's first, and a start folder
+// whose Archive is the user's lists it once.
+TEST_F(SongLibraryTest, ListsTheUsersArchiveWithTheStartFolders) {
+    testing::TempDir user;
+    const std::filesystem::path own = user.Path("Archive");
+    std::filesystem::create_directory(own);
+    WriteSong(own / "aoba.ksd", "Aoba", "");
+    WriteSong(own / "kojo.ksd", kKojo, "");
+    WriteSong(own / "zz.ksd", kSakura, "");
+    const SongLibrary library(start_, own);
+    const LibraryRows all = library.AllSongs();
+    EXPECT_EQ(FileNames(all), (Names{"aoba.ksd", "blue.ksd", "broken.ksd", "kojo.ksd", "kojo.ksd",
+                                     "Sakura.ksd", "sakura2.ksd", "zz.ksd"}));
+    ASSERT_EQ(all.rows.size(), 8u);
+    EXPECT_EQ(all.rows[0].path, own / "aoba.ksd");
+    EXPECT_EQ(all.rows[3].path, archive_ / "kojo.ksd");
+    EXPECT_EQ(all.rows[4].path, own / "kojo.ksd");
+    EXPECT_EQ(FileNames(library.Matching("さくら")),
+              (Names{"Sakura.ksd", "sakura2.ksd", "zz.ksd"}));
+
+    EXPECT_EQ(SongLibrary(user.Path(""), own).AllSongs().rows.size(), 3u);
+    EXPECT_EQ(SongLibrary(start_, user.Path("missing")).AllSongs().rows.size(), 5u);
+}
+
+TEST_F(SongLibraryTest, FindsTheWordInTitlesComposersAndFileNames) {
     struct Case {
         const char* name;
-        std::string word;
+        const char* word;  // as typed (UTF-8)
         Names files;
     };
     const Case kCases[] = {
-        {"a title", kSakura, {"Sakura.ksd", "sakura2.ksd"}},
-        {"a composer only", kTaki, {"kojo.ksd"}},
+        {"a title", "さくら", {"Sakura.ksd", "sakura2.ksd"}},
+        {"a title in katakana", "サクラ", {"Sakura.ksd", "sakura2.ksd"}},
+        {"a composer only", "滝廉太郎", {"kojo.ksd"}},
         {"a word with a space is one word", "n Y", {"sakura2.ksd"}},
         {"the parts of that word are not searched alone", "Anon Moon", {}},
-        {"case counts", "blue", {}},
-        {"part of a double-byte character", "\x8c\x8e", {"kojo.ksd"}},
+        {"case does not count", "blue", {"blue.ksd"}},
+        {"a file name, the title being in kanji", "koujou", {"kojo.ksd"}},
+        {"a file that cannot be read, by its name", "broken", {"broken.ksd"}},
+        {"not the extension", "ksd", {}},
+        // 荒 is 0x8D 0x72: its trail byte is no 'r'.
+        {"a trail byte is no letter", "r", {"blue.ksd", "broken.ksd", "Sakura.ksd", "sakura2.ksd"}},
     };
     const SongLibrary library(start_);
     for (const Case& c : kCases) {

@@ -87,17 +87,11 @@ TEST(NotationTablesTest, EachNotationGivesEverySignItsOwnGlyph) {
     }
 }
 
-// Every id a table can show has its picture among the program's resources.
-TEST(NotationTablesTest, EveryUsedIdHasItsPicture) {
-    const char* sourceDir = std::getenv("KOTORIBA_TEST_SOURCE_DIR");
-    ASSERT_NE(sourceDir, nullptr) << "run through ctest, which sets KOTORIBA_TEST_SOURCE_DIR";
+// Every id a table can show is among the used ids (each of which the glyph
+// painter draws).
+TEST(NotationTablesTest, EveryTableIdIsAUsedId) {
     const std::vector<GlyphId> ids = UsedGlyphIds();
     ASSERT_FALSE(ids.empty());
-    for (GlyphId id : ids) {
-        const std::filesystem::path picture = std::filesystem::path(sourceDir) / "resources" /
-                                              "glyphs" / (std::to_string(id) + ".png");
-        EXPECT_TRUE(std::filesystem::is_regular_file(picture)) << picture;
-    }
     for (Notation notation :
          {Notation::KinkoShakuhachi, Notation::TozanShakuhachi, Notation::Shinobue,
           Notation::TaishogotoStandard, Notation::TaishogotoNew}) {

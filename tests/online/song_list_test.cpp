@@ -25,9 +25,11 @@ constexpr const char* kAki = "\x8f\x48";                        // 秋
 constexpr const char* kSoshun = "\x91\x81\x8f\x74";             // 早春
 constexpr const char* kHidden = "\x81\x96\x8f\x74";             // ＊春
 
+constexpr const char* kSakura = "\x83\x54\x83\x4e\x83\x89";  // サクラ
+
 std::vector<SongListRow> Rows(std::initializer_list<const char*> titles) {
     std::vector<SongListRow> rows;
-    for (const char* title : titles) rows.push_back({title, "k", "p"});
+    for (const char* title : titles) rows.push_back({title, "song.ksd", "p"});
     return rows;
 }
 
@@ -35,16 +37,22 @@ TEST(ShownRowsTest, HidesAsteriskTitlesAndFiltersByTheWord) {
     struct Case {
         const char* name;
         std::vector<SongListRow> rows;
-        std::string word;
+        std::string word;  // as typed (UTF-8)
         std::vector<int> shown;
     };
     const Case cases[] = {
         {"row 2 hidden: the second shown row is row 3", Rows({kAki, kHidden, kSoshun}), "", {0, 2}},
-        {"the word 春", Rows({kHaruNoUmi, kAki, kSoshun}), "\x8f\x74", {0, 2}},
-        {"a hidden row holding the word stays hidden", Rows({kHidden, kSoshun}), "\x8f\x74", {1}},
+        {"the word 春", Rows({kHaruNoUmi, kAki, kSoshun}), "春", {0, 2}},
+        {"a hidden row holding the word stays hidden", Rows({kHidden, kSoshun}), "春", {1}},
         {"no row holds it", Rows({kAki}), "x", {}},
         {"an asterisk later in the title is shown", Rows({"a\x81\x96"}), "", {0}},
-        {"case counts", Rows({"Haru", "haru"}), "haru", {1}},
+        {"case does not count", Rows({"Haru", "haru", "aki"}), "HARU", {0, 1}},
+        {"romaji finds katakana", Rows({kAki, kSakura}), "sakura", {1}},
+        {"the file key, not its extension",
+         {{kAki, "kojo_no_tsuki.ksd", "p"}, {kSoshun, "b.ksd", "p"}},
+         "koujou",
+         {0}},
+        {"no key holds the extension", Rows({kAki}), "ksd", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace kotoriba {
 namespace {
 
@@ -91,24 +93,42 @@ TEST(OutputLayoutTest, APrintedPageHoldsThirtyTwoMeasures) {
     }
 }
 
-TEST(OutputLayoutTest, APagePictureIsScaledIntoFourFifthsOfThePaper) {
-    const PaperSettings a4At600{2100, 2970, 600, 600};
-    const PrintPlacement placement = PlaceOnPaper(a4At600, 1000, 500, kPrintFill);
-    EXPECT_NEAR(placement.scale, 3.9685, 1e-4);  // the width decides
-    EXPECT_EQ(placement.marginX, 496);
-    EXPECT_EQ(placement.marginY, 701);
-    const PrinterRect entry = PrinterRectOf(placement, 0, 0, 100, 50);
-    EXPECT_EQ(entry.left, 496);
-    EXPECT_EQ(entry.right, 892);
-    EXPECT_EQ(entry.top, 701);
-    EXPECT_EQ(entry.bottom, 899);
-
-    // A tall picture: the height decides.
-    EXPECT_NEAR(PlaceOnPaper(a4At600, 100, 1000, kPrintFill).scale, 7015.748 * 0.8 / 1000, 1e-3);
-    // Without a width the picture goes 1:1 from the paper's corner.
-    const PrintPlacement none = PlaceOnPaper(a4At600, 0, 500, kPrintFill);
-    EXPECT_EQ(none.scale, 1.0);
-    EXPECT_EQ(PrinterRectOf(none, 10, 20, 30, 40), (PrinterRect{10, 20, 40, 60}));
+TEST(OutputLayoutTest, APrintedPageKeepsItsMarginsTitleBlockAndFooter) {
+    struct Case {
+        const char* name;
+        double width, height;  // the paper, millimetres
+        int pictureWidth, pictureHeight;
+        bool widthDecides;
+    };
+    // The shakuhachi page picture on A4 and Letter, the numbered one on A4.
+    const Case cases[] = {
+        {"columns on A4", 210, 297, 498, 650, true},
+        {"columns on Letter", 215.9, 279.4, 498, 650, false},
+        {"rows on A4", 210, 297, 522, 626, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PrintedPageLayout first =
+            LayOutPrintedPage(c.width, c.height, c.pictureWidth, c.pictureHeight, true);
+        const PrintedPageLayout next =
+            LayOutPrintedPage(c.width, c.height, c.pictureWidth, c.pictureHeight, false);
+        // The same size of measures on every page, the proportions kept.
+        EXPECT_DOUBLE_EQ(first.scale, next.scale);
+        EXPECT_NEAR(first.score.width / first.score.height,
+                    static_cast<double>(c.pictureWidth) / c.pictureHeight, 1e-9);
+        // Inside the side margins, centred; below the heading; above the footer.
+        EXPECT_GE(first.score.left, kPageSideMarginMm - 1e-9);
+        EXPECT_NEAR(first.score.left + first.score.width / 2, c.width / 2, 1e-9);
+        EXPECT_NEAR(first.score.top, first.heading.top + first.heading.height, 1e-9);
+        EXPECT_LE(first.score.top + first.score.height, first.footer.top + 1e-9);
+        EXPECT_EQ(first.heading.height, kPageHeadingMm);
+        EXPECT_EQ(next.heading.height, 0);
+        EXPECT_EQ(next.score.top, kPageTopMarginMm);
+        EXPECT_NEAR(first.footer.top + first.footer.height, c.height, 1e-9);
+        // The width or the height under the heading decides the size.
+        const double side = c.width - 2 * kPageSideMarginMm;
+        EXPECT_EQ(std::abs(first.score.width - side) < 1e-9, c.widthDecides);
+    }
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/error_box.h"
+#include "platform/fluid_output.h"
 #include "playback/playback_fixtures.h"
 #include "report/error_codes.h"
 
@@ -91,6 +94,38 @@ TEST_F(MidiControlTest, WhenNoDeviceOpensTheFailureIsReportedEveryTime) {
     EXPECT_EQ(output_->Opened(), std::vector<int>{2});
     EXPECT_EQ(errors_.Lines(), (std::vector<std::string>{
                                    "指定されたリソースは既に割り当てられています。", openFailed}));
+}
+
+// A SoundFont that cannot be loaded is named with its path, once, in place of
+// the device's words and the generic line, whether or not the fallback then
+// finds another device: the sound chosen is not the one heard.
+TEST_F(MidiControlTest, ASoundFontThatCannotBeLoadedIsNamedWithItsPath) {
+    const std::string missing = "/nonexistent/kotoriba-test.sf2";
+    const std::string named =
+        FormatErrorLine(ErrorModule::MidiControl, 0x07000005) + " [" + missing + "]";
+    const std::string unused =
+        (std::filesystem::temp_directory_path() / "kotoriba-unused.wav").string();
+    // Each output is made in its turn: two SoundFont loads at once would race
+    // inside FluidSynth's (uninstrumented) glib under ThreadSanitizer.
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<MidiOutput>()> make;
+        bool opens;  // on the fallback device
+    };
+    const Case cases[] = {
+        {"the synthesizer with a port",
+         [&] { return MakeSynthOutput(missing, std::make_unique<FakeMidiOutput>(1)); }, true},
+        {"a WAV file", [&] { return MakeWavOutput(unused, missing); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors_.Clear();
+        MidiControl control(c.make(), Reporter(errors_));
+        control.Open(kMidiMapper);
+        EXPECT_EQ(control.IsOpen(), c.opens);
+        EXPECT_EQ(errors_.Lines(), std::vector<std::string>{named});
+    }
+    EXPECT_FALSE(std::filesystem::exists(unused));
 }
 
 TEST_F(MidiControlTest, MessagesReachTheDeviceAsPacked) {

@@ -84,8 +84,7 @@ TEST(ErrorCodes, ReportGoesToTheInstalledSink) {
     ScopedErrorRecorder recorder;
     ReportError(ErrorModule::MidiFormat0, 0x04000004);
     ASSERT_EQ(recorder.Lines().size(), 1u);
-    EXPECT_EQ(recorder.Lines()[0],
-              "M0DT04000004 MIDIファイルではないか、ファイルにマックバイナリがついています。");
+    EXPECT_EQ(recorder.Lines()[0], "M0DT04000004 MIDIファイルではないか、壊れています。");
 }
 
 // A collector keeps what its own thread reports, boxes and notices alike; a

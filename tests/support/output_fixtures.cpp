@@ -62,12 +62,39 @@ std::optional<PdfInfo> ReadPdfInfo(const std::filesystem::path& pdf) {
     std::istringstream lines(*text);
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("Pages:", 0) == 0) info.pages = std::atoi(line.c_str() + 6);
-        if (line.rfind("Page size:", 0) == 0) {
-            const std::size_t start = line.find_first_not_of(' ', 10);
-            info.pageSize = start == std::string::npos ? "" : line.substr(start);
-        }
+        const auto value = [&](std::size_t skip) {
+            const std::size_t start = line.find_first_not_of(' ', skip);
+            return start == std::string::npos ? std::string() : line.substr(start);
+        };
+        if (line.rfind("Page size:", 0) == 0) info.pageSize = value(10);
+        if (line.rfind("Title:", 0) == 0) info.title = value(6);
+        if (line.rfind("Author:", 0) == 0) info.author = value(7);
     }
     return info;
+}
+
+std::optional<std::string> PdfText(const std::filesystem::path& pdf) {
+    return Output("pdftotext -enc UTF-8 " + Quoted(pdf) + " - 2>/dev/null");
+}
+
+std::optional<std::vector<PdfImage>> PdfImages(const std::filesystem::path& pdf) {
+    const auto text = Output("pdfimages -list " + Quoted(pdf) + " 2>/dev/null");
+    if (!text) return std::nullopt;
+    // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio,
+    // after two heading lines.
+    std::vector<PdfImage> images;
+    std::istringstream lines(*text);
+    std::string line;
+    for (int heading = 0; heading < 2 && std::getline(lines, line); ++heading) {
+    }
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::vector<std::string> words;
+        for (std::string word; fields >> word;) words.push_back(word);
+        if (words.size() < 14) continue;
+        images.push_back({words[8], std::atoi(words[12].c_str()), std::atoi(words[13].c_str())});
+    }
+    return images;
 }
 
 int GreyPage::Darkest(int left, int top, int right, int bottom) const {

@@ -19,9 +19,24 @@ std::unique_ptr<SongData> WholeNoteSong(int measures, int note = 69);
 struct PdfInfo {
     int pages = 0;
     std::string pageSize;  // as pdfinfo words it: "595 x 842 pts (A4)"
+    std::string title;
+    std::string author;
 };
-// pdfinfo's page count and size of the first page; nothing when it fails.
+// pdfinfo's page count, size of the first page, title and author; nothing
+// when it fails.
 std::optional<PdfInfo> ReadPdfInfo(const std::filesystem::path& pdf);
+
+// pdftotext's text of every page (pages end in a form feed).
+std::optional<std::string> PdfText(const std::filesystem::path& pdf);
+
+// The pictures pdfimages lists: their encoding ("image", "jpeg", "jpx", ...)
+// and resolution on the page.
+struct PdfImage {
+    std::string encoding;
+    int xPpi = 0;
+    int yPpi = 0;
+};
+std::optional<std::vector<PdfImage>> PdfImages(const std::filesystem::path& pdf);
 
 // One page rasterised in grey, 0 black .. 255 white.
 struct GreyPage {

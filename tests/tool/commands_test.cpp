@@ -26,7 +26,7 @@ TEST(ToolCommandTable, NamesAreUniqueAndEveryRowIsComplete) {
 }
 
 TEST(ToolCommandTable, UnknownOrMissingNamesGiveTheUsage) {
-    std::string tool = "kotoriba-tool", unknown = "no-such-command", flag = "--help";
+    std::string tool = "kotoriba-tool", unknown = "no-such-command", flag = "--bogus";
     char* none[] = {tool.data()};
     char* wrong[] = {tool.data(), unknown.data()};
     char* option[] = {tool.data(), flag.data()};

@@ -8,9 +8,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "support/midi_writer.h"
 #include "tool/tool_run.h"
@@ -58,6 +60,28 @@ TEST(LibraryCommand, PrintsTheRowsTheDialogShows) {
     EXPECT_EQ(Rows(Tool("library " + start + " --search 'e M'").out),
               R"([{"file":"Blue.ksd","title":"Blue Moon"}])");
     EXPECT_EQ(Tool("library --start").status, 2);
+}
+
+// The samples' library found as a person types: kana of the other script,
+// romaji, a long mark, and a file name for a title in kanji.
+TEST(LibraryCommand, SearchFindsTheSamplesAsTyped) {
+    const char* source = std::getenv("KOTORIBA_TEST_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::string start = "library --start '" + std::string(source) + "/samples' --search ";
+    const std::pair<const char*, const char*> kWords[] = {
+        {"サクラ", "sakura.ksd"},        {"sakura", "sakura.ksd"},
+        {"ｻｸﾗ", "sakura.ksd"},           {"ぐりーん", "greensleeves.ksd"},
+        {"guriin", "greensleeves.ksd"},  {"kojo", "kojo_no_tsuki.ksd"},
+        {"koujou", "kojo_no_tsuki.ksd"}, {"kōjō", "kojo_no_tsuki.ksd"},
+    };
+    for (const auto& [word, file] : kWords) {
+        SCOPED_TRACE(word);
+        const QJsonArray rows =
+            QJsonDocument::fromJson(QByteArray::fromStdString(Tool(start + "'" + word + "'").out))
+                .array();
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0].toObject()["file"].toString().toStdString(), file);
+    }
 }
 
 TEST(LibraryCommand, ReportsTheRowLimitOnStderr) {

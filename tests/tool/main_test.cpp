@@ -9,12 +9,14 @@
 #include <QJsonObject>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "support/midi_writer.h"
 #include "support/musicxml_writer.h"
+#include "support/output_fixtures.h"
 #include "support/song_writer.h"
 #include "tool/tool_run.h"
 
@@ -23,6 +25,24 @@ namespace {
 
 using testing::Tool;
 using testing::ToolRun;
+
+std::string Contents(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+int BigEndian32(const std::string& bytes, std::size_t at) {
+    int value = 0;
+    for (std::size_t i = at; i < at + 4; ++i)
+        value = value * 256 + static_cast<unsigned char>(bytes[i]);
+    return value;
+}
+
+// pdftotext spaces words as their glyphs stand.
+std::string WithoutSpaces(std::string text) {
+    std::erase(text, ' ');
+    return text;
+}
 
 std::string FirstLine(const std::filesystem::path& path) {
     std::ifstream in(path);
@@ -38,6 +58,107 @@ TEST(ToolCommands, VersionAndUsage) {
     EXPECT_EQ(Tool("").status, 2);
     EXPECT_EQ(Tool("no-such-command").status, 2);
     EXPECT_EQ(Tool("midi-dump").status, 2);
+    EXPECT_EQ(Tool("--version").out, version.out);
+}
+
+// --help is on stdout with status 0 and names every command and every value.
+TEST(ToolCommands, HelpNamesEveryCommandAndValue) {
+    for (const char* spelling : {"--help", "-h", "help"}) {
+        SCOPED_TRACE(spelling);
+        const ToolRun help = Tool(spelling);
+        EXPECT_EQ(help.status, 0);
+        for (const char* words : {"version",
+                                  "song-dump FILE",
+                                  "render FILE OUT.mid",
+                                  "play FILE",
+                                  "midi-dump FILE",
+                                  "midi-write IN OUT",
+                                  "import FILE",
+                                  "songs",
+                                  "fetch-song KEY OUT",
+                                  "library",
+                                  "fit FILE",
+                                  "--midi-out DEV",
+                                  "DEV ",
+                                  "synth",
+                                  "wav:FILE",
+                                  "record:FILE",
+                                  "N  ",
+                                  "0 shakuhachi",
+                                  "K  ",
+                                  "SF2",
+                                  "URL",
+                                  "exit status"}) {
+            EXPECT_NE(help.out.find(words), std::string::npos) << words;
+        }
+    }
+}
+
+// A command that could not do what was asked ends with status 1: a file that
+// is no MIDI file or no song, a playback that played no note.
+TEST(ToolCommands, StatusOneWhenNothingWasDone) {
+    testing::TempDir dir;
+    const testing::Bytes noise = {0x3A, 0x91, 0x07, 0xEE, 0x12, 0x00, 0x5C, 0xB3};
+    const std::string mid = testing::WriteBytes(dir.Path("random-bytes.mid"), noise).string();
+    const std::string ksd =
+        testing::WriteBytes(dir.Path("random-bytes.ksd"), testing::Bytes(100, 0x5C)).string();
+    auto writer = test::SongImageWriter::FullFile();
+    writer.Trailer(1, 4, 0, 0).Cell(0, 69, -2, -3);
+    const std::string song = writer.WriteFile("one-note.ksd").string();
+    const std::string record = "record:" + dir.Path("record.txt").string();
+    const struct {
+        const char* name;
+        std::string arguments;
+        int status;
+    } cases[] = {
+        {"midi-dump of no MIDI file", "midi-dump " + mid, 1},
+        {"midi-write of no MIDI file", "midi-write " + mid + " " + dir.Path("o.mid").string(), 1},
+        {"import of no MIDI file", "import " + mid, 1},
+        {"play of no MIDI file", "play " + mid + " --midi-out " + record, 1},
+        {"song-dump of no song", "song-dump " + ksd, 1},
+        {"song-dump of no song image", "song-dump " + ksd + " --download", 1},
+        {"render of no song", "render " + ksd + " " + dir.Path("o.mid").string(), 1},
+        {"fit of no song", "fit " + ksd, 1},
+        {"play of no song", "play " + ksd + " --midi-out " + record, 1},
+        {"play without a sound device", "play " + song + " --midi-out none", 1},
+        {"play of a song", "play " + song + " --tempo 340 --midi-out " + record, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Tool(c.arguments).status, c.status);
+    }
+}
+
+// The tool's own words follow the locale (LANGUAGE, then LC_ALL); its JSON
+// stays the same in every language.
+TEST(ToolCommands, MessagesFollowTheLocaleAndTheJsonDoesNot) {
+    struct Case {
+        const char* locale;
+        const char* cannotOpen;
+        const char* usage;
+    };
+    const Case kCases[] = {
+        {"ja_JP.UTF-8", "kotoriba-tool: /no/such.ksd を開けません\n", "使い方: kotoriba-tool"},
+        {"en_US.UTF-8", "kotoriba-tool: cannot open /no/such.ksd\n", "usage: kotoriba-tool"},
+        {"de_DE.UTF-8", "kotoriba-tool: cannot open /no/such.ksd\n", "usage: kotoriba-tool"},
+        {"C", "kotoriba-tool: cannot open /no/such.ksd\n", "usage: kotoriba-tool"},
+    };
+    std::string firstJson;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.locale);
+        ::setenv("LANGUAGE", "", 1);
+        ::setenv("LC_ALL", c.locale, 1);
+        const ToolRun missing = Tool("fit /no/such.ksd 2>&1", testing::ToolStderr::Keep);
+        EXPECT_EQ(missing.status, 1);
+        EXPECT_EQ(missing.out, c.cannotOpen);
+        EXPECT_EQ(Tool("fit 2>&1", testing::ToolStderr::Keep).out.rfind(c.usage, 0), 0u);
+        const ToolRun fit = Tool("fit \"$KOTORIBA_TEST_SOURCE_DIR/samples/sakura.ksd\"");
+        ASSERT_EQ(fit.status, 0);
+        if (firstJson.empty()) firstJson = fit.out;
+        EXPECT_EQ(fit.out, firstJson);
+    }
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LANGUAGE");
 }
 
 TEST(ToolCommands, MidiDumpPrintsTheEventsWithAbsoluteTicks) {
@@ -219,6 +340,11 @@ TEST(ToolCommands, ExportDrawsASongOrAMidiFileAsAPictureOrAPdf) {
     testing::TempDir dir;
     auto writer = test::SongImageWriter::FullFile();
     writer.Trailer(9, 4, 0, 0).Cell(0, 69, -2, -3).Cell(8, 72, -2, -3);
+    writer
+        .Title("\x8d\x72\x8f\xe9\x82\xcc\x8c\x8e")     // 荒城の月
+        .Composer("\x91\xea\x97\xf5\x91\xbe\x98\x59")  // 滝廉太郎
+        .Lyricist("\x93\x79\x88\xe4\x94\xd3\x90\x89")  // 土井晩翠
+        .Tempo(63);
     const auto song = writer.WriteFile("tool-export.ksd");
     testing::MidiWriter midi(0, 96);
     auto& track = midi.AddTrack();
@@ -245,6 +371,47 @@ TEST(ToolCommands, ExportDrawsASongOrAMidiFileAsAPictureOrAPdf) {
     EXPECT_EQ(reduced.json()["width"].toInt(), 130 * 8 + 2);
     EXPECT_EQ(reduced.json()["height"].toInt(), 78 * 2 + 2);
     EXPECT_EQ(FirstLine(dir.Path("s.BMP")).substr(0, 2), "BM");
+    // At 300 dpi: 3.125 pixels a cell pixel, and the PNG says so.
+    const ToolRun fine = Tool("export " + song.string() + " " + dir.Path("fine.png").string() +
+                              " --notation 0 --dpi 300");
+    ASSERT_EQ(fine.status, 0) << fine.out;
+    EXPECT_EQ(fine.json()["width"].toInt(), qRound((62 * 2 + 2) * 3.125));
+    const std::string png = Contents(dir.Path("fine.png"));
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(BigEndian32(png, 16), fine.json()["width"].toInt());  // IHDR
+    const std::size_t phys = png.find("pHYs");
+    ASSERT_NE(phys, std::string::npos);
+    EXPECT_EQ(BigEndian32(png, phys + 4), qRound(300 / 0.0254));  // pixels a metre
+
+    // The SVG: vectors, the title as text.
+    const auto svg = dir.Path("song.svg");
+    const ToolRun vector = Tool("export " + song.string() + " " + svg.string());
+    ASSERT_EQ(vector.status, 0) << vector.out;
+    EXPECT_EQ(vector.json()["format"].toString(), "svg");
+    const std::string svgText = Contents(svg);
+    EXPECT_NE(svgText.find("<svg"), std::string::npos);
+    EXPECT_NE(svgText.find("荒城の月"), std::string::npos);
+    EXPECT_EQ(svgText.find("<image"), std::string::npos);
+
+    // The PDF of the song file: its title block, page numbers and document
+    // information, no pictures at all.
+    const auto titled = dir.Path("titled.pdf");
+    const ToolRun print =
+        Tool("export " + song.string() + " " + titled.string() + " --notation 0 --paper letter");
+    ASSERT_EQ(print.status, 0) << print.out;
+    const auto info = test::ReadPdfInfo(titled);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->title, "荒城の月");
+    EXPECT_EQ(info->author, "滝廉太郎");
+    EXPECT_EQ(info->pageSize, "612 x 792 pts (letter)");
+    const auto text = test::PdfText(titled);
+    ASSERT_TRUE(text);
+    for (const char* words : {"荒城の月", "滝廉太郎", "土井晩翠", "= 63", "4/4", "1.8", "1/1"}) {
+        EXPECT_NE(WithoutSpaces(*text).find(WithoutSpaces(words)), std::string::npos) << words;
+    }
+    const auto images = test::PdfImages(titled);
+    ASSERT_TRUE(images);
+    EXPECT_TRUE(images->empty());
 
     const auto pdf = dir.Path("melody.pdf");
     const ToolRun printed = Tool("export " + melody.string() + " " + pdf.string());
@@ -255,7 +422,17 @@ TEST(ToolCommands, ExportDrawsASongOrAMidiFileAsAPictureOrAPdf) {
     EXPECT_EQ(FirstLine(pdf).substr(0, 5), "%PDF-");
     const ToolRun legend = Tool("export " + melody.string() + " " + pdf.string() + " --legend");
     ASSERT_EQ(legend.status, 0) << legend.out;
-    EXPECT_EQ(legend.json()["pages"].toInt(), (measures + 31) / 32 + 1);
+    const int pages = (measures + 31) / 32 + 1;
+    EXPECT_EQ(legend.json()["pages"].toInt(), pages);
+    // Every page numbered, the legend's too; its charts are vectors as well.
+    const auto numbered = test::PdfText(pdf);
+    ASSERT_TRUE(numbered);
+    for (int p = 1; p <= pages; ++p) {
+        const std::string number = std::to_string(p) + "/" + std::to_string(pages);
+        EXPECT_NE(WithoutSpaces(*numbered).find(number), std::string::npos) << number;
+    }
+    ASSERT_TRUE(test::PdfImages(pdf));
+    EXPECT_TRUE(test::PdfImages(pdf)->empty());
 
     const std::string bad[] = {
         "export " + song.string() + " out.gif",
@@ -263,6 +440,11 @@ TEST(ToolCommands, ExportDrawsASongOrAMidiFileAsAPictureOrAPdf) {
         "export " + song.string() + " out.png --key 13",
         "export " + song.string() + " out.png --display big",
         "export " + song.string() + " out.png --legend",
+        "export " + song.string() + " out.png --paper a4",
+        "export " + song.string() + " out.pdf --dpi 300",
+        "export " + song.string() + " out.png --dpi 20",
+        "export " + song.string() + " out.png --dpi many",
+        "export " + song.string() + " out.pdf --paper a3",
         "export " + song.string(),
     };
     for (const std::string& arguments : bad) EXPECT_EQ(Tool(arguments).status, 2) << arguments;

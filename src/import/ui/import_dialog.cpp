@@ -153,7 +153,11 @@ QString ImportDialog::FileMessage() const {
 }
 
 void ImportDialog::ShowAsNotices(const std::vector<std::string>& lines) {
+    constexpr ErrorCode kMasterVolumeAdded = 0x03000016;
     for (const std::string& line : lines) {
+        // A master volume put where the file had none changes nothing the
+        // player hears: it is no news.
+        if (IsReportOf(line, ErrorModule::MidiFormat1, kMasterVolumeAdded)) continue;
         if (shownNotices_.insert(line).second) ShowNoticeLine(line);
     }
 }

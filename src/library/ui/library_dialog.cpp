@@ -34,17 +34,19 @@ QString RowText(const LibraryRow& row) {
 }
 
 std::optional<std::filesystem::path> LibraryDialog::Run(QWidget* parent,
-                                                        const std::filesystem::path& startFolder) {
-    LibraryDialog dialog(startFolder, parent);
+                                                        const std::filesystem::path& startFolder,
+                                                        const std::filesystem::path& userArchive) {
+    LibraryDialog dialog(startFolder, userArchive, parent);
     dialog.exec();
     return dialog.ChosenPath();
 }
 
 LibraryDialog* LibraryDialog::Instance() { return g_libraryDialog; }
 
-LibraryDialog::LibraryDialog(std::filesystem::path startFolder, QWidget* parent)
-    : QDialog(parent), startFolder_(std::move(startFolder)), library_(startFolder_) {
-    ApplyDialogLook(*this, QStringLiteral("書庫"), kDialogWidthUnits, kDialogHeightUnits);
+LibraryDialog::LibraryDialog(std::filesystem::path startFolder,
+                             const std::filesystem::path& userArchive, QWidget* parent)
+    : QDialog(parent), startFolder_(std::move(startFolder)), library_(startFolder_, userArchive) {
+    ApplyDialogLook(*this, tr("書庫"), kDialogWidthUnits, kDialogHeightUnits);
     g_libraryDialog = this;
 
     list_ = new QListWidget(this);
@@ -77,6 +79,7 @@ void LibraryDialog::CreateButtons() {
         if (LibraryDialog* dialog = Instance()) dialog->OnButtonReleased(index);
     };
     CreateButtonRows(*buttons_, press, release, *this, kButtons, buttonControls_);
+    for (int i = 0; i < kLibraryButtonCount; ++i) buttons_->SetLabel(i, tr(kButtons[i].label));
     buttons_->SetEnabledTextColour(kLibraryButtonTextColour);
 }
 
@@ -131,8 +134,8 @@ void LibraryDialog::Choose() {
     const QList<QListWidgetItem*> selected = list_->selectedItems();
     chosenPath_.reset();
     if (!selected.empty()) {
-        const std::string name = RowName(list_->row(selected.front()));
-        if (!name.empty()) chosenPath_ = library_.PathOf(name);
+        const int row = list_->row(selected.front());
+        if (row >= 0 && row < RowCount()) chosenPath_ = rows_[static_cast<std::size_t>(row)].path;
     }
     accept();
 }

@@ -6,7 +6,6 @@
 #include <QPainter>
 
 #include "controls/dialog_look.h"
-#include "song/cp932.h"
 #include "song/ui/cp932_text.h"
 
 namespace kotoriba {
@@ -31,9 +30,9 @@ std::string SearchDialog::Run(QWidget* parent) {
 SearchDialog* SearchDialog::Instance() { return g_searchDialog; }
 
 SearchDialog::SearchDialog(QWidget* parent) : QDialog(parent) {
-    ApplyDialogLook(*this, QStringLiteral("検索"), kDialogWidthUnits, kDialogHeightUnits);
+    ApplyDialogLook(*this, tr("検索"), kDialogWidthUnits, kDialogHeightUnits);
 
-    prompt_ = new QLabel(QString::fromUtf8(kSearchPrompt), this);
+    prompt_ = new QLabel(tr(kSearchPrompt), this);
     prompt_->setGeometry(kPromptRect);
     field_ = new QLineEdit(this);
     field_->setGeometry(kFieldRect);
@@ -48,8 +47,7 @@ SearchDialog::SearchDialog(QWidget* parent) : QDialog(parent) {
         [](int index) {
             if (SearchDialog* dialog = Instance()) dialog->OnButtonPressed(index);
         },
-        [](int) {}, *enterControl_, kEnterRect, QString::fromUtf8(kEnterLabel), kNormalFaceId,
-        kPressedFaceId, -1);
+        [](int) {}, *enterControl_, kEnterRect, tr(kEnterLabel), kNormalFaceId, kPressedFaceId, -1);
     enterControl_->SetControlId(0);
     field_->setFocus();
 }
@@ -70,7 +68,18 @@ void SearchDialog::accept() {
 }
 
 void SearchDialog::TakeWord() {
-    word_ = std::string(Cp932Prefix(ToCp932(field_->text()), kMaxSearchWordBytes));
+    // The characters kept are those whose CP932 bytes fit the buffer; a
+    // character CP932 lacks (ō) takes two bytes there and stays as typed.
+    const QString text = field_->text();
+    qsizetype kept = 0;
+    std::size_t bytes = 0;
+    while (kept < text.size()) {
+        const qsizetype length = text.at(kept).isHighSurrogate() ? 2 : 1;
+        bytes += ToCp932(text.mid(kept, length)).size();
+        if (bytes > static_cast<std::size_t>(kMaxSearchWordBytes)) break;
+        kept += length;
+    }
+    word_ = text.left(kept).toStdString();
 }
 
 void SearchDialog::paintEvent(QPaintEvent* event) {

@@ -2,7 +2,7 @@
 // SearchDialog: asks for the one word the library list is narrowed by. It
 // only collects the word; the library matches it.
 //
-//     const std::string word = SearchDialog::Run(this);  // CP932; empty: show every song
+//     const std::string word = SearchDialog::Run(this);  // UTF-8; empty: show every song
 
 #include <QColor>
 #include <QDialog>
@@ -17,18 +17,20 @@ class QLineEdit;
 
 namespace kotoriba {
 
-// The word's buffer holds 255 bytes and a terminating zero.
+// The word's buffer holds 255 bytes of CP932 and a terminating zero.
 inline constexpr int kMaxSearchWordBytes = 255;
-inline constexpr const char* kSearchPrompt = "キーワードを入力してください。複合検索はできません。";
-inline constexpr const char* kEnterLabel = "　入　力";
+// The source texts of their translations.
+inline constexpr const char* kSearchPrompt = QT_TRANSLATE_NOOP(
+    "kotoriba::SearchDialog", "キーワードを入力してください。複合検索はできません。");
+inline constexpr const char* kEnterLabel = QT_TRANSLATE_NOOP("kotoriba::SearchDialog", "　入　力");
 
 class SearchDialog : public QDialog {
     Q_OBJECT
 
   public:
-    // Runs the dialog modally over parent: the typed word in CP932 (cut to whole
-    // characters within kMaxSearchWordBytes) after "　入　力" or Enter; empty after
-    // Escape or the close box, whatever the field holds.
+    // Runs the dialog modally over parent: the typed word in UTF-8 (cut to the
+    // whole characters whose CP932 form fits kMaxSearchWordBytes) after "　入　力"
+    // or Enter; empty after Escape or the close box, whatever the field holds.
     static std::string Run(QWidget* parent);
 
     explicit SearchDialog(QWidget* parent = nullptr);

@@ -14,6 +14,9 @@ struct PageSettings {
     int firstMeasure = 0;  // the song measure in cell 0, a multiple of 64
     int keyShift = 0;      // semitones, -12..12
     bool lyricsShown = true;
+    // Every so many cells the first of a line shows its measure number; 0
+    // for the window's columns of 4 and rows of 8.
+    int measuresPerLine = 0;
 };
 
 // Removes every symbol of every cell and paints the cells.
@@ -21,8 +24,9 @@ void ClearView(ScoreView& view);
 
 // Adds the symbols of measures firstMeasure .. firstMeasure + 63 to the
 // (cleared) cells, paints and shows them. A note held across a bar line is
-// drawn once, where it starts, with its whole length; one that began on an
-// earlier page is not drawn.
+// one symbol, where it starts, with its whole length; the cells after it
+// learn how long it still sounds into them (numbered notation goes on with
+// its dashes there), from an earlier page too.
 void FillView(ScoreView& view, const SongData& song, const PageSettings& page);
 
 }  // namespace kotoriba

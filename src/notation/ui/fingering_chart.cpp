@@ -124,6 +124,12 @@ void ChartPicture::AttachControl(OffscreenControl& control, const PixelRect& rec
 
 void ChartPicture::CopyToControl() { ShowPictureSlot(slot_); }
 
+void ChartPicture::Redraw() {
+    if (slot_.image.isNull()) return;
+    QPainter painter(&slot_.image);
+    PaintChart(painter);
+}
+
 void ChartPicture::ShowChart() {
     if (!shown_) return;
     CopyToControl();
@@ -158,17 +164,17 @@ void HoleChart::SetChartNote(int note) {
 
 void HoleChart::MoveChart(const PixelRect& rect) { ResizePictureSlot(slot_, rect); }
 
-void HoleChart::DrawChart() {
-    QImage& surface = slot_.image;
-    if (surface.isNull()) return;
+void HoleChart::DrawChart() { Redraw(); }
+
+void HoleChart::PaintChart(QPainter& painter) const {
     const int w = slot_.width;
     const int h = slot_.height;
-    QPainter painter(&surface);
+    painter.save();
     painter.fillRect(0, 0, w, h, QColor::fromRgb(kHoleGround));
-    if (holeCount_ == 0) return;
     painter.setPen(QPen(Qt::black, 1));
-    if (w >= kLabelledChartWidth && h >= kLabelledChartHeight) {
+    if (holeCount_ > 0 && w >= kLabelledChartWidth && h >= kLabelledChartHeight) {
         DrawLabelled(painter, w, h);
+        painter.restore();
         return;
     }
     for (int i = 0; i < holeCount_; ++i) {
@@ -190,9 +196,10 @@ void HoleChart::DrawChart() {
         }
         DrawHole(painter, FigureBox(left, top, right, bottom), states_[i]);
     }
+    painter.restore();
 }
 
-void HoleChart::DrawLabelled(QPainter& painter, int w, int h) {
+void HoleChart::DrawLabelled(QPainter& painter, int w, int h) const {
     // The note's name on top; below, the holes in a column whatever the
     // layout (the place is tall), each with its number at its left.
     painter.setRenderHint(QPainter::Antialiasing);
@@ -273,10 +280,10 @@ void KeyboardChart::SetCurrentNote(int note) {
     note_ = note;
 }
 
-void KeyboardChart::DrawChart() {
-    QImage& surface = slot_.image;
-    if (surface.isNull()) return;
-    QPainter painter(&surface);
+void KeyboardChart::DrawChart() { Redraw(); }
+
+void KeyboardChart::PaintChart(QPainter& painter) const {
+    painter.save();
     painter.fillRect(0, 0, slot_.width, slot_.height, QColor::fromRgb(kKeyboardGround));
     painter.setPen(QPen(Qt::black, 1));
     const bool labelled = Labelled();
@@ -312,6 +319,7 @@ void KeyboardChart::DrawChart() {
             painter.drawEllipse(QPointF(digitX, dotY), 1.6, 1.6);
         }
     }
+    painter.restore();
 }
 
 void ShowPlayedNote(int note, Notation notation, HoleChart& holes, KeyboardChart& keys,

@@ -32,10 +32,16 @@ class ChartPicture {
     void SetChartShown(bool shown);
     bool IsChartShown() const { return shown_; }
     const QImage& Surface() const { return slot_.image; }
+    // The chart's size, and the chart painted onto any painter from (0, 0)
+    // at that size (a printed page gets it as vectors).
+    QSize ChartSize() const { return QSize(slot_.width, slot_.height); }
+    virtual void PaintChart(QPainter& painter) const = 0;
 
   protected:
     ChartPicture() = default;
-    ~ChartPicture();
+    virtual ~ChartPicture();
+    // Paints the chart onto its picture.
+    void Redraw();
     // Places the control; a release on it runs redraw (without showing).
     void AttachControl(OffscreenControl& control, const PixelRect& rect,
                        std::function<void()> redraw);
@@ -65,9 +71,10 @@ class HoleChart : public ChartPicture {
 
     void MoveChart(const PixelRect& rect);
     void DrawChart();
+    void PaintChart(QPainter& painter) const override;
 
   private:
-    void DrawLabelled(QPainter& painter, int w, int h);
+    void DrawLabelled(QPainter& painter, int w, int h) const;
 
     Fingering states_{};
     int note_ = -1;
@@ -103,6 +110,7 @@ class KeyboardChart : public ChartPicture {
     int KeySize() const { return keySize_; }
 
     void DrawChart();
+    void PaintChart(QPainter& painter) const override;
 
   private:
     void LayOut();

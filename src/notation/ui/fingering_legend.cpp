@@ -8,11 +8,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "controls/offscreen_control.h"
 #include "notation/fingering_table.h"
 #include "notation/ui/fill_view.h"
 #include "notation/ui/fingering_chart.h"
+#include "notation/ui/glyph_painter.h"
 #include "song/song_data.h"
 #include "song/song_notes.h"
 
@@ -80,17 +82,14 @@ void FingeringLegend::SetSong(const SongData& song, Notation notation, int keySh
         layout->setContentsMargins(kEntryMargin, kEntryMargin, kEntryMargin, kEntryMargin);
         auto* glyph = new QLabel(entry);
         glyph->setFixedSize(kGlyphSize, kGlyphSize);
-        // The score's glyph picture of the note (resource ids are 16-bit).
-        const int id = table[note] & 0xFFFF;
-        QPixmap picture;
-        if (devicePixelRatioF() >= 2 &&
-            picture.load(QStringLiteral(":/glyphs/%1@2x.png").arg(id))) {
-            picture.setDevicePixelRatio(2);
-        } else {
-            picture.load(QStringLiteral(":/glyphs/%1.png").arg(id));
-        }
-        glyphs_.push_back(picture);
-        glyph->setPixmap(glyphs_.back());
+        // The score's sign of the note, drawn for the screen's pixels.
+        const GlyphId id = table[note] & 0xFFFF;
+        glyphs_.push_back(id);
+        const qreal ratio = std::max<qreal>(1, devicePixelRatioF());
+        const int pixels = static_cast<int>(std::lround(kGlyphSize * ratio));
+        QPixmap picture = QPixmap::fromImage(RenderGlyph(id, pixels, pixels));
+        picture.setDevicePixelRatio(ratio);
+        glyph->setPixmap(picture);
         layout->addWidget(glyph, 0, Qt::AlignHCenter);
         auto* control = new OffscreenControl(entry);
         control->setFixedSize(rect.Width(), rect.Height());
@@ -124,8 +123,8 @@ void FingeringLegend::PaintPage(QPainter& painter, const QRect& area) const {
     // Every entry takes the room of the widest chart and the glyph above it.
     int chartWidth = 0, chartHeight = 0;
     for (const ChartPicture* chart : charts_) {
-        chartWidth = std::max(chartWidth, chart->Surface().width());
-        chartHeight = std::max(chartHeight, chart->Surface().height());
+        chartWidth = std::max(chartWidth, chart->ChartSize().width());
+        chartHeight = std::max(chartHeight, chart->ChartSize().height());
     }
     const int entryWidth = std::max(chartWidth, kGlyphSize) + 2 * kEntryMargin;
     const int entryHeight = kGlyphSize + chartHeight + 3 * kEntryMargin;
@@ -136,7 +135,7 @@ void FingeringLegend::PaintPage(QPainter& painter, const QRect& area) const {
                  static_cast<double>(area.height()) / ((rows + kTitleShare) * entryHeight));
 
     painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing);
     const double titleHeight = kTitleShare * entryHeight * scale;
     QFont font = painter.font();
     font.setPixelSize(std::max(1, static_cast<int>(titleHeight * 0.6)));
@@ -150,12 +149,14 @@ void FingeringLegend::PaintPage(QPainter& painter, const QRect& area) const {
         const double middle = left + entryWidth * scale / 2;
         const QRectF glyph(middle - kGlyphSize * scale / 2, top + kEntryMargin * scale,
                            kGlyphSize * scale, kGlyphSize * scale);
-        painter.drawPixmap(glyph, glyphs_[i], glyphs_[i].rect());
-        const QImage& chart = charts_[i]->Surface();
-        const QRectF target(middle - chart.width() * scale / 2,
-                            glyph.bottom() + kEntryMargin * scale, chart.width() * scale,
-                            chart.height() * scale);
-        painter.drawImage(target, chart);
+        PaintGlyph(painter, glyphs_[i], glyph, GlyphText::AsText);
+        const QSize chart = charts_[i]->ChartSize();
+        painter.save();
+        painter.translate(middle - chart.width() * scale / 2,
+                          glyph.bottom() + kEntryMargin * scale);
+        painter.scale(scale, scale);
+        charts_[i]->PaintChart(painter);
+        painter.restore();
     }
     painter.restore();
 }

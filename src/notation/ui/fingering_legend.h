@@ -3,7 +3,6 @@
 // lowest first, each under its glyph, in a window the player keeps open
 // beside the score. The same hole and keyboard charts as during playback.
 
-#include <QPixmap>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -36,8 +35,8 @@ class FingeringLegend : public QWidget {
     // The chart of the i-th note, as drawn.
     const ChartPicture& Chart(int i) const { return *charts_[i]; }
     // Paints the legend's title and its charts, in the window's rows, as
-    // large as fit into area of painter's page; the pictures are scaled
-    // smoothly so that they print without steps. Nothing for no notes.
+    // large as fit into area of painter's page, as vectors and text. Nothing
+    // for no notes.
     void PaintPage(QPainter& painter, const QRect& area) const;
 
   private:
@@ -45,7 +44,7 @@ class FingeringLegend : public QWidget {
 
     QGridLayout* grid_ = nullptr;
     std::vector<int> notes_;
-    std::vector<QPixmap> glyphs_;  // in note order
+    std::vector<GlyphId> glyphs_;  // in note order
     int columns_ = 1;
     std::vector<const ChartPicture*> charts_;  // in note order
     std::vector<std::unique_ptr<HoleChart>> holeCharts_;

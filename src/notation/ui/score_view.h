@@ -1,10 +1,12 @@
 #pragma once
 // The score view: 64 cells, each one measure of the shown page, drawn into its
-// own off-screen picture with the glyphs of the loaded notation table.
+// own off-screen picture with the signs of the loaded notation table. The
+// same cells paint themselves as vectors onto a printed page or an SVG.
 
 #include <QImage>
 #include <QRect>
 #include <QRgb>
+#include <QSizeF>
 #include <QStaticText>
 #include <array>
 #include <cstdint>
@@ -13,6 +15,10 @@
 
 #include "controls/picture_slot.h"
 #include "notation/notation_tables.h"
+#include "notation/ui/cell_drawing.h"
+#include "notation/ui/cell_geometry.h"
+#include "notation/ui/cell_layout.h"
+#include "notation/ui/cell_painter.h"
 
 class QPainter;
 
@@ -21,7 +27,6 @@ namespace kotoriba {
 inline constexpr int kScoreCellCount = 64;  // one page of measures
 inline constexpr int kMaxCellItems = 16;
 inline constexpr int kMaxNotationTables = 8;
-inline constexpr int kCellLyricBytes = 12;
 
 // Cell backgrounds.
 inline constexpr QRgb kCellNormalColour = qRgb(223, 223, 127);
@@ -30,15 +35,6 @@ inline constexpr QRgb kCellPrintColour = qRgb(255, 255, 255);
 
 inline constexpr double kStandardScale = 1.0;
 inline constexpr double kReducedScale = 0.6666666666666666;
-
-// One symbol of a cell.
-struct CellItem {
-    std::int32_t position = 0;                  // sixteenths from the start of the measure
-    std::int32_t note = 0;                      // 0..127 after the key shift, or kRestNote
-    std::int32_t length = 0;                    // sixteenths
-    std::array<char, kCellLyricBytes> lyric{};  // Shift_JIS, NUL-terminated; empty when hidden
-    bool ornament = false;                      // a "tr" beside the sign
-};
 
 // The rectangle of cell index in the layout (main-window client pixels).
 PixelRect CellRectFor(LayoutDirection layout, int index);
@@ -70,32 +66,48 @@ class ScoreView {
     void AddItem(int index, int note, std::string_view lyric, int position, int length,
                  bool ornament = false);
     std::vector<CellItem> Items(int index) const;
-    // Removes every symbol and paints the cell.
+    // A note that began before the cell's measure and still sounds for length
+    // sixteenths at its start: numbered notation goes on with its dashes.
+    void SetHeldInto(int index, int note, int length);
+    HeldNote HeldInto(int index) const;
+    // Removes every symbol (and a held note) and paints the cell.
     void ClearCell(int index);
 
     void PaintCell(int index);
     void PaintAllCells();
+    // Paints the cell as vectors and text onto painter, in cell pixels from
+    // (0, 0); its background too unless it is white on white paper.
+    enum class Ground { Painted, WhitePaper };
+    void PaintCellOn(QPainter& painter, int index, GlyphText text, Ground ground = Ground::Painted);
     // Copies the surface to the cell's control.
     void ShowCell(int index);
     void ShowAllCells();
     void ShowCellWindow(int index, bool shown);
     // The cell's off-screen picture as last painted.
     const QImage& CellSurface(int index) const;
+    // What the cell's last paint drew, in cell pixels, and its measures.
+    const CellDrawing& Drawing(int index) const;
+    CellGeometry Geometry(int index) const;
     // The ink boxes of the glyph pictures (signs, repeats, length marks) drawn
     // by the cell's last paint, in cell pixels.
     std::vector<QRect> InkBoxes(int index) const;
-    // The same of the note and rest signs only, one per item drawn.
+    // The same of the note and rest signs only, one per sign drawn.
     std::vector<QRect> SignBoxes(int index) const;
 
     // The shown page: song measure of cell 0 (from 0) and how many of its
-    // cells hold measures. The first cell of each column (columns) or row
-    // (rows) shows its measure's number, counted from 1.
-    void SetPage(int firstMeasure, int measureCount);
+    // cells hold measures. The first cell of each line of measuresPerLine
+    // cells (a column of 4 or a row of 8 when 0) shows its measure's number,
+    // counted from 1.
+    void SetPage(int firstMeasure, int measureCount, int measuresPerLine = 0);
     // The number drawn in the cell, or 0 for none.
     int MeasureNumberShown(int index) const;
+    // Quarter beats in a measure (1..8): the cell's length stands for them.
+    void SetMeasureBeats(int beats);
+    int MeasureBeats() const { return beats_; }
 
     // Device pixels per cell pixel of the surfaces (the window's ratio when the
-    // cells were added); export and print draw at 1. Every cell is repainted.
+    // cells were added); export and print draw at their own. Every cell is
+    // repainted.
     void SetPictureRatio(qreal ratio);
     qreal PictureRatio() const { return ratio_; }
 
@@ -109,13 +121,14 @@ class ScoreView {
     // or -1 when eight tables are held.
     int AddNotationTable(const NotationTable& table);
     void SetBeatRepeatFlag(int tableIndex, bool on);
-    // Numbered notation: a dash for each further beat and the augmentation dot.
+    // Numbered notation: a dash for each further beat, the augmentation dot,
+    // underlines joined within a beat, ties over the bar line.
     void SetNumberedLengthFlag(int tableIndex, bool on);
     // Shakuhachi: 甲 beside the note that enters the upper register, 乙 where
     // the melody returns (the first note of a page is marked only when upper).
     void SetOctaveMarkFlag(int tableIndex, bool on);
-    // Loads the glyph pictures of a table; the set must be unloaded first.
-    // Returns false, loading nothing, for an unknown index or a loaded set.
+    // Loads a table's signs; the set must be unloaded first. Returns false,
+    // loading nothing, for an unknown index or a loaded set.
     bool LoadNotation(int tableIndex);
     void UnloadNotation();
     int LoadedNotation() const { return loaded_; }
@@ -138,11 +151,16 @@ class ScoreView {
         bool frame = false;
         bool midLine = false;
         std::array<CellItem, kMaxCellItems> items{};
-        std::array<QStaticText, kMaxCellItems> lyricTexts;  // decoded once, when added
+        // Decoded once, when added; prepared at the lyric sizes on first use.
         std::array<QString, kMaxCellItems> lyrics;
+        std::array<QStaticText, kMaxCellItems> lyricTexts;
+        std::array<QStaticText, kMaxCellItems> smallLyricTexts;
+        std::array<int, kMaxCellItems> smallLyricPixels{};  // the size each was made at
+        std::array<QSizeF, kMaxCellItems> lyricSizes;
         int itemCount = 0;
-        std::vector<QRect> inkBoxes;
-        std::vector<QRect> signBoxes;
+        HeldNote held;
+        CellDrawing drawing;
+        InkReport ink;
     };
     struct Table {
         NotationTable ids;
@@ -150,58 +168,25 @@ class ScoreView {
         bool numberedLengths = false;
         bool octaveMarks = false;
     };
-    enum class Blend { And, Darken };
-    struct SizedGlyph {
-        QImage image;
-        QRect ink;  // box of the non-white pixels
-        Blend blend = Blend::And;
-        QImage device;  // image at ratio_ device pixels per pixel (image itself at 1)
-    };
-    // Where an item's glyph goes. Along the layout direction (y in columns,
-    // x in rows) lo..hi is its ink and reach what it draws after itself.
-    struct Sign {
-        int item = 0;
-        int slot = 0;
-        int size = 0;
-        int x = 0, y = 0;                // the picture's top left
-        int naturalX = 0, naturalY = 0;  // where it stands at full size
-        int drop = 0;  // drawn this much lower than its lines, to stay in the cell
-        int lo = 0, hi = 0, reach = 0;
-        bool fixed = false;  // a quarter or longer keeps its place and size
-    };
     bool Valid(int index) const { return index >= 0 && index < CellCount(); }
+    void LayOut(int index);
+    NotationMarks Marks() const;
+    int RegisterBefore(int index) const;
+    const QStaticText& LyricText(Cell& cell, int item, int pixels);
 
     std::vector<Cell> cells_;
     std::vector<Table> tables_;
-    void ScaleGlyphs();
-    int StandardGlyphSize() const;
-    const SizedGlyph& Glyph(int slot, int size);
-    QImage DeviceGlyph(int slot, const SizedGlyph& glyph) const;
-    void LayOutSigns(const Cell& cell, int w, int h, std::vector<Sign>& signs);
-    void FitRun(const Cell& cell, int step, int spanLo, int spanHi, std::vector<Sign>& signs, int a,
-                int b, bool vertical);
-    int DotTail(int length, int size) const;
-    int RhythmLineX(int w) const;
-    void DrawNumberedLength(QPainter& painter, const CellItem& item, const Sign& sign, int hStep,
-                            bool beatRepeat);
-    void DrawOctaveMark(QPainter& painter, const Sign& sign, bool upper, int w,
-                        const QRect& markBox);
-    int RegisterBefore(int index) const;
-
-    std::vector<QImage> glyphs_;       // the loaded set, one 30 x 30 picture per slot
-    std::vector<QImage> sharpGlyphs_;  // the same at 60 x 60 where they exist, for ratio 2
+    GlyphCache glyphs_;
     qreal ratio_ = 1;
-    // Each slot at every size up to 30 that was drawn (the display size,
-    // smaller ones for crowded signs), made once.
-    std::vector<std::array<SizedGlyph, 31>> sized_;
-    std::vector<Sign> signs_;  // reused by every paint
     int loaded_ = -1;
     double scale_ = kStandardScale;
     LayoutDirection layout_ = LayoutDirection::Vertical;
     RhythmLineStyle rhythmLine_ = RhythmLineStyle::RightEdge;
+    int beats_ = 4;
     int lastTinted_ = -1;
     int pageFirstMeasure_ = 0;
     int pageMeasureCount_ = 0;
+    int measuresPerLine_ = 0;
 };
 
 // The measure that a tick (96 per quarter, from the song start) falls in.

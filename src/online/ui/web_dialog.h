@@ -100,7 +100,7 @@ class WebDialog : public QDialog {
     // thread only once loaded_ is.
     std::vector<SongListRow> songList_;
     std::atomic<bool> loaded_{false};
-    std::string searchWord_;  // CP932
+    std::string searchWord_;  // UTF-8, as typed
     bool downloading_ = false;
     int beeps_ = 0;
     std::optional<std::filesystem::path> chosen_;

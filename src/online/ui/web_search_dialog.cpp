@@ -8,7 +8,6 @@
 
 #include "controls/dialog_units.h"
 #include "online/ui/online_look.h"
-#include "song/ui/cp932_text.h"
 
 namespace kotoriba {
 
@@ -65,7 +64,7 @@ void WebSearchDialog::OnButtonPressed(int) {
 
 void WebSearchDialog::accept() {
     const QString text = field_->text().left(kMaxSearchCharacters);
-    word_ = ToCp932(text);
+    word_ = text.toStdString();
     QDialog::accept();
 }
 

@@ -22,7 +22,7 @@ class WebSearchDialog : public QDialog {
     Q_OBJECT
 
   public:
-    // The typed word as CP932 bytes (cut to kMaxSearchCharacters characters);
+    // The typed word in UTF-8 (cut to kMaxSearchCharacters characters);
     // empty when the dialog was cancelled or the field left empty.
     static std::string Run(QWidget* parent);
 

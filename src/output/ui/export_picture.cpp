@@ -38,10 +38,18 @@ void ExportPicture::DrawQueued() {
     if (image_.isNull() || queue_.empty()) return;
     QPainter painter(&image_);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
+    // Pixel for pixel, whatever device pixel ratio the source was drawn at.
     for (const Entry& entry : queue_) {
-        painter.drawImage(QPoint(entry.x, entry.y), entry.source,
+        painter.drawImage(QRect(entry.x, entry.y, entry.width, entry.height), entry.source,
                           QRect(0, 0, entry.width, entry.height));
     }
+}
+
+void ExportPicture::SetResolution(int dpi) {
+    if (image_.isNull() || dpi <= 0) return;
+    const int perMetre = static_cast<int>(dpi / 0.0254 + 0.5);
+    image_.setDotsPerMeterX(perMetre);
+    image_.setDotsPerMeterY(perMetre);
 }
 
 bool ExportPicture::SaveBmp(const std::filesystem::path& path) const {

@@ -27,6 +27,8 @@ class ExportPicture {
     void DrawQueued();
     void ClearQueue() { queue_.clear(); }
     int QueuedCount() const { return static_cast<int>(queue_.size()); }
+    // The dots per inch a PNG records.
+    void SetResolution(int dpi);
 
     // The picture as a bitmap file or a PNG file; an existing file is replaced
     // only by a complete one. False when it cannot be written.

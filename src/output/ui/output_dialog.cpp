@@ -1,11 +1,14 @@
 #include "output/ui/output_dialog.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 
 #include "controls/dialog_look.h"
 #include "controls/dialog_units.h"
+#include "output/ui/print_picture.h"
 
 namespace kotoriba {
 
@@ -28,20 +31,52 @@ constexpr std::array<ButtonSpec, kOutputButtonCount> kButtons = {{
 
 }  // namespace
 
-OutputCommand OutputDialog::Run(QWidget* parent) {
-    OutputDialog dialog(parent);
+OutputOptions DefaultOutputOptions() { return {DefaultPaper(), kPictureDpiChoices[0]}; }
+
+OutputChoice OutputDialog::Run(QWidget* parent, const OutputOptions& options) {
+    OutputDialog dialog(parent, options);
     dialog.exec();
-    return dialog.Command();
+    return {dialog.Command(), dialog.Options()};
 }
 
 OutputDialog* OutputDialog::Instance() { return g_outputDialog; }
 
-OutputDialog::OutputDialog(QWidget* parent) : QDialog(parent) {
+OutputDialog::OutputDialog(QWidget* parent, const OutputOptions& options) : QDialog(parent) {
     ApplyDialogLook(*this, QString::fromUtf8(kOutputDialogCaption), kDialogWidthUnits,
                     kDialogHeightUnits);
 
     g_outputDialog = this;
+    CreateOptions(options);
     CreateButtons();
+}
+
+void OutputDialog::CreateOptions(const OutputOptions& options) {
+    // Above the buttons: the paper under the print button, the picture's
+    // resolution under the picture button.
+    auto* dpiLabel = new QLabel(tr(kPictureDpiLabel), this);
+    dpiLabel->setGeometry(20, 22, 110, 20);
+    dpiCombo_ = new QComboBox(this);
+    dpiCombo_->setGeometry(20, 44, 118, 24);
+    for (const int dpi : kPictureDpiChoices) {
+        dpiCombo_->addItem(QStringLiteral("%1 dpi").arg(dpi), dpi);
+    }
+    const int dpiIndex = dpiCombo_->findData(options.pictureDpi);
+    dpiCombo_->setCurrentIndex(std::max(0, dpiIndex));
+    auto* paperLabel = new QLabel(tr(kPaperLabel), this);
+    paperLabel->setGeometry(150, 22, 88, 20);
+    paperCombo_ = new QComboBox(this);
+    paperCombo_->setGeometry(150, 44, 88, 24);
+    paperCombo_->addItem(QStringLiteral("A4"), static_cast<int>(PaperChoice::A4));
+    paperCombo_->addItem(QStringLiteral("Letter"), static_cast<int>(PaperChoice::Letter));
+    paperCombo_->setCurrentIndex(options.paper == PaperChoice::Letter ? 1 : 0);
+    for (QComboBox* combo : {dpiCombo_, paperCombo_}) KeepDefaultColours(*combo);
+}
+
+OutputOptions OutputDialog::Options() const {
+    OutputOptions options;
+    options.paper = static_cast<PaperChoice>(paperCombo_->currentData().toInt());
+    options.pictureDpi = dpiCombo_->currentData().toInt();
+    return options;
 }
 
 OutputDialog::~OutputDialog() {

@@ -1,22 +1,58 @@
 #include "output/ui/print_picture.h"
 
+#include <QBuffer>
+#include <QLocale>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <cmath>
+#include <span>
 #include <system_error>
 
-#include "output/replace_file.h"
+#include "output/ui/pdf_document.h"
 #include "platform/error_box.h"
+#include "platform/file_access.h"
 
 namespace kotoriba {
 
-PrintPicture::PrintPicture() {
+namespace {
+
+bool UsesLetter(QLocale::Territory territory) {
+    switch (territory) {
+        case QLocale::UnitedStates:
+        case QLocale::Canada:
+        case QLocale::Mexico:
+        case QLocale::Chile:
+        case QLocale::Colombia:
+        case QLocale::Venezuela:
+        case QLocale::Philippines:
+        case QLocale::Guatemala:
+        case QLocale::CostaRica:
+        case QLocale::Panama:
+        case QLocale::PuertoRico:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+PaperChoice DefaultPaper() {
+    return UsesLetter(QLocale().territory()) ? PaperChoice::Letter : PaperChoice::A4;
+}
+
+QPageSize PageSizeOf(PaperChoice paper) {
+    return QPageSize(paper == PaperChoice::Letter ? QPageSize::Letter : QPageSize::A4);
+}
+
+PrintPicture::PrintPicture(PaperChoice paper) : paper_(paper) {
     // Also the name the print dialog offers for a PDF file.
     printer_.setDocName(QStringLiteral("kotoriba"));
-    // Pictures are placed from the paper's corner, not from the printable area.
+    // Pages are laid out from the paper's corner, not from the printable area.
     printer_.setFullPage(true);
-    printer_.setPageSize(QPageSize(QPageSize::A4));
+    printer_.setPageSize(PageSizeOf(paper_));
     printer_.setPageOrientation(QPageLayout::Portrait);
 }
 
@@ -34,26 +70,31 @@ bool PrintPicture::ChoosePrinter(QWidget* parent) {
 void PrintPicture::UsePdfFile(const std::filesystem::path& path) {
     printer_.setOutputFormat(QPrinter::PdfFormat);
     printer_.setOutputFileName(QString::fromStdString(path.string()));
-    printer_.setPageSize(QPageSize(QPageSize::A4));
+    printer_.setPageSize(PageSizeOf(paper_));
     printer_.setPageOrientation(QPageLayout::Portrait);
     printer_.setFullPage(true);
 }
 
+void PrintPicture::SetDocumentInfo(const QString& title, const QString& author) {
+    title_ = title;
+    author_ = author;
+    if (!title.isEmpty()) printer_.setDocName(title);
+}
+
 bool PrintPicture::AcceptPrinter() {
     const QPageLayout layout = printer_.pageLayout();
-    if (layout.orientation() != QPageLayout::Portrait || layout.pageSize().id() != QPageSize::A4) {
+    if (layout.orientation() != QPageLayout::Portrait ||
+        !layout.pageSize().isEquivalentTo(PageSizeOf(paper_))) {
         ShowErrorBox(kPaperSizeMessage);
     }
-    // The dialog may have changed it; the page rule measures from the paper's corner.
+    // The dialog may have changed it; the page layout measures from the paper's corner.
     printer_.setFullPage(true);
     if (!printer_.isValid() || printer_.resolution() <= 0) {
         ShowErrorBox(kPrintPictureErrorMessage);
         return false;
     }
     pdfTarget_.clear();
-    pdfTemporary_.clear();
     if (printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty()) {
-        // A failed run must not leave half a file where the user's file was.
         pdfTarget_ = std::filesystem::path(printer_.outputFileName().toStdString());
         std::error_code error;
         if (!pdfTarget_.has_filename() || std::filesystem::is_directory(pdfTarget_, error)) {
@@ -61,9 +102,6 @@ bool PrintPicture::AcceptPrinter() {
             ShowErrorBox(kPrintPictureErrorMessage);
             return false;
         }
-        pdfTemporary_ = TemporaryPathBeside(pdfTarget_);
-        printer_.setOutputFileName(QString::fromStdString(pdfTemporary_.string()));
-        printer_.setOutputFormat(QPrinter::PdfFormat);
     }
     return true;
 }
@@ -84,33 +122,52 @@ QRect PrintPicture::PaperRect() const {
     return printer_.pageLayout().fullRectPixels(printer_.resolution());
 }
 
+bool PrintPicture::BeginPdf() {
+    // The file is created (or refused) now; the pages are drawn in memory
+    // and written into it whole when the document ends.
+    pdfFile_ = std::make_unique<AtomicFileWriter>(pdfTarget_);
+    if (!pdfFile_->Open()) {
+        pdfFile_.reset();
+        return false;
+    }
+    pdfBytes_ = std::make_unique<QBuffer>();
+    pdfBytes_->open(QIODevice::WriteOnly);
+    pdf_ = std::make_unique<QPdfWriter>(pdfBytes_.get());
+    pdf_->setPageLayout(printer_.pageLayout());
+    pdf_->setResolution(printer_.resolution());
+    // A song without a title is known by its file's name.
+    pdf_->setTitle(title_.isEmpty() ? QString::fromStdString(pdfTarget_.stem().string()) : title_);
+    pdf_->setCreator(QStringLiteral("Kotoriba"));
+    auto painter = std::make_unique<QPainter>();
+    if (!painter->begin(pdf_.get())) {
+        pdfFile_.reset();
+        return false;
+    }
+    painter_ = std::move(painter);
+    return true;
+}
+
 bool PrintPicture::BeginPrintPage() {
-    if (painter_) return printer_.newPage();
+    if (painter_) return pdf_ ? pdf_->newPage() : printer_.newPage();
+    if (!pdfTarget_.empty()) return BeginPdf();
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(&printer_)) return false;
     painter_ = std::move(painter);
     return true;
 }
 
-void PrintPicture::Queue(const QImage& source, int height, int width, int y, int x) {
-    if (QueuedCount() >= kQueueCapacity) return;
-    queue_.push_back({source, x, y, width, height});
-}
-
-int PrintPicture::PrintQueued(int pictureWidth, int pictureHeight, double fill) {
-    if (!painter_) return 0;
-    const PrintPlacement placement = PlaceOnPaper(Settings(), pictureWidth, pictureHeight, fill);
-    for (const Entry& entry : queue_) {
-        const PrinterRect target =
-            PrinterRectOf(placement, entry.x, entry.y, entry.width, entry.height);
-        painter_->drawImage(
-            QRect(QPoint(target.left, target.top), QPoint(target.right - 1, target.bottom - 1)),
-            entry.source, QRect(0, 0, entry.width, entry.height));
-    }
-    return QueuedCount();
-}
-
 void PrintPicture::EndPrintPage() {}
+
+bool PrintPicture::FinishPdf() {
+    pdf_.reset();
+    const QByteArray bytes = WithDocumentAuthor(pdfBytes_->data(), author_);
+    pdfBytes_.reset();
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    const bool written =
+        pdfFile_->Write(std::span<const std::uint8_t>(data, bytes.size())) && pdfFile_->Commit();
+    pdfFile_.reset();
+    return written;
+}
 
 bool PrintPicture::ReleasePrinter() {
     bool finished = true;
@@ -118,14 +175,14 @@ bool PrintPicture::ReleasePrinter() {
         finished = painter_->end();
         painter_.reset();
     }
-    if (!pdfTemporary_.empty()) {
-        std::error_code error;
-        if (finished && std::filesystem::exists(pdfTemporary_, error)) {
-            finished = RenameOver(pdfTemporary_, pdfTarget_);
+    if (pdfFile_) {
+        if (finished) {
+            finished = FinishPdf();
         } else {
-            std::filesystem::remove(pdfTemporary_, error);
+            pdf_.reset();
+            pdfBytes_.reset();
+            pdfFile_.reset();  // the file as it was
         }
-        pdfTemporary_.clear();
     }
     if (!finished) ShowErrorBox(kPrintPictureErrorMessage);
     return finished;

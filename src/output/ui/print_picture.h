@@ -1,33 +1,39 @@
 #pragma once
 // PrintPicture: the printer and its pages. The print dialog chooses the
-// printer (Qt's own PDF file printer among them); each page takes up to 64
-// queued cell pictures, stretched onto the paper by the page rule. All pages
-// of one run go into one print document.
+// printer (Qt's own PDF file printer among them); the pages are painted on
+// it as vectors and text. A PDF file is drawn in memory and written whole,
+// with the song's title and author in its document information; all pages
+// of one run go into one document.
 
-#include <QImage>
 #include <QPrinter>
 #include <QRect>
 #include <QString>
 #include <filesystem>
 #include <memory>
-#include <vector>
 
 #include "output/output_layout.h"
 
+class QBuffer;
 class QPainter;
+class QPdfWriter;
 class QWidget;
 
 namespace kotoriba {
+
+class AtomicFileWriter;
 
 inline constexpr const char* kPaperSizeMessage =
     "プリンタで設定されている用紙サイズに誤りがあります。・";
 inline constexpr const char* kPrintPictureErrorMessage = "PrintPicture::ErrorMsg";
 
+// The paper of the country the program runs in: Letter in the Americas that
+// use it, A4 elsewhere.
+PaperChoice DefaultPaper();
+QPageSize PageSizeOf(PaperChoice paper);
+
 class PrintPicture {
   public:
-    static constexpr int kQueueCapacity = 64;
-
-    PrintPicture();
+    explicit PrintPicture(PaperChoice paper = DefaultPaper());
     ~PrintPicture();  // ends a document still open, as ReleasePrinter does
     PrintPicture(const PrintPicture&) = delete;
     PrintPicture& operator=(const PrintPicture&) = delete;
@@ -36,35 +42,28 @@ class PrintPicture {
     // file offered), then AcceptPrinter. False on cancel, with no message, or
     // when the printer cannot be used.
     bool ChoosePrinter(QWidget* parent);
-    // Sets the printer up to write an A4 portrait PDF file at path.
+    // Sets the printer up to write a portrait PDF file of the chosen paper at path.
     void UsePdfFile(const std::filesystem::path& path);
-    // What the dialog's OK runs: warns (and goes on) unless the paper is A4
-    // portrait; false after "PrintPicture::ErrorMsg" when the printer is not
-    // usable. A PDF file is written beside its name and put in place whole.
+    // What the dialog's OK runs: warns (and goes on) unless the paper is the
+    // chosen one in portrait; false after "PrintPicture::ErrorMsg" when the
+    // printer is not usable.
     bool AcceptPrinter();
     QPrinter& Printer() { return printer_; }
+    // The PDF's title and author (the song's title and composer).
+    void SetDocumentInfo(const QString& title, const QString& author);
 
     // The paper of the chosen page layout in its orientation, and the
     // printer's resolution.
     PaperSettings Settings() const;
 
     // Starts the document at the first page, a new page after that. False
-    // when it cannot be started.
+    // when it cannot be started (a PDF file that cannot be created).
     bool BeginPrintPage();
-    // Remembers source (its top-left width x height) at (x, y) of the page
-    // picture; at most 64 entries, more are dropped.
-    void Queue(const QImage& source, int height, int width, int y, int x);
-    // Stretches every queued picture onto the page, the page picture being
-    // pictureWidth x pictureHeight and taking at most fill of the paper.
-    // Returns the number of entries.
-    int PrintQueued(int pictureWidth, int pictureHeight, double fill);
-    void ClearQueue() { queue_.clear(); }
-    int QueuedCount() const { return static_cast<int>(queue_.size()); }
-    // The painter of the page begun, for a page drawn otherwise than from
-    // cell pictures; null before the first BeginPrintPage.
+    // The painter of the page begun; null before the first BeginPrintPage.
     QPainter* PagePainter() { return painter_.get(); }
-    // The whole paper in the painter's (device pixel) coordinates.
+    // The whole paper in the painter's coordinates, and their dots per inch.
     QRect PaperRect() const;
+    int Resolution() const { return printer_.resolution(); }
     // Ends the page; the document goes on with the next BeginPrintPage.
     void EndPrintPage();
     // Ends the document. False after "PrintPicture::ErrorMsg" when it could
@@ -72,15 +71,18 @@ class PrintPicture {
     bool ReleasePrinter();
 
   private:
-    struct Entry {
-        QImage source;
-        int x, y, width, height;
-    };
+    bool BeginPdf();
+    bool FinishPdf();
+
     QPrinter printer_{QPrinter::HighResolution};
+    PaperChoice paper_;
+    QString title_;
+    QString author_;
     std::unique_ptr<QPainter> painter_;
-    std::vector<Entry> queue_;
-    std::filesystem::path pdfTarget_;     // the PDF file the user named, if any
-    std::filesystem::path pdfTemporary_;  // where it is written meanwhile
+    std::filesystem::path pdfTarget_;  // the PDF file the user named, if any
+    std::unique_ptr<QBuffer> pdfBytes_;
+    std::unique_ptr<QPdfWriter> pdf_;
+    std::unique_ptr<AtomicFileWriter> pdfFile_;
 };
 
 }  // namespace kotoriba

@@ -6,6 +6,8 @@
 #include <QListWidget>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@
 
 #include "controls/dialog_look.h"
 #include "controls/gui_test_app.h"
+#include "language/language.h"
 #include "library/ui/search_dialog.h"
 #include "platform/error_box.h"
 #include "song/ui/cp932_text.h"
@@ -101,6 +104,46 @@ TEST_F(LibraryDialogTest, LooksAsTheProgramsDialogsDo) {
     EXPECT_EQ(dialog.Buttons().Label(static_cast<int>(LibraryButton::ShowAll)),
               QStringLiteral("　 全表示"));
     EXPECT_TRUE(errors_.Lines().empty());
+}
+
+// The ink of a label's text lies inside its face: nothing is cut at the edge.
+bool LabelFits(const QImage& face, const QColor& textColour) {
+    int right = -1;
+    for (int y = 0; y < face.height(); ++y) {
+        for (int x = 0; x < face.width(); ++x) {
+            if (NearColour(face.pixel(x, y), textColour)) right = std::max(right, x);
+        }
+    }
+    return right >= 0 && right < face.width() - 2;
+}
+
+TEST_F(LibraryDialogTest, SpeaksTheLanguageOfTheTranslation) {
+    struct Case {
+        Language language;
+        const char* caption;
+        std::array<const char*, kLibraryButtonCount> labels;  // LibraryButton order
+    };
+    const Case kCases[] = {
+        {Language::Japanese, "書庫", {"　 読　込", "　 取　消", "　 検　索", "　 全表示"}},
+        {Language::English, "Library", {"     Open", "    Cancel", "    Search", "   Show all"}},
+    };
+    for (const Case& c : kCases) {
+        const char* code = LanguageCode(c.language);
+        SCOPED_TRACE(code);
+        const InstalledTranslations translations(c.language);
+        LibraryDialog dialog(start_);
+        EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(c.caption));
+        for (int i = 0; i < kLibraryButtonCount; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(dialog.Buttons().Label(i), QString::fromUtf8(c.labels[i]));
+            EXPECT_TRUE(LabelFits(dialog.Buttons().Slot(i).image, kLibraryButtonTextColour));
+        }
+        // The songs' own texts stay as they are.
+        EXPECT_EQ(dialog.List().item(2)->text(), QStringLiteral("荒城の月"));
+        if (const char* folder = std::getenv("KOTORIBA_SCREENSHOT_DIR")) {
+            dialog.grab().save(QString::fromLocal8Bit(folder) + "/library_dialog_" + code + ".png");
+        }
+    }
 }
 
 TEST_F(LibraryDialogTest, LoadGivesThePathOfTheSelectedRow) {

@@ -12,15 +12,15 @@
 
 #include "controls/dialog_look.h"
 #include "controls/gui_test_app.h"
+#include "language/language.h"
 #include "library/ui/library_dialog.h"
-#include "song/ui/cp932_text.h"
 
 namespace kotoriba {
 namespace {
 
 using testing::NearColour;
 
-std::string Cp932(const QString& text) { return ToCp932(text); }
+std::string Utf8(const QString& text) { return text.toStdString(); }
 
 // Runs the dialog, types text and ends it with finish.
 std::string RunWith(const QString& text, std::function<void(SearchDialog&)> finish) {
@@ -48,13 +48,16 @@ TEST(SearchDialogTest, GivesTheTypedWordOnlyWhenEntered) {
         std::string word;
     };
     const Case kCases[] = {
-        {"Enter", QStringLiteral("荒城"), enterKey, Cp932(QStringLiteral("荒城"))},
+        {"Enter", QStringLiteral("荒城"), enterKey, "荒城"},
+        {"a letter CP932 lacks", QStringLiteral("kōjō"), enterKey, "kōjō"},
         {"the button, spaces kept", QStringLiteral(" a b "), button, " a b "},
         {"an empty field", QString(), button, ""},
         {"Escape with text", QStringLiteral("abc"), escape, ""},
         {"the close box with text", QStringLiteral("abc"), closeBox, ""},
         // 255 double-byte characters: cut to whole ones within 255 bytes.
-        {"a long word", kana, enterKey, Cp932(kana.left(127))},
+        {"a long word", kana, enterKey, Utf8(kana.left(127))},
+        {"a long word of one-byte characters", QString(300, QChar(u'a')), enterKey,
+         std::string(kMaxSearchWordBytes, 'a')},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -75,6 +78,34 @@ TEST(SearchDialogTest, LooksAsTheProgramsDialogsDo) {
     }
     EXPECT_TRUE(NearColour(picture.pixel(5, 120), kDialogBackground, 0));
     EXPECT_TRUE(testing::HasInk(dialog.Buttons().Slot(0).image, kDefaultEnabledTextColour));
+}
+
+TEST(SearchDialogTest, SpeaksTheLanguageOfTheTranslation) {
+    struct Case {
+        Language language;
+        const char* caption;
+        const char* prompt;
+        const char* label;
+    };
+    const Case kCases[] = {
+        {Language::Japanese, "検索", "キーワードを入力してください。複合検索はできません。",
+         "　入　力"},
+        {Language::English, "Search", "Type a word to search for (one word only).", "    Search"},
+    };
+    for (const Case& c : kCases) {
+        const char* code = LanguageCode(c.language);
+        SCOPED_TRACE(code);
+        const InstalledTranslations translations(c.language);
+        SearchDialog dialog;
+        EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(dialog.Prompt().text(), QString::fromUtf8(c.prompt));
+        EXPECT_EQ(dialog.Buttons().Label(0), QString::fromUtf8(c.label));
+        EXPECT_LE(dialog.Prompt().fontMetrics().horizontalAdvance(dialog.Prompt().text()),
+                  dialog.Prompt().width());
+        if (const char* folder = std::getenv("KOTORIBA_SCREENSHOT_DIR")) {
+            dialog.grab().save(QString::fromLocal8Bit(folder) + "/search_dialog_" + code + ".png");
+        }
+    }
 }
 
 }  // namespace

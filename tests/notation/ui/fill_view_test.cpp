@@ -73,9 +73,14 @@ TEST_F(FillViewTest, HeldNoteAcrossABarLineIsDrawnOnceWithItsLength) {
     EXPECT_EQ(ItemsOf(0), (std::vector<Item>{{0, 60, 12}, {12, 62, 8}}));
     EXPECT_EQ(ItemsOf(1), (std::vector<Item>{{4, 64, 1}, {5, 65, 3}, {8, -1, 8}}));
     EXPECT_TRUE(ItemsOf(2).empty());
+    // The next measure knows what still sounds into it (numbered notation
+    // goes on there with a dash).
+    EXPECT_EQ(view_.HeldInto(1).note, 62);
+    EXPECT_EQ(view_.HeldInto(1).length, 4);
+    EXPECT_EQ(view_.HeldInto(0).length, 0);
 }
 
-TEST_F(FillViewTest, NoteFromThePreviousPageIsNotDrawn) {
+TEST_F(FillViewTest, NoteFromThePreviousPageIsNotDrawnButGoesOn) {
     Song(66);
     Set(63, 6, 62);
     Set(64, 0, kHold);
@@ -83,6 +88,10 @@ TEST_F(FillViewTest, NoteFromThePreviousPageIsNotDrawn) {
     Set(65, 0, 69);
     Fill({.firstMeasure = 0});
     EXPECT_EQ(ItemsOf(63), (std::vector<Item>{{0, -1, 12}, {12, 62, 8}}));
+    Fill({.firstMeasure = 64, .keyShift = 2});
+    EXPECT_EQ(ItemsOf(0), (std::vector<Item>{{4, 69, 12}}));
+    EXPECT_EQ(view_.HeldInto(0).note, 64);  // moved by the key as the notes are
+    EXPECT_EQ(view_.HeldInto(0).length, 4);
     Fill({.firstMeasure = 64});
     EXPECT_EQ(ItemsOf(0), (std::vector<Item>{{4, 67, 12}}));
     EXPECT_EQ(ItemsOf(1), (std::vector<Item>{{0, 69, 16}}));

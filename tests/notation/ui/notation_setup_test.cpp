@@ -46,8 +46,9 @@ TEST_F(NotationSetupTest, NotationChangeMovesCellsAndSetsTheChart) {
     EXPECT_EQ(view_.Layout(), LayoutDirection::Horizontal);
     EXPECT_EQ(controls_[9]->geometry(), QRect(143, 86, 128, 76));
     EXPECT_EQ(view_.Items(0).size(), 1u);  // the items stay
-    // The underline of the eighth shows at once.
-    EXPECT_EQ(controls_[0]->ShownPicture().pixel(10, 66) & 0xFFFFFF, 0u);
+    // The underline of the eighth, just under its digit, shows at once.
+    const int row = CellGeometry::UnderlineRow(view_.Geometry(0).RowSignTop(), 30, 1);
+    EXPECT_EQ(controls_[0]->ShownPicture().pixel(17, row) & 0xFFFFFF, 0u);
     EXPECT_EQ(holes_.HoleCount(), 7);
 
     // The taishogoto leaves the hole chart as it was.

@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QWidget>
+#include <cmath>
 #include <memory>
+#include <set>
 
 #include "controls/gui_test_app.h"
 #include "notation/ui/notation_setup.h"
@@ -97,12 +99,12 @@ TEST_F(ScoreViewTest, CellsTakeTheirRectanglesAndSurfaces) {
     EXPECT_EQ(Paint(1).size(), QSize(128, 76));
 }
 
-TEST_F(ScoreViewTest, UnderlinesOfShortNotesInRows) {
+TEST_F(ScoreViewTest, UnderlinesOfShortNotesJustUnderTheirDigits) {
     Build(Notation::Shinobue);
     struct Case {
         const char* name;
         int note, length;
-        bool upper, lower;  // lines at H - 10 and H - 5
+        bool upper, lower;  // the first and the second line
     };
     const Case cases[] = {
         {"quarter", 62, 4, false, false},
@@ -112,17 +114,77 @@ TEST_F(ScoreViewTest, UnderlinesOfShortNotesInRows) {
         {"eighth rest", kRestNote, 2, false, false},
         {"sixteenth rest", kRestNote, 1, false, false},
     };
+    const CellGeometry g = view_.Geometry(0);
+    const int upper = CellGeometry::UnderlineRow(g.RowSignTop(), g.glyphSize, 1);
+    const int lower = CellGeometry::UnderlineRow(g.RowSignTop(), g.glyphSize, 2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         view_.ClearCell(0);
-        view_.AddItem(0, c.note, "", 4, c.length);  // x = 4 * 7 = 28
+        view_.AddItem(0, c.note, "", 4, c.length);
         const QImage& image = Paint();
-        const int h = image.height();
-        for (int x = 28 + 6; x < 28 + 24; ++x) {
-            EXPECT_EQ(IsBlack(image, x, h - 10), c.upper) << x;
-            EXPECT_EQ(IsBlack(image, x, h - 5), c.lower) << x;
+        const QRect digit = view_.SignBoxes(0).front();
+        // A clear row or two between the digit and its line, which spans the digit.
+        EXPECT_GE(upper - digit.bottom() - 1, 1);
+        EXPECT_LE(upper - digit.bottom() - 1, CellGeometry::kUnderlineGap + 1);
+        for (int x = digit.left(); x <= digit.right(); ++x) {
+            EXPECT_EQ(IsBlack(image, x, upper), c.upper) << x;
+            EXPECT_EQ(IsBlack(image, x, lower), c.lower) << x;
         }
-        EXPECT_FALSE(IsBlack(image, 28 + 24, h - 10));
+        EXPECT_FALSE(InkIn(image, QRect(digit.right() + 3, upper, 20, lower - upper + 1)));
+        EXPECT_FALSE(InkIn(image, QRect(0, lower + 1, 128, 76 - lower - 1)));
+    }
+}
+
+TEST_F(ScoreViewTest, UnderlinesJoinWithinABeat) {
+    Build(Notation::Shinobue);
+    // Two eighths, then four sixteenths: one line under each beat, the
+    // second line under the sixteenths only; the beats' lines stay apart.
+    view_.AddItem(0, 62, "", 0, 2);
+    view_.AddItem(0, 64, "", 2, 2);
+    for (int p = 4; p < 8; ++p) view_.AddItem(0, 65, "", p, 1);
+    const QImage& image = Paint();
+    const std::vector<QRect> digits = view_.SignBoxes(0);
+    ASSERT_EQ(digits.size(), 6u);
+    const CellGeometry g = view_.Geometry(0);
+    const int upper = CellGeometry::UnderlineRow(g.RowSignTop(), g.glyphSize, 1);
+    const int lower = CellGeometry::UnderlineRow(g.RowSignTop(), g.glyphSize, 2);
+    const auto solid = [&](int row, int from, int to) {
+        for (int x = from; x <= to; ++x) {
+            if (!IsBlack(image, x, row)) return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(solid(upper, digits[0].left(), digits[1].right()));
+    EXPECT_TRUE(solid(upper, digits[2].left(), digits[5].right()));
+    EXPECT_FALSE(solid(upper, digits[1].right() + 1, digits[2].left() - 1));
+    EXPECT_TRUE(solid(lower, digits[2].left(), digits[5].right()));
+    EXPECT_FALSE(
+        InkIn(image, QRect(digits[0].left(), lower, digits[1].right() - digits[0].left() + 1, 1)));
+}
+
+// At the screen's scale factors the cell's lines stay whole device pixels,
+// the same width all along, and the signs are drawn at the device's pixels.
+TEST_F(ScoreViewTest, SharpAtFractionalScaleFactors) {
+    Build(Notation::TozanShakuhachi);
+    for (int b = 0; b < 4; ++b) view_.AddItem(0, 62, "", 4 * b, 2);
+    for (const qreal ratio : {1.25, 1.5}) {
+        SCOPED_TRACE(ratio);
+        view_.SetPictureRatio(ratio);
+        const QImage& image = view_.CellSurface(0);
+        ASSERT_EQ(image.width(), qRound(60 * ratio));
+        // The rhythm line's black columns, row by row where it is drawn.
+        std::set<int> widths;
+        for (int y = 0; y < image.height(); ++y) {
+            int width = 0;
+            for (int x = qRound(45 * ratio); x < image.width(); ++x) {
+                width += (image.pixel(x, y) & 0xFFFFFF) == 0;
+            }
+            if (width > 0) widths.insert(width);
+        }
+        EXPECT_EQ(widths, (std::set<int>{qRound(ratio)}));
+        // Each sign's picture has its own device size, not a scaled 30.
+        const QRect sign = view_.SignBoxes(0).front();
+        EXPECT_GE(sign.height(), 16);
     }
 }
 
@@ -137,7 +199,11 @@ TEST_F(ScoreViewTest, RhythmLineStartsLowerOffTheBeat) {
         view_.ClearCell(0);
         view_.AddItem(0, 62, "", c.position, 4);
         const QImage& image = Paint();
-        const int y = c.position * 9 - 7;
+        // Where the sign's square went: its place, or lower where the cell's
+        // margin keeps the first sign off the edge.
+        const int y = static_cast<int>(view_.Drawing(0).glyphs.front().box.top());
+        EXPECT_GE(y, c.position * 9 - 7);
+        EXPECT_LE(y, c.position * 9 - 7 + 5);
         const int start = c.onBeat ? y + 10 : y + 6;
         for (int row = std::max(0, y); row < y + 30; ++row) {
             EXPECT_EQ(IsBlack(image, 50, row), row >= start && row < y + 24) << row;
@@ -327,6 +393,28 @@ TEST_F(ScoreViewTest, LyricsInTheirBoxes) {
     EXPECT_FALSE(InkIn(image, QRect(30, 0, 98, 20)));
 }
 
+// A word of Latin letters wider than its note's room is set smaller, whole
+// within the room, not cut at its ends.
+TEST_F(ScoreViewTest, ALongSyllableIsSetSmallerInItsRoom) {
+    Build(Notation::Shinobue);
+    view_.AddItem(0, 62, "walking", 0, 4);
+    const QImage& image = Paint();
+    int left = image.width(), right = -1;
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qGreen(p) > qRed(p) + 40 && qGreen(p) > qBlue(p)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    ASSERT_GE(right, 0);
+    // At the lyric's own size the word is some 36 pixels wide; cut to its
+    // 30-pixel room it would fill it to the edges.
+    EXPECT_LE(right - left + 1, 28);
+}
+
 // The "tr" of a note with an ornament, drawn beside its sign in its own
 // colour in both layouts, and nothing of it on a plain note.
 TEST(ScoreViewMarksTest, AnOrnamentedNoteCarriesItsMark) {
@@ -362,25 +450,41 @@ TEST(ScoreViewMarksTest, AnOrnamentedNoteCarriesItsMark) {
     }
 }
 
-// A word of Latin letters wider than its note's room is set smaller, whole
-// inside the room, not cut at both its ends.
-TEST_F(ScoreViewTest, ALongSyllableIsSetSmallerInItsRoom) {
-    Build(Notation::Shinobue);
-    view_.AddItem(0, 62, "walking", 0, 4);
-    const QImage& image = Paint();
-    auto greenIn = [&image](int x) {
-        for (int y = 0; y < 20; ++y) {
-            const QRgb p = image.pixel(x, y);
-            if (qGreen(p) > qRed(p) + 40 && qGreen(p) > qBlue(p)) return true;
-        }
-        return false;
+// WCAG's contrast of two colours, 1 to 21.
+double Contrast(QRgb a, QRgb b) {
+    const auto luminance = [](QRgb c) {
+        const auto channel = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
     };
-    bool inside = false;
-    for (int x = 2; x < 28; ++x) inside |= greenIn(x);
-    EXPECT_TRUE(inside);
-    EXPECT_FALSE(greenIn(0));
-    EXPECT_FALSE(greenIn(29));
-    EXPECT_FALSE(InkIn(image, QRect(30, 0, 98, 20)));
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Lyrics and measure numbers read on every ground a cell takes, and are
+// drawn in their full colour.
+TEST_F(ScoreViewTest, LyricsAndMeasureNumbersStandOutFromTheirGround) {
+    for (QRgb ground : {kCellNormalColour, kCellPlayingColour, kCellPrintColour}) {
+        EXPECT_GE(Contrast(kLyricColour, ground), 4.5) << std::hex << ground;
+        EXPECT_GE(Contrast(kMeasureNumberColour, ground), 4.5) << std::hex << ground;
+    }
+    Build(Notation::TozanShakuhachi);
+    view_.SetPage(0, 1);
+    view_.AddItem(0, 62, "\x82\xA0", 0, 4);  // あ
+    // As drawn, smoothed at ten pixels: the strokes' darkest pixels still do.
+    const QImage& image = Paint();
+    QRgb lyric = kCellNormalColour, number = kCellNormalColour;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < CellGeometry::kLyricStripWidth; ++x) {
+            const QRgb p = image.pixel(x, y);
+            QRgb& darkest = y < image.height() - CellGeometry::kNumberBand ? lyric : number;
+            if (qGray(p) < qGray(darkest)) darkest = p;
+        }
+    }
+    EXPECT_GE(Contrast(lyric, kCellNormalColour), 4.5);
+    EXPECT_GE(Contrast(number, kCellNormalColour), 4.5);
 }
 
 TEST_F(ScoreViewTest, FrameAndMidLine) {
@@ -391,9 +495,10 @@ TEST_F(ScoreViewTest, FrameAndMidLine) {
     const QImage& image = Paint();
     EXPECT_EQ(image.pixel(0, 40), qRgb(127, 127, 127));
     EXPECT_EQ(image.pixel(59, 40), qRgb(127, 127, 127));
-    EXPECT_EQ(image.pixel(30, 153), qRgb(127, 127, 127));
+    // Round the whole cell, so that the measure number stands inside it.
+    EXPECT_EQ(image.pixel(30, 159), qRgb(127, 127, 127));
     EXPECT_EQ(image.pixel(30, 0), qRgb(127, 127, 127));
-    EXPECT_EQ(image.pixel(30, 158), kCellPrintColour);  // below the frame
+    EXPECT_EQ(image.pixel(30, 158), kCellPrintColour);
     EXPECT_EQ(image.pixel(30, 74), qRgb(191, 191, 191));
 }
 
@@ -472,86 +577,226 @@ struct Page {
 // Dark ink: the glyphs, lines and dots, not the red octave marks nor lyrics.
 bool IsInk(QRgb pixel) { return qRed(pixel) < 200 && std::abs(qRed(pixel) - qGreen(pixel)) < 60; }
 
-TEST(ScoreViewLayoutTest, CrowdedSignsNeverOverlap) {
-    // Sixteenths with accidentals everywhere, at both sizes in every notation:
-    // the signs' ink boxes are apart, all the ink lies in them, and none
-    // shrinks below a legible size.
-    const int notes[] = {61, 63, 66, 68, 70, 73, 75, 78, 80, 82, 85, 66, 61, 70, 63, 68};
-    for (int n = 0; n < kNotationCount; ++n) {
+struct Note {
+    int position, note, length;
+};
+
+// Sixteenths alternating between two notes over a whole 4/4 measure.
+std::vector<Note> Alternating(int first, int second) {
+    std::vector<Note> notes;
+    for (int p = 0; p < 16; ++p) notes.push_back({p, p % 2 == 0 ? first : second, 1});
+    return notes;
+}
+
+int DarkPixels(const QImage& image, const QRect& box) {
+    int dark = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) dark += qGray(image.pixel(x, y)) < 100;
+    }
+    return dark;
+}
+
+// True when two boxes share or adjoin a pixel.
+bool Touch(const QRect& a, const QRect& b) { return a.adjusted(-1, -1, 1, 1).intersects(b); }
+
+// The dense cases: every sign drawn at a readable size, kept apart from its
+// neighbours and the cell's edges, and the small signs still told apart.
+TEST(ScoreViewLayoutTest, DenseMeasuresStayReadable) {
+    struct Case {
+        const char* name;
+        Notation notation;
+        std::vector<Note> notes;
+        // The two notes alternate: the second's sign is smaller (Tozan's
+        // small kana) or has a mark at its left (meri, an accidental).
+        enum class Differs { Smaller, Marked, No } differs;
+    };
+    const Case cases[] = {
+        {"Tozan D5 and C#5", Notation::TozanShakuhachi, Alternating(74, 73),
+         Case::Differs::Smaller},
+        {"Kinko F5 and E5", Notation::KinkoShakuhachi, Alternating(77, 76), Case::Differs::Marked},
+        {"shinobue D4 and D#4", Notation::Shinobue, Alternating(62, 63), Case::Differs::Marked},
+        {"taishogoto G4 and G#4", Notation::TaishogotoStandard, Alternating(67, 68),
+         Case::Differs::Marked},
+        {"new taishogoto G4 and G#4", Notation::TaishogotoNew, Alternating(67, 68),
+         Case::Differs::Marked},
+        {"Tozan octaves every note", Notation::TozanShakuhachi, Alternating(62, 74),
+         Case::Differs::No},
+        {"Kinko octaves every note", Notation::KinkoShakuhachi, Alternating(62, 74),
+         Case::Differs::No},
+        {"shinobue octaves every note", Notation::Shinobue, Alternating(60, 72), Case::Differs::No},
+        {"quarter, sixteenths, quarters",
+         Notation::TozanShakuhachi,
+         {{0, 69, 4}, {4, 65, 1}, {5, 67, 1}, {6, 65, 1}, {7, 67, 1}, {8, 69, 4}, {12, 72, 4}},
+         Case::Differs::No},
+    };
+    for (const Case& c : cases) {
         for (const double scale : {kStandardScale, kReducedScale}) {
-            SCOPED_TRACE(::testing::Message() << "notation " << n << " scale " << scale);
-            Page page(static_cast<Notation>(n), 1);
+            SCOPED_TRACE(::testing::Message() << c.name << ", scale " << scale);
+            Page page(c.notation, 1);
             page.view.SetScale(scale);
-            for (int p = 0; p < 16; ++p) page.view.AddItem(0, notes[p], "", p, 1);
+            // A syllable on each beat.
+            for (const Note& n : c.notes) {
+                page.view.AddItem(0, n.note, n.position % 4 == 0 ? "\x82\xA0" : "", n.position,
+                                  n.length);
+            }
             const QImage& image = page.Paint();
-            const std::vector<QRect> boxes = page.view.InkBoxes(0);
-            ASSERT_GE(boxes.size(), 16u);
-            for (std::size_t i = 0; i < boxes.size(); ++i) {
-                EXPECT_GE(std::min(boxes[i].width(), boxes[i].height()), 1);
-                for (std::size_t j = i + 1; j < boxes.size(); ++j) {
-                    EXPECT_FALSE(boxes[i].intersects(boxes[j])) << i << " " << j;
-                }
-            }
-            const bool vertical =
-                StyleOf(static_cast<Notation>(n)).layout == LayoutDirection::Vertical;
-            // Along the layout, every line of glyph ink lies in a box: the
-            // signs' ink, accidentals included, never runs into a neighbour's.
-            const int length = vertical ? image.height() : image.width();
-            for (int a = 0; a < length; ++a) {
-                bool ink = false;
-                if (vertical) {
-                    // The glyph column, without the rhythm lines.
-                    for (int x = 15; x < 45; ++x) {
-                        if (x == 25 || x == 30) continue;
-                        ink |= IsInk(image.pixel(x, a));
-                    }
-                } else {
-                    for (int y = 76 / 2 - 15; y < 76 / 2 + 15; ++y) ink |= IsInk(image.pixel(a, y));
-                }
-                if (!ink) continue;
-                bool inBox = false;
-                for (const QRect& box : boxes) {
-                    inBox |= vertical ? a >= box.top() && a <= box.bottom()
-                                      : a >= box.left() && a <= box.right();
-                }
-                EXPECT_TRUE(inBox) << "ink outside the boxes at " << a;
-            }
-            // Legible: the note signs keep at least 6 pixels across.
+            const bool vertical = StyleOf(c.notation).layout == LayoutDirection::Vertical;
             const std::vector<QRect> signs = page.view.SignBoxes(0);
-            ASSERT_EQ(signs.size(), 16u);
-            for (const QRect& box : signs) EXPECT_GE(std::max(box.width(), box.height()), 6);
-            // No sign loses its top or bottom to the cell's edges.
-            for (const QRect& box : signs) EXPECT_TRUE(image.rect().contains(box)) << box.top();
-            // Clear of the rhythm lines (and a sixteenth's second line) beside them.
-            if (vertical) {
-                const int line = n == 0 ? 25 : 50;
-                for (const QRect& box : boxes) {
-                    EXPECT_FALSE(box.left() <= line + 5 && box.right() >= line) << box.left();
+            ASSERT_EQ(signs.size(), c.notes.size());
+            // No sign smaller than a player reads: ロ 14 pixels high at the
+            // standard size (its square 24), no square below the reduced
+            // display's 20.
+            const CellDrawing& drawn = page.view.Drawing(0);
+            const int smallest = vertical && scale == kStandardScale ? 24 : 20;
+            for (const DrawnGlyph& glyph : drawn.glyphs) {
+                if (glyph.role == GlyphRole::Sign) {
+                    EXPECT_GE(glyph.box.height(), smallest);
+                }
+            }
+            if (c.differs == Case::Differs::Smaller && scale == kStandardScale) {
+                EXPECT_GE(signs[0].height(), 14);
+            }
+            // In order along the line (a second line starts over), a clear
+            // pixel between neighbours, inside the cell's margin.
+            const int m = CellGeometry::kMargin;
+            const QRect inside = image.rect().adjusted(m, m, -m, -m);
+            const CellDrawing& drawing = page.view.Drawing(0);
+            for (std::size_t i = 0; i < signs.size(); ++i) {
+                EXPECT_TRUE(inside.contains(signs[i])) << i;
+                if (i == 0 || (drawing.lines == 2 && i == signs.size() / 2)) continue;
+                const int gap = vertical ? signs[i].top() - signs[i - 1].bottom() - 1
+                                         : signs[i].left() - signs[i - 1].right() - 1;
+                EXPECT_GE(gap, 1) << i;
+            }
+            // No two inks touch: signs, length marks and octave marks.
+            std::vector<QRect> inks = page.view.InkBoxes(0);
+            for (const DrawnText& text : drawing.texts) {
+                if (text.kind == TextKind::OctaveMark) inks.push_back(text.box.toAlignedRect());
+            }
+            for (std::size_t i = 0; i < inks.size(); ++i) {
+                for (std::size_t j = i + 1; j < inks.size(); ++j) {
+                    EXPECT_FALSE(
+                        Touch(inks[i].adjusted(0, 0, -1, -1), inks[j].adjusted(0, 0, -1, -1)))
+                        << i << " " << j;
+                }
+            }
+            // The alternating signs stay distinct. Where a sign's ink starts
+            // in its square:
+            std::vector<double> inkLeft;
+            for (const DrawnGlyph& glyph : drawing.glyphs) {
+                if (glyph.role == GlyphRole::Sign) inkLeft.push_back(glyph.box.left());
+            }
+            ASSERT_EQ(inkLeft.size(), signs.size());
+            for (std::size_t i = 0; i < signs.size(); ++i)
+                inkLeft[i] = signs[i].left() - inkLeft[i];
+            for (std::size_t i = 0; i + 1 < signs.size(); i += 2) {
+                if (c.differs == Case::Differs::Smaller) {
+                    EXPECT_LT(signs[i + 1].height(), signs[i].height() * 4 / 5) << i;
+                } else if (c.differs == Case::Differs::Marked) {
+                    // A mark at the left (meri, the accidental) that the other lacks.
+                    EXPECT_LE(inkLeft[i + 1], inkLeft[i] - 1) << i;
+                    EXPECT_GT(DarkPixels(image, signs[i + 1]), DarkPixels(image, signs[i])) << i;
                 }
             }
         }
     }
 }
 
-TEST(ScoreViewLayoutTest, QuarterNotesKeepTheirPlaceBesideSixteenths) {
+TEST(ScoreViewLayoutTest, AMeasureTakesASecondLineBeforeItsSignsShrink) {
+    struct Case {
+        const char* name;
+        std::vector<Note> notes;
+        int lines;
+    };
+    const Case cases[] = {
+        {"quarters", {{0, 69, 4}, {4, 65, 4}, {8, 69, 4}, {12, 72, 4}}, 1},
+        {"a beat of sixteenths",
+         {{0, 69, 4}, {4, 65, 1}, {5, 67, 1}, {6, 65, 1}, {7, 67, 1}, {8, 69, 4}, {12, 72, 4}},
+         1},
+        {"sixteenths", Alternating(74, 73), 2},
+    };
+    for (Notation notation : {Notation::TozanShakuhachi, Notation::Shinobue}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << static_cast<int>(notation) << " " << c.name);
+            Page page(notation, 1);
+            for (const Note& n : c.notes) page.view.AddItem(0, n.note, "", n.position, n.length);
+            page.Paint();
+            EXPECT_EQ(page.view.Drawing(0).lines, c.lines);
+            // Every sign of a measure is drawn at one size.
+            const std::vector<DrawnGlyph>& glyphs = page.view.Drawing(0).glyphs;
+            for (const DrawnGlyph& glyph : glyphs) {
+                EXPECT_EQ(glyph.box.height(), glyphs.front().box.height());
+            }
+            if (c.lines == 1 && c.notes.size() == 4) {
+                EXPECT_EQ(glyphs.front().box.height(), 30);  // quarters as ever
+            }
+        }
+    }
+}
+
+TEST(ScoreViewLayoutTest, AThreeBeatMeasureFillsItsCell) {
     for (Notation notation : {Notation::TozanShakuhachi, Notation::Shinobue}) {
         SCOPED_TRACE(static_cast<int>(notation));
-        Page page(notation, 2);
-        page.view.AddItem(0, 70, "", 0, 4);
-        page.view.AddItem(0, 70, "", 8, 4);
-        page.Paint(0);
-        page.view.AddItem(1, 70, "", 0, 4);
-        for (int p = 4; p < 8; ++p) page.view.AddItem(1, 66, "", p, 1);
-        page.view.AddItem(1, 70, "", 8, 4);
-        page.Paint(1);
-        const std::vector<QRect> alone = page.view.SignBoxes(0);
-        const std::vector<QRect> crowded = page.view.SignBoxes(1);
-        ASSERT_GE(crowded.size(), 6u);
-        EXPECT_EQ(crowded.front(), alone.front());
-        EXPECT_EQ(crowded.back(), alone.back());
-        // The sixteenths between them are drawn smaller than the quarters.
-        EXPECT_LT(crowded[1].height(), alone.front().height());
+        const bool vertical = StyleOf(notation).layout == LayoutDirection::Vertical;
+        std::vector<QRect> last;
+        for (int beats : {4, 3}) {
+            Page page(notation, 1);
+            page.view.SetMeasureBeats(beats);
+            for (int b = 0; b < beats; ++b) page.view.AddItem(0, 69, "", 4 * b, 4);
+            page.Paint();
+            last.push_back(page.view.SignBoxes(0).back());
+        }
+        // The last beat's sign stands about where the 4/4 measure's last one does.
+        const int four = vertical ? last[0].top() : last[0].left();
+        const int three = vertical ? last[1].top() : last[1].left();
+        EXPECT_NEAR(three, four, 12);
     }
+}
+
+TEST(ScoreViewLayoutTest, ANoteTiedOverTheBarLineGoesOnWithItsDashes) {
+    Page page(Notation::Shinobue, 2);
+    // A half note from the measure's last beat: a quarter here, a beat more
+    // in the next measure, drawn there as a dash, with a tie across.
+    page.view.AddItem(0, 62, "", 12, 8);
+    page.view.SetHeldInto(1, 62, 4);
+    page.view.AddItem(1, 64, "", 4, 12);
+    page.Paint(0);
+    page.Paint(1);
+    const CellDrawing& first = page.view.Drawing(0);
+    const CellDrawing& second = page.view.Drawing(1);
+    ASSERT_EQ(first.ties.size(), 1u);
+    EXPECT_EQ(first.ties[0].to.x(), 128);  // to the cell's right edge
+    ASSERT_EQ(second.ties.size(), 1u);
+    EXPECT_EQ(second.ties[0].from.x(), 0);
+    // No dash in the first measure (its part is a quarter); the second
+    // starts with one, then the dotted half's digit, two dashes and no dot.
+    EXPECT_TRUE(first.rects.empty());
+    ASSERT_GE(second.rects.size(), 3u);
+    EXPECT_LT(second.rects[0].rect.left(), page.view.SignBoxes(1).front().left());
+    EXPECT_EQ(page.view.SignBoxes(1).size(), 1u);
+    // A rest held over shows its 0 again, untied.
+    page.view.ClearCell(1);
+    page.view.SetHeldInto(1, kRestNote, 2);
+    page.Paint(1);
+    EXPECT_EQ(page.view.SignBoxes(1).size(), 1u);
+    EXPECT_TRUE(page.view.Drawing(1).ties.empty());
+}
+
+TEST(ScoreViewLayoutTest, NumberedNotationLeavesAGapAfterEveryBeat) {
+    Page page(Notation::Shinobue, 1);
+    // 6 | 6 4 3 (eighth, sixteenths) | 5 - : the beats' groups stand apart.
+    page.view.AddItem(0, 69, "", 0, 4);
+    page.view.AddItem(0, 69, "", 4, 2);
+    page.view.AddItem(0, 65, "", 6, 1);
+    page.view.AddItem(0, 64, "", 7, 1);
+    page.view.AddItem(0, 67, "", 8, 8);
+    page.Paint();
+    const std::vector<QRect> digits = page.view.SignBoxes(0);
+    ASSERT_EQ(digits.size(), 5u);
+    const auto gap = [&](int i) { return digits[i + 1].left() - digits[i].right() - 1; };
+    EXPECT_GE(gap(0), CellGeometry::kBeatGap);
+    EXPECT_GT(gap(2 + 1), std::max(gap(1), gap(2)));
+    EXPECT_GE(gap(3), CellGeometry::kBeatGap);
 }
 
 TEST(ScoreViewLayoutTest, OctaveMarksWhereTheRegisterChanges) {
@@ -645,58 +890,6 @@ TEST(ScoreViewLayoutTest, NumberedNotationWritesLengths) {
             dot |= IsInk(image.pixel(x, middle)) || IsInk(image.pixel(x, middle - 1));
         }
         EXPECT_EQ(dot, c.dot);
-    }
-}
-
-TEST(GlyphPicturesTest, TaishogotoWritesSharpsAndShinobueFlats) {
-    const auto picture = [](Notation notation, int note) {
-        return QImage(QStringLiteral(":/glyphs/%1.png").arg(NotationTableOf(notation)[note]))
-            .convertToFormat(QImage::Format_RGB32);
-    };
-    const QRect digitPart(12, 11, 18, 14);  // right of the accidental, between the octave dots
-    const QRect accidentalPart(0, 0, 12, 15);
-    const auto part = [](const QImage& image, QRect r) { return image.copy(r); };
-    const auto hasInk = [](const QImage& image) {
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                if (qGray(image.pixel(x, y)) < 128) return true;
-            }
-        }
-        return false;
-    };
-    for (Notation taishogoto : {Notation::TaishogotoStandard, Notation::TaishogotoNew}) {
-        // G#4 is a sharpened 5 on the taishogoto, a flattened 6 on the shinobue.
-        const QImage gSharp = picture(taishogoto, 68);
-        EXPECT_EQ(part(gSharp, digitPart), part(picture(taishogoto, 67), digitPart));
-        EXPECT_TRUE(hasInk(part(gSharp, accidentalPart)));
-        EXPECT_FALSE(hasInk(part(picture(taishogoto, 67), accidentalPart)));
-        EXPECT_NE(part(gSharp, accidentalPart),
-                  part(picture(Notation::Shinobue, 68), accidentalPart));
-    }
-    EXPECT_EQ(part(picture(Notation::Shinobue, 68), digitPart),
-              part(picture(Notation::Shinobue, 69), digitPart));
-}
-
-TEST(GlyphPicturesTest, ShakuhachiSignsKeepTheirMargins) {
-    // Both schools' signs leave the picture's top rows free, so that the
-    // first sign of a measure is not cut by the cell's edge.
-    for (Notation notation : {Notation::KinkoShakuhachi, Notation::TozanShakuhachi}) {
-        for (int note = 60; note <= 88; ++note) {
-            const QImage image(
-                QStringLiteral(":/glyphs/%1.png").arg(NotationTableOf(notation)[note]));
-            ASSERT_FALSE(image.isNull()) << note;
-            int top = -1;
-            int bottom = -1;
-            for (int y = 0; y < image.height(); ++y) {
-                for (int x = 0; x < image.width(); ++x) {
-                    if (qGray(image.pixel(x, y)) >= 200) continue;
-                    if (top < 0) top = y;
-                    bottom = y;
-                }
-            }
-            EXPECT_GE(top, 5) << static_cast<int>(notation) << " " << note;
-            EXPECT_LE(bottom - top + 1, 22) << static_cast<int>(notation) << " " << note;
-        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QTest>
 #include <QTimer>
 
@@ -38,7 +39,7 @@ TEST(OutputDialogTest, APressChoosesTheCommandAndClosesTheDialog) {
             QTest::mousePress(&dialog->ButtonControl(c.button), Qt::LeftButton, {}, QPoint(5, 5));
             pressed = true;
         });
-        EXPECT_EQ(OutputDialog::Run(nullptr), c.command);
+        EXPECT_EQ(OutputDialog::Run(nullptr, {}).command, c.command);
         EXPECT_TRUE(pressed);
         EXPECT_EQ(OutputDialog::Instance(), nullptr);  // gone when Run returns
     }
@@ -48,7 +49,26 @@ TEST(OutputDialogTest, ClosingWithoutAButtonChoosesNothing) {
     QTimer::singleShot(0, [] {
         if (OutputDialog* dialog = OutputDialog::Instance()) dialog->reject();
     });
-    EXPECT_EQ(OutputDialog::Run(nullptr), OutputCommand::None);
+    EXPECT_EQ(OutputDialog::Run(nullptr, {}).command, OutputCommand::None);
+}
+
+// The paper and the picture's resolution come back as the user left them.
+TEST(OutputDialogTest, TheOptionsShowAndReturnTheChoice) {
+    QTimer::singleShot(0, [] {
+        OutputDialog* dialog = OutputDialog::Instance();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->PaperCombo().currentText(), QStringLiteral("Letter"));
+        EXPECT_EQ(dialog->PictureDpiCombo().currentText(), QStringLiteral("150 dpi"));
+        dialog->PaperCombo().setCurrentIndex(0);
+        dialog->PictureDpiCombo().setCurrentIndex(
+            dialog->PictureDpiCombo().findText(QStringLiteral("300 dpi")));
+        QTest::mousePress(&dialog->ButtonControl(OutputButton::Print), Qt::LeftButton, {},
+                          QPoint(5, 5));
+    });
+    const OutputChoice choice = OutputDialog::Run(nullptr, {PaperChoice::Letter, 150});
+    EXPECT_EQ(choice.command, OutputCommand::Print);
+    EXPECT_EQ(choice.options.paper, PaperChoice::A4);
+    EXPECT_EQ(choice.options.pictureDpi, 300);
 }
 
 }  // namespace

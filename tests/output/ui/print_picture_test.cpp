@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <QPageLayout>
+#include <QPainter>
 #include <fstream>
 #include <iterator>
 
@@ -15,62 +15,66 @@
 namespace kotoriba {
 namespace {
 
-constexpr int kDpi = 60;  // rasterised pages: a printer pixel at 1200 dpi is 1/20 of a page pixel
+constexpr int kDpi = 60;  // rasterised pages
 
 std::string Contents(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-QImage Black(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(qRgb(0, 0, 0));
-    return image;
+// A black square of a tenth of the paper's width at (x, y), parts of its size.
+void PaintSquare(PrintPicture& printer, double x, double y) {
+    const QRect paper = printer.PaperRect();
+    const int side = paper.width() / 10;
+    printer.PagePainter()->fillRect(QRect(static_cast<int>(x * paper.width()),
+                                          static_cast<int>(y * paper.height()), side, side),
+                                    Qt::black);
 }
 
-TEST(PrintPictureTest, PagesOfOneDocumentTakeTheirEntriesWhereTheRuleScalesThem) {
-    const auto pdf = test::SongTestFolder() / "two-pages.pdf";
-    PrintPicture printer;
-    printer.UsePdfFile(pdf);
-    ASSERT_TRUE(printer.AcceptPrinter());
-    const PaperSettings settings = printer.Settings();
-    EXPECT_EQ(settings.paperWidth, 2100);
-    EXPECT_EQ(settings.paperLength, 2970);
-    EXPECT_EQ(settings.resolutionX, 1200);
+TEST(PrintPictureTest, PagesOfOneDocumentWithTheSongsTitleAndAuthor) {
+    struct Case {
+        const char* name;
+        PaperChoice paper;
+        const char* size;
+    };
+    for (const Case& c : {Case{"A4", PaperChoice::A4, "595 x 842 pts (A4)"},
+                          Case{"Letter", PaperChoice::Letter, "612 x 792 pts (letter)"}}) {
+        SCOPED_TRACE(c.name);
+        const auto pdf = test::SongTestFolder() / "two-pages.pdf";
+        PrintPicture printer(c.paper);
+        printer.UsePdfFile(pdf);
+        ASSERT_TRUE(printer.AcceptPrinter());
+        printer.SetDocumentInfo(QStringLiteral("荒城の月"), QStringLiteral("滝廉太郎"));
+        // Top left on the first page, bottom right on the second.
+        ASSERT_TRUE(printer.BeginPrintPage());
+        PaintSquare(printer, 0.1, 0.1);
+        printer.EndPrintPage();
+        ASSERT_TRUE(printer.BeginPrintPage());
+        PaintSquare(printer, 0.8, 0.8);
+        printer.EndPrintPage();
+        ASSERT_TRUE(printer.ReleasePrinter());
 
-    // A page picture of 1000 x 500: a 100 x 50 entry in its top left corner
-    // on the first page, in its bottom right corner on the second.
-    const QImage entry = Black(100, 50);
-    ASSERT_TRUE(printer.BeginPrintPage());
-    printer.Queue(entry, 50, 100, 0, 0);
-    EXPECT_EQ(printer.PrintQueued(1000, 500, kPrintFill), 1);
-    printer.ClearQueue();
-    printer.EndPrintPage();
-    ASSERT_TRUE(printer.BeginPrintPage());
-    printer.Queue(entry, 50, 100, 450, 900);
-    EXPECT_EQ(printer.PrintQueued(1000, 500, kPrintFill), 1);
-    printer.EndPrintPage();
-    ASSERT_TRUE(printer.ReleasePrinter());
-
-    const auto info = test::ReadPdfInfo(pdf);
-    ASSERT_TRUE(info);
-    EXPECT_EQ(info->pages, 2);
-    EXPECT_EQ(info->pageSize, "595 x 842 pts (A4)");
-    const auto pages = test::RasterisePdf(pdf, kDpi);
-    ASSERT_EQ(pages.size(), 2u);
-    // Entry 1 spans printer pixels 992..1785 x 1403..1799, entry 2 8135..8929 x 4974..5371.
-    const PrinterRect first =
-        PrinterRectOf(PlaceOnPaper(settings, 1000, 500, kPrintFill), 0, 0, 100, 50);
-    EXPECT_EQ(first, (PrinterRect{992, 1403, 1785, 1799}));
-    EXPECT_LT(pages[0].At(70, 80), 60);
-    EXPECT_GT(pages[0].At(45, 80), 200);  // left of it: the margin
-    EXPECT_GT(pages[0].At(94, 80), 200);
-    EXPECT_GT(pages[0].At(70, 66), 200);
-    EXPECT_GT(pages[0].At(70, 95), 200);
-    EXPECT_GT(pages[0].At(425, 258), 200);
-    EXPECT_LT(pages[1].At(425, 258), 60);
-    EXPECT_GT(pages[1].At(70, 80), 200);
-    EXPECT_GT(pages[1].At(450, 258), 200);  // the picture ends at 90 % of the width
+        const auto info = test::ReadPdfInfo(pdf);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->pages, 2);
+        EXPECT_EQ(info->pageSize, c.size);
+        EXPECT_EQ(info->title, "荒城の月");
+        EXPECT_EQ(info->author, "滝廉太郎");
+        const auto pages = test::RasterisePdf(pdf, kDpi);
+        ASSERT_EQ(pages.size(), 2u);
+        const auto at = [&](int page, double x, double y) {
+            return pages[page].At(static_cast<int>(x * pages[page].width),
+                                  static_cast<int>(y * pages[page].height));
+        };
+        EXPECT_LT(at(0, 0.15, 0.12), 60);
+        EXPECT_GT(at(0, 0.85, 0.82), 200);
+        EXPECT_LT(at(1, 0.85, 0.82), 60);
+        EXPECT_GT(at(1, 0.15, 0.12), 200);
+        // Drawn as vectors: no picture in the file.
+        const auto images = test::PdfImages(pdf);
+        ASSERT_TRUE(images);
+        EXPECT_TRUE(images->empty());
+    }
 }
 
 TEST(PrintPictureTest, PaperOtherThanA4PortraitIsWarnedOfAndPrintingGoesOn) {
@@ -88,7 +92,7 @@ TEST(PrintPictureTest, PaperOtherThanA4PortraitIsWarnedOfAndPrintingGoesOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScopedErrorRecorder recorder;
-        PrintPicture printer;
+        PrintPicture printer(PaperChoice::A4);
         printer.UsePdfFile(test::SongTestFolder() / "paper.pdf");
         printer.Printer().setPageSize(QPageSize(c.size));
         printer.Printer().setPageOrientation(c.orientation);
@@ -111,8 +115,7 @@ TEST(PrintPictureTest, APdfFileIsReplacedOnlyByAFinishedDocument) {
         printer.UsePdfFile(pdf);
         ASSERT_TRUE(printer.AcceptPrinter());
         ASSERT_TRUE(printer.BeginPrintPage());
-        printer.Queue(Black(10, 10), 10, 10, 0, 0);
-        printer.PrintQueued(100, 100, kPrintFill);
+        PaintSquare(printer, 0, 0);
         EXPECT_EQ(Contents(pdf), "old");  // still, while the document is open
         ASSERT_TRUE(printer.ReleasePrinter());
     }

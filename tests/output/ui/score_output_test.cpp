@@ -109,19 +109,69 @@ TEST(ScoreOutputTest, AViewAtRatioTwoExportsTheSamePictureAsAtOne) {
     EXPECT_EQ(score.View().CellSurface(0).size(), QSize(2 * cell.Width(), 2 * cell.Height()));
 }
 
-// Page pixels of cell k of a printed page, at dpi, by the page rule.
+int Darkest(const QImage& image, const QRect& box) {
+    int darkest = 255;
+    const QRect part = box.intersected(image.rect());
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        for (int x = part.left(); x <= part.right(); ++x) {
+            darkest = std::min(darkest, qGray(image.pixel(x, y)));
+        }
+    }
+    return darkest;
+}
+
+// A picture at 192 dpi is twice the size, every sign drawn afresh at its
+// pixels: the ink where the 96 dpi picture has it, doubled, and edges as
+// thin as at 96 (not doubled pixels).
+TEST(ScoreOutputTest, APictureAtAResolutionIsDrawnAtItsPixels) {
+    OffscreenScore score(Notation::TozanShakuhachi);
+    const auto song = test::WholeNoteSong(9, 62);
+    ExportPicture standard, fine;
+    ASSERT_TRUE(DrawScorePicture(score.View(), *song, {0, 0, true}, standard));
+    ASSERT_TRUE(DrawScorePicture(score.View(), *song, {0, 0, true}, fine, 2 * kScreenDpi));
+    ASSERT_EQ(fine.Image().size(), 2 * standard.Image().size());
+    EXPECT_EQ(fine.Image().dotsPerMeterX(), qRound(192 / 0.0254));
+    int dark = 0, darkAtTwo = 0, grey = 0, greyAtTwo = 0;
+    for (int y = 0; y < standard.Image().height(); ++y) {
+        for (int x = 0; x < standard.Image().width(); ++x) {
+            const int g = qGray(standard.Image().pixel(x, y));
+            dark += g < 100;
+            grey += g >= 100 && g < 200;
+            if (g < 100) {
+                // Ink there too, give or take the pixel its edges snap to.
+                EXPECT_LT(Darkest(fine.Image(), QRect(2 * x - 1, 2 * y - 1, 4, 4)), 100) << x;
+            }
+        }
+    }
+    for (int y = 0; y < fine.Image().height(); ++y) {
+        for (int x = 0; x < fine.Image().width(); ++x) {
+            const int g = qGray(fine.Image().pixel(x, y));
+            darkAtTwo += g < 100;
+            greyAtTwo += g >= 100 && g < 200;
+        }
+    }
+    ASSERT_GT(dark, 100);
+    // Doubled pixels would keep the share of grey edge pixels; sharp ones halve it.
+    EXPECT_LT(static_cast<double>(greyAtTwo) / darkAtTwo, 0.75 * grey / dark);
+}
+
+// Page pixels of cell k of a printed page, at dpi, by the page layout.
 struct PageCell {
     int left, top, right, bottom;
 };
-PageCell PrintedCell(const PrintPicture& printer, const OutputGrid& page, int k, int dpi) {
+PageCell PrintedCell(const PrintPicture& printer, const OutputGrid& page, int k, bool first,
+                     int dpi) {
     const PaperSettings paper = printer.Settings();
+    const PrintedPageLayout layout = LayOutPrintedPage(
+        paper.paperWidth / 10.0, paper.paperLength / 10.0, page.width, page.height, first);
     const PixelPoint place = PrintPlace(page, k);
-    const PrinterRect rect = PrinterRectOf(PlaceOnPaper(paper, page.width, page.height, kPrintFill),
-                                           place.x, place.y, page.cellWidth, page.cellHeight);
-    const double f = static_cast<double>(dpi) / paper.resolutionX;
+    const double f = dpi / 25.4;
+    const double left = (layout.score.left + place.x * layout.scale) * f;
+    const double top = (layout.score.top + place.y * layout.scale) * f;
     // A little inside, clear of the frame.
-    return {static_cast<int>(rect.left * f) + 2, static_cast<int>(rect.top * f) + 2,
-            static_cast<int>(rect.right * f) - 2, static_cast<int>(rect.bottom * f) - 2};
+    return {static_cast<int>(left) + 2, static_cast<int>(top) + 2,
+            static_cast<int>(left + page.cellWidth * layout.scale * f) - 2,
+            static_cast<int>(top + page.cellHeight * layout.scale * f) - 2};
 }
 
 TEST(ScoreOutputTest, ThirtyThreeMeasuresPrintTwoPagesOfOneDocument) {
@@ -148,10 +198,11 @@ TEST(ScoreOutputTest, ThirtyThreeMeasuresPrintTwoPagesOfOneDocument) {
         const OutputGrid page =
             PrintPageGrid(StyleOf(notation).layout, cell0.width(), cell0.height());
         for (int k = 0; k < kMeasuresPerPrintPage; ++k) {
-            const PageCell cell = PrintedCell(printer, page, k, kDpi);
+            const PageCell cell = PrintedCell(printer, page, k, true, kDpi);
+            const PageCell next = PrintedCell(printer, page, k, false, kDpi);
             // Measures 0..31 on the first page; the second holds measure 32 alone.
             EXPECT_LT(pages[0].Darkest(cell.left, cell.top, cell.right, cell.bottom), 100) << k;
-            const int second = pages[1].Darkest(cell.left, cell.top, cell.right, cell.bottom);
+            const int second = pages[1].Darkest(next.left, next.top, next.right, next.bottom);
             if (k == 0) {
                 EXPECT_LT(second, 100);
             } else {

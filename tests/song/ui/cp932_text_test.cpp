@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "song/cp932.h"
+
 namespace kotoriba {
 namespace {
 
@@ -59,6 +61,32 @@ TEST(Cp932TextTest, BadBytesAndMissingCharactersKeepTheRest) {
                   "B")
             << utf8;
     }
+}
+
+// The engine's own decoder gives what Qt's does for every character.
+TEST(Cp932TextTest, TheEngineDecoderAgreesWithQtOnEveryCharacter) {
+    auto expectSame = [](const std::string& bytes) {
+        const std::u32string engine = DecodeCp932(bytes);
+        const QString qt = FromCp932(bytes);
+        ASSERT_EQ(engine.size(), 1u) << std::hex << static_cast<int>(bytes[0] & 0xFF);
+        EXPECT_EQ(engine[0], qt.size() == 1 ? qt[0].unicode() : U'\uFFFD')
+            << std::hex << static_cast<int>(bytes[0] & 0xFF) << " "
+            << static_cast<int>(bytes.back() & 0xFF);
+    };
+    for (int byte = 0; byte < 256; ++byte) {
+        if (IsCp932LeadByte(static_cast<unsigned char>(byte))) {
+            for (int trail = 0x40; trail <= 0xFC; ++trail) {
+                if (trail != 0x7F) expectSame({static_cast<char>(byte), static_cast<char>(trail)});
+            }
+        } else {
+            expectSame(std::string(1, static_cast<char>(byte)));
+        }
+    }
+    // Stepping as the texts are stepped everywhere: a lead byte takes the byte
+    // after it whatever it is, and half a character at the end is dropped.
+    EXPECT_EQ(DecodeCp932("\x82\x20"
+                          "A\x82"),
+              U"\uFFFDA");
 }
 
 }  // namespace

@@ -1,0 +1,253 @@
+#include "app/sound_settings_dialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/install_paths.h"
+#include "platform/rtmidi_output.h"
+
+namespace kotoriba {
+namespace {
+
+// The rows of the output combo, in SoundOutput order.
+const char* const kOutputItems[] = {"シンセサイザー（スピーカーから鳴らす）",
+                                    "MIDI ポート（つないだ音源に送る）",
+                                    "WAV ファイル（演奏をファイルに書く）"};
+
+const char* const kSoundFontFilter = "SoundFont (*.sf2 *.sf3);;すべてのファイル (*)";
+const char* const kWavFilter = "WAV ファイル (*.wav)";
+
+constexpr int kPathFieldWidth = 320;
+
+QPushButton* MakeBrowseButton(QWidget* parent, const char* objectName, const QString& description) {
+    auto* button = new QPushButton(QStringLiteral("参照..."), parent);
+    button->setObjectName(QString::fromLatin1(objectName));
+    button->setAutoDefault(false);
+    button->setAccessibleName(QStringLiteral("参照"));
+    button->setAccessibleDescription(description);
+    return button;
+}
+
+// A field and its 参照 button on one row.
+QWidget* PathRow(QWidget* parent, QLineEdit* field, QPushButton* button) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    field->setMinimumWidth(kPathFieldWidth);
+    layout->addWidget(field, 1);
+    layout->addWidget(button);
+    return row;
+}
+
+}  // namespace
+
+std::optional<SoundSettings> SoundSettingsDialog::Run(QWidget* parent, const SoundSettings& current,
+                                                      const std::vector<std::string>& ports,
+                                                      bool overridden) {
+    SoundSettingsDialog dialog(current, ports, overridden, parent);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.Chosen();
+}
+
+SoundSettingsDialog::SoundSettingsDialog(const SoundSettings& current,
+                                         const std::vector<std::string>& ports, bool overridden,
+                                         QWidget* parent)
+    : QDialog(parent) {
+    setWindowTitle(QStringLiteral("音の設定"));
+    CreateControls(ports, overridden);
+    Show(current);
+    UpdateControls();
+}
+
+void SoundSettingsDialog::CreateControls(const std::vector<std::string>& ports, bool overridden) {
+    output_ = new QComboBox(this);
+    output_->setObjectName(QString::fromLatin1(kOutputComboName));
+    for (const char* item : kOutputItems) output_->addItem(QString::fromUtf8(item));
+    output_->setAccessibleDescription(QStringLiteral("音をどこに出すか"));
+
+    port_ = new QComboBox(this);
+    port_->setObjectName(QString::fromLatin1(kPortComboName));
+    for (const std::string& name : ports) port_->addItem(QString::fromStdString(name));
+    if (ports.empty()) port_->addItem(QStringLiteral("（MIDI ポートがありません）"));
+    port_->setAccessibleDescription(QStringLiteral("音を送る MIDI ポート"));
+
+    wavFile_ = new QLineEdit(this);
+    wavFile_->setObjectName(QString::fromLatin1(kWavFileEditName));
+    wavFile_->setPlaceholderText(QStringLiteral("書き出す WAV ファイルの名前"));
+    wavButton_ =
+        MakeBrowseButton(this, kWavFileButtonName, QStringLiteral("書き出す WAV ファイルを選ぶ"));
+
+    soundFont_ = new QLineEdit(this);
+    soundFont_->setObjectName(QString::fromLatin1(kSoundFontEditName));
+    const QString installed = InstalledSoundFont(SharedDataFolder());
+    soundFont_->setPlaceholderText(installed.isEmpty() ? QString::fromUtf8(kDefaultSoundFont)
+                                                       : QFileInfo(installed).canonicalFilePath());
+    soundFont_->setAccessibleDescription(
+        QStringLiteral("シンセサイザーの音色のファイル。空のときは一緒に入れた SoundFont"));
+    soundFontButton_ =
+        MakeBrowseButton(this, kSoundFontButtonName, QStringLiteral("SoundFont のファイルを選ぶ"));
+    soundFontInUse_ = new QLabel(this);
+    soundFontInUse_->setWordWrap(true);
+
+    problem_ = new QLabel(this);
+    problem_->setObjectName(QString::fromLatin1(kSoundProblemLabelName));
+    problem_->setWordWrap(true);
+    problem_->setStyleSheet(QStringLiteral("color: #a02020;"));
+    problem_->hide();
+
+    auto* form = new QFormLayout;
+    // Each caption with its Alt key names its control for screen readers too.
+    auto addRow = [&](const QString& caption, const QString& name, QWidget* field,
+                      QWidget* control) {
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(control);
+        control->setAccessibleName(name);
+        form->addRow(label, field);
+    };
+    addRow(QStringLiteral("出力(&O)"), QStringLiteral("出力"), output_, output_);
+    addRow(QStringLiteral("MIDI ポート(&P)"), QStringLiteral("MIDI ポート"), port_, port_);
+    addRow(QStringLiteral("WAV ファイル(&W)"), QStringLiteral("WAV ファイル"),
+           PathRow(this, wavFile_, wavButton_), wavFile_);
+    addRow(QStringLiteral("SoundFont(&S)"), QStringLiteral("SoundFont"),
+           PathRow(this, soundFont_, soundFontButton_), soundFont_);
+    form->addRow(QString(), soundFontInUse_);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    if (overridden) {
+        layout->addWidget(new QLabel(
+            QStringLiteral("起動のときの --midi-out / --soundfont（または KOTORIBA_MIDI_OUT / "
+                           "KOTORIBA_SOUNDFONT）の指定が、この設定より優先されています。"),
+            this));
+    }
+    layout->addWidget(problem_);
+    layout->addWidget(buttons);
+
+    connect(output_, &QComboBox::currentIndexChanged, this, [this] { UpdateControls(); });
+    connect(soundFont_, &QLineEdit::textChanged, this, [this] { UpdateControls(); });
+    connect(wavButton_, &QPushButton::clicked, this, [this] { ChooseWavFile(); });
+    connect(soundFontButton_, &QPushButton::clicked, this, [this] { ChooseSoundFont(); });
+    // Tab goes down the rows, each field before its 参照, then OK and cancel.
+    QWidget* const order[] = {output_,
+                              port_,
+                              wavFile_,
+                              wavButton_,
+                              soundFont_,
+                              soundFontButton_,
+                              buttons->button(QDialogButtonBox::Ok),
+                              buttons->button(QDialogButtonBox::Cancel)};
+    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void SoundSettingsDialog::Show(const SoundSettings& settings) {
+    output_->setCurrentIndex(static_cast<int>(settings.output));
+    if (settings.port >= port_->count() && settings.output == SoundOutput::MidiPort) {
+        // A port that is not there now (unplugged) stays chosen by its number.
+        for (int missing = port_->count(); missing <= settings.port; ++missing)
+            port_->addItem(QStringLiteral("ポート %1（見つかりません）").arg(missing));
+    }
+    port_->setCurrentIndex(std::min(settings.port, port_->count() - 1));
+    wavFile_->setText(settings.wavFile);
+    soundFont_->setText(settings.soundFont);
+}
+
+SoundSettings SoundSettingsDialog::Chosen() const {
+    SoundSettings settings;
+    settings.output = static_cast<SoundOutput>(output_->currentIndex());
+    settings.port = port_->currentIndex();
+    settings.wavFile = wavFile_->text().trimmed();
+    settings.soundFont = soundFont_->text().trimmed();
+    return settings;
+}
+
+void SoundSettingsDialog::UpdateControls() {
+    const auto output = static_cast<SoundOutput>(output_->currentIndex());
+    port_->setEnabled(output == SoundOutput::MidiPort);
+    wavFile_->setEnabled(output == SoundOutput::WavFile);
+    wavButton_->setEnabled(output == SoundOutput::WavFile);
+    // A MIDI port plays with the sounds of its own instrument.
+    const bool synthesized = output != SoundOutput::MidiPort;
+    soundFont_->setEnabled(synthesized);
+    soundFontButton_->setEnabled(synthesized);
+    const QString path =
+        Chosen().soundFont.isEmpty() ? soundFont_->placeholderText() : Chosen().soundFont;
+    soundFontInUse_->setText(QFileInfo(path).isFile()
+                                 ? QStringLiteral("使う SoundFont: %1").arg(path)
+                                 : QStringLiteral("SoundFont が見つかりません: %1").arg(path));
+    soundFontInUse_->setEnabled(synthesized);
+}
+
+void SoundSettingsDialog::ChooseWavFile() {
+    QFileDialog dialog(this, QStringLiteral("WAV ファイル"), QFileInfo(wavFile_->text()).path(),
+                       QString::fromUtf8(kWavFilter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("wav"));
+    if (!wavFile_->text().isEmpty()) dialog.selectFile(wavFile_->text());
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        wavFile_->setText(dialog.selectedFiles().front());
+}
+
+void SoundSettingsDialog::ChooseSoundFont() {
+    const QString shown =
+        Chosen().soundFont.isEmpty() ? soundFont_->placeholderText() : Chosen().soundFont;
+    QFileDialog dialog(this, QStringLiteral("SoundFont"), QFileInfo(shown).path(),
+                       QString::fromUtf8(kSoundFontFilter));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        soundFont_->setText(dialog.selectedFiles().front());
+}
+
+QString SoundSettingsDialog::Problem() const {
+    const SoundSettings chosen = Chosen();
+    if (chosen.output == SoundOutput::WavFile && chosen.wavFile.isEmpty())
+        return QStringLiteral("WAV ファイルの名前を入れてください。");
+    if (chosen.output != SoundOutput::MidiPort && !chosen.soundFont.isEmpty() &&
+        !QFileInfo(chosen.soundFont).isFile())
+        return QStringLiteral(
+                   "SoundFont「%1」が見つかりません。ほかのファイルを選ぶか、空にしてください。")
+            .arg(chosen.soundFont);
+    return {};
+}
+
+void SoundSettingsDialog::accept() {
+    const QString problem = Problem();
+    if (problem.isEmpty()) {
+        QDialog::accept();
+        return;
+    }
+    problem_->setText(problem);
+    problem_->show();
+    const SoundSettings chosen = Chosen();
+    if (chosen.output == SoundOutput::WavFile && chosen.wavFile.isEmpty()) {
+        wavFile_->setFocus();
+    } else {
+        soundFont_->setFocus();
+    }
+}
+
+void EditSoundSettings(QWidget* parent, const CommandLine& options) {
+    const bool overridden = !options.midiOut.empty() || !options.soundfont.empty();
+    const std::optional<SoundSettings> chosen =
+        SoundSettingsDialog::Run(parent, LoadSoundSettings(), MidiOutputPortNames(), overridden);
+    if (!chosen) return;
+    SaveSoundSettings(*chosen);
+    // Ports open now stay usable until they close: the next playback plays
+    // through the new choice.
+    static_cast<void>(SetMidiOutputSetting(StartSoundSetting(options, *chosen)));
+}
+
+}  // namespace kotoriba

@@ -1,0 +1,91 @@
+#include "app/help_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextDocument>
+
+#include "app/main_buttons.h"
+#include "app/main_window.h"
+#include "controls/gui_test_app.h"
+#include "import/ui/import_dialog.h"
+#include "library/ui/library_dialog.h"
+#include "library/ui/search_dialog.h"
+#include "online/ui/trial_dialog.h"
+#include "online/ui/web_dialog.h"
+#include "online/ui/web_search_dialog.h"
+#include "output/ui/output_dialog.h"
+
+namespace kotoriba {
+namespace {
+
+// A label as the help writes it: without the spaces that place it on a face.
+QString WithoutSpaces(const QString& text) {
+    QString bare;
+    for (QChar c : text) {
+        if (!c.isSpace()) bare += c;
+    }
+    return bare;
+}
+
+QString HelpText() {
+    HelpWindow help;
+    return WithoutSpaces(help.Browser().document()->toPlainText());
+}
+
+// Every button and control the user sees is named in the help as it is
+// labelled, and every feature has its words there.
+TEST(HelpWindowTest, NamesEveryLabelAndFeature) {
+    const QString help = HelpText();
+    ASSERT_FALSE(help.isEmpty());
+    std::vector<QString> labels;
+    for (const MainButtonRow& button : kMainButtons)
+        labels.push_back(QString::fromUtf8(button.label));
+    for (const char* label :
+         {kStopLabel, kImportLabel, kCancelLabel, kPreviewPlayLabel, kPreviewStopLabel, kLoadLabel,
+          kLibraryCancelLabel, kSearchLabel, kShowAllLabel, kEnterLabel, kBackLabel, kShowPageLabel,
+          kSearchEnterLabel, kSearchClearLabel, kLoadingRow, kSearchButtonLabel, kTrialBackLabel,
+          kTrialPlayLabel, kTrialStopLabel, kOpenScoreLabel, kSavePictureLabel, kPrintLabel,
+          // the window's controls, the practice tools and the accompaniment
+          "尺八(琴古流)", "尺八(都山流)", "篠笛", "大正琴(標準)", "大正琴(新形式)", "標準表示",
+          "縮小表示", "音符", "歌詞", "速さ", "主音", "カウント", "ループ", "から", "まで",
+          "最初の速さ", "くり返しごとに", "100%で終わる", "100%で続ける", "音域", "運指", "伴奏",
+          "旋律を消す", "お知らせ", "拍子", "テンポ", "調",
+          // what the help explains
+          "MIDI", "カラオケ", "MusicXML", ".mxl", "書庫", "曲のサーバー", "PNG", "PDF", "音の設定",
+          "SoundFont", "WAV"}) {
+        labels.push_back(QString::fromUtf8(label));
+    }
+    for (const QString& label : labels) {
+        EXPECT_TRUE(help.contains(WithoutSpaces(label))) << label.toStdString();
+    }
+    // The import button reads 読込; the help never calls it otherwise.
+    EXPECT_FALSE(help.contains(QStringLiteral("取込")));
+}
+
+// The help button opens the help inside the program, once however often it
+// is pressed; its links lead within the page, and Esc closes it.
+TEST(HelpWindowTest, TheHelpButtonShowsTheHelpWindow) {
+    MainWindow window;
+    window.show();
+    window.OnButtonPressed(static_cast<int>(MainButton::Help));
+    HelpWindow* help = window.Help();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->Browser().source(), QUrl(QString::fromLatin1(kHelpPageUrl)));
+    window.OnButtonPressed(static_cast<int>(MainButton::Help));
+    EXPECT_EQ(window.Help(), help);
+
+    QTextBrowser& browser = help->Browser();
+    browser.resize(600, 300);
+    browser.setSource(QUrl(QStringLiteral("#sound")));
+    EXPECT_EQ(browser.source().fragment(), QStringLiteral("sound"));
+    EXPECT_GT(browser.verticalScrollBar()->value(), 0);
+
+    QTest::keyClick(&browser, Qt::Key_Escape);
+    EXPECT_FALSE(help->isVisible());
+}
+
+}  // namespace
+}  // namespace kotoriba

@@ -1,0 +1,158 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ja_JP">
+<context>
+    <name>kotoriba-tool</name>
+    <message>
+        <source>%1 の値が正しくありません: %2</source>
+        <translation>bad value for %1: %2</translation>
+    </message>
+    <message>
+        <source>不明な MIDI 出力です: %1</source>
+        <translation>unknown MIDI output: %1</translation>
+    </message>
+    <message>
+        <source>%1 が正しくありません: %2</source>
+        <translation>bad %1: %2</translation>
+    </message>
+    <message>
+        <source>コマンド:</source>
+        <translation>commands:</translation>
+    </message>
+    <message>
+        <source>%1 を開けません</source>
+        <translation>cannot open %1</translation>
+    </message>
+    <message>
+        <source>フォルダ %1 がありません</source>
+        <translation>no folder %1</translation>
+    </message>
+    <message>
+        <source>%1 に書き込めません</source>
+        <translation>cannot write %1</translation>
+    </message>
+    <message>
+        <source>--part %1: このファイルのパートは %2 個です</source>
+        <translation>--part %1: the file has %2 part(s)</translation>
+    </message>
+    <message>
+        <source>予期しない失敗です</source>
+        <translation>unexpected failure</translation>
+    </message>
+    <message>
+        <source>--server には http:// か https:// で始まるアドレスを指定してください: %1</source>
+        <translation>--server must be an http:// or https:// address: %1</translation>
+    </message>
+    <message>
+        <source>ループが曲の外にあります</source>
+        <translation>the loop lies outside the song</translation>
+    </message>
+    <message>
+        <source>使い方:</source>
+        <translation>usage:</translation>
+    </message>
+    <message>
+        <source>(説明は kotoriba-tool --help にあります)</source>
+        <translation>(kotoriba-tool --help explains them)</translation>
+    </message>
+    <message>
+        <source>%1 の値が正しくありません（%2〜%3）: %4</source>
+        <translation>bad value for %1 (%2 to %3): %4</translation>
+    </message>
+    <message>
+        <source>OUT は .bmp、.png、.svg、.pdf のどれかで終わる名前にしてください: %1</source>
+        <translation>OUT must end in .bmp, .png, .svg or .pdf: %1</translation>
+    </message>
+    <message>
+        <source>--legend と --paper には .pdf の OUT が要ります: %1</source>
+        <translation>--legend and --paper need a .pdf OUT: %1</translation>
+    </message>
+    <message>
+        <source>--dpi には .bmp か .png の OUT が要ります: %1</source>
+        <translation>--dpi needs a .bmp or .png OUT: %1</translation>
+    </message>
+</context>
+<context>
+    <name>kotoriba::AboutDialog</name>
+    <message>
+        <source>Kotoribaのﾊﾞｰｼﾞｮﾝ情報</source>
+        <translation>About Kotoriba</translation>
+    </message>
+    <message>
+        <source>Kotoriba Version 1.0</source>
+        <translation>Kotoriba Version 1.0</translation>
+    </message>
+    <message>
+        <source>尺八・篠笛・大正琴の楽譜ソフト</source>
+        <translation>Score software for shakuhachi, shinobue and taishōgoto</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>kotoriba::LibraryDialog</name>
+    <message>
+        <source>書庫</source>
+        <translation>Library</translation>
+    </message>
+    <message>
+        <source>&#x3000; 読&#x3000;込</source>
+        <translation>     Open</translation>
+    </message>
+    <message>
+        <source>&#x3000; 取&#x3000;消</source>
+        <translation>    Cancel</translation>
+    </message>
+    <message>
+        <source>&#x3000; 検&#x3000;索</source>
+        <translation>    Search</translation>
+    </message>
+    <message>
+        <source>&#x3000; 全表示</source>
+        <translation>   Show all</translation>
+    </message>
+</context>
+<context>
+    <name>kotoriba::OutputDialog</name>
+    <message>
+        <source>用紙</source>
+        <translation>Paper</translation>
+    </message>
+    <message>
+        <source>画像の解像度</source>
+        <translation>Picture resolution</translation>
+    </message>
+</context>
+<context>
+    <name>kotoriba::ScoreHeading</name>
+    <message>
+        <source>作詞 %1</source>
+        <translation>Lyrics: %1</translation>
+    </message>
+    <message>
+        <source>作曲 %1</source>
+        <translation>Music: %1</translation>
+    </message>
+    <message>
+        <source>%1 尺管</source>
+        <translation>%1 shaku flute</translation>
+    </message>
+</context>
+<context>
+    <name>kotoriba::SearchDialog</name>
+    <message>
+        <source>検索</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>キーワードを入力してください。複合検索はできません。</source>
+        <translation>Type a word to search for (one word only).</translation>
+    </message>
+    <message>
+        <source>&#x3000;入&#x3000;力</source>
+        <translation>    Search</translation>
+    </message>
+</context>
+</TS>
