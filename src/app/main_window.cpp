@@ -229,6 +229,7 @@ void MainWindow::SetUpWindow() {
     ConnectControls();
     CreateKeyboardAccess();
     CreatePracticeControls();
+    CreateListenControls();
 
     // The player's callbacks reach this window through the UI poster that
     // the program installs where it starts (controls/queued_ui_poster.h).
@@ -443,8 +444,10 @@ void MainWindow::OnHScroll(ScrollCode code, int position) {
 }
 
 void MainWindow::OpenSongPath(const QString& path) {
-    // The old song's sound, tint and chart never reach the new score.
+    // The old song's sound, tint and chart never reach the new score, nor
+    // its takes' marks.
     if (playing_) StopPlayback();
+    listen_->Forget();
     QString fileMessage;   // plain words on a file read with trouble, after it is shown
     QString importNotice;  // what the import simplified, told once after it
     // A MIDI file (karaoke files, .kar, are MIDI files too) or a MusicXML score
@@ -602,6 +605,7 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
 void MainWindow::ShutDown() {
     // No callback of the player may reach a window that is going.
     if (playing_) StopPlayback();
+    listen_.reset();          // its marks read the score view
     playbackWorker_->Stop();  // also a play thread that is just ending
     ++playback_;
     playbackWorker_.reset();

@@ -25,6 +25,7 @@ int RunSongs(int argc, char** argv);
 int RunFetchSong(int argc, char** argv);
 int RunLibrary(int argc, char** argv);
 int RunFit(int argc, char** argv);
+int RunListen(int argc, char** argv);
 
 namespace {
 
@@ -51,6 +52,7 @@ const Command kCommands[] = {
     {"fetch-song", "KEY OUT [--server URL]", RunFetchSong},
     {"library", "[--start DIR] [--search WORD]", RunLibrary},
     {"fit", "FILE [--notation N]", RunFit},
+    {"listen", "SONG TAKE [--tempo T] [--key K] [--notation N] [--tolerance CENTS]", RunListen},
 };
 
 void PrintCommands() {

@@ -18,15 +18,12 @@
 #include <string>
 #include <string_view>
 
-#include "import/import_pipeline.h"
-#include "import/musicxml_import.h"
 #include "notation/ui/fingering_legend.h"
 #include "notation/ui/score_view.h"
 #include "output/ui/offscreen_score.h"
 #include "output/ui/print_picture.h"
 #include "output/ui/score_output.h"
 #include "song/song_data.h"
-#include "song/song_file.h"
 #include "tool/song_commands.h"
 #include "tool/tool_output.h"
 #include "tool/tool_text.h"
@@ -228,7 +225,7 @@ int RunExport(int argc, char** argv) {
 
     ReportCollector reports;
     const std::unique_ptr<QApplication> app = MakeOffscreenApplication();
-    const std::unique_ptr<SongData> song = OpenAnyScore(options->in, reports);
+    const std::unique_ptr<SongData> song = OpenSongFile(options->in, reports);
     if (!song) {
         PrintError(
             ToolText("kotoriba-tool", "%1 を開けません").arg(QString::fromLocal8Bit(options->in)));

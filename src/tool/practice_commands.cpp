@@ -53,7 +53,7 @@ int RunFit(int argc, char** argv) {
         return 1;
     }
     ReportCollector reports;
-    const std::unique_ptr<SongData> song = OpenAnyScore(path, reports);
+    const std::unique_ptr<SongData> song = OpenSongFile(path, reports);
     if (!song) {
         std::fprintf(stderr, "kotoriba-tool: cannot read %s\n", path);
         PrintJson(QJsonObject{{"reports", reports.Lines()}});

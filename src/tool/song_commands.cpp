@@ -78,7 +78,7 @@ QJsonObject SongJson(const SongData& song) {
     return object;
 }
 
-std::unique_ptr<SongData> OpenAnyScore(const std::filesystem::path& path,
+std::unique_ptr<SongData> OpenSongFile(const std::filesystem::path& path,
                                        const ReportCollector& reports) {
     if (IsMidiFilePath(path)) {
         auto song = SongData::CreateEmpty();
@@ -87,6 +87,7 @@ std::unique_ptr<SongData> OpenAnyScore(const std::filesystem::path& path,
         return song;
     }
     if (IsMusicXmlPath(path)) {
+        // The part the import dialog would choose; a refused score is reported.
         const std::optional<MusicXmlScore> score = LoadMusicXmlScore(path);
         if (!score) return nullptr;
         auto song = SongData::CreateEmpty();

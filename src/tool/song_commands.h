@@ -1,5 +1,6 @@
 #pragma once
-// The song as song-dump prints it, for every subcommand that prints a song.
+// The song as song-dump prints it, and as the subcommands that take a song
+// open it.
 
 #include <QJsonObject>
 #include <QString>
@@ -19,7 +20,7 @@ QJsonObject SongJson(const SongData& song);
 // The song the window shows for path: a MIDI file or a MusicXML score
 // imported as the import dialog imports it, else the song file; null for a
 // score that cannot be read (it has been reported).
-std::unique_ptr<SongData> OpenAnyScore(const std::filesystem::path& path,
+std::unique_ptr<SongData> OpenSongFile(const std::filesystem::path& path,
                                        const ReportCollector& reports);
 
 }  // namespace kotoriba::tool
