@@ -3,10 +3,12 @@
 corpus (bench/corpus/build_corpus.py makes one): NAME.mid is imported with
 `kotoriba-tool import` and compared with NAME.truth.json. With --musescore,
 MuseScore 3's MIDI import of the same file is scored the same way, given the
-part that is the melody.
+part that is the melody; with --musicxml as well, the MusicXML file MuseScore
+wrote is imported with `kotoriba-tool import` (the import choosing the part:
+the voice is found when it is the part that holds the melody best).
 
     bench/corpus/import_accuracy.py CORPUS [--tool build/bin/kotoriba-tool]
-                                    [--musescore] [--channel] [--details]
+                                    [--musescore [--musicxml]] [--channel] [--details]
 
 Rows: the melody voice found; the melody notes at their onset with their
 pitch (an octave shift of the whole melody allowed), mean and worst; the note
@@ -176,12 +178,15 @@ def score_kotoriba(tool, mid, truth, channel):
 
 
 def score_musescore(mid, truth, tmp):
+    """MuseScore's import of mid, given the part; the MusicXML file it wrote
+    and the part that holds the melody best (from 0) are kept in truth."""
     out = os.path.join(tmp, os.path.basename(mid) + ".musicxml")
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     subprocess.run(["mscore3", "-o", out, mid], env=env, capture_output=True)
     parts, metre, key, tempo = musescore_parts(out)
     scored = [match(truth["notes"], p) for p in parts] or [(0, 0, 0.0)]
     hits, lengths, offset = max(scored)
+    truth["musicxml"] = (out, scored.index(max(scored)))
     n, d = metre or (4, 4)
     tonic = None
     if key:
@@ -195,6 +200,23 @@ def score_musescore(mid, truth, tmp):
         "key": (tonic, key[1] if key else "major"),
         "tempo": tempo or 120,
         "bars": bar_lines_right(truth, offset, 4.0 * n / d),
+    }
+
+
+def score_kotoriba_musicxml(tool, truth):
+    """Kotoriba's import of the MusicXML file MuseScore wrote, choosing the part."""
+    path, melody_part = truth["musicxml"]
+    song = json.loads(subprocess.run([tool, "import", path], capture_output=True, text=True).stdout)
+    hits, lengths, offset = match(truth["notes"], song_notes(song))
+    key = song["keyName"].strip()
+    return {
+        "voice": song["part"] - 1 == melody_part,
+        "notes": hits / len(truth["notes"]),
+        "lengths": lengths / len(truth["notes"]),
+        "metre": song["beatsPerMeasure"] == song_beats(*truth["metre"]),
+        "key": (TONIC[key.rstrip("m")], "minor" if key.endswith("m") else "major"),
+        "tempo": song["info"]["tempo"],
+        "bars": bar_lines_right(truth, offset, song["beatsPerMeasure"]),
     }
 
 
@@ -220,6 +242,8 @@ def main():
     parser.add_argument("corpus")
     parser.add_argument("--tool", default="build/bin/kotoriba-tool")
     parser.add_argument("--musescore", action="store_true")
+    parser.add_argument("--musicxml", action="store_true",
+                        help="with --musescore: also import the MusicXML file MuseScore wrote")
     parser.add_argument("--channel", action="store_true", help="also import the written channel")
     parser.add_argument("--details", action="store_true", help="one line per piece")
     args = parser.parse_args()
@@ -228,6 +252,8 @@ def main():
         columns["told the channel"] = []
     if args.musescore:
         columns["MuseScore 3"] = []
+        if args.musicxml:
+            columns["MusicXML by MuseScore, read by Kotoriba"] = []
     with tempfile.TemporaryDirectory() as tmp:
         for path in sorted(glob.glob(os.path.join(args.corpus, "*.truth.json"))):
             truth = json.load(open(path))
@@ -240,6 +266,9 @@ def main():
                 columns["told the channel"].append(score_kotoriba(args.tool, mid, truth, True))
             if args.musescore:
                 columns["MuseScore 3"].append(score_musescore(mid, truth, tmp))
+                if args.musicxml:
+                    columns["MusicXML by MuseScore, read by Kotoriba"].append(
+                        score_kotoriba_musicxml(args.tool, truth))
             if args.details:
                 line = "  ".join("%s %.2f/%.2f%s%s%s%s" % (
                     name[:4], r[-1]["notes"], r[-1]["lengths"], "" if r[-1]["voice"] else " VOICE",

@@ -14,15 +14,6 @@ constexpr int kOrnamentSpan = 4;     // semitones: a turn reaches a step above a
 constexpr int kOrnamentPitches = 3;  // the main note and its neighbours
 constexpr int kNeighbour = 2;        // semitones: the cut or tap of a roll
 
-// One note of the line: its event, and its start and length in ticks.
-struct LineNote {
-    std::int32_t event;
-    std::int64_t start;
-    std::int64_t length;
-    int pitch;
-    bool removed = false;
-};
-
 // The highest of the notes that start together, in time order, and for every
 // event the line note it starts with (-1 for events that are no notes).
 struct Line {
@@ -47,7 +38,7 @@ Line HighestLine(const MidiTrack& track) {
     line.owner.assign(static_cast<std::size_t>(track.Count()), -1);
     for (const LineNote& n : notes) {
         if (line.notes.empty() || line.notes.back().start != n.start) line.notes.push_back(n);
-        line.owner[static_cast<std::size_t>(n.event)] =
+        line.owner[static_cast<std::size_t>(n.source)] =
             static_cast<std::int32_t>(line.notes.size() - 1);
     }
     return line;
@@ -193,8 +184,13 @@ std::int64_t OffGrid(std::int64_t tick, std::int32_t res) {
 // The graces of a melody and the notes they lead to, as the line stands.
 class GraceWalk {
   public:
-    GraceWalk(std::vector<LineNote>& line, std::int32_t res)
-        : line_(line), live_(LiveNotes(line)), res_(res), grace_(res / 8), close_(res / 6) {}
+    GraceWalk(std::vector<LineNote>& line, std::int32_t res, LineSource source)
+        : line_(line),
+          live_(LiveNotes(line)),
+          res_(res),
+          grace_(res / 8),
+          close_(res / 6),
+          source_(source) {}
 
     void Run(SimplifiedMelody& out);
 
@@ -223,6 +219,7 @@ class GraceWalk {
     std::int32_t res_;
     std::int64_t grace_;  // a 32nd: graces are no longer
     std::int64_t close_;  // a sixteenth triplet: graces follow each other closer
+    LineSource source_;
 };
 
 std::size_t GraceWalk::GraceRunEnd(std::size_t k) {
@@ -242,9 +239,11 @@ bool GraceWalk::SingleGrace(std::size_t k) {
 // Graces are played on the beat, the main note coming late (the first grace
 // stands on a stronger place of the bar than the main note), or squeezed in
 // before it, faster than the 32nds of the music. Notes of a 32nd that keep
-// time before a note on its beat are written notes.
+// time before a note on its beat are written notes, and so are a score's
+// notes of a 32nd on the beat.
 bool GraceWalk::AreGraces(std::size_t k, std::size_t g) {
-    if (Strength(At(k).start, res_) > Strength(At(g).start, res_)) return true;
+    if (source_ == LineSource::Played && Strength(At(k).start, res_) > Strength(At(g).start, res_))
+        return true;
     const std::int64_t squeezed = res_ * 3 / 32;
     for (std::size_t j = k; j < g; ++j) {
         if (At(j + 1).start - At(j).start > squeezed) return false;
@@ -344,7 +343,7 @@ void Rewrite(MidiTrack& track, const Line& line) {
         e.delta = static_cast<std::int32_t>(t.tick - previous);
         previous = t.tick;
         const std::int32_t owner = line.owner[static_cast<std::size_t>(t.event)];
-        if (owner >= 0 && line.notes[static_cast<std::size_t>(owner)].event == t.event) {
+        if (owner >= 0 && line.notes[static_cast<std::size_t>(owner)].source == t.event) {
             const LineNote& n = line.notes[static_cast<std::size_t>(owner)];
             e.duration = static_cast<std::int32_t>(n.length);
             e.note = n.pitch;
@@ -356,14 +355,20 @@ void Rewrite(MidiTrack& track, const Line& line) {
 
 }  // namespace
 
-SimplifiedMelody SimplifyMelody(MidiTrack& track, std::int32_t res) {
+SimplifiedMelody SimplifyLine(std::vector<LineNote>& line, std::int32_t res, LineSource source) {
     SimplifiedMelody simplified;
-    if (res < 8 || track.State() != TrackState::Notes) return simplified;
-    Line line = HighestLine(track);
-    MergeOrnaments(line.notes, res, simplified);
-    GraceWalk(line.notes, res).Run(simplified);
-    if (simplified.counts.Any()) Rewrite(track, line);
+    if (res < 8) return simplified;
+    MergeOrnaments(line, res, simplified);
+    GraceWalk(line, res, source).Run(simplified);
     std::sort(simplified.ornamentStarts.begin(), simplified.ornamentStarts.end());
+    return simplified;
+}
+
+SimplifiedMelody SimplifyMelody(MidiTrack& track, std::int32_t res) {
+    if (res < 8 || track.State() != TrackState::Notes) return {};
+    Line line = HighestLine(track);
+    SimplifiedMelody simplified = SimplifyLine(line.notes, res, LineSource::Played);
+    if (simplified.counts.Any()) Rewrite(track, line);
     return simplified;
 }
 

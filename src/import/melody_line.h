@@ -31,6 +31,27 @@ struct SimplifiedMelody {
     std::vector<std::int64_t> ornamentStarts;
 };
 
+// One note of a melody line: where it came from (an index of the caller's),
+// its start and length in ticks and its pitch; removed once simplified away.
+struct LineNote {
+    std::int32_t source;
+    std::int64_t start;
+    std::int64_t length;
+    int pitch;
+    bool removed = false;
+};
+
+// Where a line's notes come from: played (a MIDI file, where graces may
+// stand on the beat as abc2midi plays them) or written in a score (where a
+// 32nd on the beat is a written note and only notes squeezed in faster than
+// the 32nds are graces).
+enum class LineSource { Played, Written };
+
+// Simplifies a line of single notes in time order at res ticks per quarter:
+// graces and the further notes of an ornament are marked removed, and the
+// note they lead to or stand for takes its start, length and pitch.
+SimplifiedMelody SimplifyLine(std::vector<LineNote>& line, std::int32_t res, LineSource source);
+
 // Simplifies the highest line of a one-channel Notes track at res ticks per
 // quarter, in place; other events keep their times, and the other notes of a
 // chord go with the note on top.

@@ -6,9 +6,12 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "import/channel_analysis.h"
+#include "import/melody_line.h"
 #include "import/metre.h"
 #include "midi/timed_events.h"
 #include "platform/error_box.h"
@@ -163,6 +166,50 @@ Placement Place(const std::vector<MusicXmlNote>& melody, double offsetQuarters,
     return placement;
 }
 
+// Ticks per quarter of the written melody as the simplification sees it.
+constexpr std::int32_t kLineResolution = 960;
+
+// The melody as the player reads it: graces a converter wrote as very short
+// notes (a MIDI file brought into a notation program) left out, and the
+// played-out trills, rolls and turns written as their one note with an
+// ornament, as the MIDI import does; graces counted into graces. A syllable
+// of a note left out goes to the note that takes its place.
+std::vector<MusicXmlNote> ReadMelody(const std::vector<MusicXmlNote>& written, int& graces) {
+    std::vector<LineNote> line;
+    line.reserve(written.size());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        line.push_back({static_cast<std::int32_t>(i),
+                        std::llround(written[i].start * kLineResolution),
+                        std::llround(written[i].length * kLineResolution), written[i].pitch});
+    }
+    const SimplifiedMelody simplified = SimplifyLine(line, kLineResolution, LineSource::Written);
+    graces += simplified.counts.graces;
+    std::vector<MusicXmlNote> melody;
+    melody.reserve(written.size());
+    const MusicXmlNote* orphan = nullptr;  // a note left out with a syllable, for the next one kept
+    for (const LineNote& n : line) {
+        const MusicXmlNote& source = written[static_cast<std::size_t>(n.source)];
+        if (n.removed) {
+            if (!source.lyric.empty() && orphan == nullptr) orphan = &source;
+            continue;
+        }
+        MusicXmlNote note = source;
+        note.start = static_cast<double>(n.start) / kLineResolution;
+        note.length = static_cast<double>(n.length) / kLineResolution;
+        note.pitch = n.pitch;
+        note.ornament =
+            source.ornament || std::binary_search(simplified.ornamentStarts.begin(),
+                                                  simplified.ornamentStarts.end(), n.start);
+        if (note.lyric.empty() && orphan != nullptr) {
+            note.lyric = orphan->lyric;
+            note.syllabic = orphan->syllabic;
+        }
+        orphan = nullptr;
+        melody.push_back(std::move(note));
+    }
+    return melody;
+}
+
 // What the import left out or moved of the part's melody.
 MelodySimplification Simplification(const MusicXmlScore& score, int part,
                                     const Placement& placement, std::int64_t songEnd) {
@@ -178,33 +225,73 @@ MelodySimplification Simplification(const MusicXmlScore& score, int part,
     return simplified;
 }
 
-// Instruments a part's name may begin with before the tune's name
-// ("Piccolo, Coleraine").
-constexpr std::array<std::string_view, 22> kInstrumentWords = {
-    "flute",    "piccolo", "recorder", "whistle",  "fife",  "violin", "fiddle",    "viola",
-    "cello",    "piano",   "guitar",   "mandolin", "banjo", "harp",   "accordion", "concertina",
-    "clarinet", "oboe",    "pipes",    "bagpipe",  "voice", "melody"};
+// Words that name an instrument, a voice or a place in the score, as notation
+// programs name their parts ("Piccolo", "Voice Oohs", "Violin I", "Upper").
+constexpr std::array<std::string_view, 66> kInstrumentWords = {
+    "flute",      "piccolo",  "recorder",    "whistle",  "fife",      "shakuhachi", "shinobue",
+    "ocarina",    "violin",   "fiddle",      "viola",    "cello",     "contrabass", "bass",
+    "piano",      "keyboard", "harpsichord", "celesta",  "organ",     "accordion",  "concertina",
+    "harmonica",  "guitar",   "mandolin",    "banjo",    "harp",      "dulcimer",   "santur",
+    "sitar",      "koto",     "shamisen",    "clarinet", "oboe",      "bassoon",    "saxophone",
+    "sax",        "trumpet",  "cornet",      "trombone", "tuba",      "pipes",      "bagpipe",
+    "bagpipes",   "voice",    "vocals",      "vocal",    "choir",     "soprano",    "alto",
+    "tenor",      "baritone", "melody",      "aahs",     "oohs",      "strings",    "ensemble",
+    "percussion", "drums",    "timpani",     "marimba",  "xylophone", "vibraphone", "glockenspiel",
+    "upper",      "lower",    "staff"};
 
-// Whether a part's name (or a piece of it) names its instrument or its
-// place in the score, not a tune: "Flute", "Violin I", "Part 1".
-bool NamesAnInstrument(const std::string& text, const MusicXmlPart& part) {
-    const std::string lower = Lower(text);
-    if (lower.empty() || lower.starts_with("part") || lower == Lower(part.instrument)) return true;
-    return std::any_of(kInstrumentWords.begin(), kInstrumentWords.end(),
-                       [&lower](std::string_view w) { return lower.find(w) != std::string::npos; });
+// The words of a name in lower case: runs of letters (and of bytes beyond
+// ASCII), the rest parting them.
+std::vector<std::string> WordsOf(std::string_view text) {
+    std::vector<std::string> words(1);
+    for (const char c : Lower(text)) {
+        const bool letter = (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
+        if (letter) {
+            words.back() += c;
+        } else if (!words.back().empty()) {
+            words.emplace_back();
+        }
+    }
+    if (words.back().empty()) words.pop_back();
+    return words;
 }
 
-// A score without a title is named by the part's name, without the
+// Whether a part's name (or a piece of it) names its instrument or its place
+// in the score, not a tune: "Flute", "Violin I", "Part 1", "Grand Piano",
+// "Upper:" (a staff's label). A short name with an instrument's word in it
+// names the instrument; a tune's title may hold one among more words ("The
+// Harp That Once").
+bool NamesAnInstrument(std::string_view text, const MusicXmlPart& part) {
+    const std::string lower = Lower(text);
+    if (lower.empty() || lower.starts_with("part") || lower == Lower(part.instrument) ||
+        lower.front() == ':' || lower.back() == ':') {
+        return true;
+    }
+    constexpr std::size_t kShortName = 3;  // words
+    const std::vector<std::string> words = WordsOf(lower);
+    if (words.empty()) return true;
+    if (words.size() > kShortName) return false;
+    return std::any_of(words.begin(), words.end(), [](const std::string& w) {
+        return std::find(kInstrumentWords.begin(), kInstrumentWords.end(), w) !=
+               kInstrumentWords.end();
+    });
+}
+
+// A score without a title is named by its part's name, without the
 // instrument that may come first ("Piccolo, Coleraine"); a name that only
-// names the instrument names no tune.
-std::string TitleOfPart(const MusicXmlPart& part) {
-    const std::string& name = part.name;
+// names an instrument names no tune, nor does one that other parts bear too
+// (four parts "Choir Aahs").
+std::string TitleOfPart(const MusicXmlScore& score, int part) {
+    const MusicXmlPart& named = score.parts[static_cast<std::size_t>(part)];
+    const std::string& name = named.name;
+    const auto sameName = [&name](const MusicXmlPart& p) { return p.name == name; };
+    if (std::count_if(score.parts.begin(), score.parts.end(), sameName) > 1) return {};
     const std::size_t comma = name.find(',');
-    if (comma == std::string::npos) return NamesAnInstrument(name, part) ? std::string() : name;
-    if (!NamesAnInstrument(name.substr(0, comma), part)) return name;
+    if (comma == std::string::npos) return NamesAnInstrument(name, named) ? std::string() : name;
+    if (!NamesAnInstrument(std::string_view(name).substr(0, comma), named)) return name;
     std::size_t from = comma + 1;
     while (from < name.size() && name[from] == ' ') ++from;
-    return name.substr(from);
+    const std::string rest = name.substr(from);
+    return NamesAnInstrument(rest, named) ? std::string() : rest;
 }
 
 NoteList ListOf(const std::vector<PlacedNote>& notes, std::int64_t songEnd) {
@@ -385,9 +472,10 @@ MusicXmlImport ImportMusicXml(const MusicXmlScore& score, int part, SongData& so
 
     const std::int64_t measureTicks = std::int64_t{kImportResolution} * beats;
     const std::int64_t capacityTicks = std::int64_t{kImportResolution} * (kMaxBeats + beats);
-    static const std::vector<MusicXmlNote> kNoMelody;
-    const std::vector<MusicXmlNote>& melody =
-        part >= 0 ? score.parts[static_cast<std::size_t>(part)].melody : kNoMelody;
+    int lineGraces = 0;
+    const std::vector<MusicXmlNote> melody =
+        part >= 0 ? ReadMelody(score.parts[static_cast<std::size_t>(part)].melody, lineGraces)
+                  : std::vector<MusicXmlNote>{};
     const Placement placement = Place(melody, offset, capacityTicks);
 
     std::int64_t end = static_cast<std::int64_t>(
@@ -400,11 +488,11 @@ MusicXmlImport ImportMusicXml(const MusicXmlScore& score, int part, SongData& so
     song.Reset(result.measures, beats, key, 1);
     result.keyName = std::string(FieldText(song.keyName));
     result.simplified = Simplification(score, part, placement, measureTicks * result.measures);
+    result.simplified.graces += lineGraces;
 
     Cp932Encoder encoder;
     std::string title = score.title;
-    if (title.empty() && part >= 0)
-        title = TitleOfPart(score.parts[static_cast<std::size_t>(part)]);
+    if (title.empty() && part >= 0) title = TitleOfPart(score, part);
     SetCp932Field(song.info.title, encoder.Encode(title));
     SetCp932Field(song.info.composer, encoder.Encode(score.composer));
     SetCp932Field(song.info.lyricist, encoder.Encode(score.lyricist));

@@ -208,7 +208,9 @@ TEST(MusicXmlImportTest, ChoosesTheDefaultPart) {
 
 // The marks of a score the import carries into the song and tells of: graces
 // left out, ornaments marked "tr", notes the cells cannot hold moved but kept,
-// a title from the part's name when the score has none.
+// the graces and trills a MIDI file brought in wrote as very short notes read
+// as the MIDI import reads them, a title from the part's name when the score
+// has none.
 TEST(MusicXmlImportTest, WritesWhatTheScoreMarks) {
     const std::string grace =
         "<note><grace/><pitch><step>E</step><octave>5</octave></pitch></note>";
@@ -229,6 +231,7 @@ TEST(MusicXmlImportTest, WritesWhatTheScoreMarks) {
         std::vector<Slots> cells;  // the first cells of measure 0
         std::string title;
     };
+    const std::string kPiano = XmlMeasure(XmlAttributes(1, 4, 4) + XmlNote("C3", 4));
     const Case kCases[] = {
         {"a grace before its note, a trill on the next",
          "Flute",
@@ -254,12 +257,39 @@ TEST(MusicXmlImportTest, WritesWhatTheScoreMarks) {
          {},
          {Note(72)},
          "Coleraine"},
+        {"a notation program's instrument and a staff's label name no tune",
+         "Grand Piano, Upper:",
+         XmlMeasure(XmlAttributes(1, 4, 4) + XmlNote("C5", 4)),
+         {},
+         {Note(72)},
+         ""},
+        {"a long title may hold an instrument's word",
+         "Harp, The Harp That Once",
+         XmlMeasure(XmlAttributes(1, 4, 4) + XmlNote("C5", 4)),
+         {},
+         {Note(72)},
+         "The Harp That Once"},
+        {"a grace written as a 128th before the beat",
+         "Voice Oohs",
+         XmlMeasure(XmlAttributes(32, 4, 4) + XmlNote("D5", 31) + XmlNote("E5", 1) +
+                    XmlNote("C5", 32)),
+         {1, 0, 0, 0},
+         {Note(74), kHoldCell, Note(72)},
+         ""},
+        {"a trill written out in 32nds",
+         "Flute",
+         XmlMeasure(XmlAttributes(8, 4, 4) + XmlNote("D5", 1) + XmlNote("E5", 1) +
+                    XmlNote("D5", 1) + XmlNote("E5", 1) + XmlNote("D5", 1) + XmlNote("E5", 1) +
+                    XmlNote("D5", 1) + XmlNote("E5", 1) + XmlNote("C5", 8)),
+         {0, 1, 0, 0},
+         {Note(74), kHoldCell, Note(72)},
+         ""},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         auto song = SongData::CreateEmpty();
-        const MusicXmlImport result =
-            ImportMusicXml(Parse(XmlScore({{c.partName, c.measures}})), 0, *song);
+        const MusicXmlImport result = ImportMusicXml(
+            Parse(XmlScore({{c.partName, c.measures}, {"Piano", kPiano}})), 0, *song);
         EXPECT_EQ(result.simplified, c.simplified);
         EXPECT_EQ(Cells(*song, 0, static_cast<int>(c.cells.size())), c.cells);
         EXPECT_EQ(FieldText(song->info.title), c.title);
@@ -268,6 +298,12 @@ TEST(MusicXmlImportTest, WritesWhatTheScoreMarks) {
     ImportMusicXml(Parse(XmlScore({{"Flute", kCases[0].measures}})), 0, *song);
     EXPECT_FALSE(song->HasOrnament(0, 0, 0));
     EXPECT_TRUE(song->HasOrnament(0, 4, 0));
+    ImportMusicXml(Parse(XmlScore({{"Flute", kCases[std::size(kCases) - 1].measures}})), 0, *song);
+    EXPECT_TRUE(song->HasOrnament(0, 0, 0));
+    // Four voices named alike (a MIDI file's program): the name is no title.
+    const std::string choir = XmlMeasure(XmlAttributes(1, 4, 4) + XmlNote("C5", 4));
+    ImportMusicXml(Parse(XmlScore({{"Choir Aahs", choir}, {"Choir Aahs", choir}})), 0, *song);
+    EXPECT_EQ(FieldText(song->info.title), "");
 }
 
 TEST(MusicXmlImportTest, ImportsTheChosenPartAndShiftsItsRegister) {
