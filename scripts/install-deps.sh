@@ -13,7 +13,7 @@ packages=(
   libsndfile1-dev libaubio-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   googletest libgtest-dev libgmock-dev libbenchmark-dev libsmf-dev
-  nginx-light poppler-utils xvfb xauth
+  nginx-light poppler-utils xvfb xauth strace
   dpkg-dev fakeroot file desktop-file-utils shared-mime-info lintian appstream man-db groff-base
 )
 

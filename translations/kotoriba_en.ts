@@ -75,6 +75,14 @@
         <source>%1 は録音として読めません: %2</source>
         <translation>cannot read %1 as a recording: %2</translation>
     </message>
+    <message>
+        <source>結果を標準出力に書き込めません: %1</source>
+        <translation>cannot write the result to stdout: %1</translation>
+    </message>
+    <message>
+        <source>%1 は MIDI ファイルとして読める大きさ (%2 バイト) を超えています</source>
+        <translation>%1 is too large to be read as a MIDI file (more than %2 bytes)</translation>
+    </message>
 </context>
 <context>
     <name>kotoriba::AboutDialog</name>

@@ -30,6 +30,7 @@
 #include "import/ui/import_dialog.h"
 #include "notation/ui/fill_view.h"
 #include "notation/ui/notation_setup.h"
+#include "platform/atomic_file_writer.h"
 #include "platform/error_box.h"
 #include "playback/midi_player.h"
 #include "playback/playback_control.h"
@@ -226,6 +227,9 @@ void MainWindow::SetUpWindow() {
     CreateCharts();
     // Made when the first playback writes into it.
     dataFolder_ = UserDataFolder();
+    // What a killed run left in the program's own folders goes now.
+    for (const QString& folder : {dataFolder_, UserArchiveFolder(), ArchiveFolder()})
+        RemoveStaleTemporaries(folder.toStdString());
     ConnectControls();
     CreateKeyboardAccess();
     CreatePracticeControls();

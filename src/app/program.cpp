@@ -13,7 +13,7 @@
 #include "app/settings.h"
 #include "app/sound_settings.h"
 #include "import/ui/import_dialog.h"
-#include "platform/file_access.h"
+#include "platform/atomic_file_writer.h"
 #include "platform/midi_output.h"
 
 namespace kotoriba {

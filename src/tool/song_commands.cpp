@@ -81,6 +81,8 @@ QJsonObject SongJson(const SongData& song) {
 std::unique_ptr<SongData> OpenSongFile(const std::filesystem::path& path,
                                        const ReportCollector& reports) {
     if (IsMidiFilePath(path)) {
+        // A file refused whole, as too large, gives no song.
+        if (TooLargeForMidiReader(path.c_str())) return nullptr;
         auto song = SongData::CreateEmpty();
         ImportMidiFile(path, *song);
         if (song->measureCount <= 0) return nullptr;  // no MIDI file, or not a note in it

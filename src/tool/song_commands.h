@@ -19,7 +19,8 @@ QJsonObject SongJson(const SongData& song);
 
 // The song the window shows for path: a MIDI file or a MusicXML score
 // imported as the import dialog imports it, else the song file; null for a
-// score that cannot be read (it has been reported).
+// score that cannot be read (it has been reported) or a MIDI file too large
+// to read.
 std::unique_ptr<SongData> OpenSongFile(const std::filesystem::path& path,
                                        const ReportCollector& reports);
 
