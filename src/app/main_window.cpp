@@ -442,6 +442,9 @@ void MainWindow::OpenSongPath(const QString& path) {
     setWindowTitle(SongCaption(*Song(), path));
     controls_.tempo->setValue(static_cast<std::int16_t>(Song()->info.tempo & 0xFFFF));
     if (opened.fileMessage) services_.reporter.Report(*opened.fileMessage);
+    if (!opened.importNotice.isEmpty()) {
+        services_.reporter.Repair(message::kText, {opened.importNotice.toStdString()});
+    }
 }
 
 void MainWindow::ShowNoSong() {

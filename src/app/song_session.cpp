@@ -24,7 +24,7 @@ SongSession::Opened SongSession::Open(const std::filesystem::path& path, QWidget
     song_ = LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey, services_.reporter);
     // A song file holds the melody alone.
     accompaniment_.reset();
-    return {false, song_ != nullptr, std::nullopt};
+    return {false, song_ != nullptr, std::nullopt, QString()};
 }
 
 SongSession::Opened SongSession::Import(const std::filesystem::path& path, QWidget* parent) {
@@ -40,10 +40,12 @@ SongSession::Opened SongSession::Import(const std::filesystem::path& path, QWidg
         DiscardingSink quiet;
         Reporter quietReporter(quiet);
         accompaniment_ = ReadAccompaniment(path, *outcome.importedChannel, quietReporter);
+        if (accompaniment_) accompaniment_->delay = outcome.musicDelay;
     } else if (!song_ || IsMusicXmlPath(path)) {
         accompaniment_.reset();
     }
-    return {true, song_ != nullptr, std::move(outcome.fileMessage)};
+    return {true, song_ != nullptr, std::move(outcome.fileMessage),
+            std::move(outcome.simplificationNotice)};
 }
 
 void SongSession::SetAccompaniment(std::optional<Accompaniment> accompaniment) {

@@ -4,6 +4,7 @@
 // files: a song file is read, a MIDI file or a MusicXML score goes through
 // the import dialog.
 
+#include <QString>
 #include <QWidget>
 #include <filesystem>
 #include <memory>
@@ -25,6 +26,8 @@ class SongSession {
         bool songLeft = false;  // false: the dialog's cancel button deleted the song
         // The plain words on a file read with trouble, for once it is shown.
         std::optional<Diagnostic> fileMessage;
+        // What the import simplified, told once after it (empty: nothing).
+        QString importNotice;
     };
     // Opens the file at path (the import dialog over parent). A song file
     // that cannot be read opens as 32 empty measures of 4/4 in C; a dialog
