@@ -42,8 +42,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)result;
 
     WalkSong(*song);
-    // Cleared at the end, not the start: lines kept from one run to the next
-    // look like a leak to libFuzzer, which then runs every input once more.
-    sink.Clear();
     return 0;
 }
