@@ -153,7 +153,7 @@
     </message>
     <message>
         <source>マイクで演奏を聴き、音の高さと入りを楽譜と比べる</source>
-        <translation>Listen to your playing through the microphone and compare each note's pitch and start with the score</translation>
+        <translation>Listen to your playing through the microphone and compare each note&apos;s pitch and start with the score</translation>
     </message>
     <message>
         <source>録音の入力がありません。--audio-in で入力を選んでください。</source>
@@ -213,6 +213,57 @@
     </message>
 </context>
 <context>
+    <name>kotoriba::MainWindow</name>
+    <message>
+        <source>音の設定</source>
+        <translation>Sound settings</translation>
+    </message>
+    <message>
+        <source>音を出す先、SoundFont、聴くときのマイクを選ぶ</source>
+        <translation>Choose where the sound goes, the SoundFont, and the microphone for listening</translation>
+    </message>
+    <message>
+        <source>演奏が止まります。</source>
+        <translation>The playback will stop.</translation>
+    </message>
+    <message>
+        <source>楽譜の変更が保存されていません。</source>
+        <translation>The score has changes that are not saved.</translation>
+    </message>
+    <message>
+        <source>終了</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>終了しますか？</source>
+        <translation>Quit Kotoriba?</translation>
+    </message>
+    <message>
+        <source>譜の種類</source>
+        <translation>Notation</translation>
+    </message>
+    <message>
+        <source>表示の大きさ</source>
+        <translation>Display size</translation>
+    </message>
+    <message>
+        <source>歌詞</source>
+        <translation>Lyrics</translation>
+    </message>
+    <message>
+        <source>速さ</source>
+        <translation>Tempo</translation>
+    </message>
+    <message>
+        <source>主音</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>ページ</source>
+        <translation>Page</translation>
+    </message>
+</context>
+<context>
     <name>kotoriba::OutputDialog</name>
     <message>
         <source>用紙</source>
@@ -251,6 +302,33 @@
     <message>
         <source>&#x3000;入&#x3000;力</source>
         <translation>    Search</translation>
+    </message>
+</context>
+<context>
+    <name>kotoriba::SoundSettingsDialog</name>
+    <message>
+        <source>既定のマイク</source>
+        <translation>Default microphone</translation>
+    </message>
+    <message>
+        <source>使わない</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>「聴く」で吹く音を聞き取るマイク</source>
+        <translation>The microphone that hears your playing for Listen</translation>
+    </message>
+    <message>
+        <source>マイク(&amp;M)</source>
+        <translation>&amp;Microphone</translation>
+    </message>
+    <message>
+        <source>マイク</source>
+        <translation>Microphone</translation>
+    </message>
+    <message>
+        <source>起動のときの --midi-out / --soundfont / --audio-in（または KOTORIBA_MIDI_OUT / KOTORIBA_SOUNDFONT / KOTORIBA_AUDIO_IN）の指定が、この設定より優先されています。</source>
+        <translation>The --midi-out / --soundfont / --audio-in given at start (or KOTORIBA_MIDI_OUT / KOTORIBA_SOUNDFONT / KOTORIBA_AUDIO_IN) take precedence over these settings.</translation>
     </message>
 </context>
 </TS>

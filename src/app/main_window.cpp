@@ -8,8 +8,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -19,6 +21,7 @@
 #include <algorithm>
 
 #include "app/about_dialog.h"
+#include "app/audio_input.h"
 #include "app/data_folder.h"
 #include "app/help_window.h"
 #include "app/main_buttons.h"
@@ -47,6 +50,9 @@ const char* const kSoundSettingsItemText = "音の設定(&S)...";
 
 // The caption until a song is opened.
 const char* const kMainCaption = "尺八・篠笛楽譜ソフト";
+
+// Right of 終了, under the accompaniment boxes.
+const QRect kSoundSettingsButtonRect(1078, 688, 80, 24);
 
 // The quit button waits this long so that its sunken face is seen.
 constexpr int kQuitDelayMs = 500;
@@ -228,6 +234,9 @@ void MainWindow::SetUpWindow() {
     CreateKeyboardAccess();
     CreatePracticeControls();
     CreateListenControls();
+    CreateSoundSettingsButton();
+    NameControls();
+    OrderTabs();
 }
 
 // The controls that stay where the window's layout puts them (dialog units),
@@ -253,6 +262,8 @@ void MainWindow::CreateFixedControls() {
     c.pageScrollBar->setPageStep(kScrollPageStep);
     // A dragged thumb changes the page where it is released.
     c.pageScrollBar->setTracking(false);
+    // Tab reaches it; its arrows then turn pages as they do on the window.
+    c.pageScrollBar->setFocusPolicy(Qt::TabFocus);
 
     // Typed text that is not a value in range goes back into the range when
     // the edit is left; until then the last valid value holds.
@@ -494,7 +505,7 @@ void MainWindow::ApplyStartOptions() {
 void MainWindow::OnButtonPressed(int index) {
     switch (static_cast<MainButton>(index)) {
         case MainButton::Quit:
-            QTimer::singleShot(kQuitDelayMs, this, [this] { done(QDialog::Accepted); });
+            QTimer::singleShot(kQuitDelayMs, this, &MainWindow::Quit);
             break;
         case MainButton::Help:
             ShowHelp();
@@ -519,7 +530,41 @@ void MainWindow::OnButtonPressed(int index) {
 
 void MainWindow::ShowAboutBox() { AboutDialog::Run(this); }
 
-void MainWindow::ShowSoundSettings() { EditSoundSettings(this, options_, services_.sound); }
+void MainWindow::CreateSoundSettingsButton() {
+    auto* button = new QPushButton(tr("音の設定"), this);
+    button->setObjectName(QString::fromLatin1(kSoundSettingsButtonName));
+    button->setGeometry(kSoundSettingsButtonRect);
+    button->setAutoDefault(false);
+    button->setToolTip(tr("音を出す先、SoundFont、聴くときのマイクを選ぶ"));
+    button->setAccessibleDescription(button->toolTip());
+    connect(button, &QPushButton::clicked, this, &MainWindow::ShowSoundSettings);
+    controls_.soundSettings = button;
+}
+
+void MainWindow::ShowSoundSettings() {
+    const QString inputBefore = LoadAudioInputSetting();
+    const std::optional<SoundSettings> chosen = EditSoundSettings(this, options_, services_.sound);
+    if (chosen && chosen->audioInput != inputBefore) SwitchAudioInput(chosen->audioInput);
+}
+
+void MainWindow::Quit() {
+    if (MayClose()) done(QDialog::Accepted);
+}
+
+void MainWindow::reject() {
+    if (MayClose()) QDialog::reject();
+}
+
+bool MainWindow::MayClose() {
+    QStringList losses;
+    if (Playing()) losses << tr("演奏が止まります。");
+    if (song_.HasUnsavedChange()) losses << tr("楽譜の変更が保存されていません。");
+    if (losses.isEmpty()) return true;
+    const QMessageBox::StandardButton answer =
+        QMessageBox::question(this, tr("終了"), tr("終了しますか？") + u'\n' + losses.join(u'\n'),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return answer == QMessageBox::Yes;
+}
 
 HelpWindow* MainWindow::Help() const { return help_; }
 

@@ -42,6 +42,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QScrollBar;
 class QSpinBox;
 
@@ -82,6 +83,7 @@ inline constexpr const char* kKeySpinName = "keySpin";
 inline constexpr const char* kPageScrollBarName = "pageScrollBar";
 inline constexpr const char* kAccompanimentBoxName = "accompanimentBox";
 inline constexpr const char* kMuteMelodyBoxName = "muteMelodyBox";
+inline constexpr const char* kSoundSettingsButtonName = "soundSettingsButton";
 // "cell0".."cell63" and "button0".."button6" (the button's MainButton row).
 QString CellControlName(int cell);
 QString ButtonControlName(int button);
@@ -101,9 +103,17 @@ class MainWindow : public QDialog {
 
     // The seven buttons' press handler: index is the button's row (MainButton).
     void OnButtonPressed(int index);
-    // The about box and the sound settings, offered by the window's context menu.
+    // The about box, offered by the window's context menu, and the sound
+    // settings, by the 音の設定 button and the menu; a new audio input is heard
+    // from the next take on.
     void ShowAboutBox();
     void ShowSoundSettings();
+    // Closes the window (終了, Ctrl+Q), after asking when something would be
+    // lost; Enter and Esc never close it.
+    void Quit();
+    // True when nothing would be lost by closing now, or the user said to
+    // close anyway (a playback runs, the song has an unsaved change).
+    bool MayClose();
     // The help button: the help window, opened once and brought to the front.
     void ShowHelp();
     HelpWindow* Help() const;
@@ -181,6 +191,10 @@ class MainWindow : public QDialog {
     // that runs.
     void ListenOrStop();
 
+    // Esc and the window's close button come here: the window closes only
+    // when MayClose agrees.
+    void reject() override;
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -200,6 +214,7 @@ class MainWindow : public QDialog {
         QScrollBar* pageScrollBar = nullptr;
         QLabel* pageLabel = nullptr;
         QLabel* noticeLine = nullptr;
+        QPushButton* soundSettings = nullptr;
     };
 
     void SetUpWindow();
@@ -212,6 +227,9 @@ class MainWindow : public QDialog {
     void ConnectControls();
     // Shortcuts, focus and names of the buttons (main_window_keys.cpp).
     void CreateKeyboardAccess();
+    // Tab visits the controls row by row, left to right, as they stand.
+    void OrderTabs();
+    void NameControls();
     void NameButtons();
     int ButtonIndexOf(const QWidget* widget) const;  // -1 for no button
     void OnNotationChanged(int selection);
@@ -247,6 +265,9 @@ class MainWindow : public QDialog {
     // The loop's outline and ranges, and the legend, for the page shown.
     void UpdatePracticeView();
     void CreateListenControls();
+    void CreateSoundSettingsButton();
+    // The listen mode hears device from now on (a run that goes on is ended).
+    void SwitchAudioInput(const QString& device);
     // The run's take begins listening for the prepared playback; false
     // (after a beep and a message) when it cannot.
     bool BeginTake();

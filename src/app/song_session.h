@@ -38,6 +38,9 @@ class SongSession {
     SongData* Song() const { return song_.get(); }
     const std::optional<Accompaniment>& TheAccompaniment() const { return accompaniment_; }
     void SetAccompaniment(std::optional<Accompaniment> accompaniment);
+    // True while the song has a change that is not in its file: closing the
+    // window asks first.
+    bool HasUnsavedChange() const { return false; }
 
   private:
     Opened Import(const std::filesystem::path& path, QWidget* parent);

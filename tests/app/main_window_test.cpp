@@ -249,31 +249,6 @@ TEST_F(MainWindowTest, NoControlLiesOverAnother) {
     EXPECT_EQ(testing::OverlappingControls(w), std::vector<std::string>{});
 }
 
-TEST_F(MainWindowTest, EnterAndEscCloseTheWindow) {
-    struct Case {
-        const char* name;
-        Qt::Key key;
-        bool fromTempoEdit;
-        int result;
-    };
-    const Case cases[] = {
-        {"Esc", Qt::Key_Escape, false, QDialog::Rejected},
-        {"Enter", Qt::Key_Return, false, QDialog::Accepted},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        window_ = std::make_unique<MainWindow>(test::WindowServicesOf(services_));
-        window_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-        QWidget* target =
-            c.fromTempoEdit ? static_cast<QWidget*>(&testing::TempoSpin(*window_)) : window_.get();
-        QTest::keyClick(target, c.key,
-                        c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
-        EXPECT_FALSE(window_->isVisible());
-        EXPECT_EQ(window_->result(), c.result);
-    }
-}
-
 TEST_F(MainWindowTest, QuitButtonClosesAfterItsFaceIsSeen) {
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
