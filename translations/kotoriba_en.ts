@@ -123,6 +123,25 @@
     </message>
 </context>
 <context>
+    <name>kotoriba::EmptyScoreHint</name>
+    <message>
+        <source>楽譜が開かれていません</source>
+        <translation>No score open</translation>
+    </message>
+    <message>
+        <source>楽譜が開かれていません。</source>
+        <translation>No score is open.</translation>
+    </message>
+    <message>
+        <source>「読込」（Ctrl+O）で楽譜ファイル（.ksd）、MIDI・カラオケのファイル、MusicXML を開くか、ファイルをこの窓に落としてください。「書庫」と「ダウンロード」からも曲を開けます。</source>
+        <translation>Open a song file (.ksd), a MIDI or karaoke file or a MusicXML score with Open (Ctrl+O), or drop a file onto this window. Library and Download open songs too.</translation>
+    </message>
+    <message>
+        <source>最近使ったファイル:</source>
+        <translation>Recent files:</translation>
+    </message>
+</context>
+<context>
     <name>kotoriba::LibraryDialog</name>
     <message>
         <source>書庫</source>
@@ -261,6 +280,10 @@
     <message>
         <source>ページ</source>
         <translation>Page</translation>
+    </message>
+    <message>
+        <source>最近使ったファイル(&amp;R)</source>
+        <translation>&amp;Recent files</translation>
     </message>
 </context>
 <context>

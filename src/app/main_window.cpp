@@ -3,12 +3,15 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -18,13 +21,16 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTimer>
+#include <QUrl>
 #include <algorithm>
 
 #include "app/about_dialog.h"
 #include "app/audio_input.h"
 #include "app/data_folder.h"
+#include "app/empty_score_hint.h"
 #include "app/help_window.h"
 #include "app/main_buttons.h"
+#include "app/recent_files.h"
 #include "app/sound_settings_dialog.h"
 #include "controls/dialog_units.h"
 #include "controls/notice_line.h"
@@ -166,18 +172,10 @@ QSpinBox* MakeSpin(QWidget* parent, QRect rect) {
 QString CellControlName(int cell) { return Numbered("cell", cell); }
 QString ButtonControlName(int button) { return Numbered("button", button); }
 
-QString SongCaption(const SongData& song, const QString& path) {
-    const QString title = FromCp932(FieldText(song.info.title));
-    const QString composer = FromCp932(FieldText(song.info.composer));
-    const QString lyricist = FromCp932(FieldText(song.info.lyricist));
-    // Empty fields leave no bare "作曲：" behind; a song without any is named by its file.
-    if (title.isEmpty() && composer.isEmpty() && lyricist.isEmpty()) {
-        return QFileInfo(path).completeBaseName();
-    }
-    QString caption = title;
-    if (!composer.isEmpty()) caption += QStringLiteral(" 作曲：") + composer;
-    if (!lyricist.isEmpty()) caption += QStringLiteral(" 作詞：") + lyricist;
-    return caption;
+QString WindowTitleFor(const SongData& song, const QString& path) {
+    QString name = FromCp932(FieldText(song.info.title)).trimmed();
+    if (name.isEmpty()) name = QFileInfo(path).fileName();
+    return name + QStringLiteral(" — Kotoriba");
 }
 
 MainWindow::MainWindow(const WindowServices& services, CommandLine options, QWidget* parent)
@@ -220,6 +218,7 @@ void MainWindow::SetUpWindow() {
     controls_.key->setValue(0);
 
     CreateCells();
+    CreateEmptyScoreHint();
     CreateButtons();
     FillCombos();
     // The player's callbacks reach this window through the UI poster that
@@ -450,7 +449,9 @@ void MainWindow::OpenSongPath(const QString& path) {
     }
     firstMeasure_ = 0;
     RefillView();
-    setWindowTitle(SongCaption(*Song(), path));
+    setWindowTitle(WindowTitleFor(*Song(), path));
+    emptyHint_->hide();
+    RememberOpenedFile(path);
     controls_.tempo->setValue(static_cast<std::int16_t>(Song()->info.tempo & 0xFFFF));
     if (opened.fileMessage) services_.reporter.Report(*opened.fileMessage);
     if (!opened.importNotice.isEmpty()) {
@@ -468,12 +469,16 @@ void MainWindow::ShowNoSong() {
     ClearView(*scoreView_);
     UpdatePageLabel();
     setWindowTitle(QString::fromUtf8(kMainCaption));
+    emptyHint_->SetRecentFiles(RecentFiles());
+    emptyHint_->show();
 }
 
 void MainWindow::ChooseAndOpenFile() {
     // The start folder's Archive, else the user's own, else the start folder
     // (given a missing folder, the dialog would offer its name as the file to open).
-    QString folder = ArchiveFolder();
+    // The folder last chosen from comes first.
+    QString folder = LoadLastFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = ArchiveFolder();
     if (!QFileInfo(folder).isDir()) folder = UserArchiveFolder();
     if (!QFileInfo(folder).isDir()) folder = startFolder_;
     QFileDialog dialog(this, QString(), folder, QString::fromUtf8(kOpenFilter));
@@ -482,7 +487,56 @@ void MainWindow::ChooseAndOpenFile() {
     dialog.setDefaultSuffix(QStringLiteral("mid"));
     if (dialog.exec() != QDialog::Accepted) return;
     const QStringList chosen = dialog.selectedFiles();
-    if (!chosen.isEmpty()) OpenSongPath(chosen.front());
+    if (chosen.isEmpty()) return;
+    SaveLastFolder(QFileInfo(chosen.front()).absolutePath());
+    OpenSongPath(chosen.front());
+}
+
+void MainWindow::OpenChosenFile(const QString& path) {
+    if (QFileInfo(path).isFile()) {
+        OpenSongPath(path);
+        return;
+    }
+    services_.reporter.Error(message::kCannotOpenStartFile, {path.toStdString()});
+    ForgetRecentFile(path);
+    if (!Song()) emptyHint_->SetRecentFiles(RecentFiles());
+}
+
+QStringList MainWindow::RecentFiles() const {
+    return options_.screenshot.empty() ? LoadRecentFiles() : QStringList();
+}
+
+void MainWindow::RememberOpenedFile(const QString& path) {
+    if (options_.screenshot.empty()) RememberRecentFile(path);
+}
+
+void MainWindow::CreateEmptyScoreHint() {
+    emptyHint_ = new EmptyScoreHint(this);
+    connect(emptyHint_, &EmptyScoreHint::FileChosen, this, &MainWindow::OpenChosenFile);
+    emptyHint_->SetRecentFiles(RecentFiles());
+    emptyHint_->raise();
+    setAcceptDrops(true);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile() && IsScoreFile(url.toLocalFile())) {
+            event->acceptProposedAction();
+            return;
+        }
+    }
+}
+
+// The first score among the dropped files opens, as 読込 would open it.
+void MainWindow::dropEvent(QDropEvent* event) {
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (!url.isLocalFile() || !IsScoreFile(url.toLocalFile())) continue;
+        event->acceptProposedAction();
+        const QString path = url.toLocalFile();
+        // After the drop has ended: the import dialog may run its own loop.
+        QTimer::singleShot(0, this, [this, path] { OpenChosenFile(path); });
+        return;
+    }
 }
 
 void MainWindow::ApplyStartOptions() {
@@ -533,7 +587,10 @@ void MainWindow::ShowAboutBox() { AboutDialog::Run(this); }
 void MainWindow::CreateSoundSettingsButton() {
     auto* button = new QPushButton(tr("音の設定"), this);
     button->setObjectName(QString::fromLatin1(kSoundSettingsButtonName));
-    button->setGeometry(kSoundSettingsButtonRect);
+    // As wide as its label needs, in either language.
+    button->setGeometry(kSoundSettingsButtonRect.x(), kSoundSettingsButtonRect.y(),
+                        std::max(kSoundSettingsButtonRect.width(), button->sizeHint().width()),
+                        kSoundSettingsButtonRect.height());
     button->setAutoDefault(false);
     button->setToolTip(tr("音を出す先、SoundFont、聴くときのマイクを選ぶ"));
     button->setAccessibleDescription(button->toolTip());
@@ -586,11 +643,35 @@ void MainWindow::paintEvent(QPaintEvent* event) {
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
+    AddRecentFilesMenu(menu);
     QAction* sound = menu.addAction(QString::fromUtf8(kSoundSettingsItemText));
     QAction* about = menu.addAction(QString::fromUtf8(kAboutItemText));
     QAction* chosen = menu.exec(event->globalPos());
     if (chosen == sound) ShowSoundSettings();
     if (chosen == about) ShowAboutBox();
+}
+
+void MainWindow::AddRecentFilesMenu(QMenu& menu) {
+    QMenu* recent = menu.addMenu(tr("最近使ったファイル(&R)"));
+    const QStringList files = RecentFiles();
+    recent->setEnabled(!files.isEmpty());
+    for (int row = 0; row < files.size(); ++row) {
+        const QString path = files[row];
+        // &1 to &9, then &0: one key each.
+        const QString text =
+            QStringLiteral("&%1 %2")
+                .arg((row + 1) % 10)
+                .arg(QFileInfo(path).fileName().replace(u'&', QStringLiteral("&&")));
+        QAction* action = recent->addAction(text);
+        action->setToolTip(path);
+        action->setStatusTip(path);
+        connect(action, &QAction::triggered, this, [this, path] {
+            // After the menu has gone.
+            QTimer::singleShot(0, this, [this, path] { OpenChosenFile(path); });
+        });
+    }
+    recent->setToolTipsVisible(true);
+    menu.addSeparator();
 }
 
 // Stops what runs, then frees the score view (cell surfaces and glyphs), the

@@ -42,12 +42,14 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QScrollBar;
 class QSpinBox;
 
 namespace kotoriba {
 
+class EmptyScoreHint;
 class HelpWindow;
 class PrintPicture;
 
@@ -88,8 +90,9 @@ inline constexpr const char* kSoundSettingsButtonName = "soundSettingsButton";
 QString CellControlName(int cell);
 QString ButtonControlName(int button);
 
-// The caption of a window holding a song, from its CP932 texts.
-QString SongCaption(const SongData& song, const QString& path);
+// The window's title with a song open: "title — Kotoriba", the file's name
+// where the song has no title.
+QString WindowTitleFor(const SongData& song, const QString& path);
 
 class MainWindow : public QDialog {
     Q_OBJECT
@@ -123,6 +126,14 @@ class MainWindow : public QDialog {
     // Opens a song file, or imports a MIDI file (extension "mid" in any case),
     // and shows its first page with its caption and tempo.
     void OpenSongPath(const QString& path);
+    // A file chosen from the recent files or dropped on the window: opened
+    // when it is there, else said so (and a recent file that is gone is
+    // forgotten).
+    void OpenChosenFile(const QString& path);
+    // What the score area says with no song open; hidden while one is.
+    EmptyScoreHint& EmptyHint() const { return *emptyHint_; }
+    // The recent files, newest first (none in a screenshot run).
+    QStringList RecentFiles() const;
     // The start folder's Archive: the open dialog starts there when it exists.
     QString ArchiveFolder() const;
     // The page scroll bar's handler; position is the thumb's for ThumbPosition.
@@ -199,6 +210,8 @@ class MainWindow : public QDialog {
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     // The controls of the window's bottom rows, made by CreateFixedControls.
@@ -266,6 +279,11 @@ class MainWindow : public QDialog {
     void UpdatePracticeView();
     void CreateListenControls();
     void CreateSoundSettingsButton();
+    void CreateEmptyScoreHint();
+    // The opened file heads the recent files (not in a screenshot run).
+    void RememberOpenedFile(const QString& path);
+    // The context menu's submenu of the recent files.
+    void AddRecentFilesMenu(QMenu& menu);
     // The listen mode hears device from now on (a run that goes on is ended).
     void SwitchAudioInput(const QString& device);
     // The run's take begins listening for the prepared playback; false
@@ -296,6 +314,7 @@ class MainWindow : public QDialog {
     std::unique_ptr<PracticePanel> practice_;
     QPointer<FingeringLegend> legend_;
     QPointer<HelpWindow> help_;
+    EmptyScoreHint* emptyHint_ = nullptr;                   // a child of the window
     OutputOptions outputOptions_ = DefaultOutputOptions();  // the output dialog's, for the session
     std::unique_ptr<ListenMode> listen_;
 };

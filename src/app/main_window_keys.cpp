@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include "app/empty_score_hint.h"
 #include "app/listen_mode.h"
 #include "app/main_buttons.h"
 #include "app/main_window.h"
@@ -151,7 +152,8 @@ void MainWindow::OrderTabs() {
         push->setAutoDefault(false);
         push->setDefault(false);
     }
-    QWidget* const order[] = {controls_.notation,
+    QWidget* const order[] = {&emptyHint_->Label(),
+                              controls_.notation,
                               controls_.displaySize,
                               controls_.lyrics,
                               controls_.tempo,

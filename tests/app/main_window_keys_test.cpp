@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,7 +44,9 @@ int CountOpenDialogs(const std::function<void()>& act) {
 class MainWindowKeysTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(dataHome_.isValid());
+        ASSERT_TRUE(dataHome_.isValid() && config_.isValid());
+        // No recent file from another test adds a stop to the Tab walk.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_.path());
         qputenv("XDG_DATA_HOME", dataHome_.path().toLocal8Bit());
         ASSERT_TRUE(
             services_.UseOutput({"record:" + dataHome_.filePath("r.txt").toStdString(), ""}));
@@ -73,6 +76,7 @@ class MainWindowKeysTest : public ::testing::Test {
         QTest::keyClick(focus ? focus : window_.get(), key, modifiers);
     }
     QTemporaryDir dataHome_;
+    QTemporaryDir config_;
     test::TestServices services_;
     test::Findings& errors_ = services_.findings;
     std::unique_ptr<MainWindow> window_;
