@@ -6,9 +6,7 @@
 // where the allocator has no pages yet, and reports its page faults.
 
 #include <benchmark/benchmark.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,12 +14,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "midi/midi_format0.h"
 #include "midi/midi_format1.h"
 #include "platform/error_box.h"
+#include "run_self.h"
 
 #ifdef KOTORIBA_BENCH_LIBSMF
 #include <smf.h>
@@ -199,30 +199,10 @@ int FirstCall(const char* path) {
 
 // Starts this program again to read path once; false if the child gave no figures.
 bool RunFirstCall(const std::filesystem::path& path, double& seconds, double& faults) {
-    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::string flag = "--first-call";
-    std::string file = path.string();
-    char* argv[] = {self.data(), flag.data(), file.data(), nullptr};
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    std::string text;
-    char chunk[128];
-    for (ssize_t n; (n = read(fds[0], chunk, sizeof chunk)) > 0;) text.append(chunk, n);
-    close(fds[0]);
-    if (spawned != 0) return false;
-    int status = 0;
-    waitpid(child, &status, 0);
+    const std::optional<std::string> text = bench::RunSelf({"--first-call", path.string()});
     long long us = 0;
     long pageFaults = 0;
-    if (std::sscanf(text.c_str(), "%lld %ld", &us, &pageFaults) != 2) return false;
+    if (!text || std::sscanf(text->c_str(), "%lld %ld", &us, &pageFaults) != 2) return false;
     seconds = static_cast<double>(us) * 1e-6;
     faults = static_cast<double>(pageFaults);
     return true;
