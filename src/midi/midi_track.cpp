@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include "midi/merge_order.h"
 #include "midi/track_helpers.h"
 #include "report/error_codes.h"
 
@@ -136,69 +137,27 @@ void MidiTrack::Compact() {
 
 namespace {
 
-// Visits the events of several lists in merged order: by time; at one time in
-// rounds, each round taking the next event of every list that has one there, in
-// list order. sizes[k] is the length of list k, deltaOf(k, i) the delta of its
-// event i; take(k, i, delta) receives each event with its delta in the merged list.
-// Stops before the event that would be the (room + 1)th; returns false then.
+// Visits the events of several lists in merged order (see MergeOrder): sizes[k]
+// is the length of list k, deltaOf(k, i) the delta of its event i (each is asked
+// for before any event is visited); take(k, i, delta) receives each event with
+// its delta in the merged list. Stops before the event that would be the
+// (room + 1)th; returns false then.
 template <class DeltaOf, class Take>
 bool VisitMerged(std::span<const std::size_t> sizes, DeltaOf deltaOf, std::size_t room, Take take) {
-    // The key of a list's next event: its time, then its rank at that time (the round,
-    // then the list). Lists that have ended hold the largest key.
-    struct Key {
-        std::uint64_t tick;
-        std::uint64_t rank;
-    };
-    auto less = [](const Key& a, const Key& b) {
-        return (a.tick < b.tick) | ((a.tick == b.tick) & (a.rank < b.rank));
-    };
-    constexpr std::uint64_t kRound = std::uint64_t{1} << 32;
-    constexpr std::uint64_t kEnded = std::numeric_limits<std::uint64_t>::max();
-    const std::size_t lists = sizes.size();
-    if (lists == 0) return true;
-    std::size_t leaves = 1;
-    while (leaves < lists) leaves *= 2;
-    std::vector<Key> keys(leaves, Key{kEnded, kEnded});
-    std::vector<std::size_t> next(leaves, 0);  // the index of each list's next event
-    for (std::size_t k = 0; k < lists; ++k) {
-        if (sizes[k] > 0) keys[k] = {static_cast<std::uint64_t>(deltaOf(k, 0)), k};
+    std::vector<std::int32_t> deltas;
+    std::size_t total = 0;
+    for (const std::size_t size : sizes) total += size;
+    deltas.reserve(total);
+    for (std::size_t k = 0; k < sizes.size(); ++k) {
+        for (std::size_t i = 0; i < sizes[k]; ++i) deltas.push_back(deltaOf(k, i));
     }
-    // A tree of matches over the lists (leaf k at node leaves + k): each inner node
-    // keeps the list that lost there, so that the next event of the winner plays one
-    // match per level.
-    std::vector<std::uint32_t> losers(leaves, 0);
-    std::vector<std::uint32_t> winners(2 * leaves, 0);
-    for (std::size_t k = 0; k < leaves; ++k) winners[leaves + k] = static_cast<std::uint32_t>(k);
-    for (std::size_t n = leaves - 1; n >= 1; --n) {
-        const std::uint32_t a = winners[2 * n];
-        const std::uint32_t b = winners[2 * n + 1];
-        const bool bWins = less(keys[b], keys[a]);
-        winners[n] = bWins ? b : a;
-        losers[n] = bWins ? a : b;
-    }
-    std::uint32_t w = winners[1];
-    std::size_t out = 0;
+    const MergeOrder order(deltas, sizes);
     std::int64_t last = 0;
-    while (keys[w].tick != kEnded) {
-        if (out >= room) return false;
-        const std::size_t i = next[w];
-        const auto tick = static_cast<std::int64_t>(keys[w].tick);
-        take(w, i, Saturate(tick - last));
-        ++out;
+    for (std::size_t n = 0; n < order.Count(); ++n) {
+        if (n >= room) return false;
+        const std::int64_t tick = order.TickOf(n);
+        take(order.ListOf(n), order.IndexOf(n), Saturate(tick - last));
         last = tick;
-        if (i + 1 < sizes[w]) {
-            const std::int32_t d = deltaOf(w, i + 1);
-            keys[w] = {static_cast<std::uint64_t>(tick + d), d == 0 ? keys[w].rank + kRound : w};
-            next[w] = i + 1;
-        } else {
-            keys[w] = {kEnded, kEnded};
-        }
-        for (std::size_t n = (w + leaves) / 2; n >= 1; n /= 2) {
-            const std::uint32_t other = losers[n];
-            const bool otherWins = less(keys[other], keys[w]);
-            losers[n] = otherWins ? w : other;
-            w = otherWins ? other : w;
-        }
     }
     return true;
 }
@@ -290,49 +249,21 @@ void MidiTrack::Merge(TrackRanges&& ranges) {
         if (run.lead == kNone) return run.begin + i;
         return i == 0 ? run.lead : run.begin + i - 1;
     };
-    // order[p]: where the event that goes to position p is now. Each event's delta is
-    // set when it is visited, once its own delta has been read.
-    std::vector<std::uint32_t> order;
-    order.reserve(events.size());
+    // The events go to a list of their own in merged order: each track is read
+    // front to back, and the new list is written so.
+    std::size_t total = 0;
+    for (const std::size_t size : sizes) total += size;
     const std::size_t room = static_cast<std::size_t>(std::max(0, MaxEvents() - 1));
+    std::vector<MidiEvent> merged;
+    merged.reserve(std::min(total, room) + 1);
     const bool fits = VisitMerged(
         sizes, [&](std::size_t k, std::size_t i) { return events[indexOf(k, i)].delta; }, room,
         [&](std::size_t k, std::size_t i, std::int32_t delta) {
-            const std::size_t at = indexOf(k, i);
-            events[at].delta = delta;
-            order.push_back(static_cast<std::uint32_t>(at));
+            merged.push_back(std::move(events[indexOf(k, i)]));
+            merged.back().delta = delta;
         });
     if (!fits) NoticeMdtk(kTooMuchData);
-    const std::size_t kept = order.size();
-    if (kept < events.size()) {
-        // The events left out go behind, to be dropped.
-        std::vector<bool> placed(events.size(), false);
-        for (const std::uint32_t at : order) placed[at] = true;
-        for (std::size_t at = 0; at < events.size(); ++at) {
-            if (!placed[at]) order.push_back(static_cast<std::uint32_t>(at));
-        }
-    }
-    // Each cycle of the permutation moves its events once, one of them through a
-    // temporary. A cycle wanders over the whole list: the event two steps on is
-    // fetched ahead.
-    for (std::size_t p = 0; p < order.size(); ++p) {
-        if (order[p] == p) continue;
-        MidiEvent first = std::move(events[p]);
-        std::size_t at = p;
-        for (;;) {
-            const std::size_t from = order[at];
-            order[at] = static_cast<std::uint32_t>(at);
-            if (from == p) {
-                events[at] = std::move(first);
-                break;
-            }
-            __builtin_prefetch(&events[order[order[from]]]);
-            events[at] = std::move(events[from]);
-            at = from;
-        }
-    }
-    events.resize(kept);
-    events_ = std::move(events);
+    events_ = std::move(merged);
     ranges.tracks.clear();
     state_ = TrackState::Notes;
     NormaliseEndOfTrack();
