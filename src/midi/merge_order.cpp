@@ -10,9 +10,31 @@ namespace {
 // The bits a number up to value needs (0 for 0).
 int BitsFor(std::uint64_t value) { return std::bit_width(value); }
 
-// The radix sort takes at most this many bits of the time a pass: the counts
-// of a pass then stay in the first-level cache.
-constexpr int kMostDigitBits = 11;
+// The radix sort takes this many bits of the time and round a pass: the counts
+// of a pass then stay in the first-level cache. The first two digits are
+// counted as the keys are made, which covers the times of every real file.
+constexpr int kDigitBits = 12;
+constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
+constexpr std::uint64_t kDigitMask = kDigits - 1;
+constexpr int kCountedDigits = 2;
+
+// Calls each(k, i, time, round) for every event in list order, its time the sum
+// of the deltas (a negative one counting as 0) and its round its place among its
+// list's events of that time.
+template <class Each>
+void ForEachEvent(std::span<const std::int32_t> deltas, std::span<const std::size_t> sizes,
+                  Each each) {
+    for (std::size_t k = 0, from = 0; k < sizes.size(); from += sizes[k++]) {
+        std::uint64_t time = 0;
+        std::uint64_t round = 0;
+        for (std::size_t i = 0; i < sizes[k]; ++i) {
+            const std::int32_t delta = deltas[from + i];
+            round = i > 0 && delta <= 0 ? round + 1 : 0;
+            time += static_cast<std::uint64_t>(std::max(delta, 0));
+            each(k, i, time, round);
+        }
+    }
+}
 
 }  // namespace
 
@@ -23,100 +45,100 @@ MergeOrder::MergeOrder(std::span<const std::int32_t> deltas, std::span<const std
     const int listBits = BitsFor(sizes.empty() ? 0 : sizes.size() - 1);
     indexMask_ = (std::uint64_t{1} << indexBits_) - 1;
     listMask_ = (std::uint64_t{1} << listBits) - 1;
-    timeShift_ = indexBits_ + listBits;
-    // A list's last event is its latest.
-    std::uint64_t latest = 0;
-    for (std::size_t k = 0, from = 0; k < sizes.size(); from += sizes[k++]) {
-        std::uint64_t time = 0;
-        for (std::size_t i = from; i < from + sizes[k]; ++i) time += std::max(deltas[i], 0);
-        latest = std::max(latest, time);
-    }
-    const bool ranked = BitsFor(latest) > 64 - timeShift_;
-    keys_.resize(deltas.size());
-    for (std::size_t k = 0, from = 0; k < sizes.size(); from += sizes[k++]) {
-        std::uint64_t time = 0;
-        for (std::size_t i = 0; i < sizes[k]; ++i) {
-            time += static_cast<std::uint64_t>(std::max(deltas[from + i], 0));
-            const std::uint64_t place = (std::uint64_t{k} << indexBits_) | i;
-            keys_[from + i] = ranked ? time : (time << timeShift_) | place;
-        }
-    }
-    if (ranked) {
-        // Times too large to be packed beside the list and index (never in a real
-        // file) are replaced by their ranks.
-        ranks_ = keys_;
+    sortShift_ = indexBits_ + listBits;
+    const Fields fields = Measure(deltas, sizes);
+    timeShift_ = sortShift_ + BitsFor(fields.mostRounds);
+    std::uint64_t latest = fields.latest;
+    std::vector<std::uint32_t> counts(kDigits * kCountedDigits, 0);
+    if (BitsFor(latest) <= 64 - timeShift_) {
+        BuildKeys(deltas, sizes, nullptr, counts);
+    } else {
+        // Times too large to be packed beside the rest (never in a real file)
+        // are replaced by their ranks.
+        ranks_.reserve(deltas.size());
+        ForEachEvent(deltas, sizes,
+                     [&](std::size_t, std::size_t, std::uint64_t time, std::uint64_t) {
+                         ranks_.push_back(time);
+                     });
         std::sort(ranks_.begin(), ranks_.end());
         ranks_.erase(std::unique(ranks_.begin(), ranks_.end()), ranks_.end());
-        for (std::size_t k = 0, from = 0; k < sizes.size(); from += sizes[k++]) {
-            for (std::size_t i = 0; i < sizes[k]; ++i) {
-                const auto rank = static_cast<std::uint64_t>(
-                    std::lower_bound(ranks_.begin(), ranks_.end(), keys_[from + i]) -
-                    ranks_.begin());
-                keys_[from + i] = (rank << timeShift_) | (std::uint64_t{k} << indexBits_) | i;
-            }
-        }
+        BuildKeys(deltas, sizes, &ranks_, counts);
         latest = ranks_.size() - 1;
     }
-    // The keys stand in list order, so that ordering them by time alone (a
-    // stable sort) leaves the events of one time list by list.
-    std::vector<std::uint64_t> scratch(keys_.size());
-    SortByTime(scratch, BitsFor(latest));
-    PutRoundsInOrder(scratch);
+    // The keys stand in list order: sorting them by time and round alone, in a
+    // stable sort, leaves the events of one time and round list by list.
+    Sort(counts, timeShift_ - sortShift_ + BitsFor(latest));
 }
 
-void MergeOrder::SortByTime(std::vector<std::uint64_t>& scratch, int timeBits) {
-    if (timeBits == 0) return;
-    const int passes = (timeBits + kMostDigitBits - 1) / kMostDigitBits;
-    const int digitBits = (timeBits + passes - 1) / passes;
-    const std::uint64_t digitMask = (std::uint64_t{1} << digitBits) - 1;
-    std::vector<std::size_t> counts(std::size_t{1} << digitBits);
-    for (int pass = 0; pass < passes; ++pass) {
-        const int shift = timeShift_ + pass * digitBits;
-        std::fill(counts.begin(), counts.end(), 0);
-        for (const std::uint64_t key : keys_) ++counts[(key >> shift) & digitMask];
-        // A digit that every key shares leaves the order as it is.
-        if (counts[(keys_.front() >> shift) & digitMask] == keys_.size()) continue;
-        std::size_t at = 0;
-        for (std::size_t& count : counts) at += std::exchange(count, at);
-        for (const std::uint64_t key : keys_) scratch[counts[(key >> shift) & digitMask]++] = key;
-        keys_.swap(scratch);
+MergeOrder::Fields MergeOrder::Measure(std::span<const std::int32_t> deltas,
+                                       std::span<const std::size_t> sizes) const {
+    // A list's times only grow: its last is its latest.
+    Fields fields;
+    for (std::size_t k = 0, from = 0; k < sizes.size(); from += sizes[k++]) {
+        const std::span<const std::int32_t> list = deltas.subspan(from, sizes[k]);
+        std::uint64_t time = 0;
+        for (const std::int32_t delta : list)
+            time += static_cast<std::uint64_t>(std::max(delta, 0));
+        fields.latest = std::max(fields.latest, time);
+        std::uint64_t round = 0;
+        for (std::size_t i = 1; i < list.size(); ++i) {
+            round = list[i] <= 0 ? round + 1 : 0;
+            fields.mostRounds = std::max(fields.mostRounds, round);
+        }
     }
+    return fields;
 }
 
-void MergeOrder::PutRoundsInOrder(std::vector<std::uint64_t>& scratch) {
-    // The events of one time stand list by list; where a list has more than one
-    // of them, they go round by round: the first of every list, then the second...
-    std::vector<std::size_t> rounds;  // per round: its events, then where the next one goes
-    const std::size_t count = keys_.size();
-    for (std::size_t group = 0; group < count;) {
-        const std::uint64_t time = keys_[group] >> timeShift_;
-        std::size_t end = group + 1;
-        bool repeated = false;
-        for (; end < count && keys_[end] >> timeShift_ == time; ++end) {
-            repeated = repeated || ListOf(end) == ListOf(end - 1);
+void MergeOrder::BuildKeys(std::span<const std::int32_t> deltas, std::span<const std::size_t> sizes,
+                           const std::vector<std::uint64_t>* ranks,
+                           std::vector<std::uint32_t>& counts) {
+    keys_.resize(deltas.size());
+    std::uint64_t* key = keys_.data();
+    const int roundBits = timeShift_ - sortShift_;
+    std::uint32_t* const low = counts.data();
+    std::uint32_t* const high = counts.data() + kDigits;
+    // A list's times only grow: the second digits of what is sorted come in
+    // runs, counted at the end of each run rather than one by one.
+    std::uint64_t highDigit = 0;
+    std::uint32_t run = 0;
+    ForEachEvent(deltas, sizes,
+                 [&](std::size_t k, std::size_t i, std::uint64_t time, std::uint64_t round) {
+                     if (ranks != nullptr) {
+                         time = static_cast<std::uint64_t>(
+                             std::lower_bound(ranks->begin(), ranks->end(), time) - ranks->begin());
+                     }
+                     const std::uint64_t sorted = (time << roundBits) | round;
+                     *key++ = (sorted << sortShift_) | (std::uint64_t{k} << indexBits_) | i;
+                     ++low[sorted & kDigitMask];
+                     const std::uint64_t digit = (sorted >> kDigitBits) & kDigitMask;
+                     if (digit != highDigit) {
+                         high[highDigit] += std::exchange(run, 0);
+                         highDigit = digit;
+                     }
+                     ++run;
+                 });
+    high[highDigit] += run;
+}
+
+void MergeOrder::Sort(std::vector<std::uint32_t>& counts, int sortBits) {
+    if (keys_.empty()) return;
+    std::vector<std::uint64_t> scratch(keys_.size());
+    const int passes = (sortBits + kDigitBits - 1) / kDigitBits;
+    for (int pass = 0; pass < passes; ++pass) {
+        const int shift = sortShift_ + pass * kDigitBits;
+        std::uint32_t* places = counts.data() + static_cast<std::size_t>(pass) * kDigits;
+        if (pass >= kCountedDigits) {
+            places = counts.data();
+            std::fill(places, places + kDigits, 0);
+            for (const std::uint64_t key : keys_) ++places[(key >> shift) & kDigitMask];
         }
-        if (repeated) {
-            // The round of an event is its place among its list's events of the group.
-            auto roundOf = [&](std::size_t i, std::size_t before) {
-                return i > group && ListOf(i) == ListOf(i - 1) ? before + 1 : 0;
-            };
-            rounds.clear();
-            for (std::size_t i = group, round = 0; i < end; ++i) {
-                round = roundOf(i, round);
-                if (round == rounds.size()) rounds.push_back(0);
-                ++rounds[round];
-            }
-            std::size_t at = group;
-            for (std::size_t& events : rounds) at += std::exchange(events, at);
-            for (std::size_t i = group, round = 0; i < end; ++i) {
-                round = roundOf(i, round);
-                scratch[rounds[round]++] = keys_[i];
-            }
-            std::copy(scratch.begin() + static_cast<std::ptrdiff_t>(group),
-                      scratch.begin() + static_cast<std::ptrdiff_t>(end),
-                      keys_.begin() + static_cast<std::ptrdiff_t>(group));
-        }
-        group = end;
+        // A digit that every key shares leaves the order as it is.
+        if (places[(keys_.front() >> shift) & kDigitMask] == keys_.size()) continue;
+        std::uint32_t at = 0;
+        for (std::size_t d = 0; d < kDigits; ++d) at += std::exchange(places[d], at);
+        std::uint64_t* const out = scratch.data();
+        for (const std::uint64_t key : keys_) out[places[(key >> shift) & kDigitMask]++] = key;
+        keys_.swap(scratch);
     }
 }
 

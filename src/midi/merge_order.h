@@ -33,16 +33,27 @@ class MergeOrder {
     }
 
   private:
-    void SortByTime(std::vector<std::uint64_t>& scratch, int timeBits);
-    void PutRoundsInOrder(std::vector<std::uint64_t>& scratch);
+    // What a key holds, from the high bits down: the time (or its rank), the
+    // round (the event's place among its list's events of that time), the list
+    // and the index. The fields of a list's events, with the latest time (or
+    // rank) and the largest round among them.
+    struct Fields {
+        std::uint64_t latest = 0;
+        std::uint64_t mostRounds = 0;
+    };
+    Fields Measure(std::span<const std::int32_t> deltas, std::span<const std::size_t> sizes) const;
+    // Makes the keys in list order from the times (or, given ranks, their ranks)
+    // and counts the first two digits of what they are sorted by.
+    void BuildKeys(std::span<const std::int32_t> deltas, std::span<const std::size_t> sizes,
+                   const std::vector<std::uint64_t>* ranks, std::vector<std::uint32_t>& counts);
+    // Sorts the keys by time and round, keeping the order of keys that share them.
+    void Sort(std::vector<std::uint32_t>& counts, int sortBits);
 
-    // One key per event: its time (or the rank of its time among the times of
-    // the lists, when the times are too large to be packed), its list and its
-    // index, from the high bits down.
     std::vector<std::uint64_t> keys_;
     std::vector<std::uint64_t> ranks_;  // the distinct times by rank, when keys hold ranks
     int indexBits_ = 0;
-    int timeShift_ = 0;
+    int sortShift_ = 0;  // where the round starts
+    int timeShift_ = 0;  // where the time starts
     std::uint64_t listMask_ = 0;
     std::uint64_t indexMask_ = 0;
 };

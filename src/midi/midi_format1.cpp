@@ -193,7 +193,11 @@ void MidiFormat1::AddMasterVolumeIfMissing(TrackRanges& ranges, bool announce) {
     if (ranges.tracks.empty()) return;
     std::int32_t withVolume = 0;
     for (const TrackRanges::Range& range : ranges.tracks) {
-        if (MasterVolumeOf(ranges.EventsOf(range)) >= 0) ++withVolume;
+        // As MasterVolumeOf the range would warn.
+        if (range.masterVolumes > 1) {
+            ReportWarningOnce(ErrorModule::MidiTrack, track::kSeveralMasterVolumes);
+        }
+        if (range.masterVolumes > 0) ++withVolume;
     }
     if (withVolume > 1) NoticeM1dt(kSeveralMasterVolumes);
     if (withVolume > 0) return;

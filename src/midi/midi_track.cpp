@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
-#include <queue>
 #include <type_traits>
 #include <unordered_map>
 
@@ -137,29 +136,28 @@ void MidiTrack::Compact() {
 
 namespace {
 
-// Visits the events of several lists in merged order (see MergeOrder): sizes[k]
-// is the length of list k, deltaOf(k, i) the delta of its event i (each is asked
-// for before any event is visited); take(k, i, delta) receives each event with
-// its delta in the merged list. Stops before the event that would be the
-// (room + 1)th; returns false then.
-template <class DeltaOf, class Take>
-bool VisitMerged(std::span<const std::size_t> sizes, DeltaOf deltaOf, std::size_t room, Take take) {
-    std::vector<std::int32_t> deltas;
-    std::size_t total = 0;
-    for (const std::size_t size : sizes) total += size;
-    deltas.reserve(total);
-    for (std::size_t k = 0; k < sizes.size(); ++k) {
-        for (std::size_t i = 0; i < sizes[k]; ++i) deltas.push_back(deltaOf(k, i));
-    }
+// Visits the events of several lists in merged order (see MergeOrder), leaving
+// out every End of Track but the merged list's last event, each left out
+// delta going to the next event (as NormaliseEndOfTrack would). sizes[k] is the
+// length of list k, deltas their deltas one list after another and eventOf(k, i)
+// event i of list k; take(k, i, delta) receives each event kept with its delta
+// in the merged list. Stops before the event that would be the (room + 1)th;
+// returns false then.
+template <class EventOf, class Take>
+bool VisitMerged(std::span<const std::size_t> sizes, std::span<const std::int32_t> deltas,
+                 EventOf eventOf, std::size_t room, Take take) {
     const MergeOrder order(deltas, sizes);
-    std::int64_t last = 0;
-    for (std::size_t n = 0; n < order.Count(); ++n) {
-        if (n >= room) return false;
+    const std::size_t kept = std::min(order.Count(), room);
+    std::int64_t last = 0;  // the time of the last event taken
+    for (std::size_t n = 0; n < kept; ++n) {
+        const std::size_t k = order.ListOf(n);
+        const std::size_t i = order.IndexOf(n);
+        if (n + 1 < kept && IsEndOfTrack(eventOf(k, i))) continue;
         const std::int64_t tick = order.TickOf(n);
-        take(order.ListOf(n), order.IndexOf(n), Saturate(tick - last));
+        take(k, i, Saturate(tick - last));
         last = tick;
     }
-    return true;
+    return order.Count() <= room;
 }
 
 }  // namespace
@@ -188,8 +186,15 @@ void MidiTrack::MergeFrom(std::span<Source> tracks) {
     // One slot stays free for the End of Track.
     const std::size_t room = static_cast<std::size_t>(std::max(0, MaxEvents() - 1));
     events_.reserve(std::min(total, room) + 1);
+    std::vector<std::int32_t> deltas;
+    deltas.reserve(total);
+    for (const Source* source : sources) {
+        for (const MidiEvent& e : source->events_) deltas.push_back(e.delta);
+    }
     const bool fits = VisitMerged(
-        sizes, [&](std::size_t k, std::size_t i) { return sources[k]->events_[i].delta; }, room,
+        sizes, deltas,
+        [&](std::size_t k, std::size_t i) -> const MidiEvent& { return sources[k]->events_[i]; },
+        room,
         [&](std::size_t k, std::size_t i, std::int32_t delta) {
             if constexpr (std::is_const_v<Source>) {
                 events_.push_back(sources[k]->events_[i]);
@@ -200,7 +205,7 @@ void MidiTrack::MergeFrom(std::span<Source> tracks) {
         });
     if (!fits) NoticeMdtk(kTooMuchData);
     state_ = TrackState::Notes;
-    NormaliseEndOfTrack();
+    AddEndOfTrack(0);
 }
 
 void MidiTrack::Merge(std::span<const MidiTrack> tracks) { MergeFrom(tracks); }
@@ -229,6 +234,8 @@ void MidiTrack::Merge(TrackRanges&& ranges) {
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     std::vector<Run> runs;
     std::vector<std::size_t> sizes;
+    std::vector<std::int32_t> deltas;
+    deltas.reserve(ranges.deltas.size() + ranges.tracks.size());
     for (const TrackRanges::Range& range : ranges.tracks) {
         if (range.state == TrackState::Empty) continue;
         if (range.state != TrackState::Notes) {
@@ -243,6 +250,10 @@ void MidiTrack::Merge(TrackRanges&& ranges) {
         }
         runs.push_back({range.begin, lead});
         sizes.push_back(static_cast<std::size_t>(range.Count()));
+        if (range.leadingMasterVolume) deltas.push_back(0);
+        deltas.insert(deltas.end(),
+                      ranges.deltas.begin() + static_cast<std::ptrdiff_t>(range.begin),
+                      ranges.deltas.begin() + static_cast<std::ptrdiff_t>(range.end));
     }
     auto indexOf = [&](std::size_t k, std::size_t i) {
         const Run& run = runs[k];
@@ -257,7 +268,9 @@ void MidiTrack::Merge(TrackRanges&& ranges) {
     std::vector<MidiEvent> merged;
     merged.reserve(std::min(total, room) + 1);
     const bool fits = VisitMerged(
-        sizes, [&](std::size_t k, std::size_t i) { return events[indexOf(k, i)].delta; }, room,
+        sizes, deltas,
+        [&](std::size_t k, std::size_t i) -> const MidiEvent& { return events[indexOf(k, i)]; },
+        room,
         [&](std::size_t k, std::size_t i, std::int32_t delta) {
             merged.push_back(std::move(events[indexOf(k, i)]));
             merged.back().delta = delta;
@@ -266,7 +279,7 @@ void MidiTrack::Merge(TrackRanges&& ranges) {
     events_ = std::move(merged);
     ranges.tracks.clear();
     state_ = TrackState::Notes;
-    NormaliseEndOfTrack();
+    AddEndOfTrack(0);
 }
 
 void MidiTrack::NormaliseEndOfTrack() {

@@ -56,12 +56,14 @@ struct TrackRanges {
         std::size_t end = 0;
         TrackState state = TrackState::Empty;  // Notes when the chunk was read
         std::int32_t capacity = 0;             // the track's capacity in bytes
+        std::int32_t masterVolumes = 0;        // master-volume SysEx in the range
         bool leadingMasterVolume = false;      // MasterVolumeEvent(127) comes before the range
         std::int32_t Count() const {
             return static_cast<std::int32_t>(end - begin) + (leadingMasterVolume ? 1 : 0);
         }
     };
     std::vector<MidiEvent> events;
+    std::vector<std::int32_t> deltas;  // of each event, as the reading left it
     std::vector<Range> tracks;
 
     std::span<const MidiEvent> EventsOf(const Range& range) const {

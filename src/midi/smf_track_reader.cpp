@@ -352,8 +352,10 @@ struct EventStart {
 // Reads the delta of the event at pos (end = the chunk's size) and finds its status
 // under the parse's running status; `read` events of the chunk came before it.
 // False when the reading of the track stops.
-bool StartEvent(const std::uint8_t* bytes, std::int64_t& pos, std::int64_t end, std::size_t read,
-                std::size_t maxEvents, ParseContext& context, EventStart& start) {
+[[gnu::always_inline]] inline bool StartEvent(const std::uint8_t* bytes, std::int64_t& pos,
+                                              std::int64_t end, std::size_t read,
+                                              std::size_t maxEvents, ParseContext& context,
+                                              EventStart& start) {
     if (!ReadVlq(bytes, end, pos, start.delta) || pos >= end) {
         context.reporter.Notice(ErrorModule::MidiTrack,
                                 kInternal);  // the data ends inside the event
@@ -604,6 +606,15 @@ std::int32_t MidiTrack::AppendChunkNotes(TrackRanges& ranges, std::span<const st
     }
     range.end = ranges.events.size();
     range.state = TrackState::Notes;
+    // Taken while the track's events are still at hand in the cache.
+    ranges.deltas.reserve(ranges.events.capacity());
+    ranges.deltas.resize(range.end);
+    std::int32_t* const deltas = ranges.deltas.data();
+    for (std::size_t i = range.begin; i < range.end; ++i) {
+        const MidiEvent& e = ranges.events[i];
+        deltas[i] = e.delta;
+        if (e.kind == EventKind::SysEx && e.type == sysex::kMasterVolume) ++range.masterVolumes;
+    }
     return static_cast<std::int32_t>(chunk->size);
 }
 

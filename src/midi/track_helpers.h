@@ -121,7 +121,7 @@ class NotePairing {
     // The next event of the list: a note-on becomes a note (its length filled in by its
     // note-off), a note-off ends the note it pairs with; false when e leaves the list
     // (a note-off or a void event, whose delta goes to the next kept event).
-    bool Step(MidiEvent& e) {
+    [[gnu::always_inline]] bool Step(MidiEvent& e) {
         // Each note-off ends the oldest open note-on of its channel and note (the first
         // note-on takes the first note-off after it, and so on): a queue per key,
         // linked through `next`, pairs them.
