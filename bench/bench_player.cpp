@@ -40,6 +40,7 @@
 #include <thread>
 #include <vector>
 
+#include "ideal_times.h"
 #include "platform/error_box.h"
 #include "playback/midi_player.h"
 #include "playback/playback_control.h"
@@ -107,25 +108,6 @@ MidiFormat0 RenderedSong() {
     return sequence;
 }
 
-// Microseconds of an absolute tick under the song's tempo map, in floating point.
-double IdealMicros(const MidiTrack& track, std::int32_t resolution, double tick) {
-    double micros = 0;
-    double from = 0;
-    double usPerQuarter = 500000;  // until the first tempo event
-    std::int32_t at = 0;
-    for (std::int32_t i = 0; i < track.Count(); ++i) {
-        const MidiEvent& event = track.At(i);
-        at += event.delta;
-        if (at >= tick) break;
-        if (event.kind == EventKind::Meta && event.type == meta::kTempo) {
-            micros += (at - from) * usPerQuarter / resolution;
-            from = at;
-            usPerQuarter = event.value;
-        }
-    }
-    return micros + (tick - from) * usPerQuarter / resolution;
-}
-
 // For each "90 nn" / "80 nn" message, the ideal times of its occurrences in
 // order, counted from the first note.
 using IdealTimes = std::map<std::string, std::vector<double>>;
@@ -140,8 +122,8 @@ IdealTimes IdealNoteTimes(const MidiFormat0& sequence) {
         tick += event.delta;
         if (event.kind != EventKind::Note || event.velocity == 0) continue;  // rests
         char key[8];
-        const double on = IdealMicros(track, sequence.Resolution(), tick);
-        const double off = IdealMicros(track, sequence.Resolution(), tick + event.duration);
+        const double on = bench::IdealMicros(track, sequence.Resolution(), tick);
+        const double off = bench::IdealMicros(track, sequence.Resolution(), tick + event.duration);
         if (!firstMicros) firstMicros = on;
         std::snprintf(key, sizeof key, "90 %02x", event.note & 0x7F);
         times[key].push_back(on - *firstMicros);
