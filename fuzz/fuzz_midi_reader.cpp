@@ -1,8 +1,9 @@
 // The Standard MIDI File reader on arbitrary bytes: the format 1 reader and the
 // format 0 reader (with its format 1 fallback) on the image in memory, and the
 // track operations that follow a read (writing the image back, quantising,
-// rescaling). The read-back of a written track worked out on its events must give
-// what the written image reads back as.
+// rescaling). The read-back of a written track worked out on its events, and
+// on the notes before they are written, must give what the written image reads
+// back as.
 //
 // At the reader's full size one input takes a few hundred milliseconds: every
 // pass over 100 000 events is instrumented. The work is done once per distinct
@@ -73,6 +74,39 @@ void CheckReadBack(const kotoriba::MidiFormat0& sequence) {
     if (!same) __builtin_trap();
 }
 
+// ReadBackNotes, where it takes a Notes sequence, must give what ToOnOff and
+// BuildAndReadBack give (through the built image where they cannot read back
+// on the events), reports included.
+void CheckReadBackNotes(const kotoriba::MidiFormat0& sequence) {
+    using namespace kotoriba;
+    RecordingErrorSink sink;
+    ErrorSink* previous = InstallErrorSink(&sink);
+    MidiFormat0 onNotes = MidiFormat0::Copy(sequence);
+    MidiFormat0 viaOnOff = MidiFormat0::Copy(sequence);
+    sink.Clear();
+    ReportWarningOnce(ErrorModule::MidiTrack, 0);
+    const bool taken = onNotes.ReadBackNotes();
+    const Outcome fast = OutcomeOf(*onNotes.Track(), sink);
+    const std::int32_t fastResolution = onNotes.Resolution();
+    sink.Clear();
+    ReportWarningOnce(ErrorModule::MidiTrack, 0);
+    viaOnOff.ToOnOff();
+    MidiTrack readBack(kFileCapacity);
+    const MidiTrack* expected = viaOnOff.Track();
+    if (!viaOnOff.BuildAndReadBack()) {
+        ParseContext context;
+        if (viaOnOff.ReadHeader(true) &&
+            readBack.FromChunk(viaOnOff.Image(), viaOnOff.Position(), kFileCapacity, context) > 0) {
+            readBack.ToNotes();
+        }
+        expected = &readBack;
+    }
+    const bool same =
+        !taken || (OutcomeOf(*expected, sink) == fast && viaOnOff.Resolution() == fastResolution);
+    InstallErrorSink(previous);
+    if (!same) __builtin_trap();
+}
+
 void Exercise(kotoriba::MidiFormat0& sequence) {
     using namespace kotoriba;
     MidiTrack* track = sequence.Track();
@@ -89,6 +123,7 @@ void Exercise(kotoriba::MidiFormat0& sequence) {
     merged.Track()->SetState(TrackState::Notes);
     split.MergeInto(merged);
     CheckReadBack(sequence);
+    CheckReadBackNotes(sequence);
 }
 
 bool SameEvents(const kotoriba::MidiFormat0& a, const kotoriba::MidiFormat0& b) {

@@ -208,8 +208,13 @@ void KaraokeMidiFile::Read(const std::filesystem::path& path) {
         // image, which holds no XF chunks.
         std::optional<MidiFormat0> merged = MidiFormat1::MergedImage(loaded, true, kFileCapacity);
         if (!merged) return;  // no track: already reported by the format-1 reader
-        merged->ToOnOff();
-        const bool readBack = merged->BuildAndReadBack();
+        // The read-back is worked out on the merged notes where it changes
+        // nothing but their order within a tick.
+        bool readBack = merged->ReadBackNotes();
+        if (!readBack) {
+            merged->ToOnOff();
+            readBack = merged->BuildAndReadBack();
+        }
         sequence_ = std::move(*merged);
         if (readBack) return;  // the track as the rebuilt image would read back
     }

@@ -54,6 +54,11 @@ class MidiFormat0 {
     // that gives without the image being built (the sequence is left without one) and
     // true is returned; otherwise only BuildImage is done, and false.
     bool BuildAndReadBack();
+    // From state Notes: ToOnOff then BuildAndReadBack, worked out in one pass
+    // over the notes where MidiTrack::ReadBackNotes can (true, the track and
+    // the sequence as BuildAndReadBack leaves them); false, with nothing
+    // changed, otherwise.
+    bool ReadBackNotes();
     // From state Notes: the track's ToOnOff, state OnOff.
     void ToOnOff();
 

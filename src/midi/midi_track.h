@@ -183,6 +183,13 @@ class MidiTrack {
     // Notes. False, with nothing changed or reported, when some event's bytes would
     // not read back by themselves (the chunk must then be built and parsed).
     bool ReadBack(ParseContext& context);
+    // From state Notes, ending in its one End of Track: what ToOnOff, the
+    // writer's order and then ReadBack would make of the track, worked out in
+    // one pass over the notes, where every event is written and read back
+    // without a word and every note-off fits beside the list (the chunk may
+    // still end where the next event would not fit, as ReadBack's does). False,
+    // with nothing changed, otherwise.
+    bool ReadBackNotes();
     // Parses the track chunk at position of image into this track of the given capacity,
     // state OnOff. Returns the chunk's size (0 when it is refused).
     [[nodiscard]] std::int32_t FromChunk(std::span<const std::uint8_t> image, std::int32_t position,

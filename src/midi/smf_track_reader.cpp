@@ -501,16 +501,6 @@ bool ReadChunkNotes(const Chunk& chunk, std::vector<MidiEvent>& events, std::siz
 
 }  // namespace
 
-bool track::IsPlainChannelMessage(std::uint8_t status, const std::uint8_t* m) {
-    const int high = status >> 4;
-    return (high != 0x8 && high != 0x9 && high != 0xC) || m[1] <= 127;
-}
-
-bool track::IsNoteOffMessage(std::uint8_t status, const std::uint8_t* m) {
-    const int high = status >> 4;
-    return high == 0x8 || (high == 0x9 && m[2] == 0);
-}
-
 void track::ReadPlainChannelEvent(std::uint8_t status, const std::uint8_t* m, MidiEvent& e) {
     // Where the data bytes go, by the status's high nibble from 0x9 on.
     struct Fields {

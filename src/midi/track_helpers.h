@@ -98,9 +98,15 @@ inline void RemoveWhere(std::vector<MidiEvent>& events, Pred pred, std::size_t f
 // under running status, the delta's last byte and the data bytes) all lie in the chunk,
 // and that the reader takes as it stands: no note number or program of 128 or more to
 // repair.
-bool IsPlainChannelMessage(std::uint8_t status, const std::uint8_t* m);
+inline bool IsPlainChannelMessage(std::uint8_t status, const std::uint8_t* m) {
+    const int high = status >> 4;
+    return (high != 0x8 && high != 0x9 && high != 0xC) || m[1] <= 127;
+}
 // Whether the reader takes such a message as a note-off.
-bool IsNoteOffMessage(std::uint8_t status, const std::uint8_t* m);
+inline bool IsNoteOffMessage(std::uint8_t status, const std::uint8_t* m) {
+    const int high = status >> 4;
+    return high == 0x8 || (high == 0x9 && m[2] == 0);
+}
 // The fields the reader gives a plain channel message that is no note-off; e is a
 // new event holding its delta.
 void ReadPlainChannelEvent(std::uint8_t status, const std::uint8_t* m, MidiEvent& e);
@@ -195,6 +201,19 @@ class NotePairing {
     std::size_t withoutLength_ = 0;  // notes whose length is still or became 0
     bool negative_ = false;
 };
+
+// A note-off that ToOnOff has still to place. At one tick the note-offs come in
+// the reverse order of their notes: in a heap ordered by LaterOff, the next to
+// place is on top.
+struct PendingOff {
+    std::int64_t tick;
+    std::size_t order;  // the note's position in the list
+    std::int32_t channel;
+    std::int32_t note;
+};
+inline bool LaterOff(const PendingOff& a, const PendingOff& b) {
+    return a.tick != b.tick ? a.tick > b.tick : a.order < b.order;
+}
 
 // Absolute tick of every event.
 inline std::vector<std::int64_t> AbsoluteTicks(const std::vector<MidiEvent>& events) {
