@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -424,7 +425,8 @@ bool MidiTrack::ReadBackNotes() {
                 pairing.Off(delta, channelMessage[0] & 0x0F, channelMessage[1]);
                 return true;
             }
-            read = MidiEvent(delta);
+            std::destroy_at(&read);  // left by a move
+            std::construct_at(&read, delta);
             ReadPlainChannelEvent(channelMessage[0], channelMessage, read);
         } else {
             MidiEvent fresh(delta);
@@ -465,7 +467,7 @@ bool MidiTrack::ReadBackNotes() {
             pending.pop_back();
         }
         while (next < events_.size() && nextTick == tick) {
-            MidiEvent e = std::move(events_[next]);
+            MidiEvent& e = group.emplace_back(std::move(events_[next]));
             if (e.kind == EventKind::Note) {
                 pending.push_back({tick + e.duration, next, e.channel, e.note});
                 std::push_heap(pending.begin(), pending.end(), LaterOff);
@@ -475,8 +477,7 @@ bool MidiTrack::ReadBackNotes() {
             if (++next < events_.size()) nextTick += events_[next].delta;
             if (IsEndOfTrack(e) && !pending.empty()) {
                 endOfTrack = std::move(e);
-            } else {
-                group.push_back(std::move(e));
+                group.pop_back();
             }
         }
         if (next == events_.size() && pending.empty() && endOfTrack) {
