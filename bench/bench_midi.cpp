@@ -342,7 +342,7 @@ void BM_Write(benchmark::State& state) {
     // writer stops at its capacity, as it must.
     state.SetLabel(state.range(0) == 0 ? NameOf(0) : "full track, written up to the capacity");
 }
-BENCHMARK(BM_Write)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Write)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
