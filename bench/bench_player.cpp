@@ -41,9 +41,9 @@
 #include <vector>
 
 #include "ideal_times.h"
-#include "platform/error_box.h"
 #include "playback/midi_player.h"
 #include "playback/playback_control.h"
+#include "quiet_reporter.h"
 #include "run_self.h"
 #include "song/song_render.h"
 
@@ -71,7 +71,7 @@ std::string RecordPath() {
 // three triplet sixteenths and an eighth rest, with the tempos above.
 MidiFormat0 RenderedSong() {
     SongData song;
-    song.Reset(kMeasures, 4, 0, 0);
+    song.Reset(kMeasures, 4, 0, 0, bench::QuietReporter());
     for (int measure = 0; measure < kMeasures; ++measure) {
         for (int cell = 0; cell < 8; ++cell) {
             const int n = 60 + (measure + cell) % 12;
@@ -96,14 +96,16 @@ MidiFormat0 RenderedSong() {
     }
     MidiFormat0 sequence;
     MidiTrack& track = *sequence.Track();
-    track.AddTempo(*TempoMicroseconds(kTempos[0].bpm));
-    track.AddProgramChange(0, kDefaultProgram);
+    track.AddTempo(*TempoMicroseconds(kTempos[0].bpm, bench::QuietReporter()),
+                   bench::QuietReporter());
+    track.AddProgramChange(0, kDefaultProgram, bench::QuietReporter());
     for (const RenderedNote& note : RenderSongNotes(song))
         track.AddNote(0, note.delta, note.note, note.velocity, note.duration);
-    track.AddEndOfTrack(0);
+    track.AddEndOfTrack(0, bench::QuietReporter());
     for (std::size_t i = 1; i < std::size(kTempos); ++i) {
         track.InsertAtTime(kTempos[i].measure * kMeasureTicks,
-                           TempoEvent(*TempoMicroseconds(kTempos[i].bpm)), InsertMode::Before);
+                           TempoEvent(*TempoMicroseconds(kTempos[i].bpm, bench::QuietReporter())),
+                           InsertMode::Before, bench::QuietReporter());
     }
     return sequence;
 }
@@ -168,8 +170,8 @@ struct Timing {
 
 // Plays song once on the record: device at path with busy threads beside it and
 // adds its figures to timing; an empty text, or what went wrong.
-std::string PlayOnce(const MidiFormat0& song, const IdealTimes& ideal, const std::string& path,
-                     int busyThreads, Timing& timing) {
+std::string PlayOnce(PlaybackControl& control, const MidiFormat0& song, const IdealTimes& ideal,
+                     const std::string& path, int busyThreads, Timing& timing) {
     std::size_t expectedCount = 0;
     for (const auto& [key, list] : ideal) expectedCount += list.size();
     const BusyThreads busy(busyThreads);
@@ -196,12 +198,12 @@ std::string PlayOnce(const MidiFormat0& song, const IdealTimes& ideal, const std
         }
     };
     const Clock::time_point playCalled = Clock::now();
-    Play(song, onEnd, onEvent, LeadingSilence::Trim);
+    control.Play(song, onEnd, onEvent, LeadingSilence::Trim);
     {
         std::unique_lock lock(mutex);
         ended.wait(lock, [&] { return done; });
     }
-    Stop();
+    control.Stop();
 
     std::vector<RecordedMessage> lines = ReadMidiRecord(path);
     std::erase_if(lines, [](const RecordedMessage& l) {
@@ -234,16 +236,17 @@ std::string PlayOnce(const MidiFormat0& song, const IdealTimes& ideal, const std
 // Plays the rendered song `runs` times with busy threads beside it; an empty
 // text, or what went wrong.
 std::string MeasurePlayback(int busyThreads, int runs, Timing& timing) {
-    ScopedErrorRecorder errors;
     const std::string path = RecordPath();
-    if (!SetMidiOutputSetting({"record:" + path, ""})) return "no record: device";
-    const MidiFormat0 song = RenderedSong();
-    const IdealTimes ideal = IdealNoteTimes(song);
     std::string failure;
-    for (int run = 0; run < runs && failure.empty(); ++run) {
-        failure = PlayOnce(song, ideal, path, busyThreads, timing);
+    {
+        bench::RecordedPlayback playback(path);
+        if (!playback.output) return "no record: device";
+        const MidiFormat0 song = RenderedSong();
+        const IdealTimes ideal = IdealNoteTimes(song);
+        for (int run = 0; run < runs && failure.empty(); ++run) {
+            failure = PlayOnce(playback.control, song, ideal, path, busyThreads, timing);
+        }
     }
-    InstallMidiOutput(nullptr);
     std::filesystem::remove(path);
     return failure;
 }
@@ -356,9 +359,9 @@ BENCHMARK(BM_PlaybackTimingRefused)
 
 // Stop while a note sounds, 200 ms into the song.
 void BM_StopLatency(benchmark::State& state) {
-    ScopedErrorRecorder errors;
     const std::string path = RecordPath();
-    if (!SetMidiOutputSetting({"record:" + path, ""})) {
+    bench::RecordedPlayback playback(path);
+    if (!playback.output) {
         state.SkipWithError("no record: device");
         return;
     }
@@ -366,17 +369,16 @@ void BM_StopLatency(benchmark::State& state) {
     double worstMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Play(
+        playback.control.Play(
             song, nullptr, [](std::int32_t, std::int32_t, MidiEvent*) {}, LeadingSilence::Trim);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         state.ResumeTiming();
         const auto before = Clock::now();
-        Stop();
+        playback.control.Stop();
         worstMs = std::max(
             worstMs, std::chrono::duration<double, std::milli>(Clock::now() - before).count());
     }
     state.counters["worst_stop_ms"] = worstMs;
-    InstallMidiOutput(nullptr);
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_StopLatency)->Iterations(20)->Unit(benchmark::kMillisecond);

@@ -14,12 +14,12 @@
 
 #include "ideal_times.h"
 #include "midi/midi_format0.h"
-#include "platform/error_box.h"
 #include "platform/midi_output.h"
 #include "playback/midi_player.h"
 #include "playback/playback_control.h"
 #include "practice/key_fit.h"
 #include "practice/practice_sequence.h"
+#include "quiet_reporter.h"
 #include "song/song_data.h"
 
 namespace kotoriba {
@@ -30,7 +30,7 @@ constexpr int kMeasures = 256;
 // 256 measures of 4/4 eighth notes wandering over two octaves.
 std::unique_ptr<SongData> LongSong() {
     auto song = SongData::CreateEmpty();
-    song->Reset(kMeasures, 4, 0, 0);
+    song->Reset(kMeasures, 4, 0, 0, bench::QuietReporter());
     for (int index = 0; index < song->CellsInSong(); ++index) {
         song->cells[index].slot[0] = 55 + (index * 7) % 24;
         song->cells[index].slot[1] = slot::Hold;
@@ -48,16 +48,17 @@ BENCHMARK(BM_FitKey256Measures)->Unit(benchmark::kMillisecond);
 void BM_BuildLoopWithLadder(benchmark::State& state) {
     MidiFormat0 sequence(kFileCapacity);
     MidiTrack& track = *sequence.Track();
-    track.AddTempo(500000);
+    track.AddTempo(500000, bench::QuietReporter());
     for (int i = 0; i < kMeasures * 8; ++i)
         track.AddNote(0, i == 0 ? 0 : 480, 60 + i % 12, 64, 360);
-    track.AddEndOfTrack(0);
+    track.AddEndOfTrack(0, bench::QuietReporter());
     PracticeSettings settings;
     settings.countIn = CountIn::On;
     settings.loop = LoopRange{8, 15};
     settings.ladder = {70, 5, LadderTop::GoOn};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(BuildPracticeSequence(sequence, 4 * 960, settings));
+        benchmark::DoNotOptimize(
+            BuildPracticeSequence(sequence, 4 * 960, settings, bench::QuietReporter()));
     }
 }
 BENCHMARK(BM_BuildLoopWithLadder)->Unit(benchmark::kMillisecond);
@@ -83,31 +84,32 @@ std::vector<double> IdealNoteOnTimes(const MidiFormat0& sequence) {
 // steps of 5, at 240 beats a minute, through the record: device. Target: the
 // first note of every repeat within 1 ms of its ideal time at p99.
 void BM_LoopSeam(benchmark::State& state) {
-    ScopedErrorRecorder errors;
     const std::string path = (std::filesystem::temp_directory_path() /
                               ("kotoriba_bench_practice_" + std::to_string(::getpid()) + ".txt"))
                                  .string();
-    if (!SetMidiOutputSetting({"record:" + path, ""})) {
+    bench::RecordedPlayback playback(path);
+    if (!playback.output) {
         state.SkipWithError("no record: device");
         return;
     }
     MidiFormat0 song(kFileCapacity);
     MidiTrack& track = *song.Track();
-    track.AddTempo(250000);
-    track.AddProgramChange(0, 77);
+    track.AddTempo(250000, bench::QuietReporter());
+    track.AddProgramChange(0, 77, bench::QuietReporter());
     for (int i = 0; i < 8; ++i) track.AddNote(0, i == 0 ? 0 : 960, 60 + i, 64, 840);
-    track.AddEndOfTrack(0);
+    track.AddEndOfTrack(0, bench::QuietReporter());
     PracticeSettings settings;
     settings.loop = LoopRange{1, 1};
     settings.ladder = {70, 5, LadderTop::Stop};
-    const PracticeSequence loop = *BuildPracticeSequence(song, 4 * 960, settings);
+    const PracticeSequence loop =
+        *BuildPracticeSequence(song, 4 * 960, settings, bench::QuietReporter());
     const std::vector<double> ideal = IdealNoteOnTimes(loop.sequence);
 
     for (auto _ : state) {
         std::mutex mutex;
         std::condition_variable ended;
         bool done = false;
-        Play(
+        playback.control.Play(
             loop.sequence,
             [&] {
                 std::lock_guard lock(mutex);
@@ -120,8 +122,8 @@ void BM_LoopSeam(benchmark::State& state) {
             std::unique_lock lock(mutex);
             ended.wait(lock, [&] { return done; });
         }
-        PlaybackControl::Instance().WaitForPlayThread();
-        Stop();
+        playback.control.WaitForPlayThread();
+        playback.control.Stop();
         std::vector<RecordedMessage> ons = ReadMidiRecord(path);
         std::erase_if(ons, [](const RecordedMessage& m) {
             return !m.bytes.starts_with("90") || m.bytes.ends_with(" 00");
@@ -145,7 +147,6 @@ void BM_LoopSeam(benchmark::State& state) {
         state.counters["seam_max_error_ms"] = seamErrors.back();
         state.counters["note_p99_error_ms"] = allErrors[allErrors.size() * 99 / 100];
     }
-    InstallMidiOutput(nullptr);
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_LoopSeam)->Iterations(1)->Unit(benchmark::kSecond);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/error_box.h"
+#include "quiet_reporter.h"
 #include "song/song_file.h"
 #include "song/song_render.h"
 
@@ -51,29 +51,18 @@ std::vector<std::uint8_t> FullSongFile() {
     return image;
 }
 
-class QuietErrors {
-  public:
-    QuietErrors() { InstallErrorSink(&sink_); }
-    ~QuietErrors() { InstallErrorSink(nullptr); }
-
-  private:
-    RecordingErrorSink sink_;
-};
-
 void BM_LoadFullSongFromMemory(benchmark::State& state) {
-    QuietErrors quiet;
     const auto image = FullSongFile();
     for (auto _ : state) {
-        auto song = LoadFromFileBytes(image, image.size());
+        auto song = LoadFromFileBytes(image, image.size(), bench::QuietReporter());
         benchmark::DoNotOptimize(song->cells[2047].slot[0]);
     }
 }
 BENCHMARK(BM_LoadFullSongFromMemory)->Unit(benchmark::kMicrosecond);
 
 void BM_RenderFullSongNotes(benchmark::State& state) {
-    QuietErrors quiet;
     const auto image = FullSongFile();
-    auto song = LoadFromFileBytes(image, image.size());
+    auto song = LoadFromFileBytes(image, image.size(), bench::QuietReporter());
     for (auto _ : state) {
         auto notes = RenderSongNotes(*song);
         benchmark::DoNotOptimize(notes.data());
@@ -83,7 +72,6 @@ BENCHMARK(BM_RenderFullSongNotes)->Unit(benchmark::kMicrosecond);
 
 // The play command's whole path: read the song file, render it, write the MIDI file.
 void BM_LoadAndRenderFullSongFile(benchmark::State& state) {
-    QuietErrors quiet;
     const auto folder = std::filesystem::temp_directory_path() /
                         ("kotoriba-bench-song-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
@@ -94,8 +82,9 @@ void BM_LoadAndRenderFullSongFile(benchmark::State& state) {
         .write(reinterpret_cast<const char*>(image.data()),
                static_cast<std::streamsize>(image.size()));
     for (auto _ : state) {
-        auto song = LoadFromFile(songPath, 32, 4, 0);
-        benchmark::DoNotOptimize(RenderSong(midiPath, kDefaultProgram, 0, song->info.tempo, *song));
+        auto song = LoadFromFile(songPath, 32, 4, 0, bench::QuietReporter());
+        benchmark::DoNotOptimize(RenderSong(midiPath, kDefaultProgram, 0, song->info.tempo, *song,
+                                            bench::QuietReporter()));
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

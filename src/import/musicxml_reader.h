@@ -22,7 +22,7 @@
 
 namespace kotoriba {
 
-inline constexpr std::size_t kMaxMusicXmlBytes = 16 * 1024 * 1024;
+inline constexpr std::size_t kMaxMusicXmlBytes = std::size_t{16} * 1024 * 1024;
 
 enum class MusicXmlStatus {
     Ok,

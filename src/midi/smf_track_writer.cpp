@@ -11,7 +11,6 @@
 
 #include "midi/midi_track.h"
 #include "midi/track_helpers.h"
-#include "report/error_codes.h"
 
 namespace kotoriba {
 
@@ -39,35 +38,40 @@ std::int32_t VlqSize(std::uint32_t v) {
     return 4;
 }
 
-// What the writer reports, shown at once or kept to be shown later in the same order.
+// What the writer reports, passed on at once or kept to be passed on later in the
+// same order.
 class WriterReports {
   public:
-    explicit WriterReports(bool keep) : keep_(keep) {}
-    void Error(ErrorCode code) { Add(code, Kind::Error); }
-    // Written all the same, repaired or left out: a notice, not a box.
-    void Notice(ErrorCode code) { Add(code, Kind::Notice); }
-    void WarningOnce(ErrorCode code) { Add(code, Kind::WarningOnce); }
-    // Shows what was kept.
-    void Show() const {
+    WriterReports(Reporter& reporter, bool keep) : reporter_(&reporter), keep_(keep) {}
+    // Drops every report: an encoding whose words nobody is to hear (one that is
+    // only tried, or that was tried already).
+    WriterReports() = default;
+    void Error(ReportCode code) { Add(code, Kind::Error); }
+    // Written all the same, repaired or left out.
+    void Repair(ReportCode code) { Add(code, Kind::Repair); }
+    void RepairOnce(ReportCode code) { Add(code, Kind::RepairOnce); }
+    // Passes on what was kept.
+    void Show() {
         for (const auto& [code, kind] : kept_) Deliver(code, kind);
     }
 
   private:
-    enum class Kind { Error, Notice, WarningOnce };
-    static void Deliver(ErrorCode code, Kind kind) {
+    enum class Kind { Error, Repair, RepairOnce };
+    void Deliver(ReportCode code, Kind kind) {
+        if (reporter_ == nullptr) return;
         switch (kind) {
             case Kind::Error:
-                ReportMdtk(code);
+                reporter_->Error(code);
                 break;
-            case Kind::Notice:
-                NoticeMdtk(code);
+            case Kind::Repair:
+                reporter_->Repair(code);
                 break;
-            case Kind::WarningOnce:
-                ReportWarningOnce(ErrorModule::MidiTrack, code);
+            case Kind::RepairOnce:
+                reporter_->RepairOnce(code);
                 break;
         }
     }
-    void Add(ErrorCode code, Kind kind) {
+    void Add(ReportCode code, Kind kind) {
         if (keep_) {
             kept_.emplace_back(code, kind);
         } else {
@@ -75,8 +79,9 @@ class WriterReports {
         }
     }
 
-    bool keep_;
-    std::vector<std::pair<ErrorCode, Kind>> kept_;
+    Reporter* reporter_ = nullptr;  // none: the reports are dropped
+    bool keep_ = false;
+    std::vector<std::pair<ReportCode, Kind>> kept_;
 };
 
 // The bytes Serialise writes for a channel message e after its delta, into out; their
@@ -125,7 +130,7 @@ std::int32_t EncodeChannelMessage(const MidiEvent& e, std::uint8_t (&out)[3],
         default:
             return 0;
     }
-    if (e.channel < 0 || e.channel > 15) reports.Notice(kBadChannel);
+    if (e.channel < 0 || e.channel > 15) reports.Repair(mdtk::kBadChannel);
     out[0] = static_cast<std::uint8_t>(high | (e.channel & 0x0F));
     return high == 0xC0 || high == 0xD0 ? 2 : 3;
 }
@@ -164,7 +169,7 @@ bool EncodeMessage(const MidiEvent& e, std::vector<std::uint8_t>& message, bool&
             } else {
                 if (e.length > kLargeMetaBytes && e.type != meta::kSequencerSpecific &&
                     !largeMetaReported) {
-                    reports.WarningOnce(kLargeEvent);
+                    reports.RepairOnce(mdtk::kLargeEvent);
                     largeMetaReported = true;
                 }
                 message.push_back(static_cast<std::uint8_t>(e.type));
@@ -173,7 +178,7 @@ bool EncodeMessage(const MidiEvent& e, std::vector<std::uint8_t>& message, bool&
             }
             break;
         default:
-            reports.Notice(kUndefinedEvent);
+            reports.Repair(mdtk::kUndefinedEvent);
             return false;
     }
     return true;
@@ -187,10 +192,10 @@ std::uint32_t WrittenDelta(std::int64_t delta) {
 
 }  // namespace
 
-void MidiTrack::Serialise(std::string_view chunkId) {
+void MidiTrack::Serialise(std::string_view chunkId, Reporter& reporter) {
     if (state_ != TrackState::OnOff || events_.empty() || !IsEndOfTrack(events_.back()) ||
         chunkId.size() != 4) {
-        ReportMdtk(kInternal);
+        reporter.Error(mdtk::kInternal);
         return;
     }
     std::vector<std::uint8_t> out(8, 0);
@@ -198,7 +203,7 @@ void MidiTrack::Serialise(std::string_view chunkId) {
     const std::int64_t limit = static_cast<std::int64_t>(capacity_) - kWriterMargin;
     std::vector<std::uint8_t> message;
     bool largeMetaReported = false;
-    WriterReports reports(false);
+    WriterReports reports(reporter, false);
     // Ticks of events that cannot be written: the next written event takes them, so
     // that nothing after them moves in time.
     std::int64_t skipped = 0;
@@ -212,7 +217,7 @@ void MidiTrack::Serialise(std::string_view chunkId) {
         if (static_cast<std::int64_t>(out.size()) + VlqSize(delta) +
                 static_cast<std::int64_t>(message.size()) >
             limit) {
-            ReportMdtk(kAppendFailed);
+            reporter.Error(mdtk::kAppendFailed);
             break;
         }
         WriteVlq(out, delta);
@@ -239,7 +244,7 @@ bool MidiTrack::ReadBack(ParseContext& context) {
     const std::int64_t limit = static_cast<std::int64_t>(capacity_) - kWriterMargin;
     std::vector<std::uint8_t> message;
     bool largeMetaReported = false;
-    WriterReports reports(true);
+    WriterReports reports(context.reporter, true);
     std::int64_t written = 8;
     std::size_t count = 0;
     std::uint8_t channelMessage[3];
@@ -253,7 +258,7 @@ bool MidiTrack::ReadBack(ParseContext& context) {
         }
         const std::int64_t size = VlqSize(WrittenDelta(e.delta)) + n;
         if (written + size > limit) {
-            reports.Error(kAppendFailed);
+            reports.Error(mdtk::kAppendFailed);
             break;
         }
         written += size;
@@ -263,7 +268,7 @@ bool MidiTrack::ReadBack(ParseContext& context) {
 
     // The chunk read back into a new track's events, each read from its own bytes, and
     // those turned into notes as they come: the list is rewritten from its start.
-    context.reporter.WarningOnce(ErrorModule::MidiTrack, 0);
+    context.reporter.RepairOnce(mdtk::kGeneric);
     buffer_.clear();
     const auto maxEvents = static_cast<std::size_t>(MaxEvents());
     context.notes.next.reserve(count);
@@ -271,7 +276,7 @@ bool MidiTrack::ReadBack(ParseContext& context) {
     NotePairing pairing(events_, 0, context.notes);
     for (std::size_t i = 0; i < count; ++i) {
         if (i >= maxEvents) {
-            context.reporter.Notice(ErrorModule::MidiTrack, kTooMuchData);
+            context.reporter.Repair(mdtk::kTooMuchData);
             break;
         }
         const MidiEvent& e = events_[i];
@@ -292,7 +297,7 @@ bool MidiTrack::ReadBack(ParseContext& context) {
         }
         pairing.Step(read);
     }
-    if (!pairing.Finish()) ReportMdtk(kInternal);
+    if (!pairing.Finish()) context.reporter.Error(mdtk::kInternal);
     state_ = TrackState::Notes;
     return true;
 }
@@ -322,7 +327,7 @@ bool ReadsBackUnreported(const MidiEvent& e, std::vector<std::uint8_t>& message)
             return false;
     }
     if (e.length > kLargeMetaBytes) return false;
-    WriterReports unused(true);
+    WriterReports unused;
     bool largeMetaReported = false;
     if (!EncodeMessage(e, message, largeMetaReported, unused) || !ReadsBackAlone(message)) {
         return false;
@@ -349,7 +354,7 @@ int WritingRank(const MidiEvent& e) {
 
 }  // namespace
 
-bool MidiTrack::ReadBackNotes() {
+bool MidiTrack::ReadBackNotes(Reporter& reporter) {
     if (state_ != TrackState::Notes || events_.empty() || !IsEndOfTrack(events_.back())) {
         return false;
     }
@@ -375,13 +380,13 @@ bool MidiTrack::ReadBackNotes() {
     std::vector<PendingOff> pending;
     const std::int64_t limit = static_cast<std::int64_t>(capacity_) - kWriterMargin;
     std::int64_t written = 8;
-    ParseContext context;
-    context.reporter.WarningOnce(ErrorModule::MidiTrack, 0);
+    ParseContext context(reporter);
+    context.reporter.RepairOnce(mdtk::kGeneric);
     buffer_.clear();
     context.notes.next.reserve(events_.size() + notes);
     context.notes.startTick.reserve(events_.size() + notes);
     NotePairing pairing(events_, 0, context.notes);
-    WriterReports unused(true);
+    WriterReports unused;
     std::vector<MidiEvent> group;  // the list's events of a tick
     struct Key {
         std::int32_t channel;
@@ -400,7 +405,7 @@ bool MidiTrack::ReadBackNotes() {
         delta = static_cast<std::int32_t>(WrittenDelta(firstOfTick ? tick - previous : 0));
         const std::int64_t size = VlqSize(static_cast<std::uint32_t>(delta)) + n;
         if (written + size > limit) {
-            ReportMdtk(kAppendFailed);
+            reporter.Error(mdtk::kAppendFailed);
             return false;
         }
         written += size;
@@ -489,7 +494,7 @@ bool MidiTrack::ReadBackNotes() {
         if (!writeTick()) break;
         previous = tick;
     }
-    if (!pairing.Finish()) ReportMdtk(kInternal);
+    if (!pairing.Finish()) reporter.Error(mdtk::kInternal);
     state_ = TrackState::Notes;
     return true;
 }

@@ -42,6 +42,31 @@ std::optional<std::vector<std::uint8_t>> ReadDownloadImage(const char* path) {
 
 }  // namespace
 
+std::unique_ptr<SongData> OpenSongFile(const std::filesystem::path& path,
+                                       ReportCollector& reports) {
+    Reporter& reporter = reports.reporter;
+    if (IsMidiFilePath(path)) {
+        // A file refused whole, as too large, gives no song.
+        if (TooLargeForMidiReader(path.c_str())) return nullptr;
+        auto song = SongData::CreateEmpty();
+        ImportMidiFile(path, *song, reporter);
+        if (song->measureCount <= 0) return nullptr;  // no MIDI file, or not a note in it
+        return song;
+    }
+    if (IsMusicXmlPath(path)) {
+        // The part the import dialog would choose; a refused score is reported.
+        const std::optional<MusicXmlScore> score = LoadMusicXmlScore(path, reporter);
+        if (!score) return nullptr;
+        auto song = SongData::CreateEmpty();
+        ImportMusicXml(*score, DefaultMusicXmlPart(*score), *song, reporter);
+        return song;
+    }
+    std::unique_ptr<SongData> song =
+        LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey, reporter);
+    if (reports.HasNoSong()) return nullptr;
+    return song;
+}
+
 QJsonObject SongJson(const SongData& song) {
     QJsonObject info;
     info["title"] = FromCp932(FieldText(song.info.title));
@@ -78,29 +103,6 @@ QJsonObject SongJson(const SongData& song) {
     return object;
 }
 
-std::unique_ptr<SongData> OpenSongFile(const std::filesystem::path& path,
-                                       const ReportCollector& reports) {
-    if (IsMidiFilePath(path)) {
-        // A file refused whole, as too large, gives no song.
-        if (TooLargeForMidiReader(path.c_str())) return nullptr;
-        auto song = SongData::CreateEmpty();
-        ImportMidiFile(path, *song);
-        if (song->measureCount <= 0) return nullptr;  // no MIDI file, or not a note in it
-        return song;
-    }
-    if (IsMusicXmlPath(path)) {
-        // The part the import dialog would choose; a refused score is reported.
-        const std::optional<MusicXmlScore> score = LoadMusicXmlScore(path);
-        if (!score) return nullptr;
-        auto song = SongData::CreateEmpty();
-        ImportMusicXml(*score, DefaultMusicXmlPart(*score), *song);
-        return song;
-    }
-    std::unique_ptr<SongData> song = LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey);
-    if (ReportsNoSong(reports.Lines())) return nullptr;
-    return song;
-}
-
 int RunSongDump(int argc, char** argv) {
     const std::optional<SongDumpArguments> arguments = ParseSongDumpArguments(argc, argv);
     if (!arguments) return 2;
@@ -111,9 +113,9 @@ int RunSongDump(int argc, char** argv) {
     ReportCollector reports;
     if (download) {
         const auto bytes = ReadDownloadImage(path);
-        if (bytes) song = FromDownload(*bytes);
+        if (bytes) song = FromDownload(*bytes, reports.reporter);
     } else if (CanOpen(path)) {
-        song = LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey);
+        song = LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey, reports.reporter);
     }
     if (!song) {
         PrintError(ToolText("kotoriba-tool", "%1 を開けません").arg(QString::fromLocal8Bit(path)));
@@ -122,7 +124,7 @@ int RunSongDump(int argc, char** argv) {
     QJsonObject object = SongJson(*song);
     object["reports"] = reports.Lines();
     PrintJson(object);
-    return ReportsNoSong(object["reports"].toArray()) ? 1 : 0;
+    return reports.HasNoSong() ? 1 : 0;
 }
 
 int RunRender(int argc, char** argv) {
@@ -135,10 +137,11 @@ int RunRender(int argc, char** argv) {
     }
 
     ReportCollector reports;
-    auto song = LoadFromFile(arguments->song, kOpenMeasures, kOpenBeats, kOpenKey);
+    auto song =
+        LoadFromFile(arguments->song, kOpenMeasures, kOpenBeats, kOpenKey, reports.reporter);
     const int tempoBpm = arguments->tempo.value_or(song->info.tempo);
-    const bool written =
-        RenderSong(arguments->out, arguments->program, kRenderChannel, tempoBpm, *song);
+    const bool written = RenderSong(arguments->out, arguments->program, kRenderChannel, tempoBpm,
+                                    *song, reports.reporter);
 
     QJsonObject object;
     object["out"] = QString::fromLocal8Bit(arguments->out.c_str());
@@ -148,7 +151,7 @@ int RunRender(int argc, char** argv) {
     object["measureCount"] = song->measureCount;
     object["reports"] = reports.Lines();
     PrintJson(object);
-    return written && !ReportsNoSong(object["reports"].toArray()) ? 0 : 1;
+    return written && !reports.HasNoSong() ? 0 : 1;
 }
 
 }  // namespace kotoriba::tool

@@ -17,11 +17,11 @@ namespace kotoriba::tool {
 // cells row per cell of the song, one chords pair per beat, songText.
 QJsonObject SongJson(const SongData& song);
 
-// The song the window shows for path: a MIDI file or a MusicXML score
-// imported as the import dialog imports it, else the song file; null for a
-// score that cannot be read (it has been reported) or a MIDI file too large
-// to read.
-std::unique_ptr<SongData> OpenSongFile(const std::filesystem::path& path,
-                                       const ReportCollector& reports);
+// The song a file holds as the Open command shows it: a song file, a MIDI
+// file imported as the import dialog's import button does, or a MusicXML
+// score's default part; nothing for a score that is refused (reported), a
+// MIDI file too large to read, or a file that holds no song. The findings go
+// to reports.
+std::unique_ptr<SongData> OpenSongFile(const std::filesystem::path& path, ReportCollector& reports);
 
 }  // namespace kotoriba::tool
