@@ -40,6 +40,8 @@ namespace kotoriba {
 
 // Each function under its FluidSynth name: fluid.fluid_synth_noteon(synth, ...).
 struct FluidLibrary {
+// The member's name is the function's: it cannot stand in parentheses.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define KOTORIBA_FLUID_POINTER(name) decltype(&::name) name = nullptr;
     KOTORIBA_FLUID_FUNCTIONS(KOTORIBA_FLUID_POINTER)
 #undef KOTORIBA_FLUID_POINTER
