@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -59,6 +60,9 @@ const char* const kMainCaption = "尺八・篠笛楽譜ソフト";
 
 // Right of 終了, under the accompaniment boxes.
 const QRect kSoundSettingsButtonRect(1078, 688, 80, 24);
+
+// How often a file handed while a dialog runs looks again.
+constexpr int kHandedFileRetryMs = 300;
 
 // The quit button waits this long so that its sunken face is seen.
 constexpr int kQuitDelayMs = 500;
@@ -500,6 +504,20 @@ void MainWindow::OpenChosenFile(const QString& path) {
     services_.reporter.Error(message::kCannotOpenStartFile, {path.toStdString()});
     ForgetRecentFile(path);
     if (!Song()) emptyHint_->SetRecentFiles(RecentFiles());
+}
+
+void MainWindow::TakeHandedFile(const QString& path) {
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+    if (path.isEmpty()) return;
+    // A dialog of this window runs its own loop: the file waits until it has gone.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+        modal->raise();
+        QTimer::singleShot(kHandedFileRetryMs, this, [this, path] { TakeHandedFile(path); });
+        return;
+    }
+    QTimer::singleShot(0, this, [this, path] { OpenChosenFile(path); });
 }
 
 QStringList MainWindow::RecentFiles() const {

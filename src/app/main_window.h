@@ -130,6 +130,9 @@ class MainWindow : public QDialog {
     // when it is there, else said so (and a recent file that is gone is
     // forgotten).
     void OpenChosenFile(const QString& path);
+    // A file handed by a second start of the program (empty: none): the
+    // window comes to the front and opens it, once no dialog of this one runs.
+    void TakeHandedFile(const QString& path);
     // What the score area says with no song open; hidden while one is.
     EmptyScoreHint& EmptyHint() const { return *emptyHint_; }
     // The recent files, newest first (none in a screenshot run).

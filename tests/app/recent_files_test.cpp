@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
@@ -140,6 +141,23 @@ TEST_F(RecentFilesWindowTest, ADroppedScoreOpens) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return window_->Song() != nullptr; }));
         EXPECT_EQ(window_->windowTitle(), QStringLiteral("dropped.ksd — Kotoriba"));
     }
+}
+
+// A file a second start hands over opens once the window's dialog has gone.
+TEST_F(RecentFilesWindowTest, AHandedFileWaitsForTheOpenDialog) {
+    const QString song = WriteSong("handed.ksd");
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    QDialog other(window_.get());
+    QTimer::singleShot(0, [&] {
+        window_->TakeHandedFile(song);
+        QTest::qWait(50);
+        EXPECT_EQ(window_->Song(), nullptr);
+        other.reject();
+    });
+    other.exec();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window_->Song() != nullptr; }));
+    EXPECT_EQ(window_->windowTitle(), QStringLiteral("handed.ksd — Kotoriba"));
 }
 
 // The open dialog starts in the folder a file was last chosen from.
