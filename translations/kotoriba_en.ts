@@ -146,6 +146,37 @@
     </message>
 </context>
 <context>
+    <name>kotoriba::ImportDialog</name>
+    <message>
+        <source>パート</source>
+        <translation>Part</translation>
+    </message>
+    <message>
+        <source>チャンネル</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>旋律として取り込むもの</source>
+        <translation>What is imported as the melody</translation>
+    </message>
+    <message>
+        <source>拍子</source>
+        <translation>Beats</translation>
+    </message>
+    <message>
+        <source>テンポ</source>
+        <translation>Tempo</translation>
+    </message>
+    <message>
+        <source>調</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>弱起</source>
+        <translation>Upbeat</translation>
+    </message>
+</context>
+<context>
     <name>kotoriba::LibraryDialog</name>
     <message>
         <source>書庫</source>

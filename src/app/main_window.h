@@ -246,7 +246,6 @@ class MainWindow : public QDialog {
     // Tab visits the controls row by row, left to right, as they stand.
     void OrderTabs();
     void NameControls();
-    void NameButtons();
     int ButtonIndexOf(const QWidget* widget) const;  // -1 for no button
     void OnNotationChanged(int selection);
     void OnDisplaySizeChanged(int selection);

@@ -20,44 +20,11 @@
 #include "app/main_buttons.h"
 #include "app/main_window.h"
 #include "app/practice_panel.h"
+#include "controls/keyboard_access.h"
 
 namespace kotoriba {
 
 namespace {
-
-const QColor kFocusColour(32, 80, 32);
-constexpr int kFocusInset = 3;
-
-// A frame drawn over the button that has the keyboard focus; the button's
-// own picture shows through it and the pointer goes through to the button.
-class FocusMark : public QWidget {
-  public:
-    explicit FocusMark(QWidget* parent) : QWidget(parent) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
-        setFocusPolicy(Qt::NoFocus);
-        setObjectName(QStringLiteral("focusMark"));
-        hide();
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        QPen pen(kFocusColour, 1, Qt::DashLine);
-        painter.setPen(pen);
-        painter.drawRect(
-            rect().adjusted(kFocusInset, kFocusInset, -kFocusInset - 1, -kFocusInset - 1));
-    }
-};
-
-// The label without the spaces that place it on the face ("   再　生" is "再生").
-QString SpokenLabel(const QString& label) {
-    QString spoken;
-    for (QChar c : label) {
-        if (!c.isSpace()) spoken += c;
-    }
-    return spoken;
-}
 
 // The tempo and key fields: Enter there takes the typed value and Esc leaves
 // it; neither closes the window. (A combo passes Enter on, as before.)
@@ -94,22 +61,11 @@ void MainWindow::CreateKeyboardAccess() {
         // Tab reaches the buttons; a click presses one without moving the focus.
         control->setFocusPolicy(Qt::TabFocus);
     }
-    NameButtons();
     // Until Tab moves it, the window itself has the focus: Space plays and
     // the arrows turn pages.
     setFocus(Qt::OtherFocusReason);
 
-    auto* mark = new FocusMark(this);
-    connect(qApp, &QApplication::focusChanged, mark, [this, mark](QWidget*, QWidget* now) {
-        const int index = ButtonIndexOf(now);
-        if (index < 0) {
-            mark->hide();
-            return;
-        }
-        mark->setGeometry(buttonControls_[index]->geometry());
-        mark->raise();
-        mark->show();
-    });
+    new FocusFrame(this);
 }
 
 // A screen reader says each control's name, and its tip as its description.
@@ -175,12 +131,6 @@ void MainWindow::OrderTabs() {
                               button(MainButton::Quit),
                               controls_.soundSettings};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
-}
-
-void MainWindow::NameButtons() {
-    for (int i = 0; i < kMainButtonCount; ++i) {
-        buttonControls_[i]->setAccessibleName(SpokenLabel(buttons_->Label(i)));
-    }
 }
 
 int MainWindow::ButtonIndexOf(const QWidget* widget) const {
