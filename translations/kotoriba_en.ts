@@ -198,6 +198,10 @@
         <source>&#x3000; 全表示</source>
         <translation>   Show all</translation>
     </message>
+    <message>
+        <source>曲の一覧</source>
+        <translation>Songs</translation>
+    </message>
 </context>
 <context>
     <name>kotoriba::ListenMode</name>
@@ -360,6 +364,10 @@
     <message>
         <source>&#x3000;入&#x3000;力</source>
         <translation>    Search</translation>
+    </message>
+    <message>
+        <source>キーワード</source>
+        <translation>Search word</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "controls/keyboard_access.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPainter>
 #include <algorithm>
 #include <vector>
@@ -21,6 +22,11 @@ QString SpokenLabel(const QString& label) {
         if (!c.isSpace()) spoken += c;
     }
     return spoken;
+}
+
+void NameByCaption(QLabel& caption, QWidget& control) {
+    caption.setBuddy(&control);
+    control.setAccessibleName(SpokenLabel(caption.text().remove(u'&')));
 }
 
 FocusFrame::FocusFrame(QWidget* window) : QWidget(window) {

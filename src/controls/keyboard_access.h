@@ -5,10 +5,16 @@
 #include <QString>
 #include <QWidget>
 
+class QLabel;
+
 namespace kotoriba {
 
 // A label without the spaces that place it on a face ("   再　生" is "再生").
 QString SpokenLabel(const QString& label);
+
+// control is named by its caption (a screen reader says it), which is its
+// buddy (its Alt key, where it has one, moves there).
+void NameByCaption(QLabel& caption, QWidget& control);
 
 // A dashed frame over the owner-drawn control (an OffscreenControl) of its
 // window that has the keyboard focus; hidden while the focus is elsewhere.
