@@ -397,4 +397,18 @@
         <translation>The --midi-out / --soundfont / --audio-in given at start (or KOTORIBA_MIDI_OUT / KOTORIBA_SOUNDFONT / KOTORIBA_AUDIO_IN) take precedence over these settings.</translation>
     </message>
 </context>
+<context>
+    <name>kotoriba::TrialDialog</name>
+    <message>
+        <source>曲のページ</source>
+        <translation>Song page</translation>
+    </message>
+</context>
+<context>
+    <name>kotoriba::WebDialog</name>
+    <message>
+        <source>曲の一覧</source>
+        <translation>Songs</translation>
+    </message>
+</context>
 </TS>

@@ -16,6 +16,10 @@ namespace kotoriba::testing {
 // What a screen reader calls control: its accessible name, else a button's
 // text (without its Alt mark), else its object name.
 inline std::string SpokenName(const QWidget& control) {
+    // A widget that stands in for its parent (a web view's page) takes its name.
+    if (QWidget* parent = control.parentWidget();
+        parent && parent->focusProxy() == &control && control.accessibleName().isEmpty())
+        return SpokenName(*parent);
     QString name = control.accessibleName();
     if (auto* button = qobject_cast<const QAbstractButton*>(&control); button && name.isEmpty())
         name = button->text().remove(u'&');
@@ -55,10 +59,9 @@ inline std::vector<std::string> NamelessControls(QWidget& window) {
         if (qobject_cast<QAbstractSpinBox*>(control->parentWidget()) ||
             qobject_cast<QComboBox*>(control->parentWidget()))
             continue;
-        QString name = control->accessibleName();
-        if (auto* button = qobject_cast<QAbstractButton*>(control); button && name.isEmpty())
-            name = button->text();
-        if (name.isEmpty()) nameless.push_back(control->metaObject()->className());
+        if (SpokenName(*control) == control->objectName().toStdString() &&
+            control->accessibleName().isEmpty())
+            nameless.push_back(control->metaObject()->className());
     }
     return nameless;
 }
