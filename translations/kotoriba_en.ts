@@ -146,6 +146,13 @@
     </message>
 </context>
 <context>
+    <name>kotoriba::HelpWindow</name>
+    <message>
+        <source>ヘルプの本文</source>
+        <translation>Help text</translation>
+    </message>
+</context>
+<context>
     <name>kotoriba::ImportDialog</name>
     <message>
         <source>パート</source>
@@ -334,6 +341,13 @@
     <message>
         <source>画像の解像度</source>
         <translation>Picture resolution</translation>
+    </message>
+</context>
+<context>
+    <name>kotoriba::PracticePanel</name>
+    <message>
+        <source>100%のあと</source>
+        <translation>After 100%</translation>
     </message>
 </context>
 <context>

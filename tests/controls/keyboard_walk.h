@@ -18,8 +18,9 @@ namespace kotoriba::testing {
 inline std::string SpokenName(const QWidget& control) {
     // A widget that stands in for its parent (a web view's page) takes its name.
     if (QWidget* parent = control.parentWidget();
-        parent && parent->focusProxy() == &control && control.accessibleName().isEmpty())
-        return SpokenName(*parent);
+        parent && parent->focusProxy() == &control && control.accessibleName().isEmpty()) {
+        if (std::string name = SpokenName(*parent); !name.empty()) return name;
+    }
     QString name = control.accessibleName();
     if (auto* button = qobject_cast<const QAbstractButton*>(&control); button && name.isEmpty())
         name = button->text().remove(u'&');
@@ -28,16 +29,19 @@ inline std::string SpokenName(const QWidget& control) {
 }
 
 // The controls Tab visits from the one with the focus on, until it is back
-// there (at most 40), each by its spoken name.
+// there, each by its spoken name, once for each visit: a control whose own
+// parts take Tab (the links of a page) is named once.
 inline std::vector<std::string> TabWalk() {
     std::vector<std::string> names;
     QWidget* first = QApplication::focusWidget();
     QWidget* focus = first;
-    while (focus && names.size() < 40) {
-        names.push_back(SpokenName(*focus));
+    QWidget* named = nullptr;
+    for (int presses = 0; focus && presses < 400; ++presses) {
+        if (focus != named) names.push_back(SpokenName(*focus));
+        named = focus;
         QTest::keyClick(focus, Qt::Key_Tab);
         focus = QApplication::focusWidget();
-        if (focus == first) break;
+        if (focus == first && focus != named) break;
     }
     return names;
 }
