@@ -391,7 +391,7 @@ MelodyImport ImportMelody(KaraokeMidiFile& file, const ChannelAnalysis& analysis
     MelodyImport result;
     const std::int32_t res = std::max<std::int32_t>(file.Resolution(), 1);
 
-    result.timeSignature = file.Sequence().TimeSignature().value_or(0);
+    result.timeSignature = WrittenTimeSignature(file.MainTrack(), res);
     result.metre = MetreOfPacked(result.timeSignature);
     result.metreChanges = FindFileMetre(file.MainTrack()).changes;
     const int beats =

@@ -38,6 +38,12 @@ struct FileMetre {
 };
 FileMetre FindFileMetre(const MidiTrack& track);
 
+// The time signature the music is written in, packed; 0 when the track has
+// none. A notation program writes a pickup as a first measure of its own
+// length (1/4 before 4/4): when the first signature lasts exactly one of its
+// measures, shorter than a measure of the next, the next is the metre.
+std::int32_t WrittenTimeSignature(const MidiTrack& track, std::int32_t res);
+
 // The metre of a packed time signature; none (0) is 4/4 exactly.
 Metre MetreOfPacked(std::int32_t packed);
 

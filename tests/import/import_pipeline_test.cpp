@@ -689,6 +689,18 @@ TEST_F(ImportPipelineTest, WritesWhatThePlayerReads) {
          {{5, {67, -2, -3}}, {7, {71, -2, -3}}, {8, {72, -2, -3}}},
          {},
          6},
+        // Notation programs write a pickup as a first measure of its own
+        // length: the metre is the signature that follows it.
+        {"a pickup measure of its own (1/4 before 4/4)",
+         [](TimedChunk& c) {
+             c.TimeSignature(0, 1, 2).TimeSignature(96, 4, 2).Note(0, 0, 67, 96);
+             for (int bar = 0; bar < 4; ++bar) {
+                 c.Note(0, 96 + bar * 384, 72, 192).Note(0, 96 + bar * 384 + 192, 74, 192);
+             }
+         },
+         {{6, {67, -2, -3}}, {8, {72, -2, -3}}, {12, {74, -2, -3}}},
+         {},
+         4},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
