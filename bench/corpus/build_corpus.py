@@ -161,13 +161,17 @@ def write_kar(user_mid, out_kar, source, kar):
     smf.write_smf(out_kar, division, [tracks[0], header, words] + tracks[1:])
 
 
+ROLLED = 1 / 32  # quarters: the notes of a chord LilyPond plays spread (an arpeggio)
+
+
 def melody_notes(track):
-    """One line: the top note of notes that start together."""
+    """One line: the top note of notes that start together, a spread chord
+    being one chord that starts with its first note."""
     line = []
     for start, pitch, length, channel in track.notes:
-        if line and abs(line[-1][0] - start) < 1e-6:
+        if line and start - line[-1][0] < ROLLED:
             if pitch > line[-1][1]:
-                line[-1] = [start, pitch, length]
+                line[-1] = [line[-1][0], pitch, start + length - line[-1][0]]
             continue
         line.append([start, pitch, length])
     return line

@@ -689,6 +689,14 @@ TEST_F(ImportPipelineTest, WritesWhatThePlayerReads) {
          {{5, {67, -2, -3}}, {7, {71, -2, -3}}, {8, {72, -2, -3}}},
          {},
          6},
+        {"a rolled chord is its top note on the beat",
+         [](TimedChunk& c) {
+             for (int i = 0; i < 4; ++i) c.Note(0, i * 96, 72, 96);
+             c.Note(0, 384, 67, 192).Note(0, 394, 72, 182).Note(0, 404, 76, 172);
+             for (int i = 6; i < 12; ++i) c.Note(0, i * 96, 72, 96);
+         },
+         {{8, {76, -2, -3}}, {9, {-2, -2, -3}}, {10, {-2, -2, -3}}, {12, {72, -2, -3}}},
+         {}},
         // Notation programs write a pickup as a first measure of its own
         // length: the metre is the signature that follows it.
         {"a pickup measure of its own (1/4 before 4/4)",
