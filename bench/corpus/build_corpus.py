@@ -272,7 +272,10 @@ def build(src, out, piece):
     voiced = [t for t in midi.tracks if t.notes]
     track = voiced[piece.get("melody", 0)]
     numerator, denominator = (midi.time_signatures[0][1:] if midi.time_signatures else (4, 4))
-    tempo = round(60e6 / midi.tempos[0][1], 2) if midi.tempos else 120
+    # The tempo the melody starts in (abc2midi writes its default before a Q: in the body).
+    first = track.notes[0][0] if track.notes else 0
+    current = [t for t in midi.tempos if t[0] <= first + 1e-6] or midi.tempos[:1]
+    tempo = round(60e6 / current[-1][1], 2) if current else 120
     truth = {
         "name": name,
         "notes": melody_notes(track),
