@@ -238,6 +238,8 @@ class GraceWalk {
     // Whether notes k .. k + 2 from a cut are cut, main note, tap of a roll
     // going on in note k + 3.
     bool RollFrom(std::size_t k);
+    // Whether graces k .. g - 1 on a beat may take more than half of note g.
+    bool LongGracesOnTheBeat(std::size_t k, std::size_t g);
     // Whether the short notes k .. g - 1 before note g are its graces.
     bool AreGraces(std::size_t k, std::size_t g);
     bool Adjacent(const LineNote& a, const LineNote& b) const {
@@ -281,6 +283,15 @@ bool GraceWalk::AreGraces(std::size_t k, std::size_t g) {
     return true;
 }
 
+// A piper's grip or taorluath as abc2midi plays it: up to five graces of a
+// 32nd from a beat take more than half the main note, which then starts
+// where no rhythm of the music starts (5/8 of a beat).
+bool GraceWalk::LongGracesOnTheBeat(std::size_t k, std::size_t g) {
+    const std::int64_t lead = At(g).start - At(k).start;
+    return source_ == LineSource::Played && Strength(At(k).start, res_) >= 4 &&
+           OffGrid(At(g).start, res_) > res_ / 48 && 2 * At(g).length >= lead;
+}
+
 bool GraceWalk::RollFrom(std::size_t k) {
     if (k + 3 >= live_.size() || !SingleGrace(k) || !SingleGrace(k + 2)) return false;
     const int pitch = At(k + 1).pitch;
@@ -305,7 +316,7 @@ void GraceWalk::Run(SimplifiedMelody& out) {
         }
         LineNote& main = At(g);
         const std::int64_t lead = main.start - first.start;
-        if (main.length < res_ / 6 || main.length < 2 * lead) {
+        if (main.length < res_ / 6 || (main.length < 2 * lead && !LongGracesOnTheBeat(k, g))) {
             before = &first;
             continue;
         }

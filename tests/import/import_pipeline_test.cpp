@@ -642,6 +642,16 @@ TEST_F(ImportPipelineTest, WritesWhatThePlayerReads) {
          },
          {{7, {-2, -2, -3}}, {8, {76, -2, -3}}},
          {3, 0, 0}},
+        {"a piper's grip of five graces on the beat, most of its note, leaves the note on it",
+         [](TimedChunk& c) {
+             for (int i = 0; i < 4; ++i) c.Note(0, i * 96, 72, 96);
+             const int grip[] = {79, 71, 76, 71, 67};
+             for (int k = 0; k < 5; ++k) c.Note(0, 384 + 12 * k, grip[k], 11);
+             c.Note(0, 444, 71, 36);
+             for (int i = 5; i < 12; ++i) c.Note(0, i * 96, 72, 96);
+         },
+         {{8, {71, -2, -3}}, {9, {-2, -2, -3}}, {10, {72, -2, -3}}},
+         {3, 1, 0}},  // its last three graces turn on the note: a mordent
         {"a roll as abc2midi plays it (note, cut, note, tap, note) is its note",
          [](TimedChunk& c) {
              for (int i = 0; i < 4; ++i) c.Note(0, i * 96, 72, 96);
