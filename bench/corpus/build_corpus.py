@@ -6,6 +6,7 @@ each written out twice from its source notation:
 
   NAME.mid         the file a user would have (NAME.kar for a karaoke file): grace notes, trills, rolls
                    and turns played out (abc2midi; lilypond with articulate.ly)
+  NAME.musicxml    for a score, the score itself (the written parts)
   NAME.truth.json  the written melody: its notes (onset, pitch, length in
                    quarters from the start), metre, key, tempo, pickup and
                    MIDI channel, from the same source with the ornaments left
@@ -33,6 +34,7 @@ joined, graces left out); "melody" then counts the parts from the top,
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -232,6 +234,7 @@ def build_score(src, out, piece):
         musescore(written, user_mid)
         parts, metre, key, tempo = musescore_parts(written)
         pickup = first_bar_line(written)
+        shutil.copyfile(written, os.path.join(out, name + ".musicxml"))
     midi = smf.MidiFile(user_mid)
     voiced = [t for t in midi.tracks if t.notes]
     melody = piece.get("melody", 0)
@@ -244,6 +247,7 @@ def build_score(src, out, piece):
         "pickup": float(Fraction(piece["pickup"])) if "pickup" in piece else pickup,
         "channel": min(voiced[melody].channels),
         "voices": len(voiced),
+        "part": melody,
     }
     json.dump(truth, open(os.path.join(out, name + ".truth.json"), "w"), indent=0)
     return truth
