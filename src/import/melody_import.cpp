@@ -393,7 +393,7 @@ MelodyImport ImportMelody(KaraokeMidiFile& file, const ChannelAnalysis& analysis
 
     result.timeSignature = WrittenTimeSignature(file.MainTrack(), res);
     result.metre = MetreOfPacked(result.timeSignature);
-    result.metreChanges = FindFileMetre(file.MainTrack()).changes;
+    result.metreChanges = FindFileMetre(file.MainTrack(), res).changes;
     const int beats =
         std::clamp(choices.beats.value_or(result.metre.beats), kMinMeasureBeats, kMaxMeasureBeats);
     result.beats = beats;

@@ -19,18 +19,17 @@ Metre MetreFromTimeSignature(int numerator, int denominator) {
     return {};
 }
 
-FileMetre FindFileMetre(const MidiTrack& track) {
+FileMetre FindFileMetre(const MidiTrack& track, std::int32_t res) {
     FileMetre metre;
-    bool found = false;
+    metre.first = WrittenTimeSignature(track, res);
+    bool leading = true;  // a pickup measure's own signature is no change
     for (const MidiEvent& e : track.Events()) {
         if (e.kind != EventKind::Meta || e.type != meta::kTimeSignature) continue;
-        if (!found) {
-            metre.first = e.value;
-            found = true;
-        } else if (e.value != metre.first) {
+        if (e.value != metre.first && !leading) {
             metre.changes = true;
             break;
         }
+        leading = false;
     }
     return metre;
 }
