@@ -32,8 +32,8 @@ constexpr unsigned char kFreedMemoryMarks[] = {0xCC, 0xCD};
 constexpr unsigned char kFreedLyricistMark = 0xDD;
 constexpr std::uint32_t kFreedWord = 0xFEEEFEEE;
 
-constexpr int kMinFileTempo = 40;
-constexpr int kMaxFileTempo = 240;
+// A tempo the program cannot play is damage. (Older files held 40 to 240;
+// the program plays and saves 30 to 340.)
 constexpr int kRepairedTempo = 80;
 
 // Little-endian reads from the start of a file; bytes beyond what was read are 0.
@@ -108,7 +108,7 @@ void RepairInfo(SongInfo& info) {
     if (static_cast<std::uint32_t>(info.carriedA) == kFreedWord) info.carriedA = 0;
     if (static_cast<std::uint32_t>(info.carriedB) == kFreedWord) info.carriedB = 1;
     if (static_cast<unsigned char>(info.lyricist[0]) == kFreedLyricistMark) info.lyricist[0] = 0;
-    if (info.tempo < kMinFileTempo || info.tempo > kMaxFileTempo) info.tempo = kRepairedTempo;
+    if (info.tempo < kMinSongTempo || info.tempo > kMaxSongTempo) info.tempo = kRepairedTempo;
     if (info.carriedC < 0 || info.carriedC > 127) info.carriedC = 0;
 }
 
