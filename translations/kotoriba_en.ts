@@ -67,6 +67,18 @@
         <source>--dpi には .bmp か .png の OUT が要ります: %1</source>
         <translation>--dpi needs a .bmp or .png OUT: %1</translation>
     </message>
+    <message>
+        <source>--channel は MIDI ファイルに、--part は MusicXML ファイルにだけ使えます</source>
+        <translation>--channel is for MIDI files and --part for MusicXML files only</translation>
+    </message>
+    <message>
+        <source>OUT は .ksd、.musicxml、.xml、.mxl のどれかで終わる名前にしてください: %1</source>
+        <translation>OUT must end in .ksd, .musicxml, .xml or .mxl: %1</translation>
+    </message>
+    <message>
+        <source>%1 から楽譜が得られないので、何も書きませんでした</source>
+        <translation>%1 gave no score, so nothing was written</translation>
+    </message>
 </context>
 <context>
     <name>kotoriba::AboutDialog</name>

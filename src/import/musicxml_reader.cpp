@@ -14,6 +14,8 @@
 #include <pugixml.hpp>
 #include <string_view>
 
+#include "import/musicxml_harmony.h"
+
 namespace kotoriba {
 namespace {
 
@@ -194,6 +196,7 @@ bool TieStops(pugi::xml_node note) {
 // The key in fifths of the sounding pitch for a part written chromatic
 // semitones away from it.
 int ConcertFifths(int fifths, int chromatic) {
+    if (chromatic % 12 == 0) return fifths;  // an octave away: the key as written
     int f = fifths + 7 * chromatic;
     f = ((f % 12) + 12) % 12;  // 0..11
     if (f > 7) f -= 12;        // keep within the key table: -4..7
@@ -216,6 +219,7 @@ struct Candidate {
 
 struct PartWalk {
     std::map<std::string, std::vector<Candidate>> voices;
+    std::vector<MusicXmlChord> chords;
     std::string firstVoice;
     bool hasTime = false, hasKey = false;
     bool metreChanges = false;   // a later time signature with another measure length
@@ -295,6 +299,29 @@ void ReadTempo(pugi::xml_node node, PartWalk& walk) {
     }
 }
 
+// A <harmony> at start (quarters); one without a root letter (a function
+// name alone) gives nothing.
+std::optional<MusicXmlChord> ChordOf(pugi::xml_node harmony, double start) {
+    const pugi::xml_node kind = harmony.child("kind");
+    std::vector<HarmonyDegree> degrees;
+    for (pugi::xml_node degree : harmony.children("degree")) {
+        degrees.push_back(
+            {static_cast<int>(std::clamp(Number(degree.child("degree-value")), -99.0, 99.0)),
+             static_cast<int>(std::clamp(Number(degree.child("degree-alter")), -12.0, 12.0)),
+             degree.child_value("degree-type")});
+    }
+    MusicXmlChord chord;
+    chord.start = start;
+    const std::optional<int> quality =
+        QualityOfHarmony(kind.child_value(), kind.attribute("text").value(), degrees);
+    if (!quality) return chord;
+    const pugi::xml_node root = harmony.child("root");
+    chord.symbol =
+        ChordOfHarmony(root.child_value("root-step"), Number(root.child("root-alter")), *quality);
+    if (!chord.symbol) return std::nullopt;
+    return chord;
+}
+
 PartWalk WalkPart(const std::vector<Measure>& measures) {
     PartWalk walk;
     double divisions = 1;
@@ -309,6 +336,11 @@ PartWalk WalkPart(const std::vector<Measure>& measures) {
                 ReadAttributes(child, divisions, transpose, walk);
             } else if (name == "direction" || name == "sound") {
                 ReadTempo(child, walk);
+            } else if (name == "harmony") {
+                const double offset = Clamp(Number(child.child("offset")) / divisions);
+                const double at = std::clamp(pos + offset, 0.0, kMaxQuarters);
+                if (auto chord = ChordOf(child, std::min(measureStart + at, kMaxQuarters)))
+                    walk.chords.push_back(*chord);
             } else if (name == "backup" || name == "forward") {
                 const double d = Clamp(Number(child.child("duration")) / divisions);
                 pos = std::clamp(name == "backup" ? pos - d : pos + d, 0.0, kMaxQuarters);
@@ -420,6 +452,7 @@ void ReadHeader(pugi::xml_node root, MusicXmlScore& score) {
         if ((type == "lyricist" || type == "poet") && score.lyricist.empty())
             score.lyricist = creator.child_value();
     }
+    score.software = root.child("identification").child("encoding").child_value("software");
 }
 
 MusicXmlRead ReadScore(const std::string& xml) {
@@ -466,6 +499,10 @@ MusicXmlRead ReadScore(const std::string& xml) {
         }
         PartWalk walk = WalkPart(measures);
         part.melody = Melody(walk);
+        std::stable_sort(
+            walk.chords.begin(), walk.chords.end(),
+            [](const MusicXmlChord& a, const MusicXmlChord& b) { return a.start < b.start; });
+        part.chords = std::move(walk.chords);
         for (const MusicXmlNote& note : part.melody) {
             part.low = std::min(part.low, note.pitch);
             part.high = std::max(part.high, note.pitch);

@@ -2,7 +2,7 @@
 // Reads a MusicXML score (.musicxml or .xml, or the compressed .mxl container)
 // into what the import needs of it: the parts with their names, instruments,
 // ranges and melody (voice 1, the top note of a chord, tied notes joined, grace
-// and cue notes left out), and the score's metre, key, first tempo, pickup,
+// and cue notes left out) and chord symbols, and the score's metre, key, first tempo, pickup,
 // title, composer and lyricist. Partwise and timewise files are both read.
 //
 // Hostile files are refused with a message: at most kMaxMusicXmlBytes of XML
@@ -12,8 +12,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "song/song_tables.h"
@@ -21,6 +23,9 @@
 namespace kotoriba {
 
 inline constexpr std::size_t kMaxMusicXmlBytes = 16 * 1024 * 1024;
+
+// The <software> of the scores this program writes (followed by nothing or a version).
+inline constexpr std::string_view kMusicXmlSoftware = "Kotoriba";
 
 enum class MusicXmlStatus {
     Ok,
@@ -46,13 +51,23 @@ struct MusicXmlNote {
     bool operator==(const MusicXmlNote&) const = default;
 };
 
+// A chord symbol (<harmony>): its start in quarter notes from the start of
+// the score, and the chord; none for "no chord" (N.C.).
+struct MusicXmlChord {
+    double start = 0;
+    std::optional<ChordSymbol> symbol;
+
+    bool operator==(const MusicXmlChord&) const = default;
+};
+
 struct MusicXmlPart {
     std::string id;
     std::string name;        // UTF-8
     std::string instrument;  // UTF-8, the first score-instrument
     int program = 0;         // 1..128 from midi-instrument, 0 when none
     std::vector<MusicXmlNote> melody;
-    int low = 128;  // lowest and highest melody note; 128 and -1 when none
+    std::vector<MusicXmlChord> chords;  // in time order
+    int low = 128;                      // lowest and highest melody note; 128 and -1 when none
     int high = -1;
     bool hasLyrics = false;
 };
@@ -61,6 +76,7 @@ struct MusicXmlScore {
     std::string title;  // UTF-8: work-title, else movement-title
     std::string composer;
     std::string lyricist;
+    std::string software;  // the encoding's first <software>
     std::vector<MusicXmlPart> parts;
     // From the first part that states them.
     int beats = 4;

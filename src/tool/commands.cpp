@@ -18,6 +18,7 @@ int RunPlayCommand(int argc, char** argv);
 int RunMidiDump(int argc, char** argv);
 int RunMidiWrite(int argc, char** argv);
 int RunImport(int argc, char** argv);
+int RunConvert(int argc, char** argv);
 #ifdef KOTORIBA_TOOL_EXPORT
 int RunExport(int argc, char** argv);
 #endif
@@ -41,6 +42,8 @@ const Command kCommands[] = {
     {"import",
      "FILE.mid|FILE.midi|FILE.kar [--channel N] | FILE.musicxml|FILE.xml|FILE.mxl [--part N]",
      RunImport},
+    {"convert", "IN OUT.(ksd|musicxml|xml|mxl) [--channel N] [--part N] [--notation N]",
+     RunConvert},
 #ifdef KOTORIBA_TOOL_EXPORT
     {"export",
      "FILE OUT.(bmp|png|svg|pdf) [--notation N] [--display reduced] [--key K] [--dpi N] "

@@ -18,15 +18,14 @@
 #include <string>
 #include <string_view>
 
-#include "import/import_pipeline.h"
-#include "import/musicxml_import.h"
 #include "notation/ui/fingering_legend.h"
 #include "notation/ui/score_view.h"
 #include "output/ui/offscreen_score.h"
 #include "output/ui/print_picture.h"
 #include "output/ui/score_output.h"
 #include "song/song_data.h"
-#include "song/song_file.h"
+#include "tool/command_arguments.h"
+#include "tool/song_source.h"
 #include "tool/tool_output.h"
 #include "tool/tool_text.h"
 
@@ -37,10 +36,6 @@ constexpr const char* kUsage =
     "usage: kotoriba-tool export FILE OUT.(bmp|png|svg|pdf) [--notation N] [--display reduced] "
     "[--key K] [--dpi N] [--paper a4|letter] [--legend]\n";
 
-// A song file that cannot be read opens as 32 empty measures of 4/4 in C.
-constexpr int kOpenMeasures = 32;
-constexpr int kOpenBeats = 4;
-constexpr int kOpenKey = 0;
 constexpr int kStartNotation = 1;  // 尺八(都山流), as the program starts
 constexpr int kKeyMin = -12, kKeyMax = 12;
 
@@ -90,20 +85,12 @@ std::optional<ExportOptions> ParseOptions(int argc, char** argv) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--notation" && hasValue) {
-            const auto value = ParseWhole(argv[++i], 0, kNotationCount - 1);
-            if (!value) {
-                PrintError(ToolText("kotoriba-tool", "%1 の値が正しくありません: %2")
-                               .arg(QStringLiteral("--notation"), QString::fromLocal8Bit(argv[i])));
-                return std::nullopt;
-            }
+            const auto value = ParseOptionValue(arg, argv[++i], 0, kNotationCount - 1);
+            if (!value) return std::nullopt;
             options.notation = *value;
         } else if (arg == "--key" && hasValue) {
-            const auto value = ParseWhole(argv[++i], kKeyMin, kKeyMax);
-            if (!value) {
-                PrintError(ToolText("kotoriba-tool", "%1 の値が正しくありません: %2")
-                               .arg(QStringLiteral("--key"), QString::fromLocal8Bit(argv[i])));
-                return std::nullopt;
-            }
+            const auto value = ParseOptionValue(arg, argv[++i], kKeyMin, kKeyMax);
+            if (!value) return std::nullopt;
             options.key = *value;
         } else if (arg == "--display" && hasValue) {
             const std::string_view value = argv[++i];
@@ -148,23 +135,6 @@ std::optional<ExportOptions> ParseOptions(int argc, char** argv) {
         return std::nullopt;
     }
     return options;
-}
-
-std::unique_ptr<SongData> OpenSong(const std::filesystem::path& path) {
-    if (IsMidiFilePath(path)) {
-        auto song = SongData::CreateEmpty();
-        ImportMidiFile(path, *song);
-        return song;
-    }
-    if (IsMusicXmlPath(path)) {
-        // The part the import dialog would choose; a refused score is reported.
-        const std::optional<MusicXmlScore> score = LoadMusicXmlScore(path);
-        if (!score) return nullptr;
-        auto song = SongData::CreateEmpty();
-        ImportMusicXml(*score, DefaultMusicXmlPart(*score), *song);
-        return song;
-    }
-    return LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey);
 }
 
 // The widgets of the score view need an application; the tool shows nothing,
@@ -248,7 +218,7 @@ int RunExport(int argc, char** argv) {
 
     ReportCollector reports;
     const std::unique_ptr<QApplication> app = MakeOffscreenApplication();
-    const std::unique_ptr<SongData> song = OpenSong(options->in);
+    const std::unique_ptr<SongData> song = OpenSongSource(options->in).song;
     if (!song) {
         PrintError(
             ToolText("kotoriba-tool", "%1 を開けません").arg(QString::fromLocal8Bit(options->in)));

@@ -145,9 +145,9 @@ TEST(SongFile, InformationBlockIsRepaired) {
         {"tempo 20", 2, 20, 80},          {"tempo 29", 2, 29, 80},
         {"tempo 30", 2, 30, 30},          {"tempo 240", 2, 240, 240},
         {"tempo 340", 2, 340, 340},       {"tempo 341", 2, 341, 80},
-        {"carriedA freed", 0, kFreed, 0},
-        {"carriedB freed", 1, kFreed, 1}, {"carriedC 128", 3, 128, 0},
-        {"carriedC -1", 3, -1, 0},        {"carriedC 127", 3, 127, 127},
+        {"carriedA freed", 0, kFreed, 0}, {"carriedB freed", 1, kFreed, 1},
+        {"carriedC 128", 3, 128, 0},      {"carriedC -1", 3, -1, 0},
+        {"carriedC 127", 3, 127, 127},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);

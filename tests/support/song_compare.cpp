@@ -62,8 +62,11 @@ void CompareChords(const SongData& a, const SongData& b, const SongAspects& aspe
     const int beats = aspects.beyondSong ? kMaxBeats : std::min(a.BeatsInSong(), b.BeatsInSong());
     for (int beat = 0; beat < beats && !found.Full(); ++beat) {
         const std::string name = "beat " + std::to_string(beat);
-        found.Compare(name + " chord", FieldText(a.beatChords[beat].chordA),
-                      FieldText(b.beatChords[beat].chordA));
+        auto chord = [&](const SongData& song) {
+            const std::string_view text = FieldText(song.beatChords[beat].chordA);
+            return aspects.noChordAlike && text.empty() ? std::string_view("Skip") : text;
+        };
+        found.Compare(name + " chord", chord(a), chord(b));
         if (aspects.chordB) {
             found.Compare(name + " chord B", FieldText(a.beatChords[beat].chordB),
                           FieldText(b.beatChords[beat].chordB));

@@ -18,13 +18,18 @@ struct SongAspects {
     bool chordB = false;       // the second chord
     bool songText = false;
     bool carried = false;  // formatWord, chord marks, reserved blocks, the whole information block
-    bool textBuffers = false;  // the texts the file reader takes out of non-note slots
+    bool textBuffers = false;   // the texts the file reader takes out of non-note slots
+    bool noChordAlike = false;  // "" and "Skip" both say a beat has no chord
 
     // Everything a song file holds.
-    static SongAspects File() { return {true, true, true, true, true, true}; }
+    static SongAspects File() { return {true, true, true, true, true, true, false}; }
     // What the score shows: the song's cells and lyrics, the first chord of
     // each beat, title, composer, lyricist, tempo, metre, key, measures.
-    static SongAspects Shown() { return {}; }
+    static SongAspects Shown() {
+        SongAspects shown;
+        shown.noChordAlike = true;
+        return shown;
+    }
 };
 
 // The differences between a and b (at most limit of them); empty when equal.
