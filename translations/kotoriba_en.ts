@@ -163,4 +163,55 @@
         <translation>    Search</translation>
     </message>
 </context>
+<context>
+    <name>kotoriba::SongEditor</name>
+    <message>
+        <source>音の高さ</source>
+        <translation>Pitch</translation>
+    </message>
+    <message>
+        <source>休符</source>
+        <translation>Rest</translation>
+    </message>
+    <message>
+        <source>二つに分ける</source>
+        <translation>Split in two</translation>
+    </message>
+    <message>
+        <source>三連符にする</source>
+        <translation>Make a triplet</translation>
+    </message>
+    <message>
+        <source>次の音とつなぐ</source>
+        <translation>Join with the next note</translation>
+    </message>
+    <message>
+        <source>音を延ばす</source>
+        <translation>Hold into the next cell</translation>
+    </message>
+    <message>
+        <source>音を縮める</source>
+        <translation>Shorten</translation>
+    </message>
+    <message>
+        <source>歌詞</source>
+        <translation>Lyric</translation>
+    </message>
+    <message>
+        <source>コード</source>
+        <translation>Chord</translation>
+    </message>
+    <message>
+        <source>小節の挿入</source>
+        <translation>Insert measure</translation>
+    </message>
+    <message>
+        <source>小節の削除</source>
+        <translation>Delete measure</translation>
+    </message>
+    <message>
+        <source>曲の情報</source>
+        <translation>Song information</translation>
+    </message>
+</context>
 </TS>
