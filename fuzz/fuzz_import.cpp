@@ -35,7 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool installed = (InstallErrorSink(&sink), SetReportPause({}), true);
     (void)installed;
     static const std::filesystem::path path = InputPath();
-    sink.Clear();
 
     if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
         if (size > 0) std::fwrite(data, 1, size, file);
@@ -46,5 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)result;
 
     WalkSong(*song);
+    // Cleared at the end, not the start: lines kept from one run to the next
+    // look like a leak to libFuzzer, which then runs every input once more.
+    sink.Clear();
     return 0;
 }

@@ -3,6 +3,11 @@
 // track operations that follow a read (writing the image back, quantising,
 // rescaling). The read-back of a written track worked out on its events must give
 // what the written image reads back as.
+//
+// At the reader's full size one input takes a few hundred milliseconds: every
+// pass over 100 000 events is instrumented. The work is done once per distinct
+// sequence; fuzz_midi_reader.options runs it at full size, and test.sh also
+// runs it with a small -max_len, where it makes thousands of runs a second.
 
 #include <cstdint>
 #include <span>
@@ -36,15 +41,20 @@ Outcome OutcomeOf(const kotoriba::MidiTrack& track, const kotoriba::RecordingErr
     return outcome;
 }
 
-// BuildAndReadBack must give what the built image reads back as, reports included.
+// BuildAndReadBack must give what the built image reads back as, reports
+// included. Both start from one conversion to note-ons and note-offs, the
+// costliest step at full size; the image built here is also the one every
+// read sequence is written as.
 void CheckReadBack(const kotoriba::MidiFormat0& sequence) {
     using namespace kotoriba;
     RecordingErrorSink sink;
     ErrorSink* previous = InstallErrorSink(&sink);
-    MidiFormat0 viaImage = MidiFormat0::Copy(sequence);
-    viaImage.ToOnOff();
     MidiFormat0 onEvents = MidiFormat0::Copy(sequence);
     onEvents.ToOnOff();
+    MidiFormat0 viaImage(kFileCapacity);
+    if (onEvents.Track()) viaImage.SetTrack(*onEvents.Track());
+    viaImage.SetResolution(onEvents.Resolution());
+    viaImage.SetState(onEvents.State());
     sink.Clear();
     ReportWarningOnce(ErrorModule::MidiTrack, 0);
     viaImage.BuildImage();
@@ -79,8 +89,13 @@ void Exercise(kotoriba::MidiFormat0& sequence) {
     merged.Track()->SetState(TrackState::Notes);
     split.MergeInto(merged);
     CheckReadBack(sequence);
-    sequence.ToOnOff();
-    sequence.BuildImage();
+}
+
+bool SameEvents(const kotoriba::MidiFormat0& a, const kotoriba::MidiFormat0& b) {
+    if (a.State() != b.State() || a.Resolution() != b.Resolution()) return false;
+    if (!a.Track() || !b.Track()) return a.Track() == b.Track();
+    const kotoriba::RecordingErrorSink none;
+    return OutcomeOf(*a.Track(), none).events == OutcomeOf(*b.Track(), none).events;
 }
 
 }  // namespace
@@ -104,7 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Exercise(fromMemory);
     [[maybe_unused]] const std::int32_t format = FormatOf(image);
 
+    // A format 1 file read as format 0 is merged as above; the same events
+    // need not be worked through twice.
     MidiFormat0 sequence = MidiFormat0::Read(image);
-    Exercise(sequence);
+    if (!SameEvents(sequence, fromMemory)) Exercise(sequence);
     return 0;
 }

@@ -6,12 +6,14 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang libtsan2
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-webengine-dev qt6-translations-l10n qt6-svg-dev
+  qt6-multimedia-dev
   qt6-l10n-tools qt6-tools-dev
   libfluidsynth-dev fluidsynth timgm6mb-soundfont
   librtmidi-dev libcurl4-openssl-dev libpugixml-dev libzip-dev
+  libsndfile1-dev libaubio-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   googletest libgtest-dev libgmock-dev libbenchmark-dev libsmf-dev
-  nginx-light poppler-utils xvfb xauth
+  nginx-light poppler-utils xvfb xauth strace
   dpkg-dev fakeroot file desktop-file-utils shared-mime-info lintian appstream man-db groff-base
 )
 

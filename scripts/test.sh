@@ -46,6 +46,17 @@ if ls fuzz/fuzz_*.cpp >/dev/null 2>&1; then
     "$target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
       "${options[@]}" -print_final_stats=0 "$corpus" "${seeds[@]}" 2>"build-fuzz/$name.log" \
       || { tail -50 "build-fuzz/$name.log"; exit 1; }
+    # fuzz/<target>.small.options: a second run on small inputs, for a target
+    # whose full-size inputs take long each, so that its parsing is mutated
+    # thousands of times a second too.
+    if [ -f "fuzz/$name.small.options" ]; then
+      mapfile -t small <"fuzz/$name.small.options"
+      mkdir -p "$corpus-small"
+      echo "-- $name ${small[*]}"
+      "$target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+        "${small[@]}" -print_final_stats=0 "$corpus-small" "${seeds[@]}" \
+        2>"build-fuzz/$name-small.log" || { tail -50 "build-fuzz/$name-small.log"; exit 1; }
+    fi
   done
 else
   echo "no fuzz targets"

@@ -1,7 +1,9 @@
 // Writes the seed corpora of the fuzz targets (fuzz/seeds/<target>/): song
-// files of every layout and size class, downloaded song images, and MIDI files
-// of one to many tracks up to the size the MIDI reader accepts, so that the
-// fuzzer starts from inputs of real sizes and reaches the large layouts.
+// files of every layout and size class, downloaded song images, MIDI files
+// of one to many tracks up to the size the MIDI reader accepts, a MusicXML
+// score of a real song's size (plain and as .mxl) and a song list as long as
+// the download takes, so that the fuzzer starts from inputs of real sizes and
+// reaches the large layouts.
 //
 // usage: make_fuzz_seeds SEEDS_FOLDER
 
@@ -10,9 +12,12 @@
 #include <string>
 
 #include "midi/midi_track.h"
+#include "online/internet.h"
+#include "online/song_list.h"
 #include "song/song_data.h"
 #include "song/song_file.h"
 #include "support/midi_writer.h"
+#include "support/musicxml_writer.h"
 #include "support/song_writer.h"
 
 namespace {
@@ -110,6 +115,51 @@ Bytes Karaoke() {
     return file.Image();
 }
 
+// A two-part score (melody with lyrics over a bass line) of measures 4/4
+// measures, with key and metre changes: the size of a real song's MusicXML.
+std::string LongScore(int measures) {
+    using kotoriba::testing::XmlAttributes;
+    using kotoriba::testing::XmlLyric;
+    using kotoriba::testing::XmlMeasure;
+    using kotoriba::testing::XmlNote;
+    using kotoriba::testing::XmlRest;
+    constexpr const char* kMelody[] = {"D5", "E5", "F#5", "G5", "A5", "B5", "C#6", "D6"};
+    constexpr const char* kBass[] = {"D3", "A2", "B2", "F#2"};
+    std::string melody, bass;
+    for (int m = 0; m < measures; ++m) {
+        std::string notes = m == 0 ? XmlAttributes(4, 4, 4, 2) : "";
+        if (m == measures / 2) notes += XmlAttributes(4, 3, 4, -1, "minor");
+        const int beats = m >= measures / 2 ? 3 : 4;
+        for (int beat = 0; beat < beats; ++beat) {
+            if ((m + beat) % 7 == 6) {
+                notes += XmlRest(4);
+            } else {
+                notes += XmlNote(kMelody[(m + beat) % 8], 2, XmlLyric("la", "begin"));
+                notes += XmlNote(kMelody[(m + beat + 2) % 8], 2, XmlLyric("ra", "end"));
+            }
+        }
+        melody += XmlMeasure(notes, "number=\"" + std::to_string(m + 1) + "\"");
+        std::string line = m == 0 ? XmlAttributes(4, 4, 4, 2) : "";
+        if (m == measures / 2) line += XmlAttributes(4, 3, 4, -1, "minor");
+        line += XmlNote(kBass[m % 4], 4 * beats);
+        bass += XmlMeasure(line, "number=\"" + std::to_string(m + 1) + "\"");
+    }
+    return kotoriba::testing::XmlScore({{"Shakuhachi", melody, "Shakuhachi"}, {"Bass", bass}},
+                                       "<work><work-title>Long song</work-title></work>");
+}
+
+// A song list as the server gives it, as long as the reader takes, behind the
+// two bytes of the list-file target: five columns, separated by commas.
+std::vector<std::uint8_t> FullSongList() {
+    std::string list = {static_cast<char>(kotoriba::kSongListColumns - 1), 1};
+    for (int row = 1; list.size() + 80 < kotoriba::kHtmlCapacity; ++row) {
+        const std::string number = std::to_string(row);
+        list += number + ",\x8f\x74\x82\xcc\x8a\x43 " + number + ",\"composer, " + number +
+                "\",song-" + number + ".ksd,/pages/" + number + ".html\r\n";
+    }
+    return {list.begin(), list.end()};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,7 +172,10 @@ int main(int argc, char** argv) {
     const fs::path downloads = root / "fuzz_download";
     const fs::path midi = root / "fuzz_midi_reader";
     const fs::path import = root / "fuzz_import";
-    for (const fs::path& folder : {songs, downloads, midi, import}) fs::create_directories(folder);
+    const fs::path musicxml = root / "fuzz_musicxml";
+    const fs::path lists = root / "fuzz_list_file";
+    for (const fs::path& folder : {songs, downloads, midi, import, musicxml, lists})
+        fs::create_directories(folder);
 
     bool ok = true;
     auto song = SongImageWriter::ShortCellsFile();
@@ -157,6 +210,14 @@ int main(int argc, char** argv) {
     ok &= Write(import / "format1-melody-and-parts.mid", Format1(6, 12000));
     ok &= Write(import / "format1-ten-tracks-near-capacity.mid", Format1(10, capacity / 10 - 100));
     ok &= Write(import / "karaoke-lyrics.mid", Karaoke());
+
+    const std::string score = LongScore(400);
+    ok &= Write(musicxml / "two-parts-400-measures.musicxml", {score.begin(), score.end()});
+    kotoriba::testing::WriteZip(
+        musicxml / "two-parts-400-measures.mxl",
+        {{"META-INF/container.xml", kotoriba::testing::XmlContainer("score.musicxml")},
+         {"score.musicxml", score}});
+    ok &= Write(lists / "song-list-at-the-download-cap.csv", FullSongList());
     if (!ok) std::fprintf(stderr, "make_fuzz_seeds: could not write every seed\n");
     return ok ? 0 : 1;
 }

@@ -79,6 +79,18 @@
         <source>%1 から楽譜が得られないので、何も書きませんでした</source>
         <translation>%1 gave no score, so nothing was written</translation>
     </message>
+    <message>
+        <source>%1 は録音として読めません: %2</source>
+        <translation>cannot read %1 as a recording: %2</translation>
+    </message>
+    <message>
+        <source>結果を標準出力に書き込めません: %1</source>
+        <translation>cannot write the result to stdout: %1</translation>
+    </message>
+    <message>
+        <source>%1 は MIDI ファイルとして読める大きさ (%2 バイト) を超えています</source>
+        <translation>%1 is too large to be read as a MIDI file (more than %2 bytes)</translation>
+    </message>
 </context>
 <context>
     <name>kotoriba::AboutDialog</name>
@@ -97,6 +109,25 @@
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>kotoriba::AudioInput</name>
+    <message>
+        <source>録音ファイル %1 を読めません: %2</source>
+        <translation>Cannot read the recording %1: %2</translation>
+    </message>
+    <message>
+        <source>録音の入力が選ばれていません。</source>
+        <translation>No audio input is chosen.</translation>
+    </message>
+    <message>
+        <source>マイクが見つかりません: %1</source>
+        <translation>No microphone found: %1</translation>
+    </message>
+    <message>
+        <source>マイクを開けません: %1</source>
+        <translation>Cannot open the microphone: %1</translation>
     </message>
 </context>
 <context>
@@ -120,6 +151,73 @@
     <message>
         <source>&#x3000; 全表示</source>
         <translation>   Show all</translation>
+    </message>
+</context>
+<context>
+    <name>kotoriba::ListenMode</name>
+    <message>
+        <source>聴く</source>
+        <translation>Listen</translation>
+    </message>
+    <message>
+        <source>マイクで演奏を聴き、音の高さと入りを楽譜と比べる</source>
+        <translation>Listen to your playing through the microphone and compare each note's pitch and start with the score</translation>
+    </message>
+    <message>
+        <source>録音の入力がありません。--audio-in で入力を選んでください。</source>
+        <translation>There is no audio input. Choose one with --audio-in.</translation>
+    </message>
+    <message>
+        <source>全ての段を合格しました。</source>
+        <translation>Every step passed.</translation>
+    </message>
+    <message>
+        <source>%1 %: 合格 %2/%3</source>
+        <translation>%1 %: passed %2/%3</translation>
+    </message>
+    <message>
+        <source> (もう一度)</source>
+        <translation> (once more)</translation>
+    </message>
+    <message>
+        <source>%1 セント</source>
+        <translation>%1 cents</translation>
+    </message>
+    <message>
+        <source>%1 音のうち %2 音が ±%3 セント以内でした。</source>
+        <translation>%2 of %1 notes were within ±%3 cents.</translation>
+    </message>
+    <message>
+        <source>低め %1</source>
+        <translation>flat %1</translation>
+    </message>
+    <message>
+        <source>高め %1</source>
+        <translation>sharp %1</translation>
+    </message>
+    <message>
+        <source>違う音 %1</source>
+        <translation>wrong %1</translation>
+    </message>
+    <message>
+        <source>聞こえなかった音 %1</source>
+        <translation>not heard %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1 小節  %2  %3 セント</source>
+        <translation>measure %1  %2  %3 cents</translation>
+    </message>
+    <message>
+        <source>メリ・カリで低かった音:</source>
+        <translation>Meri and kari notes played flat:</translation>
+    </message>
+    <message>
+        <source>メリ・カリで高かった音:</source>
+        <translation>Meri and kari notes played sharp:</translation>
     </message>
 </context>
 <context>

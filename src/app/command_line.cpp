@@ -42,7 +42,7 @@ std::optional<std::string> ProcessEnvironment(const char* name) {
 
 std::string UsageLine() {
     return "usage: kotoriba [FILE] [--screenshot OUT.png] [--midi-out DEV] [--soundfont PATH] "
-           "[--server URL] [--notation N] [--display reduced] [--page P] [--key K] "
+           "[--audio-in IN] [--server URL] [--notation N] [--display reduced] [--page P] [--key K] "
            "[--reset-settings] [--language ja|en]";
 }
 
@@ -65,6 +65,14 @@ shinobue or the taishogoto, and plays it.
   --soundfont PATH     the SoundFont the synthesizer plays with
                        (KOTORIBA_SOUNDFONT); without it, the one chosen in the
                        sound settings, else the one installed with the program
+  --audio-in IN        what the listen button (聴く) hears (KOTORIBA_AUDIO_IN);
+                       IN is one of
+                         default      the desktop's default microphone
+                         NAME         the audio input of that name
+                         file:FILE    a recording (WAV, FLAC) played in at
+                                      its own pace, as if into the microphone
+                         none         no input
+                       without it, the input kept in the settings, else default
   --server URL         the song server of the download list, http:// or
                        https:// (KOTORIBA_SERVER; default )" +
            std::string(kDefaultServer) + R"()
@@ -95,7 +103,7 @@ CommandLineResult ParseCommandLine(std::span<const std::string> args,
                                    const EnvironmentLookup& environment) {
     CommandLineResult result;
     CommandLine& options = result.options;
-    bool serverGiven = false, midiOutGiven = false, soundfontGiven = false;
+    bool serverGiven = false, midiOutGiven = false, soundfontGiven = false, audioInGiven = false;
     bool optionsEnded = false;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -129,9 +137,9 @@ CommandLineResult ParseCommandLine(std::span<const std::string> args,
             value = arg.substr(equals + 1);
             hasValue = true;
         }
-        const std::string_view known[] = {"--screenshot", "--midi-out", "--soundfont",
-                                          "--server",     "--notation", "--display",
-                                          "--page",       "--key",      "--language"};
+        const std::string_view known[] = {"--screenshot", "--midi-out", "--soundfont", "--audio-in",
+                                          "--server",     "--notation", "--display",   "--page",
+                                          "--key",        "--language"};
         bool isKnown = false;
         for (std::string_view k : known) isKnown = isKnown || name == k;
         if (!isKnown) return Failure("unknown option " + name);
@@ -149,6 +157,10 @@ CommandLineResult ParseCommandLine(std::span<const std::string> args,
         } else if (name == "--soundfont") {
             options.soundfont = value;
             soundfontGiven = true;
+        } else if (name == "--audio-in") {
+            if (value.empty()) return Failure("--audio-in needs an input");
+            options.audioIn = value;
+            audioInGiven = true;
         } else if (name == "--server") {
             if (!IsHttpUrl(value)) return Failure("--server takes an http:// or https:// address");
             options.server = value;
@@ -178,6 +190,9 @@ CommandLineResult ParseCommandLine(std::span<const std::string> args,
     }
     if (!soundfontGiven) {
         if (auto v = environment("KOTORIBA_SOUNDFONT")) options.soundfont = *v;
+    }
+    if (!audioInGiven) {
+        if (auto v = environment("KOTORIBA_AUDIO_IN")) options.audioIn = *v;
     }
     if (!serverGiven) {
         if (auto v = environment("KOTORIBA_SERVER"); v && !v->empty()) {

@@ -18,6 +18,7 @@ struct CommandLine {
     std::string screenshot;  // PNG of the window after start-up, then exit; empty for none
     std::string midiOut;     // --midi-out / KOTORIBA_MIDI_OUT; empty for the default device
     std::string soundfont;   // --soundfont / KOTORIBA_SOUNDFONT; empty for the system's
+    std::string audioIn;     // --audio-in / KOTORIBA_AUDIO_IN; empty for the kept choice
     std::string server = kDefaultServer;  // --server / KOTORIBA_SERVER, http or https
     std::optional<int> notation;          // 0..4 in the notation combo's order
     bool reducedDisplay = false;          // --display reduced

@@ -30,6 +30,7 @@
 #include "import/ui/import_dialog.h"
 #include "notation/ui/fill_view.h"
 #include "notation/ui/notation_setup.h"
+#include "platform/atomic_file_writer.h"
 #include "platform/error_box.h"
 #include "playback/midi_player.h"
 #include "playback/playback_control.h"
@@ -226,9 +227,13 @@ void MainWindow::SetUpWindow() {
     CreateCharts();
     // Made when the first playback writes into it.
     dataFolder_ = UserDataFolder();
+    // What a killed run left in the program's own folders goes now.
+    for (const QString& folder : {dataFolder_, UserArchiveFolder(), ArchiveFolder()})
+        RemoveStaleTemporaries(folder.toStdString());
     ConnectControls();
     CreateKeyboardAccess();
     CreatePracticeControls();
+    CreateListenControls();
 
     // The player's callbacks reach this window through the UI poster that
     // the program installs where it starts (controls/queued_ui_poster.h).
@@ -443,8 +448,10 @@ void MainWindow::OnHScroll(ScrollCode code, int position) {
 }
 
 void MainWindow::OpenSongPath(const QString& path) {
-    // The old song's sound, tint and chart never reach the new score.
+    // The old song's sound, tint and chart never reach the new score, nor
+    // its takes' marks.
     if (playing_) StopPlayback();
+    listen_->Forget();
     QString fileMessage;  // plain words on a file read with trouble, after it is shown
     // A MIDI file (karaoke files, .kar, are MIDI files too) or a MusicXML score
     // is imported through the import dialog.
@@ -596,6 +603,7 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
 void MainWindow::ShutDown() {
     // No callback of the player may reach a window that is going.
     if (playing_) StopPlayback();
+    listen_.reset();          // its marks read the score view
     playbackWorker_->Stop();  // also a play thread that is just ending
     ++playback_;
     playbackWorker_.reset();

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "app/command_line.h"
+#include "app/listen_mode.h"
 #include "app/practice_panel.h"
 #include "controls/button_picture.h"
 #include "controls/dialog_colours.h"
@@ -167,6 +168,15 @@ class MainWindow : public QDialog {
     // A Shift+click on cell: the loop's first or last measure.
     void PickLoopMeasure(int cell);
 
+    // Listening (main_window_listen.cpp): the 聴く button runs takes, each a
+    // playback with the melody left to the player; the microphone comes
+    // from the program's edge.
+    void UseAudioInput(std::unique_ptr<AudioInput> input);
+    ListenMode& Listen() { return *listen_; }
+    // The listen button's handler: starts a run of takes, or stops the one
+    // that runs.
+    void ListenOrStop();
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -221,6 +231,15 @@ class MainWindow : public QDialog {
     std::optional<int> SongMeasureOfPlayedTick(std::int32_t tick);
     // The tempo field back to the user's tempo after a practice playback.
     void EndPractice();
+    void CreateListenControls();
+    // Puts the take's count-in and pass into player_ and starts listening;
+    // false (after a beep or a message) when it cannot.
+    bool ApplyTakeSettings();
+    // A take's playback ended by itself, or was stopped.
+    void OnTakePlayed();
+    void OnTakeStopped();
+    // The fingering charts leave the needle room while a take is heard.
+    void SetChartRoom(bool listening);
 
     // What the player's threads share with the window: they never touch it.
     struct PlaybackShared {
@@ -230,6 +249,8 @@ class MainWindow : public QDialog {
         // The player reports its pre-roll at tick 0; those events are sent
         // at the start, so they count there, not in a measure never played.
         std::atomic<std::int32_t> startTick{0};
+        // A take's clock, marked when its count-in's first click is sent.
+        std::shared_ptr<TakeClock> take;
     };
 
     CommandLine options_;
@@ -274,6 +295,7 @@ class MainWindow : public QDialog {
     QPointer<FingeringLegend> legend_;
     QPointer<HelpWindow> help_;
     OutputOptions outputOptions_ = DefaultOutputOptions();  // the output dialog's, for the session
+    std::unique_ptr<ListenMode> listen_;
 };
 
 }  // namespace kotoriba

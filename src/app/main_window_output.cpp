@@ -69,12 +69,15 @@ bool MainWindow::SavePictureTo(const QString& path) {
     }
     const std::filesystem::path file(path.toStdString());
     const PageSettings page{firstMeasure_, keyShift_, lyricsCombo_->currentIndex() == 0};
-    const SaveResult result = SaveScorePicture(*scoreView_, *song_, page, file,
-                                               PictureFormatFor(file), outputOptions_.pictureDpi);
+    FileFailure failure;
+    const SaveResult result =
+        SaveScorePicture(*scoreView_, *song_, page, file, PictureFormatFor(file),
+                         outputOptions_.pictureDpi, &failure);
     RefillView();
-    // A picture that could not be made was reported as it failed.
+    // A picture that could not be made was reported as it failed; one that
+    // could not be written says why, and the previous file is as it was.
     if (result == SaveResult::NotWritten) {
-        ReportGeneError(gene::kCannotOpenFile, path.toStdString());
+        ReportGeneError(gene::kCannotWriteFile, failure.Describe());
     }
     return result == SaveResult::Saved;
 }
@@ -99,6 +102,9 @@ void MainWindow::PrintScoreOn(PrintPicture& printer) {
     const FingeringLegend* legend = legend_ && legend_->isVisible() ? legend_.data() : nullptr;
     PrintScorePages(*scoreView_, *song_, page, printer, legend);
     RefillView();
+    if (printer.WriteFailure().errorNumber != 0) {
+        ReportGeneError(gene::kCannotWriteFile, printer.WriteFailure().Describe());
+    }
 }
 
 }  // namespace kotoriba

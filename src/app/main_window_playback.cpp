@@ -86,6 +86,9 @@ void MainWindow::PlayOrStop() {
         return;
     }
     if (!song_) return;
+    // A run of takes asked for this playback: the player plays the melody.
+    const bool take = listen_->InRun();
+    listen_->OnPlaybackStarting();
     // The last playback's note is no note of this one.
     ClearPlayedNote(*holeChart_, *keyboardChart_, chartPlace_);
     buttons_->SetLabel(static_cast<int>(MainButton::PlayStop), QString::fromUtf8(kStopLabel));
@@ -106,11 +109,14 @@ void MainWindow::PlayOrStop() {
     player_.reset();
     player_ = std::make_shared<MidiFormat0>(MidiFormat0::Read(playFile.Path(), kFileCapacity));
     if (accompaniment_ && accompanimentBox_->isChecked()) {
-        const MelodyPart melody = muteMelodyBox_->isChecked() ? MelodyPart::Mute : MelodyPart::Play;
+        const MelodyPart melody =
+            take || muteMelodyBox_->isChecked() ? MelodyPart::Mute : MelodyPart::Play;
         player_ = std::make_shared<MidiFormat0>(
             WithAccompaniment(*player_, *accompaniment_, kRenderChannel, melody));
+    } else if (take) {
+        player_ = std::make_shared<MidiFormat0>(WithMelodyMuted(*player_, kRenderChannel));
     }
-    if (!ApplyPracticeSettings()) {
+    if (!(take ? ApplyTakeSettings() : ApplyPracticeSettings())) {
         EndPlaybackState();
         return;
     }
@@ -121,6 +127,7 @@ void MainWindow::PlayOrStop() {
     const std::uint64_t playback = ++playback_;
     // Each playback has its own: the threads of one being stopped may still run.
     auto shared = std::make_shared<PlaybackShared>(keyShift_);
+    if (take) shared->take = listen_->Clock();
     playbackShared_ = shared;
     // Made here, on the UI thread; the player's threads only copy it, and the
     // posted calls look at it back on the UI thread.
@@ -141,6 +148,10 @@ void MainWindow::PlayOrStop() {
         // percussion channel) sound as they are; the chart follows the melody alone.
         const int channel = event->channel & 0x0F;
         const bool pitched = channel != kClickChannel;
+        // The take's time 0: its count-in's first click.
+        if (shared->take && !pitched && event->kind == EventKind::NoteOn && event->velocity > 0) {
+            shared->take->MarkStart();
+        }
         const std::optional<int> sent =
             pitched ? shared->transposer.Transpose(*event) : std::nullopt;
         int note = channel == kRenderChannel ? sent.value_or(kNoNote) : kNoNote;
@@ -170,6 +181,7 @@ void MainWindow::OnPlayedEvent(std::uint64_t playback, std::int32_t tick, int no
 void MainWindow::OnPlaybackEnded(std::uint64_t playback) {
     if (playback != playback_ || !playing_) return;
     EndPlaybackState();
+    if (listen_->Listening()) OnTakePlayed();
 }
 
 void MainWindow::StopPlayback() {
@@ -177,6 +189,7 @@ void MainWindow::StopPlayback() {
     // Calls posted before the stop belong to a playback that is over.
     ++playback_;
     EndPlaybackState();
+    if (listen_->Listening()) OnTakeStopped();
 }
 
 void MainWindow::EndPlaybackState() {
@@ -189,6 +202,7 @@ void MainWindow::EndPlaybackState() {
     NameButtons();
     holeChart_->SetChartShown(false);
     keyboardChart_->SetChartShown(false);
+    SetChartRoom(false);
 }
 
 }  // namespace kotoriba

@@ -94,6 +94,7 @@ void MainWindow::UpdatePracticeView() {
     practice_->SetMeasureCount(song_ ? song_->measureCount : 0);
     practice_->UpdateOutline(firstMeasure_, song_ ? kCellCount : 0,
                              [this](int cell) { return scoreView_->CellRect(cell); });
+    if (listen_) listen_->SetPage(firstMeasure_);
     if (legend_ && song_) legend_->SetSong(*song_, CurrentNotation(), keyShift_);
 }
 

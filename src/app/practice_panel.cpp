@@ -15,11 +15,11 @@
 namespace kotoriba {
 namespace {
 
-// Pixels of the main window: the count-in and the loop between the play and
-// the picture buttons, the key fit, the legend and the message in the top row
-// between the key spin and the page scroll bar.
-const QRect kCountInRect(434, 690, 64, 20);
-const QRect kLoopRect(500, 688, 96, 24);
+// Pixels of the main window: the count-in and the loop between the listen
+// button (beside the play button) and the picture button, the key fit, the legend and the message
+// in the top row between the key spin and the page scroll bar.
+const QRect kCountInRect(476, 690, 64, 20);
+const QRect kLoopRect(540, 688, 56, 24);
 const QRect kFitRect(676, 664, 44, 20);
 const QRect kLegendRect(722, 664, 44, 20);
 const QRect kMessageRect(692, 690, 164, 20);
@@ -91,11 +91,24 @@ PracticePanel::PracticePanel(QWidget* window) {
     step_ = MakePercentSpin(form, kLadderMinStep, kLadderMaxStep, TempoLadder{}.stepPercent);
     top_ = new QComboBox(form);
     for (const char* item : kTopItems) top_->addItem(QString::fromUtf8(item));
+    // While the program listens, a step's tempo comes again until it has
+    // been passed cleanly this often, every note within this many cents.
+    tolerance_ = new QSpinBox(form);
+    tolerance_->setRange(kMinToleranceCents, kMaxToleranceCents);
+    tolerance_->setValue(static_cast<int>(kDefaultInTuneCents));
+    tolerance_->setPrefix(QStringLiteral("± "));
+    tolerance_->setSuffix(QStringLiteral(" セント"));
+    passes_ = new QSpinBox(form);
+    passes_->setRange(kMinPassesPerStep, kMaxPassesPerStep);
+    passes_->setValue(kMinPassesPerStep);
+    passes_->setSuffix(QStringLiteral(" 回"));
     layout->addRow(QStringLiteral("から"), first_);
     layout->addRow(QStringLiteral("まで"), last_);
     layout->addRow(QStringLiteral("最初の速さ"), start_);
     layout->addRow(QStringLiteral("くり返しごとに"), step_);
     layout->addRow(top_);
+    layout->addRow(QStringLiteral("聴くとき 合格の幅"), tolerance_);
+    layout->addRow(QStringLiteral("各段の合格回数"), passes_);
     auto* action = new QWidgetAction(menu);
     action->setDefaultWidget(form);
     menu->addAction(action);

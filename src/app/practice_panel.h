@@ -1,7 +1,8 @@
 #pragma once
 // The practice controls of the main window: the count-in toggle beside the
-// play button, the loop ("から" / "まで", the ladder's start and step, and what
-// happens at the top), the key-fit button "音域" with its one-line message, the
+// play and listen buttons, the loop ("から" / "まで", the ladder's start and
+// step, what happens at the top, and while listening the tolerance of a
+// clean pass and how many a step asks), the key-fit button "音域" with its one-line message, the
 // fingering-legend button, and the outline of the looped measures over the
 // score. The settings last until the program closes.
 
@@ -9,7 +10,9 @@
 #include <optional>
 
 #include "controls/picture_slot.h"
+#include "practice/listen_ladder.h"
 #include "practice/practice_sequence.h"
+#include "practice/take_judge.h"
 
 class QCheckBox;
 class QComboBox;
@@ -35,6 +38,8 @@ class LoopOutline : public QWidget {
   private:
     std::vector<PixelRect> cells_;
 };
+
+inline constexpr int kMinToleranceCents = 5, kMaxToleranceCents = 50;
 
 class PracticePanel {
   public:
@@ -71,6 +76,8 @@ class PracticePanel {
     QSpinBox& StartSpin() { return *start_; }
     QSpinBox& StepSpin() { return *step_; }
     QComboBox& TopCombo() { return *top_; }
+    QSpinBox& ToleranceSpin() { return *tolerance_; }
+    QSpinBox& PassesSpin() { return *passes_; }
     QPushButton& FitButton() { return *fit_; }
     QPushButton& LegendButton() { return *legend_; }
     QLabel& Message() { return *message_; }
@@ -84,6 +91,8 @@ class PracticePanel {
     QSpinBox* start_ = nullptr;
     QSpinBox* step_ = nullptr;
     QComboBox* top_ = nullptr;
+    QSpinBox* tolerance_ = nullptr;
+    QSpinBox* passes_ = nullptr;
     QPushButton* fit_ = nullptr;
     QPushButton* legend_ = nullptr;
     QLabel* message_ = nullptr;

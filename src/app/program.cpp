@@ -7,12 +7,13 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "app/audio_input.h"
 #include "app/gui_error_sink.h"
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "app/sound_settings.h"
 #include "import/ui/import_dialog.h"
-#include "platform/file_access.h"
+#include "platform/atomic_file_writer.h"
 #include "platform/midi_output.h"
 
 namespace kotoriba {
@@ -56,6 +57,8 @@ int RunProgram(const CommandLine& options) {
     static_cast<void>(SetMidiOutputSetting(setting));
 
     MainWindow window(options);
+    window.UseAudioInput(
+        MakeAudioInput(StartAudioInputDevice(options, kept ? LoadAudioInputSetting() : QString())));
     StartWithSettings(window, options);
     if (!options.screenshot.empty()) {
         // Nobody is there to answer the import dialog of a MIDI file: the

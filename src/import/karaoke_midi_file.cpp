@@ -93,12 +93,14 @@ void KaraokeMidiFile::Read(const std::filesystem::path& path) {
     if (!sequence_.Load(path) || sequence_.Image().empty()) return;
 
     const std::span<const std::uint8_t> loaded = sequence_.Image();
+    // A file beyond the reader's capacity is refused as the MIDI reader refuses
+    // it (M1DT 0x03000019 for format 1, GENE 0x0100000A for format 0), never cut
+    // at the capacity and imported.
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const bool tooLarge = !error && size > static_cast<std::uintmax_t>(kFileCapacity);
     if (FormatOf(loaded) != 0) {
-        // A format 1 file beyond the reader's capacity is refused as the MIDI reader
-        // refuses it (M1DT 0x03000019), never cut at the capacity and imported.
-        std::error_code error;
-        const std::uintmax_t size = std::filesystem::file_size(path, error);
-        if (!error && size > static_cast<std::uintmax_t>(kFileCapacity)) {
+        if (tooLarge) {
             ReportError(ErrorModule::MidiFormat1, kFormat1TooLarge);
             return;
         }
@@ -112,6 +114,10 @@ void KaraokeMidiFile::Read(const std::filesystem::path& path) {
         if (readBack) return;  // the track as the rebuilt image would read back
     }
     if (!sequence_.ReadHeader(true)) return;
+    if (tooLarge) {
+        ReportError(ErrorModule::General, gene::kDataTooLarge);
+        return;
+    }
 
     const std::span<const std::uint8_t> image = sequence_.Image();
     std::int64_t position = sequence_.Position();

@@ -117,7 +117,14 @@ void MidiFormat0::ParseLoaded(std::uintmax_t fileSize) {
     ParseContext context;
     track_.reset();
     if (ReadHeader(false)) {
-        ParseTrackAt(smf::kFirstChunk, context, TrackState::Notes);
+        // A file beyond the capacity is refused whole, as the format 1 reader
+        // refuses one: cut at the capacity its track would end in the middle.
+        if (fileSize > static_cast<std::uintmax_t>(std::max(capacity_, 0))) {
+            ReportError(ErrorModule::General, gene::kDataTooLarge);
+            SetTrack(EmptyNotesTrack());
+        } else {
+            ParseTrackAt(smf::kFirstChunk, context, TrackState::Notes);
+        }
         state_ = TrackState::Notes;
         return;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/atomic_file_writer.h"
 #include "platform/error_box.h"
 #include "platform/file_access.h"
 #include "report/error_codes.h"

@@ -8,8 +8,6 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/error_box.h"
-
 namespace kotoriba {
 
 namespace {
@@ -33,6 +31,14 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
         if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
     }
     return true;
+}
+
+// "Text/HTML; charset=utf-8" -> "text/html".
+std::string MediaTypeOf(std::string_view header) {
+    std::string type(header.substr(0, header.find(';')));
+    while (!type.empty() && type.back() == ' ') type.pop_back();
+    for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return type;
 }
 
 }  // namespace
@@ -79,6 +85,7 @@ std::size_t Internet::OnData(char* data, std::size_t size, std::size_t count, vo
 bool Internet::GetHtml(const std::string& url) {
     size_ = 0;
     full_ = false;
+    contentType_.clear();
     lastError_.clear();
     std::fill(buffer_.begin(), buffer_.end(), 0);
     const std::string readFailed = url + kReadFailedSuffix;
@@ -110,12 +117,12 @@ bool Internet::GetHtml(const std::string& url) {
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
 
     const CURLcode result = curl_easy_perform(curl);
-    if (full_) {
-        // The cap is not a failure: what fits is used.
-        ShowErrorBox(kBufferFullMessage);
+    if (full_ || result == CURLE_OK) {
+        const char* type = nullptr;
+        if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+            contentType_ = MediaTypeOf(type);
         return true;
     }
-    if (result == CURLE_OK) return true;
     size_ = 0;
     std::fill(buffer_.begin(), buffer_.end(), 0);
     const bool noConnection = result == CURLE_COULDNT_CONNECT ||

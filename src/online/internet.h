@@ -1,6 +1,8 @@
 #pragma once
 // Internet: the program's HTTP reader. GetHtml fetches one URL into a buffer
-// of fixed capacity; a longer answer is cut at the capacity with one message.
+// of fixed capacity; a longer answer is cut at the capacity, and the caller
+// decides what a cut answer is worth (the song list is read as far as it
+// came, a song image is refused).
 // Requests go straight to the server (no proxy), over http or https only,
 // follow at most five redirects and end when the server does not connect,
 // stalls or takes too long, so that no window waits on a server for ever.
@@ -37,12 +39,17 @@ class Internet {
     // perhaps 0). False when the URL is not http or https, the server cannot
     // be reached, answers with an HTTP error, or the transfer breaks off:
     // LastError() then says why and Size() is 0. An answer longer than the
-    // capacity shows kBufferFullMessage once and keeps the bytes that fit.
+    // capacity is cut there: true, with Cut() set and the bytes that fit.
     bool GetHtml(const std::string& url);
 
     std::span<const std::uint8_t> Data() const { return {buffer_.data(), size_}; }
     std::size_t Size() const { return size_; }
     std::size_t Capacity() const { return buffer_.size(); }
+    // Whether the last answer was longer than the capacity (its bytes beyond it dropped).
+    bool Cut() const { return full_; }
+    // The answer's media type as the server named it ("text/html"), lower
+    // case, without parameters; empty when it named none.
+    const std::string& ContentType() const { return contentType_; }
     const std::string& LastError() const { return lastError_; }
 
   private:
@@ -51,6 +58,7 @@ class Internet {
     std::vector<std::uint8_t> buffer_;
     std::size_t size_ = 0;
     bool full_ = false;
+    std::string contentType_;
     std::string lastError_;
     HttpLimits limits_;
 };

@@ -1,10 +1,14 @@
 #include "online/song_server.h"
 
-#include <fstream>
-#include <iterator>
+#include <cctype>
+#include <cerrno>
 #include <system_error>
 
 #include "online/internet.h"
+#include "platform/atomic_file_writer.h"
+#include "report/error_codes.h"
+#include "song/song_data.h"
+#include "song/song_file.h"
 
 namespace kotoriba {
 
@@ -25,13 +29,18 @@ bool HasSongExtension(std::string_view key) {
     return tail == ".ksd";
 }
 
+// A FIFO or device under the name is never read (nor waited on): it differs.
 bool SameBytes(const std::filesystem::path& path, std::span<const std::uint8_t> image) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return bytes.size() == image.size() &&
-           std::equal(bytes.begin(), bytes.end(), image.begin(),
-                      [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+    const FileRead read = ReadRegularFile(path, image.size() + 1);
+    return read.Ok() && std::ranges::equal(read.bytes, image);
+}
+
+// Whether body starts, after blanks and a byte order mark, with markup.
+bool LooksLikeMarkup(std::span<const std::uint8_t> body) {
+    std::size_t at = 0;
+    if (body.size() >= 3 && body[0] == 0xEF && body[1] == 0xBB && body[2] == 0xBF) at = 3;
+    while (at < body.size() && std::isspace(body[at])) ++at;
+    return at < body.size() && body[at] == '<';
 }
 
 }  // namespace
@@ -57,10 +66,55 @@ bool IsPlainFileKey(std::string_view key) {
            key.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
+SongDownload CheckSongDownload(std::span<const std::uint8_t> body, bool cut,
+                               std::string_view contentType) {
+    if (cut) return SongDownload::TooLarge;
+    if (body.empty()) return SongDownload::Nothing;
+    if (contentType == "text/html" || contentType == "application/xhtml+xml" ||
+        LooksLikeMarkup(body))
+        return SongDownload::WebPage;
+    return IsUsableDownload(body) ? SongDownload::Song : SongDownload::NotASong;
+}
+
+FetchedSong FetchSongImage(std::string_view server, std::string_view fileKey,
+                           const HttpLimits& limits) {
+    FetchedSong fetched;
+    Internet internet(kHtmlCapacity, limits);
+    if (!internet.GetHtml(SongFileUrl(server, fileKey))) {
+        fetched.message =
+            internet.LastError().empty() ? kConnectFailedMessage : internet.LastError();
+        return fetched;
+    }
+    fetched.outcome = CheckSongDownload(internet.Data(), internet.Cut(), internet.ContentType());
+    switch (fetched.outcome) {
+        case SongDownload::Song:
+            fetched.image.assign(internet.Data().begin(), internet.Data().end());
+            break;
+        case SongDownload::Nothing:
+            fetched.message = kEmptyDownloadMessage;
+            break;
+        case SongDownload::WebPage:
+            fetched.message = kWebPageDownloadMessage;
+            break;
+        case SongDownload::TooLarge:
+            fetched.message = kTooLargeDownloadMessage;
+            break;
+        case SongDownload::NotASong:
+        case SongDownload::Failed:
+            fetched.message = FormatErrorLine(ErrorModule::SongData, sgdt::kOldData);
+            break;
+    }
+    return fetched;
+}
+
 std::optional<std::filesystem::path> SaveSongImage(const std::filesystem::path& folder,
                                                    std::string_view fileKey,
-                                                   std::span<const std::uint8_t> image) {
-    if (!IsPlainFileKey(fileKey)) return std::nullopt;
+                                                   std::span<const std::uint8_t> image,
+                                                   FileFailure* failure) {
+    if (!IsPlainFileKey(fileKey)) {
+        if (failure) *failure = {folder, EINVAL, "the song's name is no plain file name"};
+        return std::nullopt;
+    }
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     const std::string name =
@@ -70,17 +124,16 @@ std::optional<std::filesystem::path> SaveSongImage(const std::filesystem::path& 
     for (int suffix = 1; suffix <= kMaxNameSuffix; ++suffix) {
         const std::filesystem::path path =
             folder / (suffix == 1 ? name : stem + " (" + std::to_string(suffix) + ")" + extension);
-        if (std::filesystem::exists(path, error)) {
-            if (SameBytes(path, image)) return path;
-            continue;
-        }
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(image.data()),
-                  static_cast<std::streamsize>(image.size()));
-        out.close();
-        if (!out) return std::nullopt;
-        return path;
+        if (SameBytes(path, image)) return path;
+        if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) continue;
+        // Kept, not replaced, should another file take the name meanwhile.
+        AtomicFileWriter out(path, ExistingTarget::Keep);
+        if (out.Open() && out.Write(image) && out.Commit()) return path;
+        if (out.Failure().errorNumber == EEXIST) continue;
+        if (failure) *failure = out.Failure();
+        return std::nullopt;
     }
+    if (failure) *failure = {folder / name, EEXIST, "every free name is taken"};
     return std::nullopt;
 }
 

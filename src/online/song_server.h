@@ -11,6 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "online/internet.h"
+#include "platform/file_access.h"
+
 namespace kotoriba {
 
 inline constexpr const char* kSongListPath = "/music/music_get_list.php";
@@ -30,14 +33,52 @@ std::string StorePageUrl(std::string_view base, std::string_view page);
 // no zero byte, not "." or "..".
 bool IsPlainFileKey(std::string_view key);
 
+// What came back for a song image. Only Song is kept; for the others the
+// user reads what happened and nothing is written.
+enum class SongDownload {
+    Song,      // a complete image of a song
+    Failed,    // no answer: the reader's own message
+    Nothing,   // an empty answer
+    WebPage,   // a web page (an error page, a login page) instead of a song
+    TooLarge,  // more than the reader's capacity: cut, so no song
+    NotASong,  // an answer of another size or shape (SGDT code 4)
+};
+
+inline constexpr const char* kEmptyListMessage =
+    "サーバーからの返事が空でした。曲リストは届いていません。";
+inline constexpr const char* kEmptyDownloadMessage =
+    "サーバーからの返事が空でした。楽譜は届いていません。";
+inline constexpr const char* kWebPageDownloadMessage =
+    "楽譜ではなく、ウェブページが届きました。サーバーのアドレスを確認してください。";
+inline constexpr const char* kTooLargeDownloadMessage =
+    "届いたデータが大きすぎるため、途中で打ち切りました。楽譜ではありません。";
+
+// Sorts an answer: cut (longer than the reader's capacity), then empty, a web
+// page (marked up, or named text/html by the server), then the size and shape
+// of a song image.
+SongDownload CheckSongDownload(std::span<const std::uint8_t> body, bool cut,
+                               std::string_view contentType);
+
+struct FetchedSong {
+    SongDownload outcome = SongDownload::Failed;
+    std::vector<std::uint8_t> image;  // the song image; empty unless outcome is Song
+    std::string message;              // what the user reads when it is not Song
+};
+
+// Downloads the song image of fileKey from server and checks it.
+FetchedSong FetchSongImage(std::string_view server, std::string_view fileKey,
+                           const HttpLimits& limits = {});
+
 // Saves a downloaded song image into folder under its file key, with ".ksd"
-// added when the key has another extension (so that it opens as a song file).
-// An existing file of the same bytes is reused; a different one is never
-// replaced: " (2)", " (3)", ... go before the extension. Returns the path,
-// or nothing when the key is not a plain file name or the file cannot be
-// written.
+// added when the key has another extension (so that it opens as a song file),
+// through the atomic write path. An existing file of the same bytes is
+// reused; a different one is never replaced: " (2)", " (3)", ... go before
+// the extension. A failed save leaves nothing behind, so that a second try
+// takes the same name. Returns the path, or nothing when the key is not a
+// plain file name or the file cannot be written (failure, when given, says why).
 std::optional<std::filesystem::path> SaveSongImage(const std::filesystem::path& folder,
                                                    std::string_view fileKey,
-                                                   std::span<const std::uint8_t> image);
+                                                   std::span<const std::uint8_t> image,
+                                                   FileFailure* failure = nullptr);
 
 }  // namespace kotoriba

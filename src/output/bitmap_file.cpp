@@ -1,6 +1,8 @@
 #include "output/bitmap_file.h"
 
-#include "output/replace_file.h"
+#include <cerrno>
+
+#include "platform/atomic_file_writer.h"
 
 namespace kotoriba {
 namespace {
@@ -61,10 +63,14 @@ std::vector<std::uint8_t> EncodeBitmapFile(const BitmapPixels& bitmap) {
     return file;
 }
 
-bool WriteBitmapFile(const BitmapPixels& bitmap, const std::filesystem::path& path) {
+bool WriteBitmapFile(const BitmapPixels& bitmap, const std::filesystem::path& path,
+                     FileFailure* failure) {
     const std::vector<std::uint8_t> file = EncodeBitmapFile(bitmap);
-    if (file.empty()) return false;
-    return ReplaceFileWith(path, file);
+    if (file.empty()) {
+        if (failure) *failure = {path, EINVAL, "a picture without pixels"};
+        return false;
+    }
+    return WriteFileAtomically(path, file, failure);
 }
 
 }  // namespace kotoriba

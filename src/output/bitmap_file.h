@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/file_access.h"
+
 namespace kotoriba {
 
 inline constexpr int kBitmapHeadersBytes = 54;  // file header and info header
@@ -25,9 +27,10 @@ std::size_t BitmapRowBytes(int width);
 // The whole file of bitmap, headers first; empty for a picture without pixels.
 std::vector<std::uint8_t> EncodeBitmapFile(const BitmapPixels& bitmap);
 
-// Writes the file of bitmap to path. An existing file there is replaced only
-// once the new one is complete; false (the old file untouched) when the file
-// cannot be written.
-bool WriteBitmapFile(const BitmapPixels& bitmap, const std::filesystem::path& path);
+// Writes the file of bitmap to path through the atomic write path: an
+// existing file is replaced only by a complete one. False, with failure (when
+// given) saying why, when it cannot be written.
+bool WriteBitmapFile(const BitmapPixels& bitmap, const std::filesystem::path& path,
+                     FileFailure* failure = nullptr);
 
 }  // namespace kotoriba

@@ -5,11 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <random>
 #include <utility>
+
+#include "platform/atomic_file_writer.h"
+#include "platform/temporary_name.h"
 
 namespace kotoriba {
 namespace fs = std::filesystem;
@@ -32,39 +33,15 @@ int CloseDescriptor(int descriptor) {
     return result == 0 || errno == EINTR ? 0 : -1;
 }
 
-// A name no other process of this machine picks at the same time: the
-// exclusive creation catches what the name does not.
-std::string UniqueSuffix() {
-    static std::atomic<unsigned> counter{0};
-    thread_local std::minstd_rand random(std::random_device{}());
-    return std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + "-" +
-           std::to_string(random() % 1000000);
-}
-
-constexpr int kCreateAttempts = 100;
-
-// Creates a new file exclusively with a unique name built by makeName.
-template <typename MakeName>
-int CreateExclusively(MakeName makeName, fs::path& created, int& errorNumber) {
-    for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
-        const fs::path candidate = makeName();
-        const int descriptor =
-            ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (descriptor >= 0) {
-            created = candidate;
-            return descriptor;
-        }
-        if (errno != EEXIST) break;
-    }
-    errorNumber = errno;
-    return -1;
-}
-
 }  // namespace
 
 std::string FileFailure::Describe() const {
     std::string text = path.string();
-    if (errorNumber != 0) text += std::string(" (") + std::strerror(errorNumber) + ")";
+    if (!reason.empty()) {
+        text += " (" + reason + ")";
+    } else if (errorNumber != 0) {
+        text += std::string(" (") + std::strerror(errorNumber) + ")";
+    }
     return text;
 }
 
@@ -163,170 +140,14 @@ FileRead ReadRegularFile(const fs::path& path, std::size_t limit) {
     return result;
 }
 
-AtomicFileWriter::AtomicFileWriter(fs::path target) : target_(std::move(target)) {
-    failure_.path = target_;
-}
-
-AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
-
-bool AtomicFileWriter::Fail(int errorNumber) {
-    failed_ = true;
-    failure_ = {target_, errorNumber};
-    return false;
-}
-
-bool AtomicFileWriter::Open() {
-    Abandon();
-    failed_ = false;
-    failure_ = {target_, 0};
-    if (target_.empty() || !target_.has_filename()) return Fail(ENOENT);
-    fs::path destination = target_;
-    struct stat info {};
-    const bool exists = ::stat(target_.c_str(), &info) == 0;
-    if (exists && S_ISDIR(info.st_mode)) return Fail(EISDIR);
-    if (exists && !S_ISREG(info.st_mode)) {
-        // /dev/null, a terminal, a pipe: nothing to replace, written as it is.
-        // A FIFO without a reader fails at once instead of waiting for one.
-        const int descriptor =
-            ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (descriptor < 0) return Fail(errno);
-        const int flags = ::fcntl(descriptor, F_GETFL);
-        if (flags >= 0) ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
-        stream_ = ::fdopen(descriptor, "wb");
-        if (!stream_) {
-            const int errorNumber = errno;
-            CloseDescriptor(descriptor);
-            return Fail(errorNumber);
-        }
-        temporary_ = target_;
-        inPlace_ = true;
-        return true;
-    }
-    std::error_code error;
-    // A link is kept: the file it points to is the one replaced.
-    if (fs::is_symlink(target_, error)) {
-        const fs::path resolved = fs::weakly_canonical(target_, error);
-        if (!error) destination = resolved;
-    }
-    const fs::path folder = destination.parent_path();
-    const std::string name = destination.filename().string();
-    int errorNumber = 0;
-    const int descriptor =
-        CreateExclusively([&] { return folder / ("." + name + "." + UniqueSuffix() + ".tmp"); },
-                          temporary_, errorNumber);
-    if (descriptor < 0) return Fail(errorNumber);
-    // The new file keeps the permissions of the one it replaces.
-    if (exists) ::fchmod(descriptor, info.st_mode & 07777);
-    stream_ = ::fdopen(descriptor, "wb");
-    if (!stream_) {
-        errorNumber = errno;
-        CloseDescriptor(descriptor);
-        ::unlink(temporary_.c_str());
-        temporary_.clear();
-        return Fail(errorNumber);
-    }
-    destination_ = destination;
-    return true;
-}
-
-bool AtomicFileWriter::Write(std::span<const std::uint8_t> bytes) {
-    if (!stream_) return Fail(failure_.errorNumber != 0 ? failure_.errorNumber : EBADF);
-    if (failed_) return false;
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size())
-        return Fail(errno != 0 ? errno : EIO);
-    return true;
-}
-
-bool AtomicFileWriter::Write(std::string_view text) {
-    return Write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-}
-
-bool AtomicFileWriter::Commit() {
-    if (!stream_) return Fail(failure_.errorNumber != 0 ? failure_.errorNumber : EBADF);
-    int errorNumber = 0;
-    // ferror also catches a failed write of a caller that wrote to Stream().
-    if (std::fflush(stream_) != 0 || std::ferror(stream_)) errorNumber = errno != 0 ? errno : EIO;
-    if (errorNumber == 0 && !inPlace_ && ::fsync(::fileno(stream_)) != 0) errorNumber = errno;
-    if (std::fclose(stream_) != 0 && errorNumber == 0) errorNumber = errno != 0 ? errno : EIO;
-    stream_ = nullptr;
-    if (failed_ && errorNumber == 0)
-        errorNumber = failure_.errorNumber != 0 ? failure_.errorNumber : EIO;
-    if (inPlace_) {
-        inPlace_ = false;
-        temporary_.clear();
-        return errorNumber == 0 ? true : Fail(errorNumber);
-    }
-    if (errorNumber == 0 && ::rename(temporary_.c_str(), destination_.c_str()) != 0)
-        errorNumber = errno;
-    if (errorNumber != 0) {
-        ::unlink(temporary_.c_str());
-        temporary_.clear();
-        return Fail(errorNumber);
-    }
-    temporary_.clear();
-    // The rename itself reaches the disk with the folder.
-    const fs::path folder =
-        destination_.parent_path().empty() ? fs::path(".") : destination_.parent_path();
-    const int folderDescriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderDescriptor >= 0) {
-        ::fsync(folderDescriptor);
-        CloseDescriptor(folderDescriptor);
-    }
-    return true;
-}
-
-void AtomicFileWriter::Abandon() {
-    if (stream_) {
-        std::fclose(stream_);
-        stream_ = nullptr;
-        if (!inPlace_) ::unlink(temporary_.c_str());
-    }
-    inPlace_ = false;
-    temporary_.clear();
-}
-
-bool WriteFileAtomically(const fs::path& path, std::span<const std::uint8_t> bytes,
-                         FileFailure* failure) {
-    AtomicFileWriter writer(path);
-    const bool ok = writer.Open() && writer.Write(bytes) && writer.Commit();
-    if (!ok && failure) *failure = writer.Failure();
-    return ok;
-}
-
-std::FILE* OpenLiveFile(const fs::path& path, FileFailure* failure) {
-    auto fail = [&](int errorNumber) -> std::FILE* {
-        if (failure) *failure = {path, errorNumber};
-        return nullptr;
-    };
-    if (path.empty()) return fail(ENOENT);
-    const int descriptor = ::open(
-        path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
-    if (descriptor < 0) return fail(errno);
-    struct stat info {};
-    if (::fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode)) {
-        CloseDescriptor(descriptor);
-        return fail(EISDIR);
-    }
-    const int flags = ::fcntl(descriptor, F_GETFL);
-    if (flags >= 0) ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
-    std::FILE* stream = ::fdopen(descriptor, "w");
-    if (!stream) {
-        const int errorNumber = errno;
-        CloseDescriptor(descriptor);
-        return fail(errorNumber);
-    }
-    return stream;
-}
-
 ScratchFile::ScratchFile(const fs::path& folder, std::string_view prefix,
                          std::string_view extension) {
     failure_.path = folder;
+    // Those of a killed run would pile up in the folder otherwise.
+    RemoveStaleTemporaries(folder.empty() ? fs::path(".") : folder);
     int errorNumber = 0;
-    const int descriptor = CreateExclusively(
-        [&] {
-            return folder / (std::string(prefix) + "-" + UniqueSuffix() + std::string(extension));
-        },
-        path_, errorNumber);
+    const int descriptor =
+        temporary_name::CreateExclusively(folder, prefix, extension, path_, errorNumber);
     if (descriptor < 0) {
         failure_.errorNumber = errorNumber;
         path_.clear();

@@ -4,11 +4,8 @@
 // - every reader opens through OpenRegularFile / ReadRegularFile, which refuse
 //   FIFOs, directories, devices and sockets at once (a FIFO never blocks) and
 //   read at most a given number of bytes;
-// - every finished output (MIDI file, WAV, picture, PDF) goes through
-//   AtomicFileWriter: a temporary file in the target's folder, created
-//   exclusively, written, flushed and synced, then renamed over the target only
-//   when complete; on any failure the temporary file is removed and the
-//   previous target stays as it was.
+// - every file the user keeps is written through AtomicFileWriter
+//   (platform/atomic_file_writer.h).
 
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kotoriba {
@@ -29,11 +27,17 @@ enum class FileKind {
     Unreadable,  // exists, but cannot be opened (permissions, I/O error)
 };
 
-// What went wrong with a file: the path and the system's error number.
+// What went wrong with a file: the path and the system's error number, or a
+// reason of the program's own (a FIFO refused as a target).
 struct FileFailure {
+    FileFailure() = default;
+    FileFailure(std::filesystem::path failedPath, int error = 0, std::string why = {})
+        : path(std::move(failedPath)), errorNumber(error), reason(std::move(why)) {}
+
     std::filesystem::path path;
     int errorNumber = 0;
-    // "<path> (<system text>)", the detail of a report.
+    std::string reason;  // empty: the system's text of errorNumber
+    // "<path> (<reason or system text>)", the detail of a report.
     std::string Describe() const;
 };
 
@@ -80,62 +84,12 @@ struct FileRead {
 // The first limit bytes (or fewer) of the regular file at path.
 FileRead ReadRegularFile(const std::filesystem::path& path, std::size_t limit);
 
-// Writes a file as a whole or not at all. Use:
-//   AtomicFileWriter out(path);
-//   if (!out.Open() || !out.Write(bytes) || !out.Commit()) report(out.Failure());
-// Stream() gives the temporary file as a stdio stream for writers that seek.
-// A target that exists and is no regular file (/dev/null, a terminal) is
-// written in place; a symbolic link is followed and its target replaced.
-class AtomicFileWriter {
-  public:
-    explicit AtomicFileWriter(std::filesystem::path target);
-    ~AtomicFileWriter();  // an uncommitted file is removed
-    AtomicFileWriter(const AtomicFileWriter&) = delete;
-    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
-
-    bool Open();
-    std::FILE* Stream() { return stream_; }
-    bool Write(std::span<const std::uint8_t> bytes);
-    bool Write(std::string_view text);
-    // Flushes, syncs and renames over the target; false (and the target as it
-    // was) when any step or any earlier write failed.
-    bool Commit();
-    // Drops what was written; the target stays as it was.
-    void Abandon();
-
-    const std::filesystem::path& Target() const { return target_; }
-    // The temporary file while open (the target itself when written in place).
-    const std::filesystem::path& TemporaryPath() const { return temporary_; }
-    // Why the last call failed; the path is always the target.
-    const FileFailure& Failure() const { return failure_; }
-
-  private:
-    bool Fail(int errorNumber);
-
-    std::filesystem::path target_;
-    std::filesystem::path destination_;  // the target, or the file its link points to
-    std::filesystem::path temporary_;
-    std::FILE* stream_ = nullptr;
-    bool inPlace_ = false;
-    bool failed_ = false;
-    FileFailure failure_;
-};
-
-// Writes bytes as the whole file at path, atomically; failure (when given) says why.
-bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                         FileFailure* failure = nullptr);
-
-// A file that others read while it is written (a MIDI record followed line by
-// line): created or emptied and written in place, since a temporary file would
-// hide every line until the end. Opening never blocks (a FIFO without a reader
-// fails at once). Returns nullptr with failure (when given) set.
-std::FILE* OpenLiveFile(const std::filesystem::path& path, FileFailure* failure = nullptr);
-
 // A file of its own for one use (a playback's rendered song): created
 // exclusively in folder with a unique name, removed with the object.
 class ScratchFile {
   public:
-    // prefix and extension name the file: "<prefix>-<pid>-<n><extension>".
+    // prefix and extension name the file: "<prefix>.kotoriba-<pid>-<n><extension>",
+    // which RemoveStaleTemporaries removes once the process has gone.
     ScratchFile(const std::filesystem::path& folder, std::string_view prefix,
                 std::string_view extension);
     ~ScratchFile();

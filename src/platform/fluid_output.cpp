@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_access.h"
+#include "platform/atomic_file_writer.h"
 
 namespace kotoriba {
 namespace {

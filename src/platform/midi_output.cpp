@@ -5,9 +5,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
+#include <sstream>
 
+#include "platform/atomic_file_writer.h"
 #include "platform/file_access.h"
 #include "platform/fluid_output.h"
 #include "platform/rtmidi_output.h"
@@ -37,10 +38,9 @@ class NoOutput : public MidiOutput {
 
 class RecordPort : public MidiOutPort {
   public:
-    RecordPort(std::FILE* file, std::filesystem::path path,
-               std::shared_ptr<std::atomic<bool>> inUse)
-        : file_(file),
-          failure_{std::move(path), 0},
+    RecordPort(std::unique_ptr<RecordingFile> file, std::shared_ptr<std::atomic<bool>> inUse)
+        : file_(std::move(file)),
+          failure_(file_->Failure()),
           inUse_(std::move(inUse)),
           opened_(std::chrono::steady_clock::now()) {}
     ~RecordPort() override { Close(); }
@@ -63,11 +63,12 @@ class RecordPort : public MidiOutPort {
         }
         return midi_out::kOk;
     }
+    // The record replaces the target only when every line was written.
     int Close() override {
         std::lock_guard lock(mutex_);
         if (!file_) return midi_out::kInvalidHandle;
-        if (std::fclose(file_) != 0 && failure_.errorNumber == 0) failure_.errorNumber = errno;
-        file_ = nullptr;
+        if (failure_.errorNumber == 0 && !file_->Finish()) failure_ = file_->Failure();
+        file_.reset();
         inUse_->store(false);
         return failure_.errorNumber == 0 ? midi_out::kOk : midi_out::kError;
     }
@@ -85,7 +86,7 @@ class RecordPort : public MidiOutPort {
         if (!file_) return midi_out::kInvalidHandle;
         if (failure_.errorNumber != 0) return midi_out::kError;  // reported at the close
         // The line is built first and written in one piece: a reader following
-        // the file sees whole lines only.
+        // the recording sees whole lines only.
         std::string line = std::to_string(micros);
         char hex[4];
         for (std::uint8_t byte : bytes) {
@@ -95,8 +96,9 @@ class RecordPort : public MidiOutPort {
         line += '\n';
         errno = 0;
         // Each message readable at once, while the port is open.
-        if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() ||
-            std::fflush(file_) != 0) {
+        std::FILE* stream = file_->Stream();
+        if (std::fwrite(line.data(), 1, line.size(), stream) != line.size() ||
+            std::fflush(stream) != 0) {
             failure_.errorNumber = errno != 0 ? errno : EIO;
             return midi_out::kError;
         }
@@ -104,13 +106,13 @@ class RecordPort : public MidiOutPort {
     }
 
     std::mutex mutex_;
-    std::FILE* file_;
+    std::unique_ptr<RecordingFile> file_;
     FileFailure failure_;  // errorNumber set by the first write that failed
     std::shared_ptr<std::atomic<bool>> inUse_;
     std::chrono::steady_clock::time_point opened_;
 };
 
-// One device, also the mapper; each opening starts the file anew.
+// One device, also the mapper; each opening records anew.
 class RecordOutput : public MidiOutput {
   public:
     explicit RecordOutput(std::string path) : path_(std::move(path)) {}
@@ -118,15 +120,15 @@ class RecordOutput : public MidiOutput {
     MidiOpenResult Open(int deviceId) override {
         if (deviceId != kMidiMapper && deviceId != 0) return {midi_out::kBadDeviceId, nullptr};
         if (inUse_->exchange(true)) return {midi_out::kAllocated, nullptr};
-        // The record is read while it is written, so it is written in place, not
-        // renamed over at the end; every line is checked and a failure reported.
-        FileFailure failure;
-        std::FILE* file = OpenLiveFile(path_, &failure);
-        if (!file) {
+        // Written to a recording beside the target while it plays (readers
+        // follow that file) and moved over the target when the port closes;
+        // another recorder into the same target, in any process, is refused.
+        auto file = std::make_unique<RecordingFile>(path_);
+        if (!file->Open()) {
             inUse_->store(false);
-            return {midi_out::kInvalidParameter, nullptr, failure.Describe()};
+            return {midi_out::kInvalidParameter, nullptr, file->Failure().Describe()};
         }
-        return {midi_out::kOk, std::make_unique<RecordPort>(file, path_, inUse_)};
+        return {midi_out::kOk, std::make_unique<RecordPort>(std::move(file), inUse_)};
     }
 
   private:
@@ -233,8 +235,13 @@ std::shared_ptr<MidiOutput> ActiveMidiOutput() {
 }
 
 std::vector<RecordedMessage> ReadMidiRecord(const std::string& path) {
-    if (CheckRegularFile(path) != FileKind::Regular) return {};  // never wait on a FIFO
-    std::ifstream in(path);
+    // While it plays, the record is the recording beside it. A FIFO is never
+    // waited on.
+    constexpr std::size_t kReadLimit = std::size_t{1} << 30;
+    FileRead read = ReadRegularFile(RecordingPathOf(path), kReadLimit);
+    if (!read.Ok()) read = ReadRegularFile(path, kReadLimit);
+    if (!read.Ok()) return {};
+    std::istringstream in(std::string(read.bytes.begin(), read.bytes.end()));
     std::vector<RecordedMessage> messages;
     std::string line;
     while (std::getline(in, line)) {

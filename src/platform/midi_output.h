@@ -12,7 +12,9 @@
 //   "record:FILE"  one device (also the mapper) writing each message as a line
 //                  "<microseconds since open> <hex bytes>" to FILE, a SysEx on
 //                  one line, a reset as All Sound Off (Bn 78 00) on every
-//                  channel; each opening starts the file anew.
+//                  channel; each opening records anew, into a recording
+//                  beside FILE (RecordingPathOf) that replaces FILE when the
+//                  port closes. Only one recorder at a time writes into FILE.
 //   "wav:FILE"     one device (also the mapper) rendering the messages, at the
 //                  times they were sent, through FluidSynth into a 44.1 kHz
 //                  stereo WAV file when it closes.
@@ -132,7 +134,8 @@ struct RecordedMessage {
     std::int64_t micros;  // since the port was opened
     std::string bytes;    // as written: "90 3c 40"
 };
-// The lines of a record file (none if it cannot be read).
+// The lines of a record file, or of its recording while it is being written
+// (none if it cannot be read).
 std::vector<RecordedMessage> ReadMidiRecord(const std::string& path);
 
 }  // namespace kotoriba

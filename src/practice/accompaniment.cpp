@@ -90,6 +90,43 @@ MidiEvent MutedMelodyCue(const MidiEvent& note) {
     return cue;
 }
 
+// The play sequence's events at their ticks, without its end, the melody's
+// notes replaced by cues when it is muted; end gets the last tick sounding.
+std::vector<TimedEvent> PlayEvents(const MidiFormat0& play, int playChannel, MelodyPart melody,
+                                   std::int64_t& end) {
+    std::vector<TimedEvent> events;
+    std::int64_t tick = 0;
+    if (const MidiTrack* track = play.Track()) {
+        for (const MidiEvent& event : track->Events()) {
+            tick += event.delta;
+            end = std::max(end, tick + (event.kind == EventKind::Note ? event.duration : 0));
+            if (event.kind == EventKind::Meta && event.type == meta::kEndOfTrack) continue;
+            const bool melodyNote =
+                (event.kind == EventKind::Note || event.kind == EventKind::NoteOn ||
+                 event.kind == EventKind::NoteOff) &&
+                (event.channel & 0x0F) == playChannel;
+            if (melody == MelodyPart::Mute && melodyNote) {
+                // Rests and note-offs leave nothing for the chart.
+                if (Sounds(event)) events.push_back({tick, MutedMelodyCue(event)});
+                continue;
+            }
+            events.push_back({tick, event});
+        }
+    }
+    return events;
+}
+
+MidiFormat0 SequenceOf(std::vector<TimedEvent>& events, std::int64_t end, const MidiFormat0& play) {
+    // The play sequence's own events (its tempo, its program) come first at a tick.
+    MidiTrack merged = TrackOfTimedEvents(events, end);
+    MidiFormat0 result(kFileCapacity);
+    result.SetResolution(play.Resolution());
+    result.SetTrack(std::move(merged));
+    result.SetTimeSignatureOverride(play.TimeSignatureOverride());
+    result.SetState(TrackState::Notes);
+    return result;
+}
+
 }  // namespace
 
 std::optional<int> MutedMelodyNote(const MidiEvent& event) {
@@ -134,28 +171,17 @@ std::optional<Accompaniment> ReadAccompaniment(const std::filesystem::path& path
     return TakeAccompaniment(MidiFormat0::Read(path), melodyChannel);
 }
 
+MidiFormat0 WithMelodyMuted(const MidiFormat0& play, int playChannel) {
+    std::int64_t end = 0;
+    std::vector<TimedEvent> events = PlayEvents(play, playChannel, MelodyPart::Mute, end);
+    return SequenceOf(events, end, play);
+}
+
 MidiFormat0 WithAccompaniment(const MidiFormat0& play, const Accompaniment& accompaniment,
                               int playChannel, MelodyPart melody) {
-    std::vector<TimedEvent> events;
     std::int64_t end = 0;
+    std::vector<TimedEvent> events = PlayEvents(play, playChannel, melody, end);
     std::int64_t tick = 0;
-    if (const MidiTrack* track = play.Track()) {
-        for (const MidiEvent& event : track->Events()) {
-            tick += event.delta;
-            end = std::max(end, tick + (event.kind == EventKind::Note ? event.duration : 0));
-            if (event.kind == EventKind::Meta && event.type == meta::kEndOfTrack) continue;
-            const bool melodyNote =
-                (event.kind == EventKind::Note || event.kind == EventKind::NoteOn ||
-                 event.kind == EventKind::NoteOff) &&
-                (event.channel & 0x0F) == playChannel;
-            if (melody == MelodyPart::Mute && melodyNote) {
-                // Rests and note-offs leave nothing for the chart.
-                if (Sounds(event)) events.push_back({tick, MutedMelodyCue(event)});
-                continue;
-            }
-            events.push_back({tick, event});
-        }
-    }
     const std::int32_t from = accompaniment.sequence.Resolution();
     const std::int32_t to = play.Resolution();
     const int standIn = StandInChannel(accompaniment, playChannel);
@@ -180,14 +206,7 @@ MidiFormat0 WithAccompaniment(const MidiFormat0& play, const Accompaniment& acco
             events.push_back(std::move(copy));
         }
     }
-    // The play sequence's own events (its tempo, its program) come first at a tick.
-    MidiTrack merged = TrackOfTimedEvents(events, end);
-    MidiFormat0 result(kFileCapacity);
-    result.SetResolution(to);
-    result.SetTrack(std::move(merged));
-    result.SetTimeSignatureOverride(play.TimeSignatureOverride());
-    result.SetState(TrackState::Notes);
-    return result;
+    return SequenceOf(events, end, play);
 }
 
 }  // namespace kotoriba

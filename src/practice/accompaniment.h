@@ -40,4 +40,8 @@ std::optional<int> MutedMelodyNote(const MidiEvent& event);
 MidiFormat0 WithAccompaniment(const MidiFormat0& play, const Accompaniment& accompaniment,
                               int playChannel, MelodyPart melody);
 
+// The play sequence with its melody (on playChannel) replaced by cues alone:
+// nothing sounds but the percussion, and the chart still follows the melody.
+MidiFormat0 WithMelodyMuted(const MidiFormat0& play, int playChannel);
+
 }  // namespace kotoriba

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "practice/accompaniment.h"
 #include "practice/timed_events.h"
 
 namespace kotoriba {
@@ -75,7 +76,11 @@ class Builder {
         const std::int64_t from = std::int64_t{songMeasure} * measureTicks_;
         for (const TimedEvent& e : source_) {
             if (e.tick >= from && e.tick > 0) break;
-            if (e.event.kind == EventKind::Note || IsTempo(e.event) || IsEnd(e.event)) continue;
+            // A muted melody's cue stands for a note: its segment brings it.
+            if (e.event.kind == EventKind::Note || IsTempo(e.event) || IsEnd(e.event) ||
+                MutedMelodyNote(e.event)) {
+                continue;
+            }
             out_.push_back({0, e.event});
         }
     }
@@ -111,8 +116,9 @@ class Builder {
                 // Nothing sounds over the seam into the next repeat.
                 copy.event.duration = static_cast<std::int32_t>(
                     std::min<std::int64_t>(e.event.duration, to - e.tick));
-            } else if (repeat > 1) {
-                // Controllers, programs and texts were sent by the first repeat.
+            } else if (repeat > 1 && !MutedMelodyNote(e.event)) {
+                // Controllers, programs and texts were sent by the first
+                // repeat; a muted melody's cues go on leading the chart.
                 continue;
             }
             out_.push_back(std::move(copy));
@@ -164,7 +170,34 @@ class Builder {
     int played_ = 0;
 };
 
+bool InsideSong(const LoopRange& range, int measureCount) {
+    return range.firstMeasure >= 0 && range.lastMeasure >= range.firstMeasure &&
+           range.lastMeasure < measureCount;
+}
+
 }  // namespace
+
+std::optional<PracticeSequence> BuildTakeSequence(const MidiFormat0& song,
+                                                  std::int32_t measureTicks,
+                                                  std::optional<LoopRange> loop, int percent) {
+    if (measureTicks <= 0 || !song.Track() || song.State() != TrackState::Notes)
+        return std::nullopt;
+    percent = std::clamp(percent, kLadderMinPercent, kLadderMaxPercent);
+    Builder builder(song, measureTicks);
+    const int measureCount = builder.MeasureCount();
+    int first = builder.FirstSoundingMeasure();
+    int measures = std::max(1, measureCount - first);
+    if (loop) {
+        if (!InsideSong(*loop, measureCount)) return std::nullopt;
+        first = loop->firstMeasure;
+        measures = loop->lastMeasure - loop->firstMeasure + 1;
+    }
+    builder.SetFirstSegment(first);
+    builder.AddSetup(first);
+    builder.AddCountIn(percent);
+    builder.AddSegment(first, measures, percent, loop ? 1 : 0);
+    return builder.Finish();
+}
 
 std::vector<int> LadderPercents(const TempoLadder& ladder) {
     const int start = std::clamp(ladder.startPercent, kLadderMinPercent, kLadderMaxPercent);
@@ -210,10 +243,7 @@ std::optional<PracticeSequence> BuildPracticeSequence(const MidiFormat0& song,
     }
 
     const LoopRange range = *settings.loop;
-    if (range.firstMeasure < 0 || range.lastMeasure < range.firstMeasure ||
-        range.lastMeasure >= measureCount) {
-        return std::nullopt;
-    }
+    if (!InsideSong(range, measureCount)) return std::nullopt;
     const int measures = range.lastMeasure - range.firstMeasure + 1;
     std::vector<int> percents = LadderPercents(settings.ladder);
     if (settings.ladder.top == LadderTop::GoOn) {

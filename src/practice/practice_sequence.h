@@ -80,6 +80,14 @@ std::optional<PracticeSequence> BuildPracticeSequence(const MidiFormat0& song,
                                                       std::int32_t measureTicks,
                                                       const PracticeSettings& settings);
 
+// One take for listening to the player: a measure of clicks that leads into
+// it, then the loop's measures (or, without a loop, the song from the
+// measure of its first sounding note) once, at percent of the tempo.
+// Nothing when the loop lies outside the song.
+std::optional<PracticeSequence> BuildTakeSequence(const MidiFormat0& song,
+                                                  std::int32_t measureTicks,
+                                                  std::optional<LoopRange> loop, int percent);
+
 // The tempo percentages of the loop's repeats: start, start + step, ... up to
 // one repeat at 100 %; with GoOn the caller keeps repeating the last.
 std::vector<int> LadderPercents(const TempoLadder& ladder);

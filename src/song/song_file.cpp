@@ -317,19 +317,20 @@ std::unique_ptr<SongData> LoadFromFile(const std::filesystem::path& path, int de
     return song;
 }
 
+bool IsUsableDownload(std::span<const std::uint8_t> data) {
+    if (data.size() != kOldDownloadSize && data.size() < kDownloadWithMarks) return false;
+    // A measure of no beats cannot be shown or played: the image is unusable.
+    return ValidBeats(ReadTrailer(FileBytes(data), kTrailerOffset).beatsPerMeasure);
+}
+
 std::unique_ptr<SongData> FromDownload(std::span<const std::uint8_t> data) {
     auto song = SongData::CreateEmpty();
-    if (data.size() != kOldDownloadSize && data.size() < kDownloadWithMarks) {
+    if (!IsUsableDownload(data)) {
         ReportError(ErrorModule::SongData, kOldData);
         return song;
     }
     const FileBytes image(data);
     const Trailer trailer = ReadTrailer(image, kTrailerOffset);
-    // A measure of no beats cannot be shown or played: the image is unusable.
-    if (!ValidBeats(trailer.beatsPerMeasure)) {
-        ReportError(ErrorModule::SongData, kOldData);
-        return song;
-    }
     ReadFullChords(image, *song);
     ReadFullCells(image, kCellsOffset, *song);
     ReadInfo(image, *song);

@@ -65,6 +65,10 @@ std::unique_ptr<SongData> LoadFromFile(const std::filesystem::path& path, int de
 std::unique_ptr<SongData> LoadFromFileBytes(std::span<const std::uint8_t> bytes,
                                             std::uint64_t fileSize);
 
+// Whether FromDownload reads a song from data: the size of an image (92492
+// bytes, or 94540 and more) and 1 to 8 beats in a measure.
+bool IsUsableDownload(std::span<const std::uint8_t> data);
+
 // A song from a downloaded image; an old, truncated or unusable image gives the
 // empty song and SGDT code 4.
 std::unique_ptr<SongData> FromDownload(std::span<const std::uint8_t> data);

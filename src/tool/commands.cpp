@@ -26,6 +26,7 @@ int RunSongs(int argc, char** argv);
 int RunFetchSong(int argc, char** argv);
 int RunLibrary(int argc, char** argv);
 int RunFit(int argc, char** argv);
+int RunListen(int argc, char** argv);
 
 namespace {
 
@@ -54,6 +55,7 @@ const Command kCommands[] = {
     {"fetch-song", "KEY OUT [--server URL]", RunFetchSong},
     {"library", "[--start DIR] [--search WORD]", RunLibrary},
     {"fit", "FILE [--notation N]", RunFit},
+    {"listen", "SONG TAKE [--tempo T] [--key K] [--notation N] [--tolerance CENTS]", RunListen},
 };
 
 void PrintCommands() {

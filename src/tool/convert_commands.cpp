@@ -19,7 +19,7 @@
 #include "report/error_codes.h"
 #include "song/song_file_writer.h"
 #include "tool/command_arguments.h"
-#include "tool/song_source.h"
+#include "tool/song_commands.h"
 #include "tool/tool_output.h"
 #include "tool/tool_text.h"
 
@@ -134,26 +134,28 @@ int RunConvert(int argc, char** argv) {
     }
 
     ReportCollector reports;
-    const SongSource source = OpenSongSource(options->in, options->import);
-    if (options->import.part && *options->import.part >= source.partCount && source.partCount > 0) {
+    int partCount = 0;
+    const std::unique_ptr<SongData> song = OpenSongFile(options->in, options->import, &partCount);
+    if (options->import.part && *options->import.part >= partCount && partCount > 0) {
         PrintError(ToolText("kotoriba-tool", "--part %1: このファイルのパートは %2 個です")
                        .arg(*options->import.part + 1)
-                       .arg(source.partCount));
+                       .arg(partCount));
         return 2;
     }
     QJsonObject object;
     object["in"] = QString::fromLocal8Bit(options->in);
     object["out"] = QString::fromLocal8Bit(options->out);
     object["format"] = FormatName(*kind);
-    const bool noSong = !source.song || ReportsNoSong(reports.Lines());
+    // A MIDI file without a melody imports as no measures: no song.
+    const bool noSong = !song || song->measureCount <= 0 || ReportsNoSong(reports.Lines());
     bool written = false;
     if (noSong) {
         PrintError(ToolText("kotoriba-tool", "%1 から楽譜が得られないので、何も書きませんでした")
                        .arg(QString::fromLocal8Bit(options->in)));
     } else {
-        object["measureCount"] = source.song->measureCount;
+        object["measureCount"] = song->measureCount;
         FileFailure failure;
-        written = Write(*kind, out, *source.song, options->notation, failure);
+        written = Write(*kind, out, *song, options->notation, failure);
         if (!written) ReportGeneError(gene::kCannotWriteFile, failure.Describe());
     }
     object["written"] = written;

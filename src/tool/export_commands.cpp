@@ -23,9 +23,10 @@
 #include "output/ui/offscreen_score.h"
 #include "output/ui/print_picture.h"
 #include "output/ui/score_output.h"
+#include "report/error_codes.h"
 #include "song/song_data.h"
 #include "tool/command_arguments.h"
-#include "tool/song_source.h"
+#include "tool/song_commands.h"
 #include "tool/tool_output.h"
 #include "tool/tool_text.h"
 
@@ -151,7 +152,7 @@ std::unique_ptr<QApplication> MakeOffscreenApplication() {
 
 // The print command's PDF into options.out; the pages go into object.
 bool WritePdf(const ExportOptions& options, const SongData& song, ScoreView& view,
-              QJsonObject& object) {
+              QJsonObject& object, FileFailure& failure) {
     object["format"] = "pdf";
     PrintPicture printer(options.paper.value_or(DefaultPaper()));
     printer.UsePdfFile(options.out);
@@ -164,17 +165,18 @@ bool WritePdf(const ExportOptions& options, const SongData& song, ScoreView& vie
     const PrintResult result =
         PrintScorePages(view, song, {0, options.key, true}, printer, legend.get());
     object["pages"] = result.pagesPrinted;
+    if (printer.WriteFailure().errorNumber != 0) failure = printer.WriteFailure();
     return result.complete;
 }
 
 // The save command's picture (BMP, PNG at options.dpi, or SVG) into options.out.
 bool WritePicture(const ExportOptions& options, OutputKind kind, const SongData& song,
-                  ScoreView& view, QJsonObject& object) {
+                  ScoreView& view, QJsonObject& object, FileFailure& failure) {
     const PageSettings page{0, options.key, true};
     if (kind == OutputKind::Svg) {
         object["format"] = "svg";
-        return SaveScorePicture(view, song, page, options.out, PictureFormat::Svg) ==
-               SaveResult::Saved;
+        return SaveScorePicture(view, song, page, options.out, PictureFormat::Svg, kScreenDpi,
+                                &failure) == SaveResult::Saved;
     }
     const PictureFormat format =
         kind == OutputKind::Png ? PictureFormat::Png : PictureFormat::Bitmap;
@@ -184,7 +186,8 @@ bool WritePicture(const ExportOptions& options, OutputKind kind, const SongData&
     object["width"] = size.width();
     object["height"] = size.height();
     object["dpi"] = dpi;
-    return SaveScorePicture(view, song, page, options.out, format, dpi) == SaveResult::Saved;
+    return SaveScorePicture(view, song, page, options.out, format, dpi, &failure) ==
+           SaveResult::Saved;
 }
 
 }  // namespace
@@ -218,7 +221,7 @@ int RunExport(int argc, char** argv) {
 
     ReportCollector reports;
     const std::unique_ptr<QApplication> app = MakeOffscreenApplication();
-    const std::unique_ptr<SongData> song = OpenSongSource(options->in).song;
+    const std::unique_ptr<SongData> song = OpenSongFile(options->in);
     if (!song) {
         PrintError(
             ToolText("kotoriba-tool", "%1 を開けません").arg(QString::fromLocal8Bit(options->in)));
@@ -233,12 +236,16 @@ int RunExport(int argc, char** argv) {
     object["display"] = options->reduced ? "reduced" : "standard";
     object["key"] = options->key;
     object["measureCount"] = song->measureCount;
+    FileFailure failure{out, 0};
     const bool written = *kind == OutputKind::Pdf
-                             ? WritePdf(*options, *song, score.View(), object)
-                             : WritePicture(*options, *kind, *song, score.View(), object);
+                             ? WritePdf(*options, *song, score.View(), object, failure)
+                             : WritePicture(*options, *kind, *song, score.View(), object, failure);
     if (!written) {
+        // The reason goes with the reports, as every writer's does.
+        if (failure.errorNumber != 0)
+            reports.Reports().GeneError(gene::kCannotWriteFile, failure.Describe());
         PrintError(ToolText("kotoriba-tool", "%1 に書き込めません")
-                       .arg(QString::fromLocal8Bit(options->out)));
+                       .arg(QString::fromStdString(failure.Describe())));
     }
     object["written"] = written;
     object["reports"] = reports.Lines();

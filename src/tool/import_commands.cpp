@@ -120,7 +120,9 @@ int ImportMidi(const char* path, std::optional<int> channel) {
     object["units"] = static_cast<qint64>(result.units);
     object["reports"] = reports.Lines();
     PrintJson(object);
-    // A file that is no MIDI file, or holds no melody, gives no song.
+    // A file refused whole, as too large, or that is no MIDI file, or holds
+    // no melody, gives no song.
+    if (TooLargeForMidiReader(path)) return 1;
     return song->measureCount > 0 ? 0 : 1;
 }
 

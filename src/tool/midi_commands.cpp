@@ -85,7 +85,7 @@ int RunMidiDump(int argc, char** argv) {
         {"events", events},
         {"reports", reports.Lines()},
     });
-    return readable ? 0 : 1;
+    return readable && !TooLargeForMidiReader(argv[0]) ? 0 : 1;
 }
 
 int RunMidiWrite(int argc, char** argv) {
@@ -96,7 +96,7 @@ int RunMidiWrite(int argc, char** argv) {
     ReportCollector reports;
     const bool readable = CanOpen(argv[0]) && HeaderFormat(argv[0]) >= 0;
     MidiFormat0 sequence = MidiFormat0::Read(argv[0], kFileCapacity);
-    const bool written = readable && sequence.Write(argv[1]);
+    const bool written = readable && !TooLargeForMidiReader(argv[0]) && sequence.Write(argv[1]);
     PrintJson(QJsonObject{{"written", written}, {"reports", reports.Lines()}});
     return written ? 0 : 1;
 }

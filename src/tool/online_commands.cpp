@@ -4,17 +4,22 @@
 //   songs [--server URL] [--search WORD]
 //     [{"row": <list row>, "title": "...", "key": "...", "page": "..."}, ...]
 //   fetch-song KEY OUT [--server URL]
-//     {"key": "...", "out": "...", "bytes": N}
+//   fetch-song KEY --archive FOLDER [--server URL]
+//     {"key": "...", "out": "...", "bytes": N, "reports": [...]}
 //
-// The server is --server, else KOTORIBA_SERVER, else the local song server.
-// Both exit 1 with the reader's message on stderr when the server fails them.
+// fetch-song keeps only a whole song image: OUT is written through the atomic
+// write path, or the image is saved into FOLDER as the store page's
+// "楽譜を開く" saves it into the Archive (under its key, never replacing
+// another song). The server is --server, else KOTORIBA_SERVER, else the local
+// song server. Both exit 1 with the message on stderr when the server fails
+// them, when the answer is no song (empty, a web page, cut at the reader's
+// capacity, another size) or when it cannot be written.
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +27,8 @@
 #include "online/internet.h"
 #include "online/song_list.h"
 #include "online/song_server.h"
+#include "platform/atomic_file_writer.h"
+#include "report/error_codes.h"
 #include "song/ui/cp932_text.h"
 #include "tool/tool_output.h"
 #include "tool/tool_text.h"
@@ -67,12 +74,17 @@ int RunSongs(int argc, char** argv) {
         }
     }
     if (!CheckServer(server)) return 2;
-    ReportCollector reports;
     Internet internet;
-    if (!internet.GetHtml(SongListUrl(server)) || internet.Size() == 0) {
+    if (!internet.GetHtml(SongListUrl(server))) {
         PrintFailure(internet);
         return 1;
     }
+    if (internet.Size() == 0) {
+        std::fprintf(stderr, "%s\n", kEmptyListMessage);
+        return 1;
+    }
+    // A list longer than the reader takes is read as far as it came.
+    if (internet.Cut()) std::fprintf(stderr, "%s\n", kBufferFullMessage);
     const std::vector<SongListRow> rows = ParseSongList(internet.Data());
     QJsonArray shown;
     for (int row : ShownRows(rows, word)) {
@@ -89,40 +101,47 @@ int RunSongs(int argc, char** argv) {
 
 int RunFetchSong(int argc, char** argv) {
     std::string server = DefaultServer();
+    const char* archive = nullptr;
     std::vector<const char*> positional;
     for (int i = 0; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--server" && i + 1 < argc) {
             server = argv[++i];
+        } else if (arg == "--archive" && i + 1 < argc) {
+            archive = argv[++i];
         } else {
             positional.push_back(argv[i]);
         }
     }
-    if (positional.size() != 2) {
-        PrintUsage("usage: kotoriba-tool fetch-song KEY OUT [--server URL]\n");
+    if (positional.size() != (archive ? 1u : 2u)) {
+        PrintUsage("usage: kotoriba-tool fetch-song KEY (OUT | --archive FOLDER) [--server URL]\n");
         return 2;
     }
     if (!CheckServer(server)) return 2;
     ReportCollector reports;
     const std::string key = ToCp932(QString::fromUtf8(positional[0]));
-    Internet internet;
-    if (!internet.GetHtml(SongFileUrl(server, key))) {
-        PrintFailure(internet);
+    const FetchedSong fetched = FetchSongImage(server, key);
+    if (fetched.outcome != SongDownload::Song) {
+        std::fprintf(stderr, "%s\n", fetched.message.c_str());
         return 1;
     }
-    std::ofstream out(positional[1], std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(internet.Data().data()),
-              static_cast<std::streamsize>(internet.Size()));
-    out.close();
+    FileFailure failure;
+    std::optional<std::filesystem::path> out;
+    if (archive) {
+        out = SaveSongImage(archive, key, fetched.image, &failure);
+    } else if (WriteFileAtomically(positional[1], fetched.image, &failure)) {
+        out = positional[1];
+    }
     if (!out) {
+        reports.Reports().GeneError(gene::kCannotWriteFile, failure.Describe());
         PrintError(ToolText("kotoriba-tool", "%1 に書き込めません")
-                       .arg(QString::fromLocal8Bit(positional[1])));
+                       .arg(QString::fromStdString(failure.Describe())));
         return 1;
     }
     QJsonObject result;
     result["key"] = QString::fromUtf8(positional[0]);
-    result["out"] = QString::fromUtf8(positional[1]);
-    result["bytes"] = static_cast<qint64>(internet.Size());
+    result["out"] = QString::fromStdString(out->string());
+    result["bytes"] = static_cast<qint64>(fetched.image.size());
     result["reports"] = reports.Lines();
     PrintJson(result);
     return 0;

@@ -112,6 +112,9 @@ int RunPlayCommand(int argc, char** argv) {
     ReportCollector reports;
     LoadedSequence loaded =
         LoadSequence(file, arguments->program, arguments->tempo, arguments->import);
+    // A MIDI file refused whole, as too large, has nothing to play.
+    const bool readAsMidi = arguments->import != PlayImport::AsFile || IsMidiFilePath(file);
+    if (readAsMidi && TooLargeForMidiReader(file.c_str())) return 1;
     const PracticeSettings& practice = arguments->practice;
     const bool practising = practice.countIn == CountIn::On || practice.loop;
     std::vector<PracticeSegment> segments;

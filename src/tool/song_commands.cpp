@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "import/import_pipeline.h"
+#include "import/musicxml_import.h"
 #include "platform/file_access.h"
 #include "song/song_file.h"
 #include "song/song_render.h"
@@ -39,6 +41,36 @@ std::optional<std::vector<std::uint8_t>> ReadDownloadImage(const char* path) {
 }
 
 }  // namespace
+
+std::unique_ptr<SongData> OpenSongFile(const std::filesystem::path& path,
+                                       const ImportOptions& options, int* partCount) {
+    if (IsMidiFilePath(path)) {
+        // A file refused whole, as too large, gives no song.
+        if (TooLargeForMidiReader(path.c_str())) return nullptr;
+        auto song = SongData::CreateEmpty();
+        ChannelOverride chosen;
+        if (options.channel) {
+            chosen = [melody = *options.channel](int& imported, const KaraokeMidiFile&) {
+                imported = melody;
+            };
+        }
+        ImportMidiFile(path, *song, chosen);
+        return song;
+    }
+    if (IsMusicXmlPath(path)) {
+        // The part the import dialog would choose; a refused score is reported.
+        const std::optional<MusicXmlScore> score = LoadMusicXmlScore(path);
+        if (!score) return nullptr;
+        const int parts = static_cast<int>(score->parts.size());
+        if (partCount) *partCount = parts;
+        const int part = options.part.value_or(DefaultMusicXmlPart(*score));
+        if (part < 0 || part >= parts) return nullptr;
+        auto song = SongData::CreateEmpty();
+        ImportMusicXml(*score, part, *song);
+        return song;
+    }
+    return LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey);
+}
 
 QJsonObject SongJson(const SongData& song) {
     QJsonObject info;

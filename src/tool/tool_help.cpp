@@ -53,6 +53,10 @@ constexpr CommandHelp kCommandHelp[] = {
      "      the songs of the library in DIR/Archive (DIR: default the current\n"
      "      folder); --search WORD keeps those whose title or composer holds it"},
     {"fit", "      the key shift that puts every note of the song on the instrument"},
+    {"listen",
+     "      a recording of the song judged note by note: the note heard, its\n"
+     "      cents from the note at key shift K, its onset against the score's at\n"
+     "      tempo T (default the song's); in tune within CENTS (default 15)"},
 };
 
 constexpr std::string_view kIntroduction =
@@ -75,6 +79,8 @@ constexpr std::string_view kValues =
     "  N          for --notation, the notation: 0 shakuhachi (Kinko), 1 shakuhachi\n"
     "             (Tozan), 2 shinobue, 3 taishogoto (standard), 4 taishogoto (new)\n"
     "  K          for --key, the key shift in semitones, -12 to 12\n"
+    "  TAKE       a recording: WAV, FLAC or another file libsndfile reads, one\n"
+    "             or two channels, 8 to 192 kHz\n"
     "  --display reduced  the reduced display size (standard: the standard one)\n"
     "  DEV        for --midi-out, where the sound goes: synth (the built-in\n"
     "             synthesizer, the default), N (MIDI output port N, 0 the first),\n"

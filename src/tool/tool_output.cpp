@@ -3,11 +3,14 @@
 #include <QByteArray>
 #include <QJsonDocument>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
+#include "midi/midi_track.h"
 #include "platform/file_access.h"
 #include "report/error_codes.h"
 #include "song/song_file.h"
+#include "tool/tool_text.h"
 
 namespace kotoriba::tool {
 ReportCollector::ReportCollector() : previous_(InstallErrorSink(&sink_)) {}
@@ -27,6 +30,17 @@ void PrintJson(const QJsonObject& object) {
 }
 
 bool CanOpen(const char* path) { return CheckRegularFile(path) == FileKind::Regular; }
+
+bool TooLargeForMidiReader(const char* path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size <= static_cast<std::uintmax_t>(kFileCapacity)) return false;
+    PrintError(ToolText("kotoriba-tool",
+                        "%1 は MIDI ファイルとして読める大きさ (%2 バイト) を超えています")
+                   .arg(QString::fromLocal8Bit(path))
+                   .arg(kFileCapacity));
+    return true;
+}
 
 bool ReportsWriteFailure(const QJsonArray& reports) {
     // The tag and the code, "GENE01000008", start the line.

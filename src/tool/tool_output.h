@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/error_box.h"
+#include "report/error_codes.h"
 
 namespace kotoriba::tool {
 
@@ -19,6 +20,8 @@ class ReportCollector {
     ReportCollector(const ReportCollector&) = delete;
     ReportCollector& operator=(const ReportCollector&) = delete;
     QJsonArray Lines() const;
+    // Where the command's own findings go: the same lines.
+    Reporter Reports() { return Reporter(sink_); }
 
   private:
     ConsoleErrorSink sink_;
@@ -31,6 +34,10 @@ void PrintJson(const QJsonObject& object);
 // Whether path is a regular file that can be opened for reading (a FIFO,
 // device or folder is refused at once).
 bool CanOpen(const char* path);
+
+// Whether the MIDI readers refuse path as larger than they take (the
+// readers report it; a command then fails).
+bool TooLargeForMidiReader(const char* path);
 
 // Whether the reports hold a write failure of an output file.
 bool ReportsWriteFailure(const QJsonArray& reports);

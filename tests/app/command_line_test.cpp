@@ -20,15 +20,33 @@ CommandLineResult Parse(std::vector<std::string> args,
 }
 
 TEST(CommandLineTest, EveryOption) {
-    const CommandLineResult r = Parse(
-        {"song.ksd", "--screenshot", "out.png", "--midi-out", "wav:x.wav", "--soundfont=a.sf2",
-         "--server", "https://example.org:8080", "--notation", "3", "--display", "reduced",
-         "--page", "2", "--reset-settings", "--key", "-12", "--language", "en"});
+    const CommandLineResult r = Parse({"song.ksd",
+                                       "--screenshot",
+                                       "out.png",
+                                       "--midi-out",
+                                       "wav:x.wav",
+                                       "--soundfont=a.sf2",
+                                       "--audio-in",
+                                       "file:take.flac",
+                                       "--server",
+                                       "https://example.org:8080",
+                                       "--notation",
+                                       "3",
+                                       "--display",
+                                       "reduced",
+                                       "--page",
+                                       "2",
+                                       "--reset-settings",
+                                       "--key",
+                                       "-12",
+                                       "--language",
+                                       "en"});
     ASSERT_EQ(r.status, Status::Run) << r.message;
     EXPECT_EQ(r.options.file, "song.ksd");
     EXPECT_EQ(r.options.screenshot, "out.png");
     EXPECT_EQ(r.options.midiOut, "wav:x.wav");
     EXPECT_EQ(r.options.soundfont, "a.sf2");
+    EXPECT_EQ(r.options.audioIn, "file:take.flac");
     EXPECT_EQ(r.options.server, "https://example.org:8080");
     EXPECT_EQ(r.options.notation, 3);
     EXPECT_TRUE(r.options.reducedDisplay);
@@ -51,16 +69,20 @@ TEST(CommandLineTest, DefaultsAndEnvironment) {
 
     const std::map<std::string, std::string> environment = {{"KOTORIBA_SERVER", "http://10.0.0.2"},
                                                             {"KOTORIBA_MIDI_OUT", "none"},
-                                                            {"KOTORIBA_SOUNDFONT", "/x.sf2"}};
+                                                            {"KOTORIBA_SOUNDFONT", "/x.sf2"},
+                                                            {"KOTORIBA_AUDIO_IN", "none"}};
     const CommandLineResult fromEnvironment = Parse({}, environment);
     EXPECT_EQ(fromEnvironment.options.server, "http://10.0.0.2");
     EXPECT_EQ(fromEnvironment.options.midiOut, "none");
     EXPECT_EQ(fromEnvironment.options.soundfont, "/x.sf2");
+    EXPECT_EQ(fromEnvironment.options.audioIn, "none");
 
     // The command line wins over the environment.
     const CommandLineResult both =
-        Parse({"--midi-out", "record:r.txt", "--server", "http://a"}, environment);
+        Parse({"--midi-out", "record:r.txt", "--server", "http://a", "--audio-in", "default"},
+              environment);
     EXPECT_EQ(both.options.midiOut, "record:r.txt");
+    EXPECT_EQ(both.options.audioIn, "default");
     EXPECT_EQ(both.options.server, "http://a");
 }
 
@@ -73,6 +95,7 @@ TEST(CommandLineTest, BadInputIsAnError) {
         {"--key", "13"},
         {"--page", "-1"},
         {"--display", "tiny"},
+        {"--audio-in", ""},
         {"--language", "fr"},
         {"--language"},
         {"--server", "file:///etc/passwd"},

@@ -41,7 +41,9 @@ check_run() {
   # --version and --help on stdout with status 0.
   for program in kotoriba kotoriba-tool; do
     "$bin/$program" --version | grep -qx "$program 1\.[0-9.]*" || fail "$program --version"
-    "$bin/$program" --help | grep -q '^usage: ' || fail "$program --help"
+    # grep reads the whole help: with -q it would stop at the first line, and a
+    # help longer than the pipe's first write would end in SIGPIPE.
+    "$bin/$program" --help | grep '^usage: ' >/dev/null || fail "$program --help"
   done
 }
 

@@ -15,6 +15,7 @@
 #include "library/ui/library_dialog.h"
 #include "platform/error_box.h"
 #include "song/song_data.h"
+#include "support/hostile_targets.h"
 #include "support/song_writer.h"
 
 namespace kotoriba {
@@ -79,6 +80,23 @@ TEST_F(MainWindowLibraryTest, TheLibraryButtonOpensTheChosenSong) {
     EXPECT_TRUE(window_->windowTitle().contains(QStringLiteral("c.ksd")));
     EXPECT_EQ(LibraryDialog::Instance(), nullptr);
     EXPECT_TRUE(errors_.Lines().empty());
+}
+
+// Temporary files of a run that was killed, in both Archives and the data
+// folder, are gone once the program has started again; the songs stay.
+TEST_F(MainWindowLibraryTest, WhatAKilledRunLeftInItsFoldersGoesAtTheNextStart) {
+    const auto archive = std::filesystem::path(start_.path().toStdString()) / "Archive";
+    const auto data = std::filesystem::path(dataHome_.path().toStdString()) / "kotoriba";
+    const std::string ended = std::to_string(testing::EndedPid());
+    testing::Put(archive / (".a.ksd.kotoriba-" + ended + "-0.tmp"), "half a song");
+    testing::Put(data / "Archive" / (".c.ksd.kotoriba-" + ended + "-4.tmp"), "half a song");
+    testing::Put(data / ("play.kotoriba-" + ended + "-2.mid"), "half a file");
+    testing::Put(data / ("trial.kotoriba-" + ended + "-1.tmp"), "half a preview");
+    window_ = std::make_unique<MainWindow>();
+    for (const auto& folder : {archive, data, data / "Archive"})
+        EXPECT_TRUE(testing::TemporariesIn(folder).empty()) << folder;
+    EXPECT_TRUE(std::filesystem::exists(archive / "a.ksd"));
+    EXPECT_TRUE(std::filesystem::exists(data / "Archive" / "c.ksd"));
 }
 
 TEST_F(MainWindowLibraryTest, CancelOpensNothing) {

@@ -154,7 +154,9 @@ TEST_F(MainWindowOutputTest, APictureThatCannotBeWrittenIsReported) {
     const QString path = QDir(out_.path()).filePath(QStringLiteral("missing/x.bmp"));
     EXPECT_FALSE(window_->SavePictureTo(path));
     ASSERT_EQ(errors_.Lines().size(), 1u);
-    EXPECT_EQ(errors_.Lines()[0].rfind("GENE01000007 ", 0), 0u) << errors_.Lines()[0];
+    EXPECT_EQ(errors_.Lines()[0].rfind("GENE01000008 ", 0), 0u) << errors_.Lines()[0];
+    EXPECT_NE(errors_.Lines()[0].find("missing/x.bmp (No such file or directory)"),
+              std::string::npos);
     ExpectSecondPageRestored();
 }
 

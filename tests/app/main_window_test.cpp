@@ -124,9 +124,22 @@ TEST_F(MainWindowTest, InitialState) {
     labels.sort();
     // The four of the window, the page number of the empty page, the empty
     // notice line, then the practice panel's: its message line (empty until the
-    // key fit runs) and the loop settings.
-    QStringList expected{"音符", "歌詞", "速さ", "主音",       "1 / 1",         "",
-                         "",     "から", "まで", "最初の速さ", "くり返しごとに"};
+    // key fit runs) and the loop settings; the listen mode's summary (empty
+    // until a take has been heard).
+    QStringList expected{"音符",
+                         "歌詞",
+                         "速さ",
+                         "主音",
+                         "1 / 1",
+                         "",
+                         "",
+                         "から",
+                         "まで",
+                         "最初の速さ",
+                         "くり返しごとに",
+                         "聴くとき 合格の幅",
+                         "各段の合格回数",
+                         ""};
     expected.sort();
     EXPECT_EQ(labels, expected);
 

@@ -9,6 +9,7 @@
 #include "platform/error_box.h"
 #include "support/midi_writer.h"
 #include "support/song_servers.h"
+#include "support/song_writer.h"
 
 namespace kotoriba {
 namespace {
@@ -115,14 +116,60 @@ TEST(InternetTest, HostileServersEndWithAMessage) {
     }
 }
 
-TEST(InternetTest, AnAnswerLongerThanTheBufferIsCutWithOneMessage) {
-    ScopedErrorRecorder errors;
-    HostileServer server(Misbehaviour::Huge);
-    Internet internet(kHtmlCapacity, kTestLimits);
-    EXPECT_TRUE(internet.GetHtml(server.Url() + "/"));
-    EXPECT_EQ(internet.Size(), kHtmlCapacity);
-    EXPECT_EQ(internet.Data().back(), 'x');
-    EXPECT_THAT(errors.Lines(), ::testing::ElementsAre(kBufferFullMessage));
+// The reader says nothing itself: its caller decides what a cut answer is worth.
+TEST(InternetTest, AnAnswerLongerThanTheBufferIsCut) {
+    for (const Misbehaviour misbehaviour : {Misbehaviour::Huge, Misbehaviour::Endless}) {
+        SCOPED_TRACE(static_cast<int>(misbehaviour));
+        ScopedErrorRecorder errors;
+        HostileServer server(misbehaviour);
+        Internet internet(kHtmlCapacity, kTestLimits);
+        EXPECT_TRUE(internet.GetHtml(server.Url() + "/"));
+        EXPECT_TRUE(internet.Cut());
+        EXPECT_EQ(internet.Size(), kHtmlCapacity);
+        EXPECT_TRUE(errors.Lines().empty());
+        // The next request starts afresh.
+        EXPECT_FALSE(internet.GetHtml("http://127.0.0.1:" + std::to_string(testing::FreePort())));
+        EXPECT_FALSE(internet.Cut());
+    }
+}
+
+// A song image is kept only when it is one, whole: each other answer has its
+// own words, and nothing of it is kept.
+TEST_F(InternetNginxTest, ASongDownloadIsCheckedBeforeItIsKept) {
+    const auto image = test::SongImageWriter::Download().Trailer(4, 4, 0, 0).Image();
+    const std::string song(image.begin(), image.end());
+    struct Case {
+        const char* name;
+        std::string body;
+        SongDownload outcome;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a song", song, SongDownload::Song, ""},
+        {"an empty body", "", SongDownload::Nothing, kEmptyDownloadMessage},
+        {"a web page", "<!DOCTYPE html>\n<html><body>Not found</body></html>",
+         SongDownload::WebPage, kWebPageDownloadMessage},
+        {"a body one byte over the cap", song + std::string(kHtmlCapacity + 1 - song.size(), 'x'),
+         SongDownload::TooLarge, kTooLargeDownloadMessage},
+        {"an old image", song.substr(0, 90000), SongDownload::NotASong, "SGDT00000004 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteCatalogueFile(dir_.Path("catalogue"), "files/x.ksd", c.body);
+        const FetchedSong fetched = FetchSongImage(server_->Url(), "x.ksd", kTestLimits);
+        EXPECT_EQ(fetched.outcome, c.outcome);
+        EXPECT_TRUE(fetched.message.starts_with(c.message)) << fetched.message;
+        EXPECT_EQ(fetched.image.size(), c.outcome == SongDownload::Song ? song.size() : 0u);
+    }
+    // A body of exactly the capacity is whole, and a song when it is shaped as one.
+    WriteCatalogueFile(dir_.Path("catalogue"), "files/x.ksd",
+                       song + std::string(kHtmlCapacity - song.size(), '\0'));
+    EXPECT_EQ(FetchSongImage(server_->Url(), "x.ksd", kTestLimits).outcome, SongDownload::Song);
+
+    HostileServer endless(Misbehaviour::Endless);
+    const FetchedSong cut = FetchSongImage(endless.Url(), "x.ksd", kTestLimits);
+    EXPECT_EQ(cut.outcome, SongDownload::TooLarge);
+    EXPECT_TRUE(cut.image.empty());
 }
 
 }  // namespace

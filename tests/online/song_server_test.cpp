@@ -1,13 +1,16 @@
 #include "online/song_server.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "support/hostile_targets.h"
 #include "support/midi_writer.h"
+#include "support/small_filesystem.h"
 
 namespace kotoriba {
 namespace {
@@ -64,6 +67,29 @@ TEST(SongServerTest, SavingNeverReplacesADifferentSong) {
     EXPECT_EQ(SaveSongImage(archive, "tune.mid", Image("x")), archive / "tune.mid.ksd");
     EXPECT_EQ(SaveSongImage(archive, "../escape.ksd", Image("x")), std::nullopt);
     EXPECT_FALSE(std::filesystem::exists(dir.Path("escape.ksd")));
+}
+
+// A save that fails leaves no file, empty or partial, so the retry takes the
+// song's own name; a FIFO under that name is passed over, never opened.
+TEST(SongServerTest, AFailedSaveLeavesNothingAndTheRetryTakesTheName) {
+    testing::SmallFilesystem disk;
+    KOTORIBA_SKIP_WITHOUT(disk);
+    const auto archive = disk.Path("Archive");
+    std::filesystem::create_directories(archive);
+    ASSERT_EQ(::mkfifo((archive / "fifo.ksd").c_str(), 0600), 0);
+    disk.Fill();
+    FileFailure failure;
+    EXPECT_EQ(SaveSongImage(archive, "song.ksd", Image(std::string(8192, 's')), &failure),
+              std::nullopt);
+    EXPECT_NE(failure.Describe().find(archive.string() + "/song.ksd (No space left on device)"),
+              std::string::npos)
+        << failure.Describe();
+    EXPECT_FALSE(std::filesystem::exists(archive / "song.ksd"));
+    EXPECT_TRUE(testing::TemporariesIn(archive).empty());
+    std::filesystem::remove(disk.Path("filler"));
+    EXPECT_EQ(SaveSongImage(archive, "song.ksd", Image("whole")), archive / "song.ksd");
+    EXPECT_EQ(SaveSongImage(archive, "fifo.ksd", Image("x")), archive / "fifo (2).ksd");
+    EXPECT_TRUE(std::filesystem::is_fifo(archive / "fifo.ksd"));
 }
 
 }  // namespace

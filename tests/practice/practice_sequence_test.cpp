@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
+
+#include "practice/accompaniment.h"
 
 namespace kotoriba {
 namespace {
@@ -162,6 +165,63 @@ TEST(PracticeSequence, RangesOutsideTheSongGiveNothing) {
             << range.firstMeasure << ".." << range.lastMeasure;
     }
     EXPECT_FALSE(BuildPracticeSequence(song, 0, {}));
+}
+
+TEST(PracticeSequence, ATakeIsACountInAndOnePassAtItsTempo) {
+    const MidiFormat0 song = Song({0, 60, 62, 64});
+    struct Case {
+        const char* name;
+        std::optional<LoopRange> loop;
+        int percent;
+        std::vector<std::int32_t> notes;
+        int firstSongMeasure;
+    };
+    const Case kCases[] = {
+        {"the song from its first note", std::nullopt, 100, {60, 62, 64}, 1},
+        {"the loop at 70 %", LoopRange{2, 3}, 70, {62, 64}, 2},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const auto built = BuildTakeSequence(song, kMeasure, c.loop, c.percent);
+        ASSERT_TRUE(built);
+        std::vector<std::int32_t> notes, tempos;
+        int clicks = 0;
+        for (const Timed& t : Timeline(built->sequence)) {
+            const MidiEvent& e = *t.event;
+            if (e.kind == EventKind::Meta && e.type == meta::kTempo) tempos.push_back(e.value);
+            if (e.kind != EventKind::Note || e.velocity == 0) continue;
+            if (e.channel == kClickChannel) {
+                ++clicks;
+                EXPECT_LT(t.tick, kMeasure);
+            } else {
+                notes.push_back(e.note);
+            }
+        }
+        EXPECT_EQ(clicks, 4);
+        EXPECT_EQ(notes, c.notes);
+        ASSERT_FALSE(tempos.empty());
+        EXPECT_EQ(tempos.front(), std::lround(500000.0 * 100 / c.percent));
+        ASSERT_EQ(built->segments.size(), 2u);
+        EXPECT_EQ(built->segments[0].songMeasure, kCountInMeasure);
+        EXPECT_EQ(built->segments[1].songMeasure, c.firstSongMeasure);
+        EXPECT_EQ(built->segments[1].tempoPercent, c.percent);
+    }
+    EXPECT_FALSE(BuildTakeSequence(song, kMeasure, LoopRange{3, 4}, 100));
+}
+
+TEST(PracticeSequence, AMutedMelodyLeadsTheChartInEveryRepeat) {
+    const MidiFormat0 muted = WithMelodyMuted(Song({60, 62}), 0);
+    PracticeSettings settings;
+    settings.loop = LoopRange{0, 1};
+    settings.ladder = {80, 20, LadderTop::Stop};
+    const auto built = BuildPracticeSequence(muted, kMeasure, settings);
+    ASSERT_TRUE(built);
+    std::vector<int> cues;
+    for (const Timed& t : Timeline(built->sequence)) {
+        EXPECT_NE(t.event->kind, EventKind::Note);  // nothing of the melody sounds
+        if (const std::optional<int> note = MutedMelodyNote(*t.event)) cues.push_back(*note);
+    }
+    EXPECT_EQ(cues, (std::vector<int>{60, 62, 60, 62}));
 }
 
 }  // namespace

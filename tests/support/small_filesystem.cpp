@@ -34,6 +34,11 @@ SmallFilesystem::~SmallFilesystem() {
     std::filesystem::remove_all(root_, error);
 }
 
+bool SmallFilesystem::SetReadOnly(bool readOnly) const {
+    const unsigned long flags = MS_REMOUNT | MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0);
+    return mounted_ && ::mount("tmpfs", root_.c_str(), "tmpfs", flags, "size=1m") == 0;
+}
+
 void SmallFilesystem::Fill() const {
     std::FILE* file = std::fopen(Path("filler").c_str(), "wb");
     if (!file) return;

@@ -1,6 +1,6 @@
 #pragma once
-// A 1 MB tmpfs mounted for one test, to see what a full disk does to a
-// writer. Mounting needs root (or a user namespace); where it fails the test
+// A 1 MB tmpfs mounted for one test, to see what a full disk or a read-only
+// folder does to a writer. Mounting needs root (or a user namespace); where it fails the test
 // is skipped with the reason.
 
 #include <filesystem>
@@ -21,6 +21,8 @@ class SmallFilesystem {
     std::filesystem::path Path(const std::string& name) const { return root_ / name; }
     // Fills the filesystem up to the last block with one file.
     void Fill() const;
+    // Mounts it again read-only (a read-only folder even for root) or writable.
+    bool SetReadOnly(bool readOnly) const;
 
   private:
     std::filesystem::path root_;

@@ -227,6 +227,14 @@ void HostileServer::Answer(int connection) {
                 if (!SendAll(connection, block)) return;
             return;
         }
+        case Misbehaviour::Endless: {
+            // No length: the body goes on until the client hangs up.
+            SendAll(connection, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+            const std::string block(64 * 1024, '\0');
+            while (!stop_ && SendAll(connection, block)) {
+            }
+            return;
+        }
         case Misbehaviour::RedirectLoop:
             SendAll(connection,
                     "HTTP/1.1 302 Found\r\nLocation: /again\r\nContent-Length: 0\r\n"

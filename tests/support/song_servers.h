@@ -39,6 +39,7 @@ enum class Misbehaviour {
     Silent,            // accepts and never answers
     Drip,              // headers, then one byte of body a second
     Huge,              // a 10 MB answer
+    Endless,           // a body without a length that never ends
     RedirectLoop,      // every request redirected to itself
     NotAList,          // an HTML page
     TruncatedChunked,  // a chunked body that breaks off before its end

@@ -145,4 +145,18 @@ std::filesystem::path SongImageWriter::WriteFile(std::string_view name) const {
     return path;
 }
 
+std::filesystem::path WriteQuarterSong(std::string_view name, const std::vector<int>& notes,
+                                       int bpm) {
+    constexpr std::int32_t kRest = -1, kHold = -2, kTwoPart = -3;
+    auto writer = SongImageWriter::FullFile();
+    const int measures = static_cast<int>((notes.size() + 3) / 4);
+    writer.Cells(0, measures * 8, kRest, kHold, kTwoPart);
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        const int cell = static_cast<int>(i) * 2;
+        writer.Cell(cell, notes[i], kHold, kTwoPart).Cell(cell + 1, kHold, kHold, kTwoPart);
+    }
+    writer.Trailer(measures, 4, 0, 0).Tempo(bpm);
+    return writer.WriteFile(name);
+}
+
 }  // namespace kotoriba::test

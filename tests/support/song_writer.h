@@ -56,6 +56,11 @@ class SongImageWriter {
     std::vector<std::uint8_t> image_;
 };
 
+// A 4/4 song file of quarter notes (notes[i] on beat i, -1 for a rest) at
+// tempo bpm, written as name in the folder of this test run.
+std::filesystem::path WriteQuarterSong(std::string_view name, const std::vector<int>& notes,
+                                       int bpm = 120);
+
 // A folder for the files of this test program, removed at exit.
 std::filesystem::path SongTestFolder();
 

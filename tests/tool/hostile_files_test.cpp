@@ -18,6 +18,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/atomic_file_writer.h"
 #include "platform/midi_output.h"
 #include "support/midi_writer.h"
 #include "support/small_filesystem.h"
@@ -107,22 +108,37 @@ TEST(ToolCommands, HostileFiles) {
     }
 }
 
-// A format 1 file beyond the reader's capacity is refused by the import as by
-// midi-dump, never cut at the capacity and imported.
-TEST(ToolCommands, HostileFormat1BeyondCapacityIsRefusedByBoth) {
+// A file beyond the reader's capacity (a valid file of a million notes) is
+// refused whole by every command that reads it, with the reader's line and
+// exit 1, never cut at the capacity and imported.
+TEST(ToolCommands, HostileFilesBeyondCapacityAreRefusedEverywhere) {
     testing::TempDir dir;
-    testing::MidiWriter writer(1, 96);
-    writer.AddTrack().Tempo(0, 500000).EndOfTrack();
-    writer.AddTrack().NoteOn(0, 0, 60, 100).NoteOff(96, 0, 60).EndOfTrack();
-    testing::Bytes image = writer.Image();
-    image.resize(0x60000 + 1000, 0);
-    const auto path = testing::WriteBytes(dir.Path("huge-format1.mid"), image);
-    for (const char* command : {"midi-dump ", "import "}) {
-        SCOPED_TRACE(command);
-        const ToolRun run = Tool(command + path.string());
-        EXPECT_TRUE(HasReport(run, "M1DT03000019 ")) << run.out;
+    struct Case {
+        int format;
+        const char* report;
+    };
+    for (const Case c : {Case{0, "GENE0100000A "}, Case{1, "M1DT03000019 "}}) {
+        SCOPED_TRACE(c.format);
+        testing::MidiWriter writer(c.format, 96);
+        if (c.format == 1) writer.AddTrack().Tempo(0, 500000).EndOfTrack();
+        testing::MidiChunk& notes = writer.AddTrack();
+        for (int i = 0; i < 60000; ++i) notes.NoteOn(0, 0, 60, 100).NoteOff(1, 0, 60);
+        notes.EndOfTrack();
+        const auto path = testing::WriteBytes(
+            dir.Path("huge-format" + std::to_string(c.format) + ".mid"), writer.Image());
+        ASSERT_GT(std::filesystem::file_size(path), 0x60000u);
+        for (const std::string& command :
+             {"midi-dump " + path.string(), "import " + path.string(),
+              "midi-write " + path.string() + " " + dir.Path("out.mid").string()}) {
+            SCOPED_TRACE(command);
+            const ToolRun run = Tool(command);
+            EXPECT_EQ(run.status, 1) << run.out;
+            EXPECT_TRUE(HasReport(run, c.report)) << run.out;
+            EXPECT_EQ(run.json()["cells"].toArray().size(), 0);
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir.Path("out.mid")));
+        EXPECT_EQ(Tool("play " + path.string() + " --midi-out none").status, 1);
     }
-    EXPECT_EQ(Tool("import " + path.string()).json()["cells"].toArray().size(), 0);
 }
 
 TEST(ToolCommands, HostileOutputOnAFullDiskLeavesThePreviousFile) {
@@ -210,6 +226,35 @@ TEST(ToolCommands, TwoPlaybacksAtOnceEachPlayTheirOwnSong) {
         std::snprintf(noteOn, sizeof noteOn, "90 %02x", notes[1 - i]);
         EXPECT_EQ(record.find(noteOn), std::string::npos) << i << record;
     }
+}
+
+// A second recorder into a file that is being recorded is refused, and says
+// so; the first record stays its own, whole.
+TEST(ToolCommands, ASecondRecorderIntoOneFileIsRefused) {
+    testing::TempDir dir;
+    const auto record = dir.Path("shared.txt");
+    const auto song = WholeNoteSong("long.ksd", 60, 8);
+    const std::string command = std::string(KOTORIBA_TOOL_PATH) + " play " + song.string() +
+                                " --tempo 340 --midi-out record:" + record.string() +
+                                " >/dev/null 2>&1";
+    std::FILE* first = ::popen(command.c_str(), "r");
+    ASSERT_NE(first, nullptr);
+    // The first is recording once its recording exists.
+    for (int waits = 0; !std::filesystem::exists(RecordingPathOf(record)) && waits < 6000; ++waits)
+        ::usleep(10000);
+    ASSERT_TRUE(std::filesystem::exists(RecordingPathOf(record)));
+    const ToolRun second = Tool("play " + WholeNoteSong("other.ksd", 72, 1).string() +
+                                    " --tempo 340 --midi-out record:" + record.string() + " 2>&1",
+                                testing::ToolStderr::Keep);
+    EXPECT_EQ(second.status, 1) << second.out;
+    EXPECT_NE(second.out.find(record.string() + " (another recording into it is under way)"),
+              std::string::npos)
+        << second.out;
+    EXPECT_EQ(::pclose(first), 0);
+    const std::string recorded = Contents(record);
+    EXPECT_NE(recorded.find("90 3c"), std::string::npos);
+    EXPECT_EQ(recorded.find("90 48"), std::string::npos);
+    EXPECT_TRUE(recorded.ends_with(" bf 78 00\n"));
 }
 
 }  // namespace

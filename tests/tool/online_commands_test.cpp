@@ -12,6 +12,7 @@
 
 #include "support/midi_writer.h"
 #include "support/song_servers.h"
+#include "support/song_writer.h"
 #include "tool/tool_run.h"
 
 namespace kotoriba {
@@ -26,6 +27,11 @@ testing::ToolRun Tool(const std::string& arguments) {
     return testing::Tool(arguments + " 2>&1", testing::ToolStderr::Keep);
 }
 
+std::string SongImage() {
+    const auto image = test::SongImageWriter::Download().Trailer(4, 4, 0, 0).Image();
+    return {image.begin(), image.end()};
+}
+
 class OnlineCommandsTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -34,7 +40,7 @@ class OnlineCommandsTest : public ::testing::Test {
                            "1,\x8f\x74\x82\xcc\x8a\x43,,a b&c.ksd,http://h/pages/1.html\r\n"
                            "2,\x81\x96\x8f\x74,,h.ksd,http://h/pages/2.html\r\n"
                            "3,\x8f\x48,,aki.ksd,http://h/pages/3.html\r\n");
-        WriteCatalogueFile(dir_.Path("catalogue"), "files/a%20b%26c.ksd", "image");
+        WriteCatalogueFile(dir_.Path("catalogue"), "files/a%20b%26c.ksd", SongImage());
         server_ = std::make_unique<NginxServer>(dir_.Path("catalogue"));
         ASSERT_TRUE(server_->Started()) << server_->ErrorLog();
     }
@@ -64,7 +70,7 @@ TEST_F(OnlineCommandsTest, FetchSongSavesTheImage) {
         Tool("fetch-song 'a b&c.ksd' " + out.string() + " --server " + server_->Url());
     ASSERT_EQ(run.status, 0) << run.out;
     std::ifstream in(out, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "image");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), SongImage());
 
     const testing::ToolRun missing =
         Tool("fetch-song nothing.ksd " + out.string() + " --server " + server_->Url());

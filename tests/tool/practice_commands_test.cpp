@@ -23,25 +23,9 @@ namespace {
 using testing::Tool;
 using testing::ToolRun;
 
-constexpr std::int32_t kHold = -2;
-constexpr std::int32_t kTwoPart = -3;
 // Timing of the recorded messages: generous beside the player's own spread,
 // tight beside the differences between the ladder's tempos.
 constexpr double kToleranceMs = 15.0;
-
-// A 4/4 song of quarter notes, notes[i] on beat i, at tempo bpm.
-std::filesystem::path QuarterSong(const std::string& name, const std::vector<int>& notes,
-                                  int bpm = 120) {
-    auto writer = test::SongImageWriter::FullFile();
-    const int measures = static_cast<int>((notes.size() + 3) / 4);
-    writer.Cells(0, measures * 8, -1, kHold, kTwoPart);
-    for (std::size_t i = 0; i < notes.size(); ++i) {
-        const int cell = static_cast<int>(i) * 2;
-        writer.Cell(cell, notes[i], kHold, kTwoPart).Cell(cell + 1, kHold, kHold, kTwoPart);
-    }
-    writer.Trailer(measures, 4, 0, 0).Tempo(bpm);
-    return writer.WriteFile(name);
-}
 
 struct Message {
     double ms;
@@ -107,7 +91,7 @@ TEST(PracticeCommands, FitFindsTheShiftTheFluteAndWhatStaysOut) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto song = QuarterSong(std::string(c.name) + ".ksd", c.notes);
+        const auto song = test::WriteQuarterSong(std::string(c.name) + ".ksd", c.notes);
         const ToolRun run =
             Tool("fit " + song.string() + " --notation " + std::to_string(c.notation));
         ASSERT_EQ(run.status, 0) << run.out;
@@ -120,12 +104,13 @@ TEST(PracticeCommands, FitFindsTheShiftTheFluteAndWhatStaysOut) {
         EXPECT_EQ(json["halfHole"].toInt(), c.halfHole);
     }
     EXPECT_EQ(Tool("fit nowhere.ksd").status, 1);
-    EXPECT_EQ(Tool("fit " + QuarterSong("n.ksd", {62}).string() + " --notation 5").status, 2);
+    EXPECT_EQ(
+        Tool("fit " + test::WriteQuarterSong("n.ksd", {62}).string() + " --notation 5").status, 2);
 }
 
 TEST(PracticeCommands, CountInClicksOneMeasureOnTheDrumChannelBeforeTheFirstNote) {
     testing::TempDir dir;
-    const auto song = QuarterSong("count-in.ksd", {62, 64, 65, 67});
+    const auto song = test::WriteQuarterSong("count-in.ksd", {62, 64, 65, 67});
     const auto record = dir.Path("count-in.txt");
     const ToolRun run =
         Tool("play " + song.string() + " --count-in --midi-out record:" + record.string());
@@ -157,7 +142,7 @@ TEST(PracticeCommands, LoopClimbsTheLadderWithoutAGapAtTheSeam) {
     // Measures 1-2 are never heard; 3 and 4 rise from 72 to 79.
     std::vector<int> notes = {60, 60, 60, 60, 62, 62, 62, 62};
     for (int n = 72; n < 80; ++n) notes.push_back(n);
-    const auto song = QuarterSong("loop.ksd", notes, 240);
+    const auto song = test::WriteQuarterSong("loop.ksd", notes, 240);
     const auto record = dir.Path("loop.txt");
     const ToolRun run = Tool("play " + song.string() +
                              " --loop 3:4 --ladder 70:10 --midi-out record:" + record.string());

@@ -1,6 +1,7 @@
 #include "online/ui/trial_dialog.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
@@ -15,7 +16,9 @@
 #include "online/ui/online_look.h"
 #include "online/ui/web_dialog.h"
 #include "platform/error_box.h"
+#include "platform/file_access.h"
 #include "playback/playback_control.h"
+#include "report/error_codes.h"
 #include "song/song_render.h"
 #include "song/ui/cp932_text.h"
 
@@ -39,19 +42,47 @@ constexpr std::array<ButtonSpec, kTrialButtonCount> kButtons = {{
     {kOpenScoreLabel, {110, 665, 198, 692}},
 }};
 
-// Tells the dialog of every navigation of the main frame before it starts.
+bool IsWebAddress(const QUrl& url) {
+    return url.scheme() == QStringLiteral("http") || url.scheme() == QStringLiteral("https");
+}
+
+// A window the page asks for (a link with a target): its first address goes
+// to the rule of the store page, and the window itself never opens.
+class NewWindowPage : public QWebEnginePage {
+  public:
+    using QWebEnginePage::QWebEnginePage;
+
+  protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+        if (TrialDialog* dialog = TrialDialog::Instance()) dialog->OnLinkOutside(url);
+        deleteLater();
+        return false;
+    }
+};
+
+// Tells the dialog of every navigation of the main frame before it starts,
+// and keeps every frame on the addresses the dialog allows.
 class TrialPage : public QWebEnginePage {
   public:
     using QWebEnginePage::QWebEnginePage;
 
   protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
-        if (isMainFrame) {
-            if (TrialDialog* dialog = TrialDialog::Instance()) dialog->OnBeforeNavigate(url);
+        TrialDialog* dialog = TrialDialog::Instance();
+        if (!dialog) return false;
+        if (!dialog->IsAllowedAddress(url)) {
+            // Another site opens in the desktop's browser; a frame of the page
+            // that leads elsewhere simply does not load.
+            if (isMainFrame) dialog->OnLinkOutside(url);
+            return false;
         }
+        if (isMainFrame) dialog->OnBeforeNavigate(url);
         return true;
     }
+    QWebEnginePage* createWindow(WebWindowType) override { return new NewWindowPage(this); }
 };
+
+int DefaultPort(const QUrl& url) { return url.scheme() == QStringLiteral("https") ? 443 : 80; }
 
 }  // namespace
 
@@ -70,6 +101,7 @@ TrialDialog::TrialDialog(const TrialSong& song, const OnlineSettings& settings, 
       image_(song.image),
       fileKey_(song.fileKey),
       pageUrl_(QUrl(FromCp932(song.pageUrl))),
+      serverUrl_(QUrl(QString::fromStdString(settings.server))),
       dataFolder_(settings.dataFolder),
       archiveFolder_(settings.archiveFolder),
       program_(settings.notation == Notation::TaishogotoStandard ? kTaishogotoProgram
@@ -126,7 +158,19 @@ void TrialDialog::Navigate() {
 
 QUrl TrialDialog::LocationUrl() const { return view_->url(); }
 
-std::filesystem::path TrialDialog::TrialFilePath() const { return dataFolder_ / kTrialFileName; }
+bool TrialDialog::IsAllowedAddress(const QUrl& url) const {
+    auto sameOrigin = [&url](const QUrl& other) {
+        return !other.isEmpty() && url.scheme() == other.scheme() && url.host() == other.host() &&
+               url.port(DefaultPort(url)) == other.port(DefaultPort(other));
+    };
+    // The song server's pages, and those of the site the store page is on.
+    return IsWebAddress(url) && (sameOrigin(serverUrl_) || sameOrigin(pageUrl_));
+}
+
+void TrialDialog::OnLinkOutside(const QUrl& url) {
+    OnBeforeNavigate(url);
+    if (IsWebAddress(url)) QDesktopServices::openUrl(url);
+}
 
 void TrialDialog::OnTimer() {
     blinkPhase_ = !blinkPhase_;
@@ -159,16 +203,23 @@ void TrialDialog::TogglePreview() {
 }
 
 void TrialDialog::StartPreview() {
-    playing_ = true;
-    SetPreviewLabel(kTrialStopLabel);
     previewMeasures_ =
         PreviewMeasureCount(song_.info.tempo, song_.beatsPerMeasure, song_.measureCount);
     previewSong_ = SongData::CopyMeasures(song_, 0, previewMeasures_);
-    const std::filesystem::path file = TrialFilePath();
-    RenderSong(file, program_, kPreviewChannel, previewSong_->info.tempo, *previewSong_);
-    player_ = std::make_shared<MidiFormat0>(MidiFormat0::Read(file, kTrialReadCapacity));
-    std::error_code error;
-    std::filesystem::remove(file, error);
+    {
+        // A file of this preview's own, gone once read back: two copies of the
+        // program never share one.
+        const ScratchFile file(dataFolder_, "trial", ".tmp");
+        trialFile_ = file.Path();
+        if (!file.Ok()) {
+            ReportGeneError(gene::kCannotWriteFile, file.Failure().Describe());
+            return;
+        }
+        RenderSong(file.Path(), program_, kPreviewChannel, previewSong_->info.tempo, *previewSong_);
+        player_ = std::make_shared<MidiFormat0>(MidiFormat0::Read(file.Path(), kTrialReadCapacity));
+    }
+    playing_ = true;
+    SetPreviewLabel(kTrialStopLabel);
 
     // One playback at a time: the main window's, if it plays, ends now.
     if (PlaybackControl::Instance().HasPlayer()) worker_->Stop();
@@ -217,9 +268,10 @@ void TrialDialog::UpdateOpenScoreButton() {
 
 void TrialDialog::OpenScore() {
     if (playing_ || image_.empty()) return;
-    saved_ = SaveSongImage(archiveFolder_, fileKey_, image_);
+    FileFailure failure;
+    saved_ = SaveSongImage(archiveFolder_, fileKey_, image_, &failure);
     if (!saved_) {
-        ShowErrorBox(kSaveFailedMessage);
+        ShowErrorBox(std::string(kSaveFailedMessage) + "\n" + failure.Describe());
         return;
     }
     done(QDialog::Accepted);

@@ -1,10 +1,12 @@
 #pragma once
 // TrialDialog: the store page of one online song in a web view, with a
-// preview of the song's first measures (about 40 seconds, rendered to
-// trial.tmp in the data folder, read back, deleted and played) and
+// preview of the song's first measures (about 40 seconds, rendered to a file
+// of its own in the data folder, read back, deleted and played) and
 // "楽譜を開く", which saves the song into the Archive folder and asks the main
 // window to open it. The preview button blinks; following a link to another
 // address stops the preview; the dialog closes only while no preview plays.
+// The view stays on the song server's site (and the store page's own): a link
+// elsewhere opens in the desktop's browser.
 
 #include <QDialog>
 #include <QUrl>
@@ -37,7 +39,6 @@ inline constexpr const char* kTrialPlayLabel = "   試  聴";
 inline constexpr const char* kTrialStopLabel = "   停  止";
 inline constexpr const char* kOpenScoreLabel = " 楽譜を開く";
 inline constexpr const char* kStopFirstMessage = "再生を停止してください。";
-inline constexpr const char* kTrialFileName = "trial.tmp";
 // The preview file is read back with this capacity.
 inline constexpr std::int32_t kTrialReadCapacity = 0x60000;
 // The blink period of the preview button.
@@ -68,9 +69,15 @@ class TrialDialog : public QDialog {
     // Starts the preview, or stops the one that plays; first back to the
     // song's page when another is shown.
     void TogglePreview();
-    // The rule for a navigation about to start: it is never cancelled, but a
-    // playing preview stops when it leads away from the song's page.
+    // The rule for a navigation about to start inside the view: a playing
+    // preview stops when it leads away from the song's page.
     void OnBeforeNavigate(const QUrl& url);
+    // Whether the view may show url: an http(s) address of the song server's
+    // origin or of the store page's.
+    bool IsAllowedAddress(const QUrl& url) const;
+    // A link to another address: stops the preview as any navigation away
+    // does, and opens an http(s) address in the desktop's browser.
+    void OnLinkOutside(const QUrl& url);
 
     bool Playing() const { return playing_; }
     bool BlinkPhase() const { return blinkPhase_; }
@@ -79,7 +86,8 @@ class TrialDialog : public QDialog {
     QUrl PageUrl() const { return pageUrl_; }
     // The view's current address.
     QUrl LocationUrl() const;
-    std::filesystem::path TrialFilePath() const;
+    // The file of the last preview (gone once it plays).
+    const std::filesystem::path& TrialFilePath() const { return trialFile_; }
     const std::optional<std::filesystem::path>& SavedSong() const { return saved_; }
 
     QWebEngineView& View() { return *view_; }
@@ -109,7 +117,9 @@ class TrialDialog : public QDialog {
     std::vector<std::uint8_t> image_;
     std::string fileKey_;
     QUrl pageUrl_;
+    QUrl serverUrl_;
     std::filesystem::path dataFolder_;
+    std::filesystem::path trialFile_;
     std::filesystem::path archiveFolder_;
     int program_;
     std::unique_ptr<SongData> previewSong_;

@@ -87,11 +87,13 @@ void WebDialog::StartLoading() {
     if (loader_.joinable()) return;  // once per dialog
     loader_ = std::thread([this, url = SongListUrl(settings_.server), limits = settings_.limits] {
         Internet internet(kHtmlCapacity, limits);
-        internet.GetHtml(url);
+        const bool answered = internet.GetHtml(url);
+        // A list longer than the reader takes is read as far as it came.
+        if (internet.Cut()) ShowErrorBox(kBufferFullMessage);
         if (internet.Size() != 0) {
             songList_ = ParseSongList(internet.Data());
         } else {
-            ShowErrorBox(kConnectFailedMessage);
+            ShowErrorBox(answered ? kEmptyListMessage : kConnectFailedMessage);
         }
         loaded_.store(true, std::memory_order_release);
         QMetaObject::invokeMethod(
@@ -169,30 +171,37 @@ void WebDialog::OpenSelected() {
     HoldControls(true);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (downloader_.joinable()) downloader_.join();
-    downloader_ =
-        std::thread([this, row, url = SongFileUrl(settings_.server, songList_[row].fileKey),
-                     limits = settings_.limits] {
-            Internet internet(kHtmlCapacity, limits);
-            internet.GetHtml(url);
-            std::vector<std::uint8_t> image(internet.Data().begin(), internet.Data().end());
-            QMetaObject::invokeMethod(
-                this,
-                [this, image = std::move(image), row]() mutable {
-                    OnSongDownloaded(std::move(image), row);
-                },
-                Qt::QueuedConnection);
-        });
+    downloader_ = std::thread([this, row, server = settings_.server, key = songList_[row].fileKey,
+                               limits = settings_.limits] {
+        FetchedSong fetched = FetchSongImage(server, key, limits);
+        QMetaObject::invokeMethod(
+            this,
+            [this, fetched = std::move(fetched), row]() mutable {
+                OnSongDownloaded(std::move(fetched), row);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
-void WebDialog::OnSongDownloaded(std::vector<std::uint8_t> image, int row) {
+void WebDialog::OnSongDownloaded(FetchedSong fetched, int row) {
     if (downloader_.joinable()) downloader_.join();
     QApplication::restoreOverrideCursor();
     HoldControls(false);
     downloading_ = false;
 
-    const std::unique_ptr<SongData> song = FromDownload(image);
+    // Only a whole song image reaches the store page's "楽譜を開く"; for
+    // anything else the user reads what came back, and the page opens with an
+    // empty song (an image of another size or shape is reported by the song
+    // reader).
+    std::unique_ptr<SongData> song;
+    if (fetched.outcome == SongDownload::Song || fetched.outcome == SongDownload::NotASong) {
+        song = FromDownload(fetched.image);
+    } else {
+        ShowErrorBox(fetched.message);
+        song = SongData::CreateEmpty();
+    }
     const SongListRow& entry = songList_[row];
-    TrialSong trial{*song, std::move(image), entry.fileKey,
+    TrialSong trial{*song, std::move(fetched.image), entry.fileKey,
                     StorePageUrl(settings_.server, entry.page), entry.page};
     chosen_ = TrialDialog::Run(this, trial, settings_);
     if (chosen_) done(QDialog::Accepted);

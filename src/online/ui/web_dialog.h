@@ -24,6 +24,7 @@
 #include "notation/notation_tables.h"
 #include "online/internet.h"
 #include "online/song_list.h"
+#include "online/song_server.h"
 
 class QListWidget;
 
@@ -92,7 +93,7 @@ class WebDialog : public QDialog {
     void OnLoaded();
     void FillList();
     void HoldControls(bool hold);
-    void OnSongDownloaded(std::vector<std::uint8_t> image, int row);
+    void OnSongDownloaded(FetchedSong fetched, int row);
     void JoinWorkers();
 
     OnlineSettings settings_;

@@ -1,10 +1,13 @@
 #include "output/ui/export_picture.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
+#include <cerrno>
 
 #include "output/bitmap_file.h"
+#include "platform/atomic_file_writer.h"
 #include "report/error_codes.h"
 
 namespace kotoriba {
@@ -52,23 +55,25 @@ void ExportPicture::SetResolution(int dpi) {
     image_.setDotsPerMeterY(perMetre);
 }
 
-bool ExportPicture::SaveBmp(const std::filesystem::path& path) const {
-    if (image_.isNull()) return false;
+bool ExportPicture::SaveBmp(const std::filesystem::path& path, FileFailure* failure) const {
     const BitmapPixels pixels{reinterpret_cast<const std::uint32_t*>(image_.constBits()),
                               image_.width(), image_.height(), image_.bytesPerLine()};
-    return WriteBitmapFile(pixels, path);
+    return WriteBitmapFile(pixels, path, failure);
 }
 
-bool ExportPicture::SavePng(const QString& path) const {
-    if (image_.isNull()) return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    QImageWriter writer(&file, "png");
-    if (!writer.write(image_)) {
-        file.cancelWriting();
+bool ExportPicture::SavePng(const std::filesystem::path& path, FileFailure* failure) const {
+    // Encoded in memory, then written through the atomic write path.
+    QByteArray png;
+    QBuffer buffer(&png);
+    QImageWriter writer(&buffer, "png");
+    if (image_.isNull() || !buffer.open(QIODevice::WriteOnly) || !writer.write(image_)) {
+        if (failure) *failure = {path, EINVAL, "the picture could not be encoded"};
         return false;
     }
-    return file.commit();
+    return WriteFileAtomically(path,
+                               std::span(reinterpret_cast<const std::uint8_t*>(png.constData()),
+                                         static_cast<std::size_t>(png.size())),
+                               failure);
 }
 
 }  // namespace kotoriba

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/file_access.h"
+
 namespace kotoriba {
 
 inline constexpr QRgb kExportBackground = qRgb(230, 230, 230);
@@ -30,10 +32,11 @@ class ExportPicture {
     // The dots per inch a PNG records.
     void SetResolution(int dpi);
 
-    // The picture as a bitmap file or a PNG file; an existing file is replaced
-    // only by a complete one. False when it cannot be written.
-    bool SaveBmp(const std::filesystem::path& path) const;
-    bool SavePng(const QString& path) const;
+    // The picture as a bitmap file or a PNG file, through the atomic write
+    // path: an existing file is replaced only by a complete one. False, with
+    // failure (when given) saying why, when it cannot be written.
+    bool SaveBmp(const std::filesystem::path& path, FileFailure* failure = nullptr) const;
+    bool SavePng(const std::filesystem::path& path, FileFailure* failure = nullptr) const;
     const QImage& Image() const { return image_; }
 
   private:

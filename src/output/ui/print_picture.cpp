@@ -6,13 +6,14 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
+#include <cerrno>
 #include <cmath>
 #include <span>
 #include <system_error>
 
 #include "output/ui/pdf_document.h"
+#include "platform/atomic_file_writer.h"
 #include "platform/error_box.h"
-#include "platform/file_access.h"
 
 namespace kotoriba {
 
@@ -94,6 +95,7 @@ bool PrintPicture::AcceptPrinter() {
         return false;
     }
     pdfTarget_.clear();
+    writeFailure_ = {};
     if (printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty()) {
         pdfTarget_ = std::filesystem::path(printer_.outputFileName().toStdString());
         std::error_code error;
@@ -127,6 +129,7 @@ bool PrintPicture::BeginPdf() {
     // and written into it whole when the document ends.
     pdfFile_ = std::make_unique<AtomicFileWriter>(pdfTarget_);
     if (!pdfFile_->Open()) {
+        writeFailure_ = pdfFile_->Failure();
         pdfFile_.reset();
         return false;
     }
@@ -165,6 +168,7 @@ bool PrintPicture::FinishPdf() {
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
     const bool written =
         pdfFile_->Write(std::span<const std::uint8_t>(data, bytes.size())) && pdfFile_->Commit();
+    if (!written) writeFailure_ = pdfFile_->Failure();
     pdfFile_.reset();
     return written;
 }
@@ -179,6 +183,8 @@ bool PrintPicture::ReleasePrinter() {
         if (finished) {
             finished = FinishPdf();
         } else {
+            // The painter's own error (the document could not be finished).
+            writeFailure_ = {pdfTarget_, EIO, "the document could not be finished"};
             pdf_.reset();
             pdfBytes_.reset();
             pdfFile_.reset();  // the file as it was

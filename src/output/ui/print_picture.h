@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "output/output_layout.h"
+#include "platform/file_access.h"
 
 class QBuffer;
 class QPainter;
@@ -69,6 +70,8 @@ class PrintPicture {
     // Ends the document. False after "PrintPicture::ErrorMsg" when it could
     // not be finished (nothing replaces an existing PDF file then).
     bool ReleasePrinter();
+    // Why the PDF file could not be written; errorNumber 0 when it could.
+    const FileFailure& WriteFailure() const { return writeFailure_; }
 
   private:
     bool BeginPdf();
@@ -83,6 +86,7 @@ class PrintPicture {
     std::unique_ptr<QBuffer> pdfBytes_;
     std::unique_ptr<QPdfWriter> pdf_;
     std::unique_ptr<AtomicFileWriter> pdfFile_;
+    FileFailure writeFailure_;
 };
 
 }  // namespace kotoriba

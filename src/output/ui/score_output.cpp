@@ -5,6 +5,7 @@
 #include <QString>
 #include <QSvgGenerator>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <span>
 
@@ -13,8 +14,8 @@
 #include "output/ui/export_picture.h"
 #include "output/ui/print_picture.h"
 #include "output/ui/score_heading.h"
+#include "platform/atomic_file_writer.h"
 #include "platform/error_box.h"
-#include "platform/file_access.h"
 #include "song/song_data.h"
 
 namespace kotoriba {
@@ -116,16 +117,16 @@ bool PrintLegendPage(const FingeringLegend& legend, PrintPicture& printer, const
     return true;
 }
 
-bool WriteBytes(const std::filesystem::path& path, const QByteArray& bytes) {
+bool WriteBytes(const std::filesystem::path& path, const QByteArray& bytes, FileFailure* failure) {
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-    return WriteFileAtomically(path, std::span<const std::uint8_t>(data, bytes.size()));
+    return WriteFileAtomically(path, std::span<const std::uint8_t>(data, bytes.size()), failure);
 }
 
 // The whole score as one SVG: the title block as text above the measures,
 // which are vectors (their characters as outlines, so that it looks the
 // same without the fonts).
 bool WriteScoreSvg(ScoreView& view, const SongData& song, const PageSettings& page,
-                   const std::filesystem::path& path) {
+                   const std::filesystem::path& path, FileFailure* failure) {
     const OutputGrid grid = ExportGridFor(view, song);
     const QSize size(grid.width, grid.height + kSvgHeadingHeight);
     const ScoreHeading heading = HeadingOf(song, NotationOf(view), page.keyShift);
@@ -138,7 +139,11 @@ bool WriteScoreSvg(ScoreView& view, const SongData& song, const PageSettings& pa
     svg.setResolution(kScreenDpi);
     svg.setTitle(heading.title);
     QPainter painter;
-    if (!painter.begin(&svg)) return false;
+    const FileFailure notDrawn(path, EIO, "the picture could not be drawn");
+    if (!painter.begin(&svg)) {
+        if (failure) *failure = notDrawn;
+        return false;
+    }
     painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
     painter.fillRect(QRect(0, kSvgHeadingHeight, grid.width, grid.height),
                      QColor::fromRgb(kExportBackground));
@@ -154,8 +159,11 @@ bool WriteScoreSvg(ScoreView& view, const SongData& song, const PageSettings& pa
         view.PaintCellOn(painter, cell, GlyphText::AsPaths);
         painter.restore();
     }
-    painter.end();
-    return WriteBytes(path, buffer.data());
+    if (!painter.end()) {
+        if (failure) *failure = notDrawn;
+        return false;
+    }
+    return WriteBytes(path, buffer.data(), failure);
 }
 
 }  // namespace
@@ -211,18 +219,18 @@ PictureFormat PictureFormatFor(const std::filesystem::path& path) {
 }
 
 SaveResult SaveScorePicture(ScoreView& view, const SongData& song, const PageSettings& page,
-                            const std::filesystem::path& path, PictureFormat format, int dpi) {
+                            const std::filesystem::path& path, PictureFormat format, int dpi,
+                            FileFailure* failure) {
     if (format == PictureFormat::Svg) {
         SetAllCells(view, kCellPrintColour, false, false);
-        const bool written = WriteScoreSvg(view, song, page, path);
+        const bool written = WriteScoreSvg(view, song, page, path, failure);
         RestoreCells(view);
         return written ? SaveResult::Saved : SaveResult::NotWritten;
     }
     ExportPicture picture;
     if (!DrawScorePicture(view, song, page, picture, dpi)) return SaveResult::NotDrawn;
-    const bool saved = format == PictureFormat::Png
-                           ? picture.SavePng(QString::fromStdString(path.string()))
-                           : picture.SaveBmp(path);
+    const bool saved = format == PictureFormat::Png ? picture.SavePng(path, failure)
+                                                    : picture.SaveBmp(path, failure);
     return saved ? SaveResult::Saved : SaveResult::NotWritten;
 }
 

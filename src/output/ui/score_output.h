@@ -11,6 +11,7 @@
 
 #include "notation/ui/fill_view.h"
 #include "output/output_layout.h"
+#include "platform/file_access.h"
 
 namespace kotoriba {
 
@@ -43,11 +44,13 @@ enum class PictureFormat { Bitmap, Png, Svg };
 PictureFormat PictureFormatFor(const std::filesystem::path& path);
 
 enum class SaveResult { Saved, NotDrawn, NotWritten };
-// The picture of the whole score in format, written whole to path: a bitmap
-// or PNG at dpi, or an SVG of vectors with the title block as text.
+// The picture of the whole score in format, written whole to path through
+// the atomic write path: a bitmap or PNG at dpi, or an SVG of vectors with
+// the title block as text. NotWritten leaves any file at path as it was, with
+// failure (when given) saying why.
 SaveResult SaveScorePicture(ScoreView& view, const SongData& song, const PageSettings& page,
                             const std::filesystem::path& path, PictureFormat format,
-                            int dpi = kScreenDpi);
+                            int dpi = kScreenDpi, FileFailure* failure = nullptr);
 
 struct PrintResult {
     int pagesPrinted = 0;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QDesktopServices>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <memory>
@@ -51,7 +52,12 @@ class TrialDialogTest : public ::testing::Test {
         const auto catalogue = dir_->Path("catalogue");
         WriteCatalogueFile(catalogue, "list.csv", "");
         WriteCatalogueFile(catalogue, "pages/1.html",
-                           "<html><body><a id='next' href='2.html'>next</a></body></html>");
+                           "<html><body><a id='next' href='2.html'>next</a>"
+                           "<a id='away' href='http://elsewhere.invalid/shop.html'>away</a>"
+                           "<a id='window' target='_blank' "
+                           "href='https://elsewhere.invalid/new.html'>new</a>"
+                           "<iframe src='http://elsewhere.invalid/frame.html'></iframe>"
+                           "</body></html>");
         WriteCatalogueFile(catalogue, "pages/2.html", "<html><body>two</body></html>");
         server_ = new NginxServer(catalogue);
     }
@@ -62,6 +68,7 @@ class TrialDialogTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(server_->Started()) << server_->ErrorLog();
         ASSERT_TRUE(SetMidiOutputSetting({"record:" + record_, ""}));
+        settings_.server = server_->Url();
         settings_.dataFolder = dir_->Path("data");
         settings_.archiveFolder = dir_->Path("Archive");
         std::filesystem::create_directories(settings_.dataFolder);
@@ -79,8 +86,21 @@ class TrialDialogTest : public ::testing::Test {
         return dialog;
     }
 
+    // A song of 32 measures at 120, its store page loaded; null if it never loads.
+    std::unique_ptr<TrialDialog> OpenOnItsPage() {
+        const auto image = DownloadImage(120, 4, 32);
+        song_ = FromDownload(image);
+        auto dialog = Open(*song_, image);
+        const bool loaded = WaitFor([&] {
+            return dialog->LocationUrl().toString().toStdString() == page_ &&
+                   !dialog->View().page()->isLoading();
+        });
+        return loaded ? std::move(dialog) : nullptr;
+    }
+
     static TempDir* dir_;
     static NginxServer* server_;
+    std::unique_ptr<SongData> song_;
     OnlineSettings settings_;
     std::string page_;
     ScopedErrorRecorder errors_;
@@ -123,13 +143,8 @@ TEST_F(TrialDialogTest, PreviewsAboutFortySecondsFromAFileThatIsGoneOncePlaying)
 }
 
 TEST_F(TrialDialogTest, ALinkFollowedWhilePreviewingStopsThePreview) {
-    const auto image = DownloadImage(120, 4, 32);
-    const auto song = FromDownload(image);
-    auto dialog = Open(*song, image);
-    ASSERT_TRUE(WaitFor([&] {
-        return dialog->LocationUrl().toString().toStdString() == page_ &&
-               !dialog->View().page()->isLoading();
-    }));
+    auto dialog = OpenOnItsPage();
+    ASSERT_TRUE(dialog);
     dialog->OnButtonPressed(static_cast<int>(TrialButton::Preview));
     ASSERT_TRUE(dialog->Playing());
     dialog->View().page()->runJavaScript(QStringLiteral("document.getElementById('next').click()"));
@@ -143,6 +158,48 @@ TEST_F(TrialDialogTest, ALinkFollowedWhilePreviewingStopsThePreview) {
     ASSERT_TRUE(WaitFor([&] { return dialog->LocationUrl().path() == "/pages/1.html"; }));
     EXPECT_TRUE(dialog->Playing());
     dialog->OnButtonPressed(static_cast<int>(TrialButton::Preview));
+}
+
+// Takes the addresses the desktop's browser would be asked to open.
+class DesktopBrowser : public QObject {
+    Q_OBJECT
+
+  public:
+    DesktopBrowser() {
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "Open");
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "Open");
+    }
+    ~DesktopBrowser() override {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    }
+    QStringList opened;
+
+  public slots:
+    void Open(const QUrl& url) { opened << url.toString(); }
+};
+
+// The view stays on the song server's site: a link elsewhere, in the page or
+// in a new window, opens in the desktop's browser (and stops the preview as
+// leaving the page does); a frame from elsewhere does not load.
+TEST_F(TrialDialogTest, LinksToOtherSitesOpenInTheDesktopsBrowser) {
+    DesktopBrowser browser;
+    auto dialog = OpenOnItsPage();
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(dialog->IsAllowedAddress(QUrl(QStringLiteral("http://elsewhere.invalid/"))));
+    EXPECT_FALSE(dialog->IsAllowedAddress(QUrl(QStringLiteral("file:///etc/passwd"))));
+    EXPECT_TRUE(dialog->IsAllowedAddress(QUrl(QString::fromStdString(server_->Url() + "/x"))));
+    dialog->OnButtonPressed(static_cast<int>(TrialButton::Preview));
+    ASSERT_TRUE(dialog->Playing());
+    dialog->View().page()->runJavaScript(QStringLiteral("document.getElementById('away').click()"));
+    ASSERT_TRUE(WaitFor([&] { return browser.opened.size() == 1; }));
+    EXPECT_EQ(browser.opened.front(), QStringLiteral("http://elsewhere.invalid/shop.html"));
+    EXPECT_FALSE(dialog->Playing());
+    dialog->View().page()->runJavaScript(
+        QStringLiteral("document.getElementById('window').click()"));
+    ASSERT_TRUE(WaitFor([&] { return browser.opened.size() == 2; }));
+    EXPECT_EQ(browser.opened.back(), QStringLiteral("https://elsewhere.invalid/new.html"));
+    EXPECT_EQ(dialog->LocationUrl().toString().toStdString(), page_);
 }
 
 TEST_F(TrialDialogTest, ThePreviewButtonBlinks) {
@@ -167,3 +224,5 @@ TEST_F(TrialDialogTest, AnEmptySongOffersNoScoreAndItsPreviewEndsAtOnce) {
 
 }  // namespace
 }  // namespace kotoriba
+
+#include "trial_dialog_test.moc"

@@ -31,6 +31,7 @@ using testing::NginxServer;
 using testing::TempDir;
 using testing::WaitFor;
 using testing::WhenOpen;
+using testing::WriteCatalogueFile;
 
 // Short limits, so that a server that stalls ends the wait soon.
 constexpr HttpLimits kTestLimits{1000, 4000, 64, 1};
@@ -246,6 +247,76 @@ TEST_F(WebDialogTest, AnswersThatAreNoListAreReportedAndShowNoRows) {
         dialog.reject();
         EXPECT_FALSE(dialog.isVisible());
     }
+}
+
+// A song download that is no song: the user reads what came back, the store
+// page opens with nothing to open or save, and nothing reaches the Archive.
+TEST(WebDialogDownloadTest, AnAnswerThatIsNoSongIsNamedAndNeverSaved) {
+    TempDir dir;
+    const auto catalogue = dir.Path("catalogue");
+    WriteCatalogueFile(catalogue, "list.csv",
+                       "1,empty,,empty.ksd,/pages/p.html\r\n"
+                       "2,page,,page.ksd,/pages/p.html\r\n"
+                       "3,huge,,huge.ksd,/pages/p.html\r\n");
+    WriteCatalogueFile(catalogue, "pages/p.html", "<html><body>store</body></html>");
+    WriteCatalogueFile(catalogue, "files/empty.ksd", "");
+    WriteCatalogueFile(catalogue, "files/page.ksd", "<html><body>Please log in</body></html>");
+    // A whole song image, then more than the reader takes.
+    const auto image = test::SongImageWriter::Download().Trailer(4, 4, 0, 0).Image();
+    std::string huge(image.begin(), image.end());
+    huge.resize(kHtmlCapacity + 4096, '\0');
+    WriteCatalogueFile(catalogue, "files/huge.ksd", huge);
+    NginxServer server(catalogue);
+    ASSERT_TRUE(server.Started()) << server.ErrorLog();
+
+    OnlineSettings settings;
+    settings.server = server.Url();
+    settings.limits = kTestLimits;
+    settings.dataFolder = dir.Path("data");
+    settings.archiveFolder = dir.Path("Archive");
+    std::filesystem::create_directories(settings.dataFolder);
+    WebDialog dialog(settings);
+    dialog.show();
+    ASSERT_TRUE(WaitFor([&] { return dialog.Loaded() && dialog.List().count() == 3; }));
+    const char* const messages[] = {kEmptyDownloadMessage, kWebPageDownloadMessage,
+                                    kTooLargeDownloadMessage};
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        ScopedErrorRecorder errors;
+        bool offered = true;
+        bool opened = false;
+        WhenOpen(TrialDialog::Instance, [&](TrialDialog& trial) {
+            opened = true;
+            offered = trial.ButtonControl(TrialButton::OpenScore).isEnabled();
+            trial.OnButtonPressed(static_cast<int>(TrialButton::OpenScore));
+            trial.reject();
+        });
+        dialog.List().setCurrentRow(row);
+        dialog.OpenSelected();
+        ASSERT_TRUE(WaitFor([&] { return opened && !dialog.Downloading(); }));
+        EXPECT_FALSE(offered);
+        EXPECT_THAT(errors.Lines(), ElementsAre(messages[row]));
+        EXPECT_FALSE(dialog.ChosenSong().has_value());
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("Archive")));
+    dialog.reject();
+}
+
+// An empty list is no failed connection: the user reads that it came back empty.
+TEST(WebDialogDownloadTest, AnEmptyListSaysSo) {
+    TempDir dir;
+    WriteCatalogueFile(dir.Path("catalogue"), "list.csv", "");
+    NginxServer server(dir.Path("catalogue"));
+    ASSERT_TRUE(server.Started()) << server.ErrorLog();
+    ScopedErrorRecorder errors;
+    OnlineSettings settings;
+    settings.server = server.Url();
+    settings.limits = kTestLimits;
+    WebDialog dialog(settings);
+    dialog.show();
+    ASSERT_TRUE(WaitFor([&] { return dialog.Loaded() && dialog.List().count() == 0; }));
+    EXPECT_THAT(errors.Lines(), ElementsAre(kEmptyListMessage));
+    dialog.reject();
 }
 
 }  // namespace

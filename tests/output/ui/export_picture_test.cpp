@@ -69,7 +69,7 @@ TEST(ExportPictureTest, BitmapAndPngFilesHoldThePicture) {
     picture.DrawQueued();
     const auto folder = test::SongTestFolder();
     ASSERT_TRUE(picture.SaveBmp(folder / "picture.bmp"));
-    ASSERT_TRUE(picture.SavePng(QString::fromStdString((folder / "picture.png").string())));
+    ASSERT_TRUE(picture.SavePng(folder / "picture.png"));
     for (const char* name : {"picture.bmp", "picture.png"}) {
         SCOPED_TRACE(name);
         const QImage read(QString::fromStdString((folder / name).string()));
@@ -77,7 +77,7 @@ TEST(ExportPictureTest, BitmapAndPngFilesHoldThePicture) {
         EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32), picture.Image());
     }
     // A file that cannot be written leaves no file behind.
-    EXPECT_FALSE(picture.SavePng(QString::fromStdString((folder / "no" / "x.png").string())));
+    EXPECT_FALSE(picture.SavePng(folder / "no" / "x.png"));
     EXPECT_FALSE(std::filesystem::exists(folder / "no"));
 }
 

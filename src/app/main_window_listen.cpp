@@ -1,0 +1,104 @@
+// Listening from the main window: the 聴く button starts a run of takes.
+// Each take is a playback built as the play button builds one, with the
+// melody left to the player (its cues still lead the chart), the
+// accompaniment as the 伴奏 box says, and a count-in that leads into it; in
+// a loop, the tempo of each take comes from the ladder, which moves on only
+// after clean passes.
+
+#include <QApplication>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolButton>
+
+#include "app/main_window.h"
+#include "practice/listen_notes.h"
+
+namespace kotoriba {
+namespace {
+
+// The pause between two takes of a run: the summary is seen, breath taken.
+constexpr int kNextTakeMs = 1500;
+
+}  // namespace
+
+void MainWindow::CreateListenControls() {
+    listen_ = std::make_unique<ListenMode>(this, *scoreView_);
+    connect(&listen_->Button(), &QToolButton::clicked, this, &MainWindow::ListenOrStop);
+}
+
+void MainWindow::UseAudioInput(std::unique_ptr<AudioInput> input) {
+    listen_->SetInput(std::move(input));
+}
+
+void MainWindow::ListenOrStop() {
+    if (playing_) {
+        StopPlayback();
+        listen_->EndRun();
+        return;
+    }
+    // A click between two takes of a run ends the run.
+    if (listen_->InRun()) {
+        listen_->EndRun();
+        return;
+    }
+    if (!song_) {
+        QApplication::beep();
+        listen_->EndRun();
+        return;
+    }
+    const PracticeSettings settings = practice_->Settings();
+    listen_->StartRun(settings.loop ? std::optional<TempoLadder>(settings.ladder) : std::nullopt,
+                      practice_->PassesSpin().value(), practice_->ToleranceSpin().value());
+    PlayOrStop();
+    if (!playing_) listen_->EndRun();
+}
+
+bool MainWindow::ApplyTakeSettings() {
+    playedSegments_.clear();
+    const PracticeSettings settings = practice_->Settings();
+    const std::int32_t measureTicks = song_->beatsPerMeasure * player_->Resolution();
+    std::optional<PracticeSequence> built =
+        BuildTakeSequence(*player_, measureTicks, settings.loop, listen_->TakePercent());
+    if (!built) {
+        QApplication::beep();
+        return false;
+    }
+    const int tempo = tempoSpin_->value();
+    std::vector<ListenNote> notes = ListenNotesOfRun(ListenNotesOf(*song_, tempo, keyShift_),
+                                                     built->segments, MeasureMs(*song_, tempo));
+    const QString failure = listen_->BeginTake(std::move(notes), CurrentNotation());
+    if (!failure.isEmpty()) {
+        practice_->SetMessage(failure);
+        QApplication::beep();
+        return false;
+    }
+    player_ = std::make_shared<MidiFormat0>(std::move(built->sequence));
+    playedSegments_ = std::move(built->segments);
+    tempoBeforePractice_ = tempo;
+    practice_->SetMessage(listen_->RunStatus());
+    SetChartRoom(true);
+    return true;
+}
+
+void MainWindow::OnTakePlayed() {
+    listen_->FinishTake([window = QPointer<MainWindow>(this)](bool another) {
+        if (!window) return;
+        window->practice_->SetMessage(window->listen_->RunStatus());
+        if (!another) return;
+        QTimer::singleShot(kNextTakeMs, window, [window] {
+            if (window && window->listen_->InRun() && !window->playing_) window->PlayOrStop();
+        });
+    });
+}
+
+void MainWindow::OnTakeStopped() { listen_->StopTake(); }
+
+void MainWindow::SetChartRoom(bool listening) {
+    const PixelRect rect = listening ? ListeningChartRect() : ChartPanelRect();
+    holeChart_->MoveChart(rect);
+    holeChart_->DrawChart();
+    keyboardChart_->MoveChart(rect);
+    keyboardChart_->DrawChart();
+}
+
+}  // namespace kotoriba
