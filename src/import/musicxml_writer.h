@@ -14,7 +14,7 @@
 
 #include "import/musicxml_reader.h"
 #include "notation/notation_tables.h"
-#include "platform/file_access.h"
+#include "platform/atomic_file_writer.h"
 
 namespace kotoriba {
 

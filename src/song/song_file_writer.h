@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/file_access.h"
+#include "platform/atomic_file_writer.h"
 
 namespace kotoriba {
 
