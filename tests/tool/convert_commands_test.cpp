@@ -16,7 +16,6 @@
 #include "song/song_file.h"
 #include "support/midi_writer.h"
 #include "support/musicxml_writer.h"
-#include "support/small_filesystem.h"
 #include "support/song_compare.h"
 #include "support/song_writer.h"
 #include "tool/tool_run.h"
@@ -31,11 +30,6 @@ using testing::ToolRun;
 fs::path Sample(const char* name) {
     const char* source = std::getenv("KOTORIBA_TEST_SOURCE_DIR");
     return fs::path(source ? source : ".") / "samples" / name;
-}
-
-std::string Contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // The song a file gives the program: a song file read, a score imported.
@@ -188,32 +182,8 @@ TEST(ConvertCommand, NothingWrittenIsAFailure) {
     EXPECT_NE(run.out.find(dir.Path("none/g.mxl").string()), std::string::npos) << run.out;
 }
 
-// A full disk: the file already there stays as it was, nothing is left behind.
-TEST(ConvertCommand, AFullDiskKeepsThePreviousFile) {
-    testing::SmallFilesystem disk;
-    KOTORIBA_SKIP_WITHOUT(disk);
-    const std::string sakura = Sample("sakura.ksd").string();
-    for (const char* name : {"song.ksd", "song.musicxml", "song.mxl"}) {
-        SCOPED_TRACE(name);
-        const fs::path out = disk.Path(name);
-        {
-            std::ofstream previous(out);
-            previous << "previous";
-        }
-        disk.Fill();
-        const ToolRun run =
-            Tool("convert " + sakura + " " + out.string() + " 2>&1", testing::ToolStderr::Keep);
-        EXPECT_EQ(run.status, 1) << run.out;
-        EXPECT_NE(run.out.find(out.string()), std::string::npos) << run.out;
-        EXPECT_EQ(Contents(out), "previous");
-        fs::remove(disk.Path("filler"));
-        std::vector<std::string> left;
-        for (const auto& entry : fs::directory_iterator(disk.Path("")))
-            left.push_back(entry.path().filename());
-        EXPECT_EQ(left, std::vector<std::string>{name});
-        fs::remove(out);
-    }
-}
+// A full disk, a read-only folder, a FIFO, a device, a link and a kill at
+// each write: rows of the hostile-output table (hostile_outputs_test.cpp).
 
 }  // namespace
 }  // namespace kotoriba
