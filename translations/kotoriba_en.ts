@@ -161,7 +161,7 @@
     </message>
     <message>
         <source>マイクで演奏を聴き、音の高さと入りを楽譜と比べる</source>
-        <translation>Listen to your playing through the microphone and compare each note's pitch and start with the score</translation>
+        <translation>Listen to your playing through the microphone and compare each note&apos;s pitch and start with the score</translation>
     </message>
     <message>
         <source>録音の入力がありません。--audio-in で入力を選んでください。</source>
@@ -221,6 +221,25 @@
     </message>
 </context>
 <context>
+    <name>kotoriba::NewSongDialog</name>
+    <message>
+        <source>新しい楽譜</source>
+        <translation>New score</translation>
+    </message>
+    <message>
+        <source>拍子(&amp;M)</source>
+        <translation>&amp;Metre</translation>
+    </message>
+    <message>
+        <source>小節数(&amp;N)</source>
+        <translation>&amp;Number of measures</translation>
+    </message>
+    <message>
+        <source>調(&amp;K)</source>
+        <translation>&amp;Key</translation>
+    </message>
+</context>
+<context>
     <name>kotoriba::OutputDialog</name>
     <message>
         <source>用紙</source>
@@ -259,6 +278,13 @@
     <message>
         <source>&#x3000;入&#x3000;力</source>
         <translation>    Search</translation>
+    </message>
+</context>
+<context>
+    <name>kotoriba::SignPalette</name>
+    <message>
+        <source>音符の記号</source>
+        <translation>Note signs</translation>
     </message>
 </context>
 <context>
@@ -310,6 +336,69 @@
     <message>
         <source>曲の情報</source>
         <translation>Song information</translation>
+    </message>
+</context>
+<context>
+    <name>kotoriba::SongInformationDialog</name>
+    <message>
+        <source>長調</source>
+        <translation>major</translation>
+    </message>
+    <message>
+        <source>短調</source>
+        <translation>minor</translation>
+    </message>
+    <message>
+        <source>曲の情報</source>
+        <translation>Song information</translation>
+    </message>
+    <message>
+        <source>曲名(&amp;T)</source>
+        <translation>&amp;Title</translation>
+    </message>
+    <message>
+        <source>作曲(&amp;C)</source>
+        <translation>&amp;Composer</translation>
+    </message>
+    <message>
+        <source>作詞(&amp;L)</source>
+        <translation>&amp;Lyricist</translation>
+    </message>
+    <message>
+        <source>速さ(&amp;S)</source>
+        <translation>&amp;Speed</translation>
+    </message>
+    <message>
+        <source>拍子(&amp;M)</source>
+        <translation>&amp;Metre</translation>
+    </message>
+    <message>
+        <source>調(&amp;K)</source>
+        <translation>&amp;Key</translation>
+    </message>
+    <message>
+        <source>拍子を変えると、音はそのままで小節線を引き直します。</source>
+        <translation>A new metre keeps every note where it is and draws the bar lines anew.</translation>
+    </message>
+    <message>
+        <source>曲名</source>
+        <translation>The title</translation>
+    </message>
+    <message>
+        <source>作曲</source>
+        <translation>The composer</translation>
+    </message>
+    <message>
+        <source>作詞</source>
+        <translation>The lyricist</translation>
+    </message>
+    <message>
+        <source>%1に、楽譜ファイルに書けない文字があります。</source>
+        <translation>%1 has a character a song file cannot hold.</translation>
+    </message>
+    <message>
+        <source>%1が長すぎます（全角 %2 文字、半角 %3 文字まで）。</source>
+        <translation>%1 is too long (at most %2 Japanese or %3 Latin characters).</translation>
     </message>
 </context>
 </TS>

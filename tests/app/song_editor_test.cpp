@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <functional>
 
+#include "controls/gui_test_app.h"
 #include "song/song_file_writer.h"
 #include "support/song_cells.h"
 
