@@ -1,7 +1,7 @@
 // Importing a dense karaoke MIDI file: 16 channels over 256 measures of 4/4
 // (a melody with a lyric on every note, bass, seven chord parts, drums and six
 // more parts, XF chords every half measure and the two XF chunks), through the
-// whole import from the file to the song's cells. Target: under 20 ms.
+// whole import from the file to the song's cells. Target: under 10 ms.
 // The same music as a format 1 file (a conductor track with the XF chords, one
 // track per channel, the lyrics in the melody's track), in 256 measures and in
 // as many as stay under the reader's capacity (about 390 KB), goes through the

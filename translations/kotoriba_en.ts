@@ -24,6 +24,10 @@
         <translation>cannot open %1</translation>
     </message>
     <message>
+        <source>フォルダ %1 がありません</source>
+        <translation>no folder %1</translation>
+    </message>
+    <message>
         <source>%1 に書き込めません</source>
         <translation>cannot write %1</translation>
     </message>

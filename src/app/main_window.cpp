@@ -452,12 +452,13 @@ void MainWindow::OpenSongPath(const QString& path) {
     // its takes' marks.
     if (playing_) StopPlayback();
     listen_->Forget();
-    QString fileMessage;  // plain words on a file read with trouble, after it is shown
+    QString fileMessage;   // plain words on a file read with trouble, after it is shown
+    QString importNotice;  // what the import simplified, told once after it
     // A MIDI file (karaoke files, .kar, are MIDI files too) or a MusicXML score
     // is imported through the import dialog.
     if (const std::filesystem::path file(path.toStdString());
         IsMidiFilePath(file) || IsMusicXmlPath(file)) {
-        if (!ImportMidiFile(path, fileMessage)) return;
+        if (!ImportMidiFile(path, fileMessage, importNotice)) return;
     } else {
         song_ = LoadFromFile(std::filesystem::path(path.toStdString()), kOpenMeasures, kOpenBeats,
                              kOpenKey);
@@ -475,21 +476,26 @@ void MainWindow::OpenSongPath(const QString& path) {
     setWindowTitle(SongCaption(*song_, path));
     tempoSpin_->setValue(static_cast<std::int16_t>(song_->info.tempo & 0xFFFF));
     if (!fileMessage.isEmpty()) ShowErrorBox(fileMessage.toStdString());
+    if (!importNotice.isEmpty()) ShowNoticeLine(importNotice.toStdString());
 }
 
-bool MainWindow::ImportMidiFile(const QString& path, QString& fileMessage) {
+bool MainWindow::ImportMidiFile(const QString& path, QString& fileMessage, QString& importNotice) {
     if (!song_) song_ = SongData::CreateEmpty();
     const std::filesystem::path file(path.toStdString());
     ImportDialogOutcome outcome;
     song_ = ImportDialog::Run(this, std::move(song_), file, &outcome);
     fileMessage = outcome.fileMessage;
+    importNotice = outcome.simplificationNotice;
     // The file's other channels stay with the song while it is open. A dialog
     // closed without importing leaves the song, and its accompaniment, as they were.
     if (outcome.importedChannel) {
         // The dialog has shown what reading the file says; a third time would
         // only repeat it.
         ScopedReportCollector quiet;
-        SetAccompaniment(ReadAccompaniment(file, *outcome.importedChannel));
+        std::optional<Accompaniment> accompaniment =
+            ReadAccompaniment(file, *outcome.importedChannel);
+        if (accompaniment) accompaniment->delay = outcome.musicDelay;
+        SetAccompaniment(std::move(accompaniment));
     } else if (!song_ || IsMusicXmlPath(file)) {
         SetAccompaniment(std::nullopt);
     }

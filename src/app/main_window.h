@@ -210,7 +210,7 @@ class MainWindow : public QDialog {
     void DownloadSongs();
     // Runs the import dialog; fileMessage gets its plain words on a file read
     // with trouble. False when no song is left.
-    bool ImportMidiFile(const QString& path, QString& fileMessage);
+    bool ImportMidiFile(const QString& path, QString& fileMessage, QString& importNotice);
     int LastPage() const;
     // Playback, on the UI thread: a played event of playback number playback,
     // and its end.

@@ -178,9 +178,9 @@ SequenceSummary SummariseSequence(const MidiFormat0& sequence) {
     MidiFormat0 notes = MidiFormat0::Copy(sequence);
     if (notes.Track()) {
         notes.RescaleTo(kImportResolution);
-        ChannelAnalysis analysis;
-        analysis.Run(*notes.Track(), kImportResolution);
+        const ChannelAnalysis analysis = AnalyseChannels(*notes.Track(), kImportResolution);
         summary.melodyChannel = analysis.MelodyChannel();
+        summary.runnerUp = analysis.runnerUp;
     }
     return summary;
 }

@@ -27,6 +27,7 @@ struct ChannelSummary {
 struct SequenceSummary {
     std::array<ChannelSummary, kChannelCount> channels{};
     int melodyChannel = 0;  // the channel the import's analysis takes as the melody
+    int runnerUp = -1;      // the next best melody channel, -1 for none
 };
 
 // Summarises a sequence as MidiFormat0::Read gives it (it is not changed).

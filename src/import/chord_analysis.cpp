@@ -142,13 +142,6 @@ constexpr XfChordRow kXfChords[] = {
 
 namespace {
 
-// What the notes say about one key: the onsets outside its scale, and how
-// strongly its tonic is heard.
-struct KeyFit {
-    std::int64_t outside = 0;
-    std::int64_t weight = 0;
-};
-
 // The scale of a major key, and of a minor key with both its sevenths (the raised
 // seventh of the dominant chord must not count against the minor key).
 constexpr std::array<int, 7> kMajorSteps = {0, 2, 4, 5, 7, 9, 11};
@@ -222,82 +215,107 @@ KeyEvidence FindKeyEvidence(const MidiTrack& track,
     return evidence;
 }
 
-KeyDetection DetectKey(const MidiTrack& track, std::int32_t unitLength,
-                       const KeyEvidence& evidence) {
+namespace {
+
+using PitchCounts = std::array<std::int64_t, kPitchClasses>;
+
+// Onsets of every pitch class (drums excepted) in the units of unitLength
+// ticks (a half note) that have ended: the notes after the last unit boundary
+// are not counted, nor the graces and the quick notes of ornaments (a 32nd or
+// shorter), which tell no key: a pipe tune's high G graces are not its scale.
+PitchCounts CountOnsets(const MidiTrack& track, std::int32_t unitLength) {
+    const std::int32_t grace = std::max<std::int32_t>(unitLength / 16, 0);
     const std::uint64_t u = static_cast<std::uint64_t>(std::max<std::int32_t>(unitLength, 1));
-    std::array<std::int64_t, kPitchClasses> pending{};
-    std::array<std::int64_t, kPitchClasses> total{};
+    PitchCounts pending{};
+    PitchCounts total{};
     std::uint64_t s = 0;
     for (const MidiEvent& e : track.Events()) {
         s += static_cast<std::uint64_t>(std::max<std::int32_t>(e.delta, 0));
         if (s >= u) {
-            // Only units that have ended are counted.
             for (int pc = 0; pc < kPitchClasses; ++pc) total[pc] += pending[pc];
             pending.fill(0);
             s %= u;
         }
-        if (IsSoundingNote(e) && e.channel != kDrumChannel) ++pending[e.note % kPitchClasses];
-    }
-
-    KeyDetection key;
-    key.scalePattern = "xxxx000000000000";
-    std::array<bool, kPitchClasses> taken{};
-    int mostFrequent = 0;
-    for (int rank = 0; rank < kPitchClasses; ++rank) {
-        int best = -1;
-        for (int pc = 0; pc < kPitchClasses; ++pc) {
-            if (!taken[pc] && (best < 0 || total[pc] > total[best])) best = pc;
+        if (IsSoundingNote(e) && e.channel != kDrumChannel && e.duration > grace) {
+            ++pending[e.note % kPitchClasses];
         }
-        taken[best] = true;
-        if (rank == 0) mostFrequent = best;
-        if (rank < 7) key.scalePattern[4 + best] = '9';
     }
+    return total;
+}
 
+// The pitch classes from the most frequent to the least; of equal counts the lower first.
+std::array<int, kPitchClasses> RankPitchClasses(const PitchCounts& counts) {
+    std::array<int, kPitchClasses> ranking{};
+    for (int pc = 0; pc < kPitchClasses; ++pc) ranking[pc] = pc;
+    std::stable_sort(ranking.begin(), ranking.end(),
+                     [&counts](int a, int b) { return counts[a] > counts[b]; });
+    return ranking;
+}
+
+// "xxxx" and a '9' for each of the seven most frequent pitch classes C..B.
+std::string ScalePatternOf(const std::array<int, kPitchClasses>& ranking) {
+    std::string pattern = "xxxx000000000000";
+    for (int rank = 0; rank < 7; ++rank) pattern[4 + ranking[rank]] = '9';
+    return pattern;
+}
+
+// An onset outside a key's scale counts against it this many times over one
+// of its tonic: a few (the seventh of a mixolydian pipe tune, a modulation)
+// do not outweigh where the tune comes home to, a scale full of them does.
+constexpr std::int64_t kOutsidePenalty = 3;
+
+// How strongly the onsets and the evidence speak for one key: how often its
+// tonic triad sounds, whether the melody begins and ends and the bass ends on
+// its tonic, the file's key signature, less the onsets outside its scale.
+std::int64_t ScoreKey(const PitchCounts& counts, int tonic, KeyMode mode,
+                      const KeyEvidence& evidence, int signatureRow, std::int64_t bonus) {
+    const bool minor = mode == KeyMode::Minor;
+    const std::int64_t outside =
+        minor ? OutsideScale(counts, tonic, kMinorSteps) : OutsideScale(counts, tonic, kMajorSteps);
+    const int third = (tonic + (minor ? 3 : 4)) % kPitchClasses;
+    const int fifth = (tonic + 7) % kPitchClasses;
+    std::int64_t score = 2 * counts[tonic] + counts[third] + counts[fifth];
+    if (evidence.firstMelody == tonic) score += bonus;
+    if (evidence.lastMelody == tonic) score += 2 * bonus;
+    if (evidence.lastBass == tonic) score += 2 * bonus;
+    if (signatureRow >= 0 && KeyTable[signatureRow].tonic == tonic &&
+        KeyTable[signatureRow].mode == mode) {
+        score += 2 * bonus;
+    }
+    return score - kOutsidePenalty * outside;
+}
+
+}  // namespace
+
+KeyDetection DetectKey(const MidiTrack& track, std::int32_t unitLength,
+                       const KeyEvidence& evidence) {
+    const PitchCounts counts = CountOnsets(track, unitLength);
+    const std::array<int, kPitchClasses> ranking = RankPitchClasses(counts);
+    KeyDetection key;
+    key.scalePattern = ScalePatternOf(ranking);
     std::int64_t counted = 0;
-    for (std::int64_t n : total) counted += n;
+    for (std::int64_t n : counts) counted += n;
     if (counted == 0) {
-        key.tonic = mostFrequent;
-        key.keyName = std::string(KeyTable[KeyRowOf(mostFrequent, KeyMode::Major)].name);
+        key.tonic = ranking[0];
+        key.keyName = std::string(KeyTable[KeyRowOf(key.tonic, KeyMode::Major)].name);
         return key;
     }
 
-    // The keys whose scale holds (nearly) all onsets compete; a tune in A minor
-    // and one in C major use the same notes, so among them the tonic decides: how
-    // often the tonic triad sounds, and whether the melody begins and ends and the
-    // bass ends on the tonic. A key signature in the file counts when the notes
-    // do not contradict it.
+    // Of equal scores the major key, and the lower tonic, win.
     const std::int64_t bonus = std::max<std::int64_t>(counted / 8, 1);
-    const std::int64_t tolerance = counted / 20;
     const int signatureRow = KeyRowOfSignature(evidence);
-    std::array<KeyFit, 2 * kPitchClasses> fits{};
-    std::int64_t fewestOutside = std::numeric_limits<std::int64_t>::max();
-    for (int i = 0; i < 2 * kPitchClasses; ++i) {
-        const int tonic = i % kPitchClasses;
-        const bool minor = i >= kPitchClasses;
-        KeyFit& fit = fits[i];
-        fit.outside = minor ? OutsideScale(total, tonic, kMinorSteps)
-                            : OutsideScale(total, tonic, kMajorSteps);
-        fewestOutside = std::min(fewestOutside, fit.outside);
-        const int third = (tonic + (minor ? 3 : 4)) % kPitchClasses;
-        const int fifth = (tonic + 7) % kPitchClasses;
-        fit.weight = 2 * total[tonic] + total[third] + total[fifth];
-        if (evidence.firstMelody == tonic) fit.weight += bonus;
-        if (evidence.lastMelody == tonic) fit.weight += 2 * bonus;
-        if (evidence.lastBass == tonic) fit.weight += 2 * bonus;
-        const KeyMode mode = minor ? KeyMode::Minor : KeyMode::Major;
-        if (signatureRow >= 0 && KeyTable[signatureRow].tonic == tonic &&
-            KeyTable[signatureRow].mode == mode) {
-            fit.weight += 2 * bonus;
+    KeyMode mode = KeyMode::Major;
+    std::int64_t best = std::numeric_limits<std::int64_t>::min();
+    for (const KeyMode m : {KeyMode::Major, KeyMode::Minor}) {
+        for (int tonic = 0; tonic < kPitchClasses; ++tonic) {
+            const std::int64_t score = ScoreKey(counts, tonic, m, evidence, signatureRow, bonus);
+            if (score > best) {
+                best = score;
+                key.tonic = tonic;
+                mode = m;
+            }
         }
     }
-    int chosen = -1;
-    for (int i = 0; i < 2 * kPitchClasses; ++i) {
-        if (fits[i].outside > fewestOutside + tolerance) continue;
-        // Of equal weights the major key, and the lower tonic, win.
-        if (chosen < 0 || fits[i].weight > fits[chosen].weight) chosen = i;
-    }
-    key.tonic = chosen % kPitchClasses;
-    const KeyMode mode = chosen >= kPitchClasses ? KeyMode::Minor : KeyMode::Major;
     int row = KeyRowOf(key.tonic, mode);
     // The signature's spelling (Db rather than C#) when it names this key.
     if (signatureRow >= 0 && KeyTable[signatureRow].tonic == key.tonic &&

@@ -47,9 +47,11 @@ struct KeyEvidence {
 KeyEvidence FindKeyEvidence(const MidiTrack& track,
                             const std::array<ChannelRole, kChannelCount>& roles);
 
-// Counts the onsets of every pitch class (drums excepted) in whole units of
-// unitLength ticks. The key is the major or minor key whose scale holds the
-// onsets best and whose tonic the onsets and the evidence weigh most.
+// Counts the onsets of every pitch class (drums, graces and ornament notes
+// excepted) in whole units of unitLength ticks, ranks the pitch classes (the
+// scale pattern), and scores every major and minor key: how strongly its
+// tonic triad sounds and the melody and bass come home to its tonic, less
+// the onsets outside its scale. The best scoring key is the key.
 KeyDetection DetectKey(const MidiTrack& track, std::int32_t unitLength,
                        const KeyEvidence& evidence = {});
 

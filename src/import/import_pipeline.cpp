@@ -1,10 +1,12 @@
 #include "import/import_pipeline.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
 #include "import/karaoke_midi_file.h"
 #include "import/lyric_text.h"
+#include "import/upbeat.h"
 #include "song/cp932.h"
 #include "song/song_data.h"
 
@@ -21,9 +23,26 @@ ImportResult ImportMidiFile(const std::filesystem::path& path, SongData& song,
     KaraokeMidiFile file(path);
     PrepareLyrics(file);
     file.RescaleTo(kImportResolution);
-    ChannelAnalysis analysis;
-    analysis.Run(file.MainTrack(), kImportResolution);
+    const ChannelAnalysis analysis =
+        AnalyseChannels(file.MainTrack(), kImportResolution, file.LyricsTrack());
+    // An upbeat ends the first measure, which rests until it: the whole file
+    // comes later by what the upbeat lacks of a measure.
+    int melody = analysis.MelodyChannel();
+    if (channelOverride) channelOverride(melody, file);
+    const int beats = std::clamp(
+        choices.beats.value_or(MetreOfPacked(file.Sequence().TimeSignature().value_or(0)).beats),
+        kMinMeasureBeats, kMaxMeasureBeats);
+    constexpr std::int64_t kSixteenth = kImportResolution / 4;
+    const std::int64_t measure = std::int64_t{kImportResolution} * beats;
+    std::int64_t barLine =
+        choices.upbeatSixteenths
+            ? std::clamp<std::int64_t>(*choices.upbeatSixteenths * kSixteenth, 0, measure - 1)
+            : FindFirstBarLine(file.MainTrack(), melody, kImportResolution, beats);
+    barLine = barLine / kSixteenth * kSixteenth;
+    if (barLine > 0) DelayFile(file, measure - barLine);
     ImportResult result;
+    result.upbeatSixteenths = static_cast<int>(barLine / kSixteenth);
+    result.musicDelay = barLine > 0 ? measure - barLine : 0;
     static_cast<MelodyImport&>(result) =
         ImportMelody(file, analysis, song, channelOverride, choices);
     // A file without song information is named by its XF information, else
@@ -40,6 +59,7 @@ ImportResult ImportMidiFile(const std::filesystem::path& path, SongData& song,
     fill(song.info.composer, xf.composer);
     fill(song.info.lyricist, xf.lyricist);
     result.roles = analysis.role;
+    result.runnerUp = analysis.runnerUp;
     return result;
 }
 

@@ -17,6 +17,11 @@ class SongData;
 
 struct ImportResult : MelodyImport {
     std::array<ChannelRole, kChannelCount> roles{};
+    int runnerUp = -1;         // the next best melody channel, -1 for none
+    int upbeatSixteenths = 0;  // sixteenths before the first bar line
+    // How much later the song's music sounds than the file's (ticks at 96 per
+    // quarter): the rest the first measure starts with before an upbeat.
+    std::int64_t musicDelay = 0;
 };
 
 // True for the names of MIDI files: ".mid", ".midi" and ".kar" (karaoke files)

@@ -72,7 +72,103 @@ std::size_t MarkAt(std::string_view text, std::size_t position,
     return 0;
 }
 
+bool IsText(const MidiEvent& e) { return e.kind == EventKind::Meta && e.type == meta::kText; }
+
+// The text events of a karaoke track: its header lines ("@" and a letter)
+// and its syllables.
+struct KarTexts {
+    int header = 0;
+    int syllables = 0;
+};
+
+KarTexts CountKarTexts(const MidiTrack& track) {
+    KarTexts texts;
+    for (const MidiEvent& e : track.Events()) {
+        if (!IsText(e)) continue;
+        const std::string_view text = MetaText(e);
+        if (text.starts_with('@')) {
+            ++texts.header;
+        } else if (!text.empty()) {
+            ++texts.syllables;
+        }
+    }
+    return texts;
+}
+
+// Whether the image holds a text meta event (FF 01, a length, the text) whose
+// text starts with "@", a karaoke header line.
+bool HasKarHeaderText(std::span<const std::uint8_t> image) {
+    constexpr std::uint8_t kMeta = 0xFF;
+    constexpr std::uint8_t kTextType = 0x01;
+    for (std::size_t i = 0; i + 3 < image.size(); ++i) {
+        if (image[i] != kMeta || image[i + 1] != kTextType) continue;
+        std::size_t j = i + 2;
+        while (j < image.size() && (image[j] & 0x80) != 0 && j < i + 6) ++j;  // the length
+        if (j + 1 < image.size() && image[j + 1] == '@') return true;
+    }
+    return false;
+}
+
+// The lyric events that the syllables of a karaoke track make, at their times.
+MidiTrack KarLyrics(const MidiTrack& words) {
+    MidiTrack lyrics(kFileCapacity);
+    lyrics.SetState(TrackState::Notes);
+    std::int64_t pending = 0;
+    for (const MidiEvent& e : words.Events()) {
+        pending += std::max<std::int32_t>(e.delta, 0);
+        if (!IsText(e)) continue;
+        const std::string_view text = MetaText(e);
+        if (text.empty() || text.starts_with('@')) continue;
+        MidiEvent lyric;
+        lyric.kind = EventKind::Meta;
+        lyric.type = meta::kLyric;
+        lyric.channel = e.channel;
+        lyric.delta = static_cast<std::int32_t>(std::min<std::int64_t>(pending, 0x0FFFFFFF));
+        pending = 0;
+        const std::string syllable = KarSyllable(text);
+        lyric.SetData(reinterpret_cast<const std::uint8_t*>(syllable.data()),
+                      static_cast<std::int32_t>(syllable.size()));
+        lyric.length = static_cast<std::int32_t>(syllable.size());
+        if (lyrics.Append(std::move(lyric)) < 0) break;
+    }
+    return lyrics;
+}
+
 }  // namespace
+
+std::string KarSyllable(std::string_view text) {
+    std::string syllable(text);
+    for (char& c : syllable) {
+        if (c == '\\') c = '<';  // a new page, as XF lyrics mark it
+    }
+    return syllable;
+}
+
+std::unique_ptr<MidiTrack> KarWordsTrack(std::span<const std::uint8_t> image) {
+    // Most files are no karaoke files: one without a text event that starts
+    // with "@" is passed over without parsing its tracks again.
+    if (!HasKarHeaderText(image)) return nullptr;
+    ParseContext context;
+    context.reporter = Reporter::Silent();  // a damaged words track only loses its syllables
+    std::unique_ptr<MidiTrack> best;
+    int bestSyllables = 0;
+    constexpr std::int64_t kHeaderBytes = 14;  // "MThd", its length 6 and six bytes
+    for (std::int64_t position = kHeaderBytes;
+         position + 8 <= static_cast<std::int64_t>(image.size()) && ChunkFits(image, position);
+         position += 8 + ChunkLength(image, position)) {
+        if (!ChunkIdIs(image, position, "MTrk")) continue;
+        context.runningStatus = 0;
+        std::unique_ptr<MidiTrack> track = ParseChunk(image, position, context);
+        if (!track) continue;
+        const KarTexts texts = CountKarTexts(*track);
+        if (texts.header > 0 && texts.syllables > bestSyllables) {
+            bestSyllables = texts.syllables;
+            best = std::move(track);
+        }
+    }
+    if (!best) return nullptr;
+    return std::make_unique<MidiTrack>(KarLyrics(*best));
+}
 
 std::string_view MetaText(const MidiEvent& event) {
     if (!event.HasData() || event.length <= 0) return {};
@@ -104,6 +200,10 @@ void KaraokeMidiFile::Read(const std::filesystem::path& path) {
             ReportError(ErrorModule::MidiFormat1, kFormat1TooLarge);
             return;
         }
+        // A karaoke file's syllables are the text events of its words track;
+        // once the tracks are merged, a text event of another track (a name
+        // written as text) could no longer be told from them.
+        lyricsTrack_ = KarWordsTrack(loaded);
         // Format 1 (or anything else): merged into one track and rebuilt as a format 0
         // image, which holds no XF chunks.
         std::optional<MidiFormat0> merged = MidiFormat1::MergedImage(loaded, true, kFileCapacity);

@@ -55,6 +55,15 @@ class KaraokeMidiFile {
     std::unique_ptr<MidiTrack> lyricsTrack_;
 };
 
+// A karaoke (.kar) text event as a syllable: "\\" (a new page) becomes the
+// page mark "<" of XF lyrics; "/" (a new line) and a space before a word stay.
+std::string KarSyllable(std::string_view text);
+
+// The syllables of the words track of a format 1 karaoke file (the track
+// whose text events hold header lines, "@L", "@T", and the most syllables)
+// as lyric events at their times; null for a file without one.
+std::unique_ptr<MidiTrack> KarWordsTrack(std::span<const std::uint8_t> image);
+
 // The text of a text-like meta event: its valid bytes up to the first zero byte.
 std::string_view MetaText(const MidiEvent& event);
 

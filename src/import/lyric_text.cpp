@@ -161,19 +161,16 @@ bool KarTextsToLyrics(MidiTrack& track) {
         if (!IsText(e)) continue;
         const std::string_view text = MetaText(e);
         if (text.empty() || text.starts_with('@')) continue;
-        std::string syllable(text);
-        for (char& c : syllable) {
-            if (c == '\\') c = '<';
-        }
         e.type = meta::kLyric;
-        SetText(e, syllable);
+        SetText(e, KarSyllable(text));
     }
     return true;
 }
 
 void PrepareLyrics(KaraokeMidiFile& file) {
     if (MidiTrack* main = file.Sequence().Track()) {
-        KarTextsToLyrics(*main);
+        // A karaoke file of several tracks has its syllables from its words track already.
+        if (file.LyricsTrack() == nullptr) KarTextsToLyrics(*main);
         ConvertUtf8Lyrics(*main);
     }
     if (file.LyricsTrack() != nullptr) {

@@ -6,6 +6,7 @@
 
 #include "import/chord_analysis.h"
 #include "import/karaoke_midi_file.h"
+#include "import/melody_line.h"
 #include "midi/midi_format1.h"
 #include "platform/error_box.h"
 #include "report/error_codes.h"
@@ -27,10 +28,8 @@ constexpr std::int32_t kStraightSixteenth = kImportResolution / 4;
 constexpr std::int32_t kFirstSlotLimit = kStraightSixteenth;
 constexpr std::int32_t kLowestPlainNote = 12;
 constexpr double kMicrosecondsPerMinute = 60'000'000.0;
-// Longest syllable text taken from a lyric event, and the cut for long ones.
+// Longest syllable text taken from a lyric event.
 constexpr std::size_t kMaxLyricEventBytes = 256;
-constexpr std::size_t kLongSyllable = 7;
-constexpr std::size_t kSyllableCut = 6;
 
 // Register of the flutes: a melody that lies low is raised, one that lies high lowered.
 constexpr int kLowMelodyBelow = 48;
@@ -83,40 +82,10 @@ SongCell HoldCell() {
     return cell;
 }
 
-// Where the grid moved a melody note: its start before and after the snapping.
-struct SnappedStart {
-    std::uint64_t unsnapped;
-    std::uint64_t snapped;
-};
-
-// Where the grid moved the melody notes that are still there, ordered by the start
-// before. A note that the overlap repair merged into another strike is left out:
-// its syllable keeps its own time, and every other syllable still follows its note.
-std::vector<SnappedStart> KeptStarts(const std::vector<NoteMove>& moves) {
-    std::vector<SnappedStart> starts;
-    starts.reserve(moves.size());
-    for (const NoteMove& move : moves) {
-        if (move.outcome != NoteOutcome::Kept) continue;
-        starts.push_back(
-            {static_cast<std::uint64_t>(move.from), static_cast<std::uint64_t>(move.to)});
-    }
-    std::stable_sort(
-        starts.begin(), starts.end(),
-        [](const SnappedStart& x, const SnappedStart& y) { return x.unsnapped < y.unsnapped; });
-    return starts;
-}
-
 // A syllable that starts together with a melody note goes where that note was
-// written: a note played a little early is snapped forward to its beat, and its
+// written: a note played a little early is written on its beat, and its
 // syllable must not stay behind in the cell before, which holds no note start.
-std::uint64_t LyricTime(std::uint64_t t, const std::vector<SnappedStart>& starts) {
-    const auto it = std::lower_bound(
-        starts.begin(), starts.end(), t,
-        [](const SnappedStart& s, std::uint64_t time) { return s.unsnapped < time; });
-    return it != starts.end() && it->unsnapped == t ? it->snapped : t;
-}
-
-void AttachLyrics(KaraokeMidiFile& file, SongData& song, const std::vector<SnappedStart>& starts) {
+void AttachLyrics(KaraokeMidiFile& file, SongData& song, const FittedLine& fitted) {
     if (file.LyricsTrack() == nullptr) {
         // A plain file: the lyric events of the main track, with their times.
         MidiTrack lyrics(kFileCapacity);
@@ -139,18 +108,20 @@ void AttachLyrics(KaraokeMidiFile& file, SongData& song, const std::vector<Snapp
     for (const MidiEvent& e : file.LyricsTrack()->Events()) {
         t += static_cast<std::uint64_t>(std::max<std::int32_t>(e.delta, 0));
         if (e.kind != EventKind::Meta || e.type != meta::kLyric) continue;
-        const std::uint64_t eighths = LyricTime(t, starts) / kEighth;
+        const std::uint64_t at =
+            static_cast<std::uint64_t>(fitted.StartOf(static_cast<std::int64_t>(t)));
+        const std::uint64_t eighths = at / kEighth;
         const std::uint64_t measure = eighths / 2 / static_cast<std::uint64_t>(beats);
         if (measure >= static_cast<std::uint64_t>(song.measureCount)) continue;
         const int cell = static_cast<int>(eighths % cellsPerMeasure);
         const std::string_view text = MetaText(e).substr(0, kMaxLyricEventBytes);
-        if (text.empty() || !IsNote(song.NoteAt(static_cast<int>(measure), cell, 0).value)) {
-            continue;
-        }
-        std::string syllable = CleanSyllable(text);
-        if (text.size() >= kLongSyllable)
-            syllable = std::string(Cp932Prefix(syllable, kSyllableCut));
-        song.SetLyric(static_cast<int>(measure), cell, syllable, 0);
+        if (text.empty()) continue;
+        // A syllable sung on the second note of a cell (the sixteenth after a
+        // dotted eighth, a triplet's second note) goes with that note.
+        const std::uint64_t offset = at % kEighth;
+        const int half = offset == kStraightSixteenth || offset == kTripletSixteenth ? 1 : 0;
+        if (!IsNote(song.NoteAt(static_cast<int>(measure), cell, half).value)) continue;
+        song.SetLyric(static_cast<int>(measure), cell, SyllableForCell(CleanSyllable(text)), half);
     }
 }
 
@@ -332,6 +303,89 @@ FileTempo FindFileTempo(const MidiTrack& track, int channel) {
     return tempo;
 }
 
+namespace {
+
+// The melody of one channel as the cells will hold it.
+struct MelodyLine {
+    NoteList list;
+    SimplifiedMelody simplified;
+    FittedLine fitted;
+    std::vector<std::int64_t> ornaments;  // where the notes with an ornament start, 96 per quarter
+};
+
+// The channel's notes with their graces and ornaments written as the player
+// reads them, on the places the cells hold, in one voice, as a note list.
+MelodyLine BuildMelodyLine(const KaraokeMidiFile& file, int channel, std::int32_t res) {
+    MelodyLine line;
+    std::optional<MidiTrack> track =
+        MidiFormat1::FromFormat0Channel(file.Sequence(), channel, kFileCapacity);
+    if (!track) return line;
+    track->ToOnOff();
+    track->ToNotes();
+    line.simplified = SimplifyMelody(*track, res);
+    line.fitted = FitMelodyToCells(*track, res);
+    for (const std::int64_t start : line.simplified.ornamentStarts) {
+        line.ornaments.push_back(line.fitted.StartOf(start) * kImportResolution / res);
+    }
+    track->MakeMonophonic(kNoChannel);
+    line.list = BuildNoteList(*track, res);
+    return line;
+}
+
+std::int64_t ListTicks(const NoteList& list) {
+    std::int64_t ticks = 0;
+    for (const NoteListEntry& entry : list) ticks += entry.length;
+    return ticks;
+}
+
+// The notes of the list that start at tick or later.
+int NotesFrom(const NoteList& list, std::int64_t tick) {
+    int notes = 0;
+    std::int64_t p = 0;
+    for (const NoteListEntry& entry : list) {
+        if (p >= tick && entry.note != 0) ++notes;
+        p += entry.length;
+    }
+    return notes;
+}
+
+// The measures of the song: the file's half-note units, or more when the
+// melody was moved on past them; never more than the cells hold.
+int SongMeasures(const ChordAnalysis& chords, const NoteList& melody, std::int32_t res, int beats) {
+    const std::uint64_t quarters = static_cast<std::uint64_t>(chords.units) *
+                                   static_cast<std::uint64_t>(chords.unitLength) /
+                                   static_cast<std::uint64_t>(res);
+    const std::uint64_t b = static_cast<std::uint64_t>(beats);
+    std::uint64_t wanted = quarters / b + (quarters % b != 0 ? 1 : 0);
+    const std::uint64_t measureTicks = std::uint64_t{kImportResolution} * b;
+    const std::uint64_t melodyTicks = static_cast<std::uint64_t>(ListTicks(melody));
+    wanted = std::max(wanted, (melodyTicks + measureTicks - 1) / measureTicks);
+    return static_cast<int>(std::min<std::uint64_t>(wanted, kMaxBeats / b));
+}
+
+}  // namespace
+
+void MarkOrnaments(std::span<const std::int64_t> starts, SongData& song) {
+    const int beats = song.beatsPerMeasure;
+    if (beats <= 0) return;
+    const std::int64_t measureTicks = std::int64_t{kImportResolution} * beats;
+    for (const std::int64_t p : starts) {
+        if (p < 0) continue;
+        // A start before the first straight sixteenth was written in the first slot.
+        if (p < kFirstSlotLimit && !IsNote(song.GetCell(0, 0).slot[0])) {
+            song.SetOrnament(0, 0, 0, true);
+            continue;
+        }
+        const std::int64_t measure = p / measureTicks;
+        if (measure >= song.measureCount) continue;
+        const int cell = static_cast<int>((p % measureTicks) / kEighth);
+        const std::int64_t offset = p % kEighth;
+        const int k =
+            offset == kStraightSixteenth ? 1 : static_cast<int>(offset / kTripletSixteenth);
+        song.SetOrnament(static_cast<int>(measure), cell, k, true);
+    }
+}
+
 MelodyImport ImportMelody(KaraokeMidiFile& file, const ChannelAnalysis& analysis, SongData& song,
                           const ChannelOverride& channelOverride, const ImportChoices& choices) {
     MelodyImport result;
@@ -352,25 +406,6 @@ MelodyImport ImportMelody(KaraokeMidiFile& file, const ChannelAnalysis& analysis
         result.keyName = std::string(KeyTable[*choices.keyIndex].name);
     }
 
-    // Two beats per unit; a song longer than the cells hold is cut to its capacity
-    // (the writing below then shows the limit message).
-    const std::uint64_t q = static_cast<std::uint64_t>(chords.units) *
-                            static_cast<std::uint64_t>(chords.unitLength) /
-                            static_cast<std::uint64_t>(res);
-    const std::uint64_t wanted = q / beats + (q % beats != 0 ? 1 : 0);
-    result.measures = static_cast<int>(std::min<std::uint64_t>(wanted, kMaxBeats / beats));
-
-    song.Reset(result.measures, beats, SongData::KeyIndexOf(result.keyName), 1);
-
-    const std::string text = file.BuildLyricsText();
-    SetFieldText(song.songText, CollapseBlankLines(Cp932Prefix(text, kSongTextBytes - 1)));
-
-    if (file.HasXfChords()) {
-        ChordsFromXf(file.MainTrack(), res, song);
-    } else {
-        ChordsFromAnalysis(chords.unitNames, result.measures, beats, 2, song);
-    }
-
     int m = analysis.MelodyChannel();
     if (channelOverride) channelOverride(m, file);
     m = std::clamp(m, 0, kChannelCount - 1);
@@ -378,33 +413,65 @@ MelodyImport ImportMelody(KaraokeMidiFile& file, const ChannelAnalysis& analysis
     result.fileTempo = FindFileTempo(file.MainTrack(), m);
     result.tempo =
         std::clamp(choices.tempo.value_or(result.fileTempo.bpm), kImportTempoMin, kImportTempoMax);
+    const MelodyLine line = BuildMelodyLine(file, m, res);
+    result.simplified = line.simplified.counts;
+    result.simplified.retimed = line.fitted.retimed;
 
-    std::optional<MidiTrack> melodyTrack =
-        MidiFormat1::FromFormat0Channel(file.Sequence(), m, kFileCapacity);
-    std::vector<SnappedStart> starts;
-    if (melodyTrack) {
-        MidiTrack& melody = *melodyTrack;
-        melody.ToOnOff();
-        melody.ToNotes();
-        if (res >= 6) {  // sixteenths and sixteenth triplets
-            starts = KeptStarts(melody.Quantize(4, 6, res, 0, 0));
-        }
-        melody.MakeMonophonic(kNoChannel);
-        WriteCells(BuildNoteList(melody, res), song);
+    // A song longer than the cells hold is cut to its capacity (the writing
+    // below then shows the limit message).
+    result.measures = SongMeasures(chords, line.list, res, beats);
+    song.Reset(result.measures, beats, SongData::KeyIndexOf(result.keyName), 1);
+    result.simplified.beyondEnd =
+        NotesFrom(line.list, std::int64_t{kImportResolution} * beats * result.measures);
+
+    const std::string text = file.BuildLyricsText();
+    SetFieldText(song.songText, CollapseBlankLines(Cp932Prefix(text, kSongTextBytes - 1)));
+    if (file.HasXfChords()) {
+        ChordsFromXf(file.MainTrack(), res, song);
+    } else {
+        ChordsFromAnalysis(chords.unitNames, result.measures, beats, 2, song);
     }
 
+    WriteCells(line.list, song);
+    MarkOrnaments(line.ornaments, song);
     song.AbsorbShortRests();
-    AttachLyrics(file, song, starts);
+    AttachLyrics(file, song, line.fitted);
     song.NormaliseCells();
     song.info.tempo = result.tempo;
+    ShiftIntoRegister(song);
+    return result;
+}
 
+void ShiftIntoRegister(SongData& song) {
     NoteBounds range = song.NoteRange(-1, -1);
     if (range.low < kLowMelodyBelow && range.high <= kLowMelodyTop) {
         song.Transpose(12, false);
         range = song.NoteRange(-1, -1);
     }
     if (range.high > kHighMelodyAbove && range.low >= kHighMelodyBottom) song.Transpose(-12, false);
-    return result;
+}
+
+std::string SimplificationNotice(const MelodySimplification& simplified) {
+    std::string notice;
+    auto say = [&notice](int count, std::string_view before, std::string_view after) {
+        if (count <= 0) return;
+        notice += before;
+        notice += std::to_string(count);
+        notice += after;
+    };
+    say(simplified.graces, "前打音 ", " 個は省きました。");
+    say(simplified.ornaments, "トリル・ロール・ターンなど ",
+        " か所は、もとの音符ひとつに「tr」を付けて書きました。");
+    say(simplified.retimed, "マスに入らないリズムの音符 ", " 個は、近いリズムに直しました。");
+    say(simplified.beyondEnd, "最後の小節より後の音符 ", " 個は入りませんでした。");
+    return notice;
+}
+
+std::string SyllableForCell(std::string_view syllable) {
+    // A karaoke file marks a word's start with a space: the cell shows the word.
+    while (!syllable.empty() && syllable.front() == ' ') syllable.remove_prefix(1);
+    while (!syllable.empty() && syllable.back() == ' ') syllable.remove_suffix(1);
+    return std::string(Cp932Prefix(syllable, kLyricBytes - 1));
 }
 
 }  // namespace kotoriba

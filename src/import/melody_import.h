@@ -9,10 +9,13 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "import/channel_analysis.h"
+#include "import/melody_line.h"
 #include "import/metre.h"
 #include "midi/midi_track.h"
 
@@ -48,6 +51,24 @@ NoteList BuildNoteList(const MidiTrack& track, std::int32_t res);
 // when the song's last cell was reached (the limit message has then been shown).
 bool WriteCells(const NoteList& list, SongData& song);
 
+// Marks the notes that start at starts (ticks at 96 per quarter, on the
+// places the cells hold) as carrying an ornament.
+void MarkOrnaments(std::span<const std::int64_t> starts, SongData& song);
+
+// Moves a song by an octave into the flutes' register: a melody that lies low
+// (below note 48, nothing above 71) is raised, one that lies high (above 83,
+// nothing below 60) lowered.
+void ShiftIntoRegister(SongData& song);
+
+// A syllable as a cell keeps it: without the spaces around it (a karaoke
+// file's word marks), whole as far as the cell's 7 bytes allow, never cut
+// inside a character.
+std::string SyllableForCell(std::string_view syllable);
+
+// What the import says to the player of what it left out or wrote otherwise
+// than the file plays it, with the counts (UTF-8); empty when nothing was.
+std::string SimplificationNotice(const MelodySimplification& simplified);
+
 // Called with the melody channel chosen by the analysis; may change it.
 using ChannelOverride = std::function<void(int& channel, const KaraokeMidiFile& file)>;
 
@@ -68,9 +89,10 @@ FileTempo FindFileTempo(const MidiTrack& track, int channel);
 
 // What the user chose over what the import finds; unset fields keep the finding.
 struct ImportChoices {
-    std::optional<int> beats;     // beats per measure, 1..8
-    std::optional<int> tempo;     // beats per minute
-    std::optional<int> keyIndex;  // KeyTable index
+    std::optional<int> beats;             // beats per measure, 1..8
+    std::optional<int> tempo;             // beats per minute
+    std::optional<int> keyIndex;          // KeyTable index
+    std::optional<int> upbeatSixteenths;  // sixteenths before the first bar line
 };
 
 struct MelodyImport {
@@ -85,6 +107,7 @@ struct MelodyImport {
     bool metreChanges = false;       // the file's time signature changes later
     FileTempo fileTempo;
     int tempo = kImportDefaultTempo;  // the song's tempo
+    MelodySimplification simplified;  // graces, ornaments and notes re-timed
 };
 
 // Fills song (Reset first) from file, already rescaled to 96 ticks per quarter.

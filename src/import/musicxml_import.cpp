@@ -8,10 +8,16 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "import/channel_analysis.h"
+#include "import/melody_line.h"
 #include "import/metre.h"
+#include "midi/timed_events.h"
 #include "platform/error_box.h"
+#include "song/cell_rhythm.h"
 #include "song/cp932.h"
 #include "song/song_data.h"
 #include "song/song_edit.h"
@@ -20,18 +26,8 @@ namespace kotoriba {
 namespace {
 
 constexpr std::int32_t kEighth = kImportResolution / 2;
-// Starts within an eighth that a cell can hold: its three thirds and the
-// straight sixteenth (which shares slot 1 with the second third).
-constexpr std::array<std::int64_t, 5> kSlotOffsets = {0, 16, 24, 32, 48};
 constexpr std::int64_t kShortestNote = kImportResolution / 6;  // one slot
 constexpr std::string_view kUnknownCharacter = "\x81\x48";     // ？
-
-// The flutes' register, as for a MIDI melody: a melody that lies low is
-// raised, one that lies high lowered.
-constexpr int kLowMelodyBelow = 48;
-constexpr int kLowMelodyTop = 71;
-constexpr int kHighMelodyAbove = 83;
-constexpr int kHighMelodyBottom = 60;
 
 // Words in a part's name or instrument that make it the melody part.
 constexpr std::array<std::string_view, 16> kMelodyWords = {
@@ -133,31 +129,6 @@ int KeyIndex(int fifths, KeyMode mode) {
     return mode == KeyMode::Minor ? major + 15 : major;
 }
 
-// The nearest start a cell can hold.
-std::int64_t Snap(double ticks) {
-    const double eighth = std::floor(ticks / kEighth);
-    const double offset = ticks - eighth * kEighth;
-    std::int64_t best = 0;
-    for (std::int64_t candidate : kSlotOffsets)
-        if (std::abs(offset - static_cast<double>(candidate)) <
-            std::abs(offset - static_cast<double>(best)))
-            best = candidate;
-    return static_cast<std::int64_t>(eighth) * kEighth + best;
-}
-
-// A slot of the score counted from the song's start: three per eighth. Every
-// start before a straight sixteenth goes to the song's first slot, as the
-// cells are written.
-std::int64_t SlotKey(std::int64_t ticks) {
-    if (ticks < kImportResolution / 4) return 0;
-    return ticks / kEighth * 3 + (ticks % kEighth) / kShortestNote;
-}
-
-std::int64_t SlotTick(std::int64_t key) {
-    const std::int64_t ticks = key / 3 * kEighth + key % 3 * kShortestNote;
-    return key > 0 ? std::max<std::int64_t>(ticks, kImportResolution / 4) : 0;
-}
-
 struct PlacedNote {
     std::int64_t start;
     std::int64_t end;
@@ -166,29 +137,32 @@ struct PlacedNote {
 
 struct Placement {
     std::vector<PlacedNote> notes;
-    int moved = 0;
+    int moved = 0;      // notes the cells could not hold where they stand
+    int beyondEnd = 0;  // notes after the last measure the song holds
 };
 
-// The melody on the cells' grid, offset by the rest before a pickup; one note
-// per slot (of notes the grid puts on one slot the first stays), each cut
-// where the next one starts, and none ending in the slot it starts in.
+// The melody on the places the cells hold, offset by the rest before a
+// pickup: every note on a start of its own in its order, as near its written
+// time as its neighbours allow, each cut where the next one starts.
 Placement Place(const std::vector<MusicXmlNote>& melody, double offsetQuarters,
                 std::int64_t limit) {
+    std::vector<double> exact;
+    exact.reserve(melody.size());
+    for (const MusicXmlNote& note : melody)
+        exact.push_back((note.start + offsetQuarters) * kImportResolution);
+    const std::vector<std::int64_t> starts = FitToCells(exact);
     Placement placement;
-    for (const MusicXmlNote& note : melody) {
-        const double exact = (note.start + offsetQuarters) * kImportResolution;
-        const std::int64_t start = Snap(exact);
-        if (start >= limit) break;
-        const std::int64_t key = SlotKey(start);
-        if (!placement.notes.empty() && key <= SlotKey(placement.notes.back().start)) {
-            ++placement.moved;
+    for (std::size_t i = 0; i < melody.size(); ++i) {
+        const std::int64_t start = starts[i];
+        if (start >= limit) {
+            ++placement.beyondEnd;
             continue;
         }
-        if (std::abs(static_cast<double>(start) - exact) > 1e-3) ++placement.moved;
-        std::int64_t end = Snap(exact + note.length * kImportResolution);
-        if (SlotKey(end) <= key) end = SlotTick(key + 1);
+        if (std::abs(static_cast<double>(start) - exact[i]) > 1e-3) ++placement.moved;
+        const double written = exact[i] + melody[i].length * kImportResolution;
+        std::int64_t end = std::max(NearestCellStart(written), start + kShortestNote);
         end = std::min(end, limit);  // a note past the song's end is cut there
-        placement.notes.push_back({start, end, &note});
+        placement.notes.push_back({start, end, &melody[i]});
     }
     for (std::size_t i = 0; i + 1 < placement.notes.size(); ++i)
         placement.notes[i].end = std::min(placement.notes[i].end, placement.notes[i + 1].start);
@@ -261,6 +235,134 @@ void WriteExactCells(const Placement& placement, SongData& song) {
     }
 }
 
+// Ticks per quarter of the written melody as the simplification sees it.
+constexpr std::int32_t kLineResolution = 960;
+
+// The melody as the player reads it: graces a converter wrote as very short
+// notes (a MIDI file brought into a notation program) left out, and the
+// played-out trills, rolls and turns written as their one note with an
+// ornament, as the MIDI import does; graces counted into graces. A syllable
+// of a note left out goes to the note that takes its place.
+std::vector<MusicXmlNote> ReadMelody(const std::vector<MusicXmlNote>& written, int& graces) {
+    std::vector<LineNote> line;
+    line.reserve(written.size());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        line.push_back({static_cast<std::int32_t>(i),
+                        std::llround(written[i].start * kLineResolution),
+                        std::llround(written[i].length * kLineResolution), written[i].pitch});
+    }
+    const SimplifiedMelody simplified = SimplifyLine(line, kLineResolution, LineSource::Written);
+    graces += simplified.counts.graces;
+    std::vector<MusicXmlNote> melody;
+    melody.reserve(written.size());
+    const MusicXmlNote* orphan = nullptr;  // a note left out with a syllable, for the next one kept
+    for (const LineNote& n : line) {
+        const MusicXmlNote& source = written[static_cast<std::size_t>(n.source)];
+        if (n.removed) {
+            if (!source.lyric.empty() && orphan == nullptr) orphan = &source;
+            continue;
+        }
+        MusicXmlNote note = source;
+        note.start = static_cast<double>(n.start) / kLineResolution;
+        note.length = static_cast<double>(n.length) / kLineResolution;
+        note.pitch = n.pitch;
+        note.ornament =
+            source.ornament || std::binary_search(simplified.ornamentStarts.begin(),
+                                                  simplified.ornamentStarts.end(), n.start);
+        if (note.lyric.empty() && orphan != nullptr) {
+            note.lyric = orphan->lyric;
+            note.syllabic = orphan->syllabic;
+        }
+        orphan = nullptr;
+        melody.push_back(std::move(note));
+    }
+    return melody;
+}
+
+// What the import left out or moved of the part's melody.
+MelodySimplification Simplification(const MusicXmlScore& score, int part,
+                                    const Placement& placement, std::int64_t songEnd) {
+    MelodySimplification simplified;
+    if (part < 0) return simplified;
+    simplified.graces = score.parts[static_cast<std::size_t>(part)].graces;
+    simplified.retimed = placement.moved;
+    simplified.beyondEnd = placement.beyondEnd;
+    for (const PlacedNote& placed : placement.notes) {
+        if (placed.note->ornament) ++simplified.ornaments;
+        if (placed.start >= songEnd) ++simplified.beyondEnd;
+    }
+    return simplified;
+}
+
+// Words that name an instrument, a voice or a place in the score, as notation
+// programs name their parts ("Piccolo", "Voice Oohs", "Violin I", "Upper").
+constexpr std::array<std::string_view, 66> kInstrumentWords = {
+    "flute",      "piccolo",  "recorder",    "whistle",  "fife",      "shakuhachi", "shinobue",
+    "ocarina",    "violin",   "fiddle",      "viola",    "cello",     "contrabass", "bass",
+    "piano",      "keyboard", "harpsichord", "celesta",  "organ",     "accordion",  "concertina",
+    "harmonica",  "guitar",   "mandolin",    "banjo",    "harp",      "dulcimer",   "santur",
+    "sitar",      "koto",     "shamisen",    "clarinet", "oboe",      "bassoon",    "saxophone",
+    "sax",        "trumpet",  "cornet",      "trombone", "tuba",      "pipes",      "bagpipe",
+    "bagpipes",   "voice",    "vocals",      "vocal",    "choir",     "soprano",    "alto",
+    "tenor",      "baritone", "melody",      "aahs",     "oohs",      "strings",    "ensemble",
+    "percussion", "drums",    "timpani",     "marimba",  "xylophone", "vibraphone", "glockenspiel",
+    "upper",      "lower",    "staff"};
+
+// The words of a name in lower case: runs of letters (and of bytes beyond
+// ASCII), the rest parting them.
+std::vector<std::string> WordsOf(std::string_view text) {
+    std::vector<std::string> words(1);
+    for (const char c : Lower(text)) {
+        const bool letter = (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
+        if (letter) {
+            words.back() += c;
+        } else if (!words.back().empty()) {
+            words.emplace_back();
+        }
+    }
+    if (words.back().empty()) words.pop_back();
+    return words;
+}
+
+// Whether a part's name (or a piece of it) names its instrument or its place
+// in the score, not a tune: "Flute", "Violin I", "Part 1", "Grand Piano",
+// "Upper:" (a staff's label). A short name with an instrument's word in it
+// names the instrument; a tune's title may hold one among more words ("The
+// Harp That Once").
+bool NamesAnInstrument(std::string_view text, const MusicXmlPart& part) {
+    const std::string lower = Lower(text);
+    if (lower.empty() || lower.starts_with("part") || lower == Lower(part.instrument) ||
+        lower.front() == ':' || lower.back() == ':') {
+        return true;
+    }
+    constexpr std::size_t kShortName = 3;  // words
+    const std::vector<std::string> words = WordsOf(lower);
+    if (words.empty()) return true;
+    if (words.size() > kShortName) return false;
+    return std::any_of(words.begin(), words.end(), [](const std::string& w) {
+        return std::find(kInstrumentWords.begin(), kInstrumentWords.end(), w) !=
+               kInstrumentWords.end();
+    });
+}
+
+// A score without a title is named by its part's name, without the
+// instrument that may come first ("Piccolo, Coleraine"); a name that only
+// names an instrument names no tune, nor does one that other parts bear too
+// (four parts "Choir Aahs").
+std::string TitleOfPart(const MusicXmlScore& score, int part) {
+    const MusicXmlPart& named = score.parts[static_cast<std::size_t>(part)];
+    const std::string& name = named.name;
+    const auto sameName = [&name](const MusicXmlPart& p) { return p.name == name; };
+    if (std::count_if(score.parts.begin(), score.parts.end(), sameName) > 1) return {};
+    const std::size_t comma = name.find(',');
+    if (comma == std::string::npos) return NamesAnInstrument(name, named) ? std::string() : name;
+    if (!NamesAnInstrument(std::string_view(name).substr(0, comma), named)) return name;
+    std::size_t from = comma + 1;
+    while (from < name.size() && name[from] == ' ') ++from;
+    const std::string rest = name.substr(from);
+    return NamesAnInstrument(rest, named) ? std::string() : rest;
+}
+
 NoteList ListOf(const std::vector<PlacedNote>& notes, std::int64_t songEnd) {
     NoteList list;
     std::int64_t pos = 0;
@@ -296,11 +398,10 @@ void AttachLyrics(const std::vector<PlacedNote>& notes, bool exact, SongData& so
         std::string syllable = encoder.Encode(placed.note->lyric);
         if (placed.note->syllabic == Syllabic::Begin || placed.note->syllabic == Syllabic::Middle)
             syllable += '-';
-        // Longer than a cell holds: cut where a character ends.
-        syllable = std::string(Cp932Prefix(syllable, kLyricBytes - 1));
-        song.SetLyric(measure, cell, syllable, half);
+        song.SetLyric(measure, cell, SyllableForCell(syllable), half);
     }
 }
+
 
 // Each chord from its beat to the next chord's; a chord within a beat names
 // the beat. Beats before the first chord keep the key's chord, or, in a score
@@ -335,15 +436,6 @@ const std::vector<MusicXmlChord>& ChordsFor(const MusicXmlScore& score, int part
     return kNone;
 }
 
-void ShiftIntoRegister(SongData& song) {
-    NoteBounds range = song.NoteRange(-1, -1);
-    if (range.low < kLowMelodyBelow && range.high <= kLowMelodyTop) {
-        song.Transpose(12, false);
-        range = song.NoteRange(-1, -1);
-    }
-    if (range.high > kHighMelodyAbove && range.low >= kHighMelodyBottom) song.Transpose(-12, false);
-}
-
 std::string NoteName(int note) {
     static constexpr std::array<std::string_view, 12> kNames = {"C",  "C#", "D",  "D#", "E",  "F",
                                                                 "F#", "G",  "G#", "A",  "A#", "B"};
@@ -372,22 +464,80 @@ std::string MetreChangeMessage(int beats, int beatType) {
            std::to_string(beatType) + " 拍子で引きました。";
 }
 
-std::string MovedNotesMessage(int moved) {
-    return std::to_string(moved) + " 個の音符（32 分音符や連符）を近い位置に移したか、省きました。";
+namespace {
+
+// The MIDI channel a part is weighed on (the drum channel left out), -1 past them.
+int ChannelOfPart(std::size_t part) {
+    if (part < kDrumChannel) return static_cast<int>(part);
+    if (part + 1 < kChannelCount) return static_cast<int>(part + 1);
+    return -1;
 }
 
-int DefaultMusicXmlPart(const MusicXmlScore& score) {
-    const auto& parts = score.parts;
-    if (parts.empty()) return -1;
-    for (std::size_t i = 0; i < parts.size(); ++i)
-        if (!parts[i].melody.empty() && IsMelodyPart(parts[i])) return static_cast<int>(i);
-    for (std::size_t i = 0; i < parts.size(); ++i)
-        if (parts[i].hasLyrics) return static_cast<int>(i);
-    int best = 0;
-    for (std::size_t i = 1; i < parts.size(); ++i)
-        if (parts[i].high > parts[static_cast<std::size_t>(best)].high) best = static_cast<int>(i);
-    return best;
+// The parts' melodies as the channels of one Notes track at 96 per quarter,
+// with a lyric event on each sung note.
+MidiTrack PartsAsChannels(const MusicXmlScore& score) {
+    std::vector<TimedEvent> events;
+    for (std::size_t i = 0; i < score.parts.size(); ++i) {
+        const int channel = ChannelOfPart(i);
+        if (channel < 0) break;
+        const MusicXmlPart& part = score.parts[i];
+        MidiEvent program;
+        program.kind = EventKind::ProgramChange;
+        program.channel = channel;
+        program.value = part.program > 0 ? part.program - 1 : 0;
+        events.push_back({0, program});
+        for (const MusicXmlNote& note : part.melody) {
+            const auto tick = static_cast<std::int64_t>(
+                std::llround(std::clamp(note.start, 0.0, 1e6) * kImportResolution));
+            MidiEvent e;
+            e.kind = EventKind::Note;
+            e.channel = channel;
+            e.note = note.pitch;
+            e.velocity = 100;
+            e.duration = static_cast<std::int32_t>(
+                std::llround(std::clamp(note.length, 0.0, 1e6) * kImportResolution));
+            events.push_back({tick, e});
+            if (note.lyric.empty()) continue;
+            MidiEvent lyric;
+            lyric.kind = EventKind::Meta;
+            lyric.type = meta::kLyric;
+            events.push_back({tick, lyric});
+        }
+    }
+    return TrackOfTimedEvents(events, 0);
 }
+
+int PartOfChannel(int channel) {
+    if (channel < 0) return -1;
+    return channel < kDrumChannel ? channel : channel - 1;
+}
+
+}  // namespace
+
+MusicXmlPartRanking RankMusicXmlParts(const MusicXmlScore& score) {
+    MusicXmlPartRanking ranking;
+    const auto& parts = score.parts;
+    if (parts.empty()) return ranking;
+    const ChannelAnalysis analysis = AnalyseChannels(PartsAsChannels(score), kImportResolution);
+    const bool anyNotes = std::any_of(parts.begin(), parts.end(),
+                                      [](const MusicXmlPart& p) { return !p.melody.empty(); });
+    ranking.best = anyNotes ? PartOfChannel(analysis.melody) : 0;
+    ranking.runnerUp = anyNotes ? PartOfChannel(analysis.runnerUp) : -1;
+    // A part named for a melody, else the first that is sung, comes first.
+    int named = -1;
+    for (std::size_t i = 0; i < parts.size() && named < 0; ++i)
+        if (!parts[i].melody.empty() && IsMelodyPart(parts[i])) named = static_cast<int>(i);
+    for (std::size_t i = 0; i < parts.size() && named < 0; ++i)
+        if (parts[i].hasLyrics) named = static_cast<int>(i);
+    if (named >= 0 && named != ranking.best) {
+        ranking.runnerUp = ranking.best;
+        ranking.best = named;
+    }
+    if (ranking.runnerUp == ranking.best) ranking.runnerUp = -1;
+    return ranking;
+}
+
+int DefaultMusicXmlPart(const MusicXmlScore& score) { return RankMusicXmlParts(score).best; }
 
 std::string PartLabel(const MusicXmlPart& part) {
     std::string label = !part.name.empty()         ? part.name
@@ -429,11 +579,11 @@ MusicXmlImport ImportMusicXml(const MusicXmlScore& score, int part, SongData& so
 
     const std::int64_t measureTicks = std::int64_t{kImportResolution} * beats;
     const std::int64_t capacityTicks = std::int64_t{kImportResolution} * (kMaxBeats + beats);
-    static const std::vector<MusicXmlNote> kNoMelody;
-    const std::vector<MusicXmlNote>& melody =
-        part >= 0 ? score.parts[static_cast<std::size_t>(part)].melody : kNoMelody;
+    int lineGraces = 0;
+    const std::vector<MusicXmlNote> melody =
+        part >= 0 ? ReadMelody(score.parts[static_cast<std::size_t>(part)].melody, lineGraces)
+                  : std::vector<MusicXmlNote>{};
     const Placement placement = Place(melody, offset, capacityTicks);
-    result.movedNotes = placement.moved;
 
     // Durations of triplets add up with a rounding error: a hair past a tick is that tick.
     std::int64_t end = static_cast<std::int64_t>(
@@ -445,25 +595,37 @@ MusicXmlImport ImportMusicXml(const MusicXmlScore& score, int part, SongData& so
     const int key = KeyIndex(score.fifths, score.mode);
     song.Reset(result.measures, beats, key, 1);
     result.keyName = std::string(FieldText(song.keyName));
+    result.simplified = Simplification(score, part, placement, measureTicks * result.measures);
+    result.simplified.graces += lineGraces;
 
     Cp932Encoder encoder;
-    SetCp932Field(song.info.title, encoder.Encode(score.title));
+    std::string title = score.title;
+    if (title.empty() && part >= 0) title = TitleOfPart(score, part);
+    SetCp932Field(song.info.title, encoder.Encode(title));
     SetCp932Field(song.info.composer, encoder.Encode(score.composer));
     SetCp932Field(song.info.lyricist, encoder.Encode(score.lyricist));
     song.info.tempo = score.tempo > 0 ? static_cast<std::int32_t>(std::lround(score.tempo)) : 120;
 
     // A score this program wrote holds the song as its player left it: its
-    // rests as they were meant and its notes in the register they were set in.
+    // notes as written (no trill read into them), its rests as they were
+    // meant and its notes in the register they were set in.
     const bool ownScore = score.software.starts_with(kMusicXmlSoftware);
     const std::optional<Placement> exact =
-        ownScore ? ExactPlacement(melody, offset, std::min(end, capacityTicks)) : std::nullopt;
+        ownScore && part >= 0 ? ExactPlacement(score.parts[static_cast<std::size_t>(part)].melody,
+                                               offset, std::min(end, capacityTicks))
+                              : std::nullopt;
+    const Placement& placed = exact ? *exact : placement;
     if (exact) {
         WriteExactCells(*exact, song);
     } else {
         WriteCells(ListOf(placement.notes, std::min(end, capacityTicks)), song);
-        if (!ownScore) song.AbsorbShortRests();
     }
-    AttachLyrics(exact ? exact->notes : placement.notes, exact.has_value(), song, encoder);
+    std::vector<std::int64_t> ornaments;
+    for (const PlacedNote& note : placed.notes)
+        if (note.note->ornament) ornaments.push_back(note.start);
+    MarkOrnaments(ornaments, song);
+    if (!ownScore) song.AbsorbShortRests();
+    AttachLyrics(placed.notes, exact.has_value(), song, encoder);
     if (ownScore) {
         Canonicalise(song);
     } else {

@@ -32,12 +32,17 @@ SongMetre MapMetre(int beats, int beatType);
 std::string MetreReplacedMessage(int beats, int beatType);
 // The message for a score whose metre changes on the way (UTF-8).
 std::string MetreChangeMessage(int beats, int beatType);
-// What the dialog says of the notes moved to the nearest slot (UTF-8).
-std::string MovedNotesMessage(int moved);
 
-// The part the import takes unless the user chooses another: the first whose
-// name or instrument is a flute of any kind, a voice or a melody, else the first
-// with lyrics, else the one that reaches highest; -1 for a score without parts.
+// The part the import takes unless the user chooses another, and the next
+// best: the first whose name or instrument is a flute of any kind, a voice or
+// a melody, else the first with lyrics, else the part a musician would take
+// as the melody by the rule of the MIDI import (the line heard on top, how it
+// moves, its instrument; a keyboard part is its right hand). -1 for none.
+struct MusicXmlPartRanking {
+    int best = -1;
+    int runnerUp = -1;
+};
+MusicXmlPartRanking RankMusicXmlParts(const MusicXmlScore& score);
 int DefaultMusicXmlPart(const MusicXmlScore& score);
 
 // The row of a part in the dialog: its name (or instrument, or id), note count
@@ -48,7 +53,9 @@ struct MusicXmlImport {
     int part = -1;
     int beatsPerMeasure = 4;
     int measures = 0;
-    int movedNotes = 0;  // notes moved to the nearest slot, or left out where it was taken
+    // Graces left out, ornaments marked, notes the cells could not hold where
+    // they stand (written with the nearest rhythm they hold), notes past the song.
+    MelodySimplification simplified;
     bool metreReplaced = false;
     std::string keyName;
 };

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -166,15 +168,56 @@ std::optional<int> Pitch(pugi::xml_node note, int transpose) {
     return midi;
 }
 
-// Verse 1 of a note: the lyric numbered 1, else one without a number.
-pugi::xml_node FirstVerse(pugi::xml_node note) {
-    pugi::xml_node unnumbered;
-    for (pugi::xml_node lyric : note.children("lyric")) {
-        const pugi::xml_attribute number = lyric.attribute("number");
-        if (number && std::string_view(number.value()) == "1") return lyric;
-        if (!number && !unnumbered) unnumbered = lyric;
+// The verse a lyric belongs to, as a number: its number attribute read as
+// one ("1", "verse2" and "part1verse2" alike: the last digits); 1 without one.
+int VerseOf(pugi::xml_node lyric) {
+    const std::string_view number = lyric.attribute("number").value();
+    std::size_t end = number.size();
+    while (end > 0 && !std::isdigit(static_cast<unsigned char>(number[end - 1]))) --end;
+    std::size_t begin = end;
+    while (begin > 0 && std::isdigit(static_cast<unsigned char>(number[begin - 1]))) --begin;
+    if (begin == end) return 1;
+    return std::clamp(std::atoi(std::string(number.substr(begin, end - begin)).c_str()), 0, 999);
+}
+
+// The text of a lyric: its syllables, an elision joining two with a space.
+std::string LyricText(pugi::xml_node lyric) {
+    std::string text;
+    for (pugi::xml_node child : lyric.children()) {
+        const std::string_view name = child.name();
+        if (name == "text") text += child.child_value();
+        if (name == "elision" && !text.empty()) text += ' ';
     }
-    return unnumbered;
+    return text;
+}
+
+// True when the note carries an ornament that a player plays around it.
+bool HasOrnament(pugi::xml_node note) {
+    static constexpr std::array<std::string_view, 12> kOrnaments = {"trill-mark",
+                                                                    "turn",
+                                                                    "delayed-turn",
+                                                                    "inverted-turn",
+                                                                    "delayed-inverted-turn",
+                                                                    "vertical-turn",
+                                                                    "shake",
+                                                                    "mordent",
+                                                                    "inverted-mordent",
+                                                                    "schleifer",
+                                                                    "haydn",
+                                                                    "other-ornament"};
+    for (pugi::xml_node notations : note.children("notations")) {
+        for (pugi::xml_node ornaments : notations.children("ornaments")) {
+            for (pugi::xml_node child : ornaments.children()) {
+                const std::string_view name = child.name();
+                if (std::find(kOrnaments.begin(), kOrnaments.end(), name) != kOrnaments.end())
+                    return true;
+                if (name == "wavy-line" &&
+                    std::string_view(child.attribute("type").value()) == "start")
+                    return true;
+            }
+        }
+    }
+    return false;
 }
 
 Syllabic SyllabicOf(pugi::xml_node lyric) {
@@ -203,6 +246,47 @@ int ConcertFifths(int fifths, int chromatic) {
     return f;
 }
 
+// The key signature in fifths (sharps positive) of the major key whose tonic
+// is the pitch class pc, within the key table's -4..7.
+int FifthsOfMajor(int pc) {
+    int f = (pc % 12 + 12) % 12 * 7 % 12;
+    if (f > 7) f -= 12;
+    return f;
+}
+
+// A mode as the major or minor key on its final: D dorian (no sharps or
+// flats) is D minor, G mixolydian G major; an unknown mode is the major key.
+struct SignatureKey {
+    int fifths;  // of the major key, or of the relative major of the minor key
+    KeyMode mode;
+};
+
+SignatureKey KeyOfSignature(int fifths, std::string_view mode) {
+    struct Mode {
+        std::string_view name;
+        int final;  // semitones above the tonic of the major key of the signature
+        KeyMode key;
+    };
+    static constexpr std::array<Mode, 9> kModes = {{{"major", 0, KeyMode::Major},
+                                                    {"ionian", 0, KeyMode::Major},
+                                                    {"dorian", 2, KeyMode::Minor},
+                                                    {"phrygian", 4, KeyMode::Minor},
+                                                    {"lydian", 5, KeyMode::Major},
+                                                    {"mixolydian", 7, KeyMode::Major},
+                                                    {"minor", 9, KeyMode::Minor},
+                                                    {"aeolian", 9, KeyMode::Minor},
+                                                    {"locrian", 11, KeyMode::Minor}}};
+    for (const Mode& m : kModes) {
+        if (m.name != mode) continue;
+        // Major and minor are the signature's own keys, spelled as written (Db, not C#).
+        if (m.final == 0 || m.final == 9) return {fifths, m.key};
+        const int final = fifths * 7 + m.final;
+        // A minor key is written with the signature of its relative major.
+        return {FifthsOfMajor(m.key == KeyMode::Minor ? final + 3 : final), m.key};
+    }
+    return {fifths, KeyMode::Major};
+}
+
 // One measure: the element that carries its attributes and the one whose
 // children are its content (the same node in a partwise file).
 struct Measure {
@@ -210,17 +294,33 @@ struct Measure {
     pugi::xml_node content;
 };
 
+// One verse's syllable on a note.
+struct Verse {
+    int number;
+    std::string text;
+    Syllabic syllabic;
+};
+
 // What the walk of one part gathers before the melody is chosen.
 struct Candidate {
     MusicXmlNote note;
+    std::vector<Verse> verses;
     bool chord = false;
     bool tieStop = false;
 };
 
+// A voice of the part: the staff it is written on (1 the top) and its name.
+using VoiceKey = std::pair<int, std::string>;
+
+struct Voice {
+    std::vector<Candidate> notes;
+    int graces = 0;
+};
+
 struct PartWalk {
-    std::map<std::string, std::vector<Candidate>> voices;
+    std::map<VoiceKey, Voice> voices;
+    std::vector<VoiceKey> heard;  // the voices in the order their first note comes
     std::vector<MusicXmlChord> chords;
-    std::string firstVoice;
     bool hasTime = false, hasKey = false;
     bool metreChanges = false;   // a later time signature with another measure length
     double measureQuarters = 4;  // of the time signature in force
@@ -243,9 +343,10 @@ void ReadAttributes(pugi::xml_node attributes, double& divisions, int& transpose
     if (pugi::xml_node key = attributes.child("key"); key && !walk.hasKey && key.child("fifths")) {
         walk.hasKey = true;
         const int fifths = static_cast<int>(std::clamp(Number(key.child("fifths")), -7.0, 7.0));
-        walk.fifths = ConcertFifths(fifths, transpose);
-        walk.mode =
-            std::string_view(key.child_value("mode")) == "minor" ? KeyMode::Minor : KeyMode::Major;
+        const SignatureKey k =
+            KeyOfSignature(ConcertFifths(fifths, transpose), key.child_value("mode"));
+        walk.fifths = k.fifths;
+        walk.mode = k.mode;
     }
     if (pugi::xml_node time = attributes.child("time")) {
         // "3+2" beats are added up; a senza-misura time has none and is skipped.
@@ -322,14 +423,65 @@ std::optional<MusicXmlChord> ChordOf(pugi::xml_node harmony, double start) {
     return chord;
 }
 
+// The voice a note is written in: its staff and voice, staff 1 and voice 1 by default.
+Voice& VoiceOf(pugi::xml_node note, PartWalk& walk) {
+    const double staff = Number(note.child("staff"), 1);
+    VoiceKey key{static_cast<int>(std::clamp(staff, 1.0, 99.0)), note.child_value("voice")};
+    if (key.second.empty()) key.second = "1";
+    auto [it, added] = walk.voices.try_emplace(key);
+    if (added) walk.heard.push_back(key);
+    return it->second;
+}
+
+// One note element: its time moves the measure on; a pitched note that is no
+// cue note joins its voice with its verses and ornaments. A grace note takes
+// no time and is only counted.
+// Where the walk stands in a measure, in quarters.
+struct Cursor {
+    double measureStart = 0;  // from the start of the score
+    double pos = 0;           // in the measure
+    double reached = 0;       // the furthest point of the measure any voice reached
+    double lastStart = 0;     // of the last note that was no chord note
+};
+
+void ReadNote(pugi::xml_node child, int transpose, double divisions, Cursor& at, PartWalk& walk) {
+    if (child.child("grace")) {
+        if (!child.child("cue") && !child.child("rest")) ++VoiceOf(child, walk).graces;
+        return;
+    }
+    const double d = std::clamp(Number(child.child("duration")) / divisions, 0.0, kMaxQuarters);
+    const bool chord = static_cast<bool>(child.child("chord"));
+    const double start = chord ? at.lastStart : at.pos;
+    if (!chord) {
+        at.lastStart = at.pos;
+        at.pos = std::min(at.pos + d, kMaxQuarters);
+        at.reached = std::max(at.reached, at.pos);
+    }
+    if (child.child("cue") || child.child("rest")) return;
+    const std::optional<int> pitch = Pitch(child, transpose);
+    if (!pitch) return;
+    Candidate c;
+    c.note.start = at.measureStart + start;
+    c.note.length = d;
+    c.note.pitch = *pitch;
+    c.note.ornament = HasOrnament(child);
+    c.chord = chord;
+    c.tieStop = TieStops(child);
+    for (pugi::xml_node lyric : child.children("lyric")) {
+        std::string text = LyricText(lyric);
+        if (!text.empty()) c.verses.push_back({VerseOf(lyric), std::move(text), SyllabicOf(lyric)});
+    }
+    VoiceOf(child, walk).notes.push_back(std::move(c));
+}
+
 PartWalk WalkPart(const std::vector<Measure>& measures) {
     PartWalk walk;
     double divisions = 1;
     int transpose = 0;
-    double measureStart = 0;
+    Cursor at;
     bool first = true;
     for (const Measure& measure : measures) {
-        double pos = 0, reached = 0, lastStart = 0;
+        at.pos = at.reached = at.lastStart = 0;
         for (pugi::xml_node child : measure.content.children()) {
             const std::string_view name = child.name();
             if (name == "attributes") {
@@ -338,65 +490,69 @@ PartWalk WalkPart(const std::vector<Measure>& measures) {
                 ReadTempo(child, walk);
             } else if (name == "harmony") {
                 const double offset = Clamp(Number(child.child("offset")) / divisions);
-                const double at = std::clamp(pos + offset, 0.0, kMaxQuarters);
-                if (auto chord = ChordOf(child, std::min(measureStart + at, kMaxQuarters)))
+                const double time = std::clamp(at.pos + offset, 0.0, kMaxQuarters);
+                if (auto chord = ChordOf(child, std::min(at.measureStart + time, kMaxQuarters)))
                     walk.chords.push_back(*chord);
             } else if (name == "backup" || name == "forward") {
                 const double d = Clamp(Number(child.child("duration")) / divisions);
-                pos = std::clamp(name == "backup" ? pos - d : pos + d, 0.0, kMaxQuarters);
-                reached = std::max(reached, pos);
+                at.pos = std::clamp(name == "backup" ? at.pos - d : at.pos + d, 0.0, kMaxQuarters);
+                at.reached = std::max(at.reached, at.pos);
             } else if (name == "note") {
-                if (child.child("grace")) continue;  // no time of its own
-                const double d =
-                    std::clamp(Number(child.child("duration")) / divisions, 0.0, kMaxQuarters);
-                const bool chord = static_cast<bool>(child.child("chord"));
-                const double start = chord ? lastStart : pos;
-                if (!chord) {
-                    lastStart = pos;
-                    pos = std::min(pos + d, kMaxQuarters);
-                    reached = std::max(reached, pos);
-                }
-                if (child.child("cue") || child.child("rest")) continue;
-                const std::optional<int> pitch = Pitch(child, transpose);
-                if (!pitch) continue;
-                std::string voice = child.child_value("voice");
-                if (voice.empty()) voice = "1";
-                if (walk.firstVoice.empty()) walk.firstVoice = voice;
-                Candidate c;
-                c.note.start = measureStart + start;
-                c.note.length = d;
-                c.note.pitch = *pitch;
-                c.chord = chord;
-                c.tieStop = TieStops(child);
-                if (const pugi::xml_node lyric = FirstVerse(child)) {
-                    for (pugi::xml_node text : lyric.children("text"))
-                        c.note.lyric += text.child_value();
-                    c.note.syllabic = SyllabicOf(lyric);
-                }
-                walk.voices[voice].push_back(std::move(c));
+                ReadNote(child, transpose, divisions, at, walk);
             }
         }
         const double nominal = walk.measureQuarters;
         const bool implicit = std::string_view(measure.head.attribute("implicit").value()) == "yes";
-        if (first && implicit && reached > 0 && reached < nominal) walk.pickup = reached;
-        measureStart = std::min(measureStart + (reached > 0 ? reached : nominal), kMaxQuarters);
+        if (first && implicit && at.reached > 0 && at.reached < nominal) walk.pickup = at.reached;
+        at.measureStart =
+            std::min(at.measureStart + (at.reached > 0 ? at.reached : nominal), kMaxQuarters);
         first = false;
     }
-    walk.length = measureStart;
+    walk.length = at.measureStart;
     return walk;
 }
 
-// Voice 1 (or the first voice heard when no note is in voice 1) as one line:
-// the top note of a chord, tied notes joined.
-std::vector<MusicXmlNote> Melody(PartWalk& walk) {
-    auto it = walk.voices.find("1");
-    if (it == walk.voices.end()) it = walk.voices.find(walk.firstVoice);
+// The voice that carries the part's melody: on the top staff (a keyboard
+// part's right hand), voice 1 there, else the first voice heard on it.
+const Voice* MelodyVoice(const PartWalk& walk) {
+    const VoiceKey* chosen = nullptr;
+    for (const VoiceKey& key : walk.heard) {
+        if (chosen == nullptr || key.first < chosen->first ||
+            (key.first == chosen->first && key.second == "1" && chosen->second != "1")) {
+            chosen = &key;
+        }
+    }
+    return chosen != nullptr ? &walk.voices.at(*chosen) : nullptr;
+}
+
+// The lowest verse number that any note of the voice sings.
+int FirstVerse(const std::vector<Candidate>& notes) {
+    int first = std::numeric_limits<int>::max();
+    for (const Candidate& c : notes)
+        for (const Verse& v : c.verses) first = std::min(first, v.number);
+    return first;
+}
+
+// The melody voice as one line: the top note of a chord, tied notes joined,
+// the syllables of the part's first verse.
+std::vector<MusicXmlNote> Melody(const PartWalk& walk, int& graces) {
     std::vector<MusicXmlNote> melody;
-    if (it == walk.voices.end()) return melody;
-    std::vector<Candidate>& candidates = it->second;
+    const Voice* voice = MelodyVoice(walk);
+    graces = voice != nullptr ? voice->graces : 0;
+    if (voice == nullptr) return melody;
+    std::vector<Candidate> candidates = voice->notes;
     std::stable_sort(
         candidates.begin(), candidates.end(),
         [](const Candidate& a, const Candidate& b) { return a.note.start < b.note.start; });
+    const int verse = FirstVerse(candidates);
+    for (Candidate& c : candidates) {
+        for (const Verse& v : c.verses) {
+            if (v.number != verse) continue;
+            c.note.lyric = v.text;
+            c.note.syllabic = v.syllabic;
+            break;
+        }
+    }
     constexpr double kSameTime = 1e-6;
     for (Candidate& c : candidates) {
         if (!melody.empty()) {
@@ -411,6 +567,7 @@ std::vector<MusicXmlNote> Melody(PartWalk& walk) {
                     last.lyric = c.note.lyric;
                     last.syllabic = c.note.syllabic;
                 }
+                last.ornament = last.ornament || c.note.ornament;
                 continue;
             }
             if (c.tieStop && c.note.pitch == last.pitch &&
@@ -443,9 +600,27 @@ std::vector<Measure> TimewiseMeasures(pugi::xml_node root, std::string_view id) 
     return measures;
 }
 
+// The words of the credit that a notation program marks as the title.
+std::string TitleCredit(pugi::xml_node root) {
+    for (pugi::xml_node credit : root.children("credit")) {
+        bool title = false;
+        for (pugi::xml_node type : credit.children("credit-type"))
+            title = title || std::string_view(type.child_value()) == "title";
+        if (!title) continue;
+        std::string words;
+        for (pugi::xml_node w : credit.children("credit-words")) {
+            if (!words.empty()) words += ' ';
+            words += w.child_value();
+        }
+        if (!words.empty()) return words;
+    }
+    return {};
+}
+
 void ReadHeader(pugi::xml_node root, MusicXmlScore& score) {
     score.title = root.child("work").child_value("work-title");
     if (score.title.empty()) score.title = root.child_value("movement-title");
+    if (score.title.empty()) score.title = TitleCredit(root);
     for (pugi::xml_node creator : root.child("identification").children("creator")) {
         const std::string_view type = creator.attribute("type").value();
         if (type == "composer" && score.composer.empty()) score.composer = creator.child_value();
@@ -498,7 +673,7 @@ MusicXmlRead ReadScore(const std::string& xml) {
             measures = TimewiseMeasures(root, part.id);
         }
         PartWalk walk = WalkPart(measures);
-        part.melody = Melody(walk);
+        part.melody = Melody(walk, part.graces);
         std::stable_sort(
             walk.chords.begin(), walk.chords.end(),
             [](const MusicXmlChord& a, const MusicXmlChord& b) { return a.start < b.start; });

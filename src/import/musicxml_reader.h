@@ -1,8 +1,10 @@
 #pragma once
 // Reads a MusicXML score (.musicxml or .xml, or the compressed .mxl container)
 // into what the import needs of it: the parts with their names, instruments,
-// ranges and melody (voice 1, the top note of a chord, tied notes joined, grace
-// and cue notes left out) and chord symbols, and the score's metre, key, first tempo, pickup,
+// ranges and melody (the first voice of the top staff, so a keyboard part's
+// right hand; the top note of a chord, tied notes joined, grace and cue notes
+// left out, ornaments marked) and chord symbols, and the score's metre, key
+// (the mode of a modal tune as its major or minor key), first tempo, pickup,
 // title, composer and lyricist. Partwise and timewise files are both read.
 //
 // Hostile files are refused with a message: at most kMaxMusicXmlBytes of XML
@@ -45,8 +47,9 @@ struct MusicXmlNote {
     double start = 0;
     double length = 0;
     int pitch = 60;     // MIDI note number, sounding (transposition applied)
-    std::string lyric;  // UTF-8, verse 1; empty when none
+    std::string lyric;  // UTF-8, the part's first verse; empty when none
     Syllabic syllabic = Syllabic::Single;
+    bool ornament = false;  // a trill, turn, mordent or shake on the note
 
     bool operator==(const MusicXmlNote&) const = default;
 };
@@ -70,10 +73,11 @@ struct MusicXmlPart {
     int low = 128;                      // lowest and highest melody note; 128 and -1 when none
     int high = -1;
     bool hasLyrics = false;
+    int graces = 0;  // grace notes of the melody's voice, which take no time
 };
 
 struct MusicXmlScore {
-    std::string title;  // UTF-8: work-title, else movement-title
+    std::string title;  // UTF-8: work-title, else movement-title, else the title credit
     std::string composer;
     std::string lyricist;
     std::string software;  // the encoding's first <software>

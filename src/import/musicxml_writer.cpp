@@ -32,6 +32,7 @@ struct Event {
     std::int64_t end;
     std::int32_t value;
     std::string_view lyric;  // CP932, of the slot it starts in
+    bool ornament = false;   // a trill, turn or mordent (the score's "tr")
 };
 
 // A three-part cell whose second and third slots hold is an eighth like a
@@ -61,7 +62,9 @@ std::vector<Event> EventsOf(const SongData& song) {
             }
             if (value < 0 || value > 127) value = slot::Rest;
             const std::string_view lyric = IsNote(value) ? FieldText(cell.lyric[s]) : "";
-            events.push_back({start, start + length, value, lyric});
+            const bool ornament =
+                IsNote(value) && (song.ornaments[static_cast<std::size_t>(index)] >> s & 1);
+            events.push_back({start, start + length, value, lyric, ornament});
         }
     }
     return events;
@@ -79,6 +82,7 @@ struct Piece {
     bool tupletStart = false, tupletStop = false;
     bool tieStop = false, tieStart = false;
     bool wholeMeasureRest = false;
+    bool ornament = false;
     std::string_view lyric;
 };
 
@@ -125,7 +129,10 @@ class MeasurePieces {
             pieces[i].tieStop = IsNote(event.value) && i > 0;
             pieces[i].tieStart = IsNote(event.value) && i + 1 < pieces.size();
         }
-        if (!pieces.empty()) pieces.front().lyric = event.lyric;
+        if (!pieces.empty()) {
+            pieces.front().lyric = event.lyric;
+            pieces.front().ornament = event.ornament;
+        }
         for (const Piece& piece : pieces) measures_[piece.measure].push_back(piece);
     }
 
@@ -299,7 +306,8 @@ void AddPiece(pugi::xml_node measure, const Piece& piece, bool flats, Syllables&
         AddNumber(modification, "actual-notes", 3);
         AddNumber(modification, "normal-notes", 2);
     }
-    if (piece.tieStop || piece.tieStart || piece.tupletStart || piece.tupletStop) {
+    if (piece.tieStop || piece.tieStart || piece.tupletStart || piece.tupletStop ||
+        piece.ornament) {
         pugi::xml_node notations = note.append_child("notations");
         if (piece.tieStop) notations.append_child("tied").append_attribute("type") = "stop";
         if (piece.tieStart) notations.append_child("tied").append_attribute("type") = "start";
@@ -309,6 +317,7 @@ void AddPiece(pugi::xml_node measure, const Piece& piece, bool flats, Syllables&
             tuplet.append_attribute("bracket") = "yes";
         }
         if (piece.tupletStop) notations.append_child("tuplet").append_attribute("type") = "stop";
+        if (piece.ornament) notations.append_child("ornaments").append_child("trill-mark");
     }
     if (!piece.lyric.empty()) syllables.Add(note, piece.lyric);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Writes a song as a MusicXML score for notation programs: one part, named
 // after the instrument of the notation, with the song's notes and rests
-// (sixteenths and sixteenth triplets, ties over bar lines), lyric syllables,
+// (sixteenths and sixteenth triplets, ties over bar lines), ornament marks
+// (as trills), lyric syllables,
 // chord symbols, metre, key, tempo, title, composer and lyricist. The
 // MusicXML reader reads it back to the same song. Plain (.musicxml) or
 // compressed (.mxl, a zip container).

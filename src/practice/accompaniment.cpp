@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "practice/timed_events.h"
+#include "midi/timed_events.h"
 
 namespace kotoriba {
 namespace {
@@ -181,17 +181,26 @@ MidiFormat0 WithAccompaniment(const MidiFormat0& play, const Accompaniment& acco
                               int playChannel, MelodyPart melody) {
     std::int64_t end = 0;
     std::vector<TimedEvent> events = PlayEvents(play, playChannel, melody, end);
-    std::int64_t tick = 0;
     const std::int32_t from = accompaniment.sequence.Resolution();
     const std::int32_t to = play.Resolution();
     const int standIn = StandInChannel(accompaniment, playChannel);
     const int playVelocity = play.Track() ? MeanVelocity(play.Track()->Events(), playChannel) : 0;
-    tick = 0;
+    constexpr std::int32_t kDelayResolution = 96;  // ticks per quarter the delay counts in
+    const std::int64_t shift = accompaniment.delay >= 0
+                                   ? Scaled(accompaniment.delay, kDelayResolution, to)
+                                   : -Scaled(-accompaniment.delay, kDelayResolution, to);
+    std::int64_t tick = 0;
     if (const MidiTrack* track = accompaniment.sequence.Track()) {
         for (const MidiEvent& event : track->Events()) {
             tick += event.delta;
             if (!IsChannelEvent(event)) continue;
-            TimedEvent copy{Scaled(tick, from, to), event};
+            TimedEvent copy{Scaled(tick, from, to) + shift, event};
+            // Before the song's start (the music moved earlier): the notes are
+            // left out, the settings of a channel come at the start.
+            if (copy.tick < 0) {
+                if (event.kind == EventKind::Note) continue;
+                copy.tick = 0;
+            }
             if ((event.channel & 0x0F) == playChannel) copy.event.channel = standIn;
             if (Sounds(event)) {
                 copy.event.velocity =

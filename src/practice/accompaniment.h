@@ -16,6 +16,9 @@ struct Accompaniment {
     MidiFormat0 sequence;    // channel events only, at the file's resolution, state Notes
     int melodyChannel = 0;   // the file's channel the song was imported from (0-based)
     int melodyVelocity = 0;  // the mean velocity of the melody's notes in the file; 0: none
+    // How much later the song's music sounds than the file's, in ticks at 96
+    // per quarter (the rest before an upbeat): the accompaniment comes as late.
+    std::int64_t delay = 0;
 };
 
 enum class MelodyPart : int { Play, Mute };

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "midi/timed_events.h"
 #include "practice/accompaniment.h"
-#include "practice/timed_events.h"
 
 namespace kotoriba {
 namespace {

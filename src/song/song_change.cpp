@@ -11,7 +11,7 @@ namespace {
 
 // The parts of a song that edits change, as bytes. (The carried blocks, the
 // song text and the texts the file reader moves are never edited.)
-std::array<std::span<std::uint8_t>, 9> BlocksOf(SongData& song) {
+std::array<std::span<std::uint8_t>, 10> BlocksOf(SongData& song) {
     auto bytes = [](auto& field) {
         return std::span(reinterpret_cast<std::uint8_t*>(&field), sizeof field);
     };

@@ -120,6 +120,8 @@ std::unique_ptr<SongData> SongData::CopyMeasures(const SongData& source, int fir
         const std::size_t fromCell = 2 * static_cast<std::size_t>(from);
         copy->cells[toCell] = source.cells[fromCell];
         copy->cells[toCell + 1] = source.cells[fromCell + 1];
+        copy->ornaments[toCell] = source.ornaments[fromCell];
+        copy->ornaments[toCell + 1] = source.ornaments[fromCell + 1];
     }
     // The copy starts mid-song: a hold at its very start has nothing to hold.
     if (copy->cells[0].slot[0] == slot::Hold) copy->cells[0].slot[0] = slot::Rest;
@@ -138,6 +140,7 @@ void SongData::ClearContent() {
     Zero(reservedC);
     Zero(beatChords);
     Zero(cells);
+    ornaments.fill(0);
     for (auto& buffer : textBuffers) buffer.fill(0);
 }
 
@@ -244,6 +247,20 @@ NoteSpan SongData::NoteAt(int measure, int cellInMeasure, int half) const {
         length += 0.5;
     }
     return {cell.slot[0], length};
+}
+
+bool SongData::HasOrnament(int measure, int cellInMeasure, int slot) const {
+    const int index = CellIndex(measure, cellInMeasure);
+    if (index < 0 || slot < 0 || slot >= kSlotsPerCell) return false;
+    return (ornaments[static_cast<std::size_t>(index)] >> slot & 1) != 0;
+}
+
+void SongData::SetOrnament(int measure, int cellInMeasure, int slot, bool on) {
+    const int index = CellIndex(measure, cellInMeasure);
+    if (index < 0 || slot < 0 || slot >= kSlotsPerCell) return;
+    std::uint8_t& marks = ornaments[static_cast<std::size_t>(index)];
+    const auto bit = static_cast<std::uint8_t>(1u << slot);
+    marks = on ? static_cast<std::uint8_t>(marks | bit) : static_cast<std::uint8_t>(marks & ~bit);
 }
 
 std::string SongData::LyricAt(int measure, int cellInMeasure, int half) const {

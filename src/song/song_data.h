@@ -138,6 +138,10 @@ class SongData {
     // The value of slot 0 (half 0) or slot 1 (half 1) and how long it sounds;
     // outside the 2048 cells, Hold of no length.
     NoteSpan NoteAt(int measure, int cellInMeasure, int half) const;
+    // True when the note that starts in slot of the cell carries an ornament
+    // (a trill, roll, turn or mordent), shown as a small "tr" beside its sign.
+    bool HasOrnament(int measure, int cellInMeasure, int slot) const;
+    void SetOrnament(int measure, int cellInMeasure, int slot, bool on);
     // Lyric 0 (half 0) or lyric 1 (any other half), at most 7 bytes.
     std::string LyricAt(int measure, int cellInMeasure, int half) const;
     // Stores a lyric of at most 7 bytes; a longer text is cut and reported.
@@ -184,6 +188,9 @@ class SongData {
     std::uint8_t reservedC[kReservedCBytes];
     char keyName[kKeyNameBytes];
     std::string sourcePath;  // the file the song was loaded from, "" otherwise
+    // The ornament marks, one bit per slot (bit k for slot k) of each cell. The
+    // song file has no place for them: they come with an import.
+    std::array<std::uint8_t, kMaxCells> ornaments{};
     // Texts that the file loader takes out of the lyrics of non-note slots.
     std::array<std::array<char, kTextBufferBytes>, kTextBufferCount> textBuffers;
 

@@ -115,6 +115,7 @@ void MoveMeasures(SongData& song, int from, int shift) {
         }
     };
     move(song.cells, 2);
+    move(song.ornaments, 2);
     move(song.beatChords, 1);
     move(song.chordMarkA, 1);
     move(song.chordMarkB, 1);
@@ -123,7 +124,10 @@ void MoveMeasures(SongData& song, int from, int shift) {
 // Empty cells and chord on beats first..end - 1.
 void FillEmpty(SongData& song, int first, int end, std::string_view chord) {
     for (int beat = std::max(first, 0); beat < std::min(end, kMaxBeats); ++beat) {
-        for (int half = 0; half < 2; ++half) song.MakeEmptyCell(beat, half);
+        for (int half = 0; half < 2; ++half) {
+            song.MakeEmptyCell(beat, half);
+            song.ornaments[static_cast<std::size_t>(2 * beat + half)] = 0;
+        }
         SetFieldText(song.beatChords[beat].chordA, chord);
         SetFieldText(song.beatChords[beat].chordB, "");
         song.chordMarkA[beat] = 0;
@@ -252,9 +256,22 @@ void ApplyCellRules(SongData& song) {
     }
 }
 
+// An ornament mark belongs to a note: where none starts, the mark goes.
+void KeepOrnamentsOnNotes(SongData& song) {
+    for (int index = 0; index < song.CellsInSong(); ++index) {
+        const SongCell& cell = song.cells[index];
+        for (int s = 0; s < kSlotsPerCell; ++s) {
+            if (!IsNote(cell.slot[s]) || (s == 2 && TwoPart(cell)))
+                song.ornaments[static_cast<std::size_t>(index)] &=
+                    static_cast<std::uint8_t>(~(1u << s));
+        }
+    }
+}
+
 }  // namespace
 
 void Canonicalise(SongData& song) {
+    KeepOrnamentsOnNotes(song);
     // The rules and the import's passes each undo what the other leaves: they
     // run until the cells stay as they are (two rounds in practice).
     constexpr int kMostRounds = 8;

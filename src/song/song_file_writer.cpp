@@ -122,6 +122,12 @@ std::vector<std::uint8_t> SongFileImage(const SongData& song) {
     image.Copy(kReservedAOffset, song.reservedA, kReservedABytes);
     image.Copy(kReservedBOffset, song.reservedB, kReservedBBytes);
     image.Copy(kReservedCOffset, song.reservedC, kReservedCBytes);
+    // The ornament marks go after the layout, where no reader of it looks.
+    if (std::any_of(song.ornaments.begin(), song.ornaments.end(),
+                    [](std::uint8_t marks) { return marks != 0; })) {
+        bytes.insert(bytes.end(), kOrnamentsSignature.begin(), kOrnamentsSignature.end());
+        bytes.insert(bytes.end(), song.ornaments.begin(), song.ornaments.end());
+    }
     return bytes;
 }
 

@@ -2,7 +2,9 @@
 // Writing songs as song files. A song is always written in the full layout
 // (layout 3 with every optional block, 121880 bytes): the only one that holds
 // the song information, the second chord, the song text, the chord marks and
-// the carried blocks. The song file reader reads it back to the same song.
+// the carried blocks; a song with ornament marks has them after it (a block
+// the layout's readers never reach). The song file reader reads it back to
+// the same song.
 
 #include <cstdint>
 #include <filesystem>

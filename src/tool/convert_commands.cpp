@@ -135,7 +135,7 @@ int RunConvert(int argc, char** argv) {
 
     ReportCollector reports;
     int partCount = 0;
-    const std::unique_ptr<SongData> song = OpenSongFile(options->in, options->import, &partCount);
+    const std::unique_ptr<SongData> song = OpenSongFile(options->in, reports, options->import, &partCount);
     if (options->import.part && *options->import.part >= partCount && partCount > 0) {
         PrintError(ToolText("kotoriba-tool", "--part %1: このファイルのパートは %2 個です")
                        .arg(*options->import.part + 1)
@@ -146,8 +146,7 @@ int RunConvert(int argc, char** argv) {
     object["in"] = QString::fromLocal8Bit(options->in);
     object["out"] = QString::fromLocal8Bit(options->out);
     object["format"] = FormatName(*kind);
-    // A MIDI file without a melody imports as no measures: no song.
-    const bool noSong = !song || song->measureCount <= 0 || ReportsNoSong(reports.Lines());
+    const bool noSong = !song;
     bool written = false;
     if (noSong) {
         PrintError(ToolText("kotoriba-tool", "%1 から楽譜が得られないので、何も書きませんでした")

@@ -221,7 +221,7 @@ int RunExport(int argc, char** argv) {
 
     ReportCollector reports;
     const std::unique_ptr<QApplication> app = MakeOffscreenApplication();
-    const std::unique_ptr<SongData> song = OpenSongFile(options->in);
+    const std::unique_ptr<SongData> song = OpenSongFile(options->in, reports);
     if (!song) {
         PrintError(
             ToolText("kotoriba-tool", "%1 を開けません").arg(QString::fromLocal8Bit(options->in)));

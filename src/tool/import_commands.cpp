@@ -69,6 +69,14 @@ QJsonObject MetreJson(const ImportResult& result) {
     return metre;
 }
 
+QJsonObject SimplifiedJson(const MelodySimplification& simplified) {
+    return QJsonObject{{"graces", simplified.graces},
+                       {"ornaments", simplified.ornaments},
+                       {"retimed", simplified.retimed},
+                       {"beyondEnd", simplified.beyondEnd},
+                       {"notice", QString::fromStdString(SimplificationNotice(simplified))}};
+}
+
 int ImportScore(const char* path, std::optional<int> part) {
     ReportCollector reports;
     const std::optional<MusicXmlScore> score = LoadMusicXmlScore(path);
@@ -91,7 +99,9 @@ int ImportScore(const char* path, std::optional<int> part) {
     object["parts"] = PartsJson(*score);
     object["part"] = result.part + 1;
     object["key"] = QString::fromStdString(result.keyName);
-    object["movedNotes"] = result.movedNotes;
+    object["movedNotes"] = result.simplified.retimed;
+    object["simplified"] = SimplifiedJson(result.simplified);
+    object["runnerUp"] = RankMusicXmlParts(*score).runnerUp + 1;
     object["reports"] = reports.Lines();
     PrintJson(object);
     return song->measureCount > 0 ? 0 : 1;
@@ -118,6 +128,9 @@ int ImportMidi(const char* path, std::optional<int> channel) {
     object["tempo"] = result.tempo;
     object["tempoFound"] = result.fileTempo.found;
     object["units"] = static_cast<qint64>(result.units);
+    object["runnerUp"] = result.runnerUp;
+    object["upbeat"] = result.upbeatSixteenths;
+    object["simplified"] = SimplifiedJson(result.simplified);
     object["reports"] = reports.Lines();
     PrintJson(object);
     // A file refused whole, as too large, or that is no MIDI file, or holds

@@ -38,6 +38,12 @@ int RunLibrary(int argc, char** argv) {
             return 2;
         }
     }
+    std::error_code error;
+    if (!std::filesystem::is_directory(start, error)) {
+        PrintError(ToolText("kotoriba-tool", "フォルダ %1 がありません")
+                       .arg(QString::fromStdString(start.string())));
+        return 1;
+    }
     const SongLibrary library(start);
     // As the dialog does: an empty word lists every song.
     const LibraryRows rows = word.empty() ? library.AllSongs() : library.Matching(word);

@@ -182,8 +182,8 @@ int RunListen(int argc, char** argv) {
         }
     }
     ReportCollector reports;
-    const std::unique_ptr<SongData> song = OpenSongFile(options->song);
-    if (!song || ReportsNoSong(reports.Lines())) {
+    const std::unique_ptr<SongData> song = OpenSongFile(options->song, reports);
+    if (!song) {
         PrintError(ToolText("kotoriba-tool", "%1 を開けません")
                        .arg(QString::fromLocal8Bit(options->song)));
         return 1;

@@ -72,6 +72,7 @@ LoadedSequence LoadSequence(const std::filesystem::path& path, int program,
         if (import == PlayImport::Melody || !loaded.sequence.Track()) return loaded;
         if (std::optional<Accompaniment> accompaniment =
                 ReadAccompaniment(path, imported.melodyChannel)) {
+            accompaniment->delay = imported.musicDelay;  // it goes with the song's upbeat
             const MelodyPart melody =
                 import == PlayImport::AccompanimentOnly ? MelodyPart::Mute : MelodyPart::Play;
             loaded.sequence =

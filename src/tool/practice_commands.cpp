@@ -3,12 +3,15 @@
 #include <QJsonObject>
 #include <QString>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "practice/key_fit.h"
 #include "song/song_file.h"
 #include "tool/command_arguments.h"
+#include "tool/song_commands.h"
 #include "tool/tool_output.h"
 #include "tool/tool_text.h"
 
@@ -16,10 +19,6 @@ namespace kotoriba::tool {
 namespace {
 
 constexpr const char* kUsage = "usage: kotoriba-tool fit FILE [--notation N]\n";
-// The Open command's song for a file that cannot be read: 32 measures of 4/4 in C.
-constexpr int kOpenMeasures = 32;
-constexpr int kOpenBeats = 4;
-constexpr int kOpenKey = 0;
 
 }  // namespace
 
@@ -54,7 +53,12 @@ int RunFit(int argc, char** argv) {
         return 1;
     }
     ReportCollector reports;
-    const auto song = LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey);
+    const std::unique_ptr<SongData> song = OpenSongFile(path, reports);
+    if (!song) {
+        std::fprintf(stderr, "kotoriba-tool: cannot read %s\n", path);
+        PrintJson(QJsonObject{{"reports", reports.Lines()}});
+        return 1;
+    }
     const KeyFit fit = FitKey(*song, notation);
 
     QJsonObject object;

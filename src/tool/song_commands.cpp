@@ -42,36 +42,6 @@ std::optional<std::vector<std::uint8_t>> ReadDownloadImage(const char* path) {
 
 }  // namespace
 
-std::unique_ptr<SongData> OpenSongFile(const std::filesystem::path& path,
-                                       const ImportOptions& options, int* partCount) {
-    if (IsMidiFilePath(path)) {
-        // A file refused whole, as too large, gives no song.
-        if (TooLargeForMidiReader(path.c_str())) return nullptr;
-        auto song = SongData::CreateEmpty();
-        ChannelOverride chosen;
-        if (options.channel) {
-            chosen = [melody = *options.channel](int& imported, const KaraokeMidiFile&) {
-                imported = melody;
-            };
-        }
-        ImportMidiFile(path, *song, chosen);
-        return song;
-    }
-    if (IsMusicXmlPath(path)) {
-        // The part the import dialog would choose; a refused score is reported.
-        const std::optional<MusicXmlScore> score = LoadMusicXmlScore(path);
-        if (!score) return nullptr;
-        const int parts = static_cast<int>(score->parts.size());
-        if (partCount) *partCount = parts;
-        const int part = options.part.value_or(DefaultMusicXmlPart(*score));
-        if (part < 0 || part >= parts) return nullptr;
-        auto song = SongData::CreateEmpty();
-        ImportMusicXml(*score, part, *song);
-        return song;
-    }
-    return LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey);
-}
-
 QJsonObject SongJson(const SongData& song) {
     QJsonObject info;
     info["title"] = FromCp932(FieldText(song.info.title));
@@ -106,6 +76,40 @@ QJsonObject SongJson(const SongData& song) {
     object["chords"] = chords;
     object["songText"] = FromCp932(FieldText(song.songText));
     return object;
+}
+
+std::unique_ptr<SongData> OpenSongFile(const std::filesystem::path& path,
+                                       const ReportCollector& reports, const ImportOptions& options,
+                                       int* partCount) {
+    if (IsMidiFilePath(path)) {
+        // A file refused whole, as too large, gives no song.
+        if (TooLargeForMidiReader(path.c_str())) return nullptr;
+        auto song = SongData::CreateEmpty();
+        ChannelOverride chosen;
+        if (options.channel) {
+            chosen = [melody = *options.channel](int& imported, const KaraokeMidiFile&) {
+                imported = melody;
+            };
+        }
+        ImportMidiFile(path, *song, chosen);
+        if (song->measureCount <= 0) return nullptr;  // no MIDI file, or not a note in it
+        return song;
+    }
+    if (IsMusicXmlPath(path)) {
+        // The part the import dialog would choose; a refused score is reported.
+        const std::optional<MusicXmlScore> score = LoadMusicXmlScore(path);
+        if (!score) return nullptr;
+        const int parts = static_cast<int>(score->parts.size());
+        if (partCount) *partCount = parts;
+        const int part = options.part.value_or(DefaultMusicXmlPart(*score));
+        if (part < 0 || part >= parts) return nullptr;
+        auto song = SongData::CreateEmpty();
+        ImportMusicXml(*score, part, *song);
+        return song;
+    }
+    std::unique_ptr<SongData> song = LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey);
+    if (ReportsNoSong(reports.Lines())) return nullptr;
+    return song;
 }
 
 int RunSongDump(int argc, char** argv) {

@@ -50,23 +50,39 @@ TEST(ChannelAnalysisTest, AssignsRoles) {
          },
          {{0, ChannelRole::Melody}, {1, ChannelRole::Accompaniment}},
          0},
-        {"of two melodies the one with more short notes wins",
-         [](TrackBuilder& b) {
-             b.Program(0, 0, 73).Program(2, 0, 73).Program(1, 0, 33);
-             Line(b, 0, 72, 8, 48);
-             Line(b, 2, 74, 16, 24);
-             Line(b, 1, 36, 8, 48);
-         },
-         {{0, ChannelRole::FormerMelody}, {2, ChannelRole::Melody}},
-         2},
-        {"of two equal melodies the lower channel wins",
+        {"of two melodies the one heard on top wins",
          [](TrackBuilder& b) {
              b.Program(0, 0, 73).Program(2, 0, 73).Program(1, 0, 33);
              Line(b, 0, 72, 16, 24);
              Line(b, 2, 74, 16, 24);
              Line(b, 1, 36, 8, 48);
          },
-         {{0, ChannelRole::Melody}, {2, ChannelRole::FormerMelody}},
+         {{0, ChannelRole::FormerMelody}, {2, ChannelRole::Melody}},
+         2},
+        {"a busy alto under a plain soprano: the soprano",
+         [](TrackBuilder& b) {
+             b.Program(0, 0, 52).Program(1, 0, 52);
+             Line(b, 0, 72, 8, 96);
+             Line(b, 1, 64, 32, 24);
+         },
+         {{0, ChannelRole::Melody}},
+         0},
+        {"the voice the lyrics belong to, though another lies higher",
+         [](TrackBuilder& b) {
+             b.Program(0, 0, 73).Program(1, 0, 0);
+             Line(b, 0, 84, 8, 96);
+             Line(b, 1, 67, 16, 48);
+             for (int i = 0; i < 16; ++i) b.Lyric(i * 48, "la");
+         },
+         {{1, ChannelRole::Melody}},
+         1},
+        {"a bass line never wins over a line above it",
+         [](TrackBuilder& b) {
+             b.Program(0, 0, 0).Program(1, 0, 33);
+             Line(b, 0, 60, 8, 96);
+             Line(b, 1, 36, 32, 24);
+         },
+         {{0, ChannelRole::Melody}, {1, ChannelRole::Bass}},
          0},
         {"a GS rhythm part on part 2 is skipped",
          [](TrackBuilder& b) {
@@ -103,20 +119,19 @@ TEST(ChannelAnalysisTest, AssignsRoles) {
         SCOPED_TRACE(c.name);
         TrackBuilder builder;
         c.build(builder);
-        ChannelAnalysis analysis;
-        analysis.Run(builder.Build(), kRes);
+        const ChannelAnalysis analysis = AnalyseChannels(builder.Build(), kRes);
         for (const auto& [channel, role] : c.roles) {
             EXPECT_EQ(analysis.Role(channel), role) << "channel " << channel;
         }
         EXPECT_EQ(analysis.MelodyChannel(), c.melodyChannel);
+        EXPECT_NE(analysis.runnerUp, c.melodyChannel);
     }
 }
 
 TEST(ChannelAnalysisTest, OnlyDrumsLeaveNoMelody) {
     TrackBuilder builder;
     Line(builder, 9, 36, 16, 48);
-    ChannelAnalysis analysis;
-    analysis.Run(builder.Build(), kRes);
+    const ChannelAnalysis analysis = AnalyseChannels(builder.Build(), kRes);
     for (int c = 0; c < kChannelCount; ++c) EXPECT_NE(analysis.Role(c), ChannelRole::Melody);
 }
 
@@ -130,8 +145,7 @@ TEST(ChannelAnalysisTest, GathersStatistics) {
         .Note(0, 144, 42, 96)      // a step, overlapped by the next
         .Note(0, 200, 43, 20, 0);  // silent: not counted
     builder.Note(0, 210, 44, 50).End(960);
-    ChannelAnalysis analysis;
-    analysis.Run(builder.Build(), kRes);
+    const ChannelStatistics analysis = GatherChannelStatistics(builder.Build(), kRes);
     EXPECT_EQ(analysis.program[0], 41);
     EXPECT_EQ(analysis.veryShortNotes[0], 1);
     EXPECT_EQ(analysis.shortNotes[0], 1);

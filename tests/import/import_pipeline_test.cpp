@@ -142,8 +142,54 @@ TEST_F(ImportPipelineTest, AttachesTheLyricsOfAPlainFile) {
     EXPECT_EQ(LyricOf(*song_, 0, 0), "ka");
     EXPECT_EQ(LyricOf(*song_, 0, 2), "happy");
     EXPECT_EQ(LyricOf(*song_, 0, 4), "");
-    EXPECT_EQ(LyricOf(*song_, 0, 6), "abcdef");
+    EXPECT_EQ(LyricOf(*song_, 0, 6), "abcdefg");  // whole as far as the cell holds it
     EXPECT_EQ(FieldText(song_->songText), "");
+}
+
+// Syllables in Latin script as karaoke files and songs hold them: whole as far
+// as a cell's seven bytes go, without the karaoke word marks, on the note of a
+// cell's second sixteenth too.
+TEST_F(ImportPipelineTest, KeepsLatinSyllablesWhole) {
+    Import(TimedChunk()
+               .Note(0, 0, 72, 72)
+               .Lyric(0, "walked")
+               .Note(0, 72, 74, 24)
+               .Lyric(72, " in")  // the sixteenth after a dotted eighth
+               .Note(0, 96, 76, 96)
+               .Lyric(96, "strength")
+               .Note(0, 192, 77, 96)
+               .Lyric(192, "\x82\xa0\x82\xa2\x82\xa4\x82\xa6")  // あいうえ: three whole characters
+               .End(384));
+    EXPECT_EQ(song_->LyricAt(0, 0, 0), "walked");
+    EXPECT_EQ(song_->LyricAt(0, 1, 1), "in");
+    EXPECT_EQ(song_->LyricAt(0, 2, 0), "strengt");
+    EXPECT_EQ(song_->LyricAt(0, 4, 0), "\x82\xa0\x82\xa2\x82\xa4");
+    EXPECT_TRUE(recorder_.Lines().empty());
+}
+
+// A .kar file's syllables are the text events of its words track: a text
+// event of another track at the first syllable's tick (a track's name written
+// as text) took the first syllable's place once the tracks were merged.
+TEST_F(ImportPipelineTest, AKarFileSingsTheWordsOfItsWordsTrack) {
+    MidiWriter writer(1, 96);
+    writer.AddTrack().Tempo(0, 500000).EndOfTrack();
+    writer.AddTrack().TrackName(0, "Soft Karaoke").Text(0, "@KMIDI KARAOKE FILE").EndOfTrack();
+    MidiChunk& words = writer.AddTrack();
+    words.TrackName(0, "Words").Text(0, "@LENGL").Text(0, "@TTwinkle");
+    const char* kSyllables[] = {"\\Twin", "kle", " twin", "kle"};
+    for (int i = 0; i < 4; ++i) words.Text(i == 0 ? 0 : 96, kSyllables[i]);
+    words.EndOfTrack(96);
+    MidiChunk& melody = writer.AddTrack();
+    melody.TrackName(0, "Melody").Program(0, 0, 73).Control(0, 0, 7, 100).Control(0, 0, 10, 64);
+    melody.Text(0, "Melody");
+    for (int i = 0; i < 4; ++i)
+        melody.NoteOn(i == 0 ? 0 : 6, 0, 72 + i, 100).NoteOff(90, 0, 72 + i);
+    melody.EndOfTrack();
+    Import(writer);
+    const char* kWritten[] = {"Twin", "kle", "twin", "kle"};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(LyricOf(*song_, 0, 2 * i), kWritten[i]) << i;
+    EXPECT_EQ(FieldText(song_->info.title), "Twinkle");
+    EXPECT_EQ(FieldText(song_->songText), "Twinkle twinkle");
 }
 
 TEST_F(ImportPipelineTest, ASyllableGoesWithItsNoteWhenTheNoteIsSnapped) {
@@ -235,13 +281,15 @@ TEST_F(ImportPipelineTest, AKaraokeFileGivesSyllablesSongTextAndChords) {
 TEST_F(ImportPipelineTest, StopsAtTheLastCellOfTheSong) {
     TimedChunk chunk;
     for (int i = 0; i < 260 * 4; ++i) chunk.Note(0, i * 96, 60 + i % 5, 96);
-    Import(chunk.End(260 * 384));
+    const ImportResult result = Import(chunk.End(260 * 384));
     EXPECT_EQ(song_->measureCount, 256);
     EXPECT_EQ(recorder_.Lines(),
               std::vector<std::string>{
                   "読み込める最大の小節数に達しました。ファイルを256小節以下に分割して再度、"
                   "インポートを行なってください。"});
     EXPECT_EQ(CellAt(*song_, 255, 6), (Slots{60 + 1023 % 5, -2, -3}));
+    // The four measures the song cannot hold are told of.
+    EXPECT_EQ(result.simplified.beyondEnd, 16);
 }
 
 TEST_F(ImportPipelineTest, FindsTheMelodyAndNamesTheChords) {
@@ -425,6 +473,18 @@ TimedChunk Tune(const std::vector<int>& melody, const std::vector<std::vector<in
     return chunk;
 }
 
+// A bagpipe tune in A as a player plays it: A, C# and E on the beats, each
+// after a high G grace (a 32nd), ending on A.
+TimedChunk PipeTune() {
+    TimedChunk chunk;
+    chunk.Program(0, 0, 109);
+    const int tune[] = {69, 73, 76, 73, 69, 71, 73, 69, 76, 73, 71, 69, 73, 76, 71, 69};
+    for (int i = 0; i < 16; ++i) {
+        chunk.Note(0, i * 96, 79, 10).Note(0, i * 96 + 12, tune[i], 84);
+    }
+    return chunk;
+}
+
 TEST_F(ImportPipelineTest, FindsMinorAndMajorKeys) {
     struct Case {
         const char* name;
@@ -453,6 +513,7 @@ TEST_F(ImportPipelineTest, FindsMinorAndMajorKeys) {
         {"E minor by the notes alone", ambiguous, "Em"},
         {"a key signature the notes allow", inAMinor.KeySignature(0, 0, 1), "Am"},
         {"a key signature the notes contradict", inAMajor.KeySignature(0, 3, 0), "Em"},
+        {"a pipe tune in A: its high G graces tell no key", PipeTune(), "A"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -513,6 +574,135 @@ TEST_F(ImportPipelineTest, SixteenthRhythmsKeepTheirCellsAndTimes) {
             EXPECT_EQ(CellAt(*song_, 0, static_cast<int>(i)), c.cells[i]) << "cell " << i;
         }
         EXPECT_EQ(PlayedOnsets(*song_), c.notes);
+    }
+}
+
+// One cause each of a melody that a converter or a player wrote out in full;
+// every fixture is a flute line over a chordal piano at 96 per quarter.
+TEST_F(ImportPipelineTest, WritesWhatThePlayerReads) {
+    struct Case {
+        const char* name;
+        std::function<void(TimedChunk&)> melody;
+        std::vector<std::pair<int, Slots>> cells;  // (cell of measure 0 or 1 as 0..15, slots)
+        MelodySimplification simplified;
+        int upbeat = 0;
+    };
+    const Case kCases[] = {
+        {"a grace before a downbeat: the main note stands on its beat",
+         [](TimedChunk& c) {
+             for (int i = 0; i < 4; ++i) c.Note(0, i * 96, 72, 96);
+             c.Note(0, 384, 79, 12).Note(0, 396, 74, 180);  // a 32nd grace, the main note late
+             for (int i = 6; i < 12; ++i) c.Note(0, i * 96, 72, 96);
+         },
+         {{8, {74, -2, -3}}},
+         {1, 0, 0}},
+        {"a trill over two beats is its one note held",
+         [](TimedChunk& c) {
+             for (int i = 0; i < 4; ++i) c.Note(0, i * 96, 72, 96);
+             for (int k = 0; k < 16; ++k) c.Note(0, 384 + k * 12, k % 2 == 0 ? 76 : 77, 12);
+             for (int i = 6; i < 12; ++i) c.Note(0, i * 96, 72, 96);
+         },
+         {{8, {76, -2, -3}}, {9, {-2, -2, -3}}, {11, {-2, -2, -3}}},
+         {0, 1, 0}},
+        {"a triplet off the eighth keeps its notes in order",
+         [](TimedChunk& c) {
+             for (int i = 0; i < 4; ++i) c.Note(0, i * 96, 72, 96);
+             c.Note(0, 384, 74, 24).Note(0, 408, 76, 16).Note(0, 424, 77, 16).Note(0, 440, 79, 40);
+             for (int i = 5; i < 12; ++i) c.Note(0, i * 96, 72, 96);
+         },
+         {{8, {74, 76, -3}}, {9, {77, 79, -2}}, {10, {72, -2, -3}}},
+         {0, 0, 1}},
+        // Eight 32nds in a quarter need eight places where two cells hold six:
+        // the fewest moves in all take the last place before them and the first
+        // after, and no note is left out.
+        {"a run of 32nds takes the triplet places around it",
+         [](TimedChunk& c) {
+             for (int i = 0; i < 4; ++i) c.Note(0, i * 96, 72, 96);
+             const int run[] = {67, 69, 71, 72, 74, 76, 77, 79};
+             for (int k = 0; k < 8; ++k) c.Note(0, 384 + 12 * k, run[k], 12);
+             for (int i = 5; i < 12; ++i) c.Note(0, i * 96, 72, 96);
+         },
+         {{7, {-2, -2, 67}}, {8, {69, 71, 72}}, {9, {74, 76, 77}}, {10, {79, 72, -2}}},
+         {0, 0, 6}},
+        {"written 32nds before a beat stay notes",
+         [](TimedChunk& c) {
+             for (int i = 0; i < 4; ++i) c.Note(0, i * 96, 72, 96);
+             c.Note(0, 384, 72, 72).Note(0, 456, 74, 12).Note(0, 468, 76, 12).Note(0, 480, 77, 96);
+             for (int i = 6; i < 12; ++i) c.Note(0, i * 96, 72, 96);
+         },
+         {{8, {72, -2, -3}}, {9, {-2, 74, 76}}, {10, {77, -2, -3}}},
+         {0, 0, 1}},
+        {"graces played before the beat leave the main note on it",
+         [](TimedChunk& c) {
+             for (int i = 0; i < 4; ++i) c.Note(0, i * 96, 72, 96);
+             c.Note(0, 375, 81, 3).Note(0, 378, 79, 3).Note(0, 381, 81, 3).Note(0, 384, 76, 96);
+             for (int i = 5; i < 12; ++i) c.Note(0, i * 96, 72, 96);
+         },
+         {{7, {-2, -2, -3}}, {8, {76, -2, -3}}},
+         {3, 0, 0}},
+        {"a roll as abc2midi plays it (note, cut, note, tap, note) is its note",
+         [](TimedChunk& c) {
+             for (int i = 0; i < 4; ++i) c.Note(0, i * 96, 72, 96);
+             c.Note(0, 384, 76, 48).Note(0, 432, 77, 12).Note(0, 444, 76, 36);
+             c.Note(0, 480, 74, 12).Note(0, 492, 76, 36).Note(0, 528, 72, 48);
+             for (int i = 6; i < 12; ++i) c.Note(0, i * 96, 72, 96);
+         },
+         {{8, {76, -2, -3}}, {9, {-2, -2, -3}}, {10, {-2, -2, -3}}, {11, {72, -2, -3}}},
+         {0, 1, 0}},
+        {"a cut between two notes of one pitch parts them",
+         [](TimedChunk& c) {
+             for (int i = 0; i < 4; ++i) c.Note(0, i * 96, 72, 96);
+             c.Note(0, 384, 76, 48).Note(0, 432, 79, 12).Note(0, 444, 76, 84);
+             for (int i = 6; i < 12; ++i) c.Note(0, i * 96, 72, 96);
+         },
+         {{8, {76, -2, -3}}, {9, {76, -2, -3}}, {10, {-2, -2, -3}}},
+         {1, 0, 0}},
+        {"a tremolo is its one note held",
+         [](TimedChunk& c) {
+             for (int i = 0; i < 4; ++i) c.Note(0, i * 96, 72, 96);
+             for (int k = 0; k < 12; ++k) c.Note(0, 384 + 12 * k, 74, 10);
+             c.Note(0, 528, 72, 48);
+             for (int i = 6; i < 12; ++i) c.Note(0, i * 96, 72, 96);
+         },
+         {{8, {74, -2, -3}}, {10, {-2, -2, -3}}, {11, {72, -2, -3}}},
+         {0, 1, 0}},
+        {"an upbeat of one eighth ends the first measure",
+         [](TimedChunk& c) {
+             c.Note(0, 0, 67, 48);
+             for (int bar = 0; bar < 4; ++bar) {
+                 c.Note(0, 48 + bar * 384, 72, 192).Note(0, 48 + bar * 384 + 192, 74, 96);
+                 c.Note(0, 48 + bar * 384 + 288, 71, 96);
+             }
+         },
+         {{7, {67, -2, -3}}, {8, {72, -2, -3}}},
+         {},
+         2},
+        {"an upbeat of three eighths",
+         [](TimedChunk& c) {
+             c.Note(0, 0, 67, 48).Note(0, 48, 69, 48).Note(0, 96, 71, 48);
+             for (int bar = 0; bar < 4; ++bar) {
+                 c.Note(0, 144 + bar * 384, 72, 288).Note(0, 144 + bar * 384 + 288, 74, 96);
+             }
+         },
+         {{5, {67, -2, -3}}, {7, {71, -2, -3}}, {8, {72, -2, -3}}},
+         {},
+         6},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TimedChunk chunk;
+        chunk.Program(0, 0, 73).Program(1, 0, 0);
+        c.melody(chunk);
+        for (int half = 0; half < 12; ++half) {
+            for (int interval : {0, 4, 7}) chunk.Note(1, half * 192, 48 + interval, 192);
+        }
+        const ImportResult result = Import(chunk.End(12 * 192));
+        EXPECT_EQ(result.melodyChannel, 0);
+        EXPECT_EQ(result.simplified, c.simplified);
+        EXPECT_EQ(result.upbeatSixteenths, c.upbeat);
+        for (const auto& [cell, slots] : c.cells) {
+            EXPECT_EQ(CellAt(*song_, cell / 8, cell % 8), slots) << "cell " << cell;
+        }
     }
 }
 

@@ -149,5 +149,24 @@ TEST(MelodyImportTest, StopsWritingAtThe2049thCell) {
     EXPECT_EQ(CellAt(*song, 0, 0), (Slots{60, -2, -3}));
 }
 
+// The notice after an import says what was written otherwise than the file
+// plays it, each count in its own sentence, and nothing when all was kept.
+TEST(MelodyImportTest, TheNoticeTellsTheCounts) {
+    struct Case {
+        MelodySimplification simplified;
+        std::string notice;
+    };
+    const Case kCases[] = {
+        {{}, ""},
+        {{3, 0, 0, 0}, "前打音 3 個は省きました。"},
+        {{0, 2, 0, 0},
+         "トリル・ロール・ターンなど 2 か所は、もとの音符ひとつに「tr」を付けて書きました。"},
+        {{1, 0, 4, 5},
+         "前打音 1 個は省きました。マスに入らないリズムの音符 4 個は、近いリズムに直しました。"
+         "最後の小節より後の音符 5 個は入りませんでした。"},
+    };
+    for (const Case& c : kCases) EXPECT_EQ(SimplificationNotice(c.simplified), c.notice);
+}
+
 }  // namespace
 }  // namespace kotoriba

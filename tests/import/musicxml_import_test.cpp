@@ -109,7 +109,7 @@ TEST(MusicXmlImportTest, WritesRhythmsIntoCells) {
         const Imported imported = Import(c.measures);
         EXPECT_EQ(imported.song->beatsPerMeasure, c.beats);
         EXPECT_EQ(Cells(*imported.song, 0, static_cast<int>(c.firstCells.size())), c.firstCells);
-        EXPECT_EQ(imported.result.movedNotes, c.moved);
+        EXPECT_EQ(imported.result.simplified.retimed, c.moved);
         EXPECT_TRUE(imported.reports.empty());
     }
 }
@@ -175,6 +175,11 @@ TEST(MusicXmlImportTest, ChoosesTheDefaultPart) {
     const std::string low = XmlMeasure(XmlAttributes(1, 4, 4) + XmlNote("C3", 4));
     const std::string high = XmlMeasure(XmlAttributes(1, 4, 4) + XmlNote("C6", 4));
     const std::string sung = XmlMeasure(XmlAttributes(1, 4, 4) + XmlNote("C4", 4, XmlLyric("la")));
+    std::string busy = XmlAttributes(2, 4, 4), plain = XmlAttributes(2, 4, 4);
+    for (int i = 0; i < 8; ++i) busy += XmlNote(i % 2 ? "E4" : "G4", 1);
+    plain += XmlNote("C5", 4) + XmlNote("D5", 4);
+    busy = XmlMeasure(busy);
+    plain = XmlMeasure(plain);
     struct Case {
         const char* name;
         std::vector<XmlPart> parts;
@@ -186,6 +191,7 @@ TEST(MusicXmlImportTest, ChoosesTheDefaultPart) {
         {"a voice", {{"Violin", high}, {"Voice", low}}, 1},
         {"the first part with lyrics", {{"Violin", high}, {"Soprano", sung}, {"Alto", sung}}, 1},
         {"else the highest part", {{"Cello", low}, {"Violin", high}}, 1},
+        {"a plain line on top over a busy one below", {{"Part 1", busy}, {"Part 2", plain}}, 1},
         {"a flute without notes is passed over", {{"Flute", ""}, {"Violin", high}}, 1},
     };
     for (const Case& c : cases) {
@@ -193,6 +199,111 @@ TEST(MusicXmlImportTest, ChoosesTheDefaultPart) {
         EXPECT_EQ(DefaultMusicXmlPart(Parse(XmlScore(c.parts))), c.expected);
     }
     EXPECT_EQ(DefaultMusicXmlPart(MusicXmlScore{}), -1);
+    // The next best is offered too: the busy line under the plain one.
+    const MusicXmlPartRanking ranking =
+        RankMusicXmlParts(Parse(XmlScore({{"Part 1", busy}, {"Part 2", plain}})));
+    EXPECT_EQ(ranking.best, 1);
+    EXPECT_EQ(ranking.runnerUp, 0);
+}
+
+// The marks of a score the import carries into the song and tells of: graces
+// left out, ornaments marked "tr", notes the cells cannot hold moved but kept,
+// the graces and trills a MIDI file brought in wrote as very short notes read
+// as the MIDI import reads them, a title from the part's name when the score
+// has none.
+TEST(MusicXmlImportTest, WritesWhatTheScoreMarks) {
+    const std::string grace =
+        "<note><grace/><pitch><step>E</step><octave>5</octave></pitch></note>";
+    const std::string trill = "<notations><ornaments><trill-mark/></ornaments></notations>";
+    const std::string triplet =
+        "<time-modification><actual-notes>3</actual-notes>"
+        "<normal-notes>2</normal-notes></time-modification>";
+    // A triplet of eighths that starts on the second sixteenth of the bar: no
+    // cell holds its second and third notes where they stand.
+    const std::string offTheEighth =
+        XmlMeasure(XmlAttributes(12, 4, 4) + XmlRest(3) + XmlNote("D5", 4, triplet) +
+                   XmlNote("E5", 4, triplet) + XmlNote("F5", 4, triplet) + XmlRest(33));
+    struct Case {
+        const char* name;
+        std::string partName;
+        std::string measures;
+        MelodySimplification simplified;
+        std::vector<Slots> cells;  // the first cells of measure 0
+        std::string title;
+    };
+    const std::string kPiano = XmlMeasure(XmlAttributes(1, 4, 4) + XmlNote("C3", 4));
+    const Case kCases[] = {
+        {"a grace before its note, a trill on the next",
+         "Flute",
+         XmlMeasure(XmlAttributes(2, 4, 4) + grace + XmlNote("D5", 4) + XmlNote("C5", 4, trill)),
+         {1, 1, 0, 0},
+         {Note(74), kHoldCell, kHoldCell, kHoldCell, Note(72)},
+         ""},
+        {"a triplet off the eighth: every note kept, two moved",
+         "Flute",
+         offTheEighth,
+         {0, 0, 2, 0},
+         {{slot::Rest, 74, slot::TwoPart}, Note(76), {77, slot::Rest, slot::TwoPart}},
+         ""},
+        {"an instrument's name names no tune",
+         "Part 1",
+         XmlMeasure(XmlAttributes(1, 4, 4) + XmlNote("C5", 4)),
+         {},
+         {Note(72)},
+         ""},
+        {"the part's name without its instrument names the tune",
+         "Piccolo, Coleraine",
+         XmlMeasure(XmlAttributes(1, 4, 4) + XmlNote("C5", 4)),
+         {},
+         {Note(72)},
+         "Coleraine"},
+        {"a notation program's instrument and a staff's label name no tune",
+         "Grand Piano, Upper:",
+         XmlMeasure(XmlAttributes(1, 4, 4) + XmlNote("C5", 4)),
+         {},
+         {Note(72)},
+         ""},
+        {"a long title may hold an instrument's word",
+         "Harp, The Harp That Once",
+         XmlMeasure(XmlAttributes(1, 4, 4) + XmlNote("C5", 4)),
+         {},
+         {Note(72)},
+         "The Harp That Once"},
+        {"a grace written as a 128th before the beat",
+         "Voice Oohs",
+         XmlMeasure(XmlAttributes(32, 4, 4) + XmlNote("D5", 31) + XmlNote("E5", 1) +
+                    XmlNote("C5", 32)),
+         {1, 0, 0, 0},
+         {Note(74), kHoldCell, Note(72)},
+         ""},
+        {"a trill written out in 32nds",
+         "Flute",
+         XmlMeasure(XmlAttributes(8, 4, 4) + XmlNote("D5", 1) + XmlNote("E5", 1) +
+                    XmlNote("D5", 1) + XmlNote("E5", 1) + XmlNote("D5", 1) + XmlNote("E5", 1) +
+                    XmlNote("D5", 1) + XmlNote("E5", 1) + XmlNote("C5", 8)),
+         {0, 1, 0, 0},
+         {Note(74), kHoldCell, Note(72)},
+         ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        auto song = SongData::CreateEmpty();
+        const MusicXmlImport result = ImportMusicXml(
+            Parse(XmlScore({{c.partName, c.measures}, {"Piano", kPiano}})), 0, *song);
+        EXPECT_EQ(result.simplified, c.simplified);
+        EXPECT_EQ(Cells(*song, 0, static_cast<int>(c.cells.size())), c.cells);
+        EXPECT_EQ(FieldText(song->info.title), c.title);
+    }
+    auto song = SongData::CreateEmpty();
+    ImportMusicXml(Parse(XmlScore({{"Flute", kCases[0].measures}})), 0, *song);
+    EXPECT_FALSE(song->HasOrnament(0, 0, 0));
+    EXPECT_TRUE(song->HasOrnament(0, 4, 0));
+    ImportMusicXml(Parse(XmlScore({{"Flute", kCases[std::size(kCases) - 1].measures}})), 0, *song);
+    EXPECT_TRUE(song->HasOrnament(0, 0, 0));
+    // Four voices named alike (a MIDI file's program): the name is no title.
+    const std::string choir = XmlMeasure(XmlAttributes(1, 4, 4) + XmlNote("C5", 4));
+    ImportMusicXml(Parse(XmlScore({{"Choir Aahs", choir}, {"Choir Aahs", choir}})), 0, *song);
+    EXPECT_EQ(FieldText(song->info.title), "");
 }
 
 TEST(MusicXmlImportTest, ImportsTheChosenPartAndShiftsItsRegister) {

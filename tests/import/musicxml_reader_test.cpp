@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "support/musicxml_writer.h"
 
@@ -84,6 +85,114 @@ TEST(MusicXmlReaderTest, ReadsTheMelodyOfVoiceOne) {
         ASSERT_EQ(read.status, MusicXmlStatus::Ok) << read.message;
         ASSERT_EQ(read.score.parts.size(), 1u);
         EXPECT_EQ(read.score.parts[0].melody, c.melody);
+    }
+}
+
+// What notation programs write besides the notes, one case each: the title
+// where a score keeps it, a mode, the verses of a part, graces, ornaments and
+// a keyboard part's two hands.
+TEST(MusicXmlReaderTest, ReadsWhatNotationProgramsWrite) {
+    const std::string attributes = XmlAttributes(2, 4, 4);
+    auto keyOf = [](int fifths, const char* mode) {
+        return XmlMeasure(XmlAttributes(2, 4, 4, fifths, mode) + XmlNote("D5", 8));
+    };
+    auto lyric = [](const char* number, const char* text) {
+        return std::string("<lyric number=\"") + number + "\"><syllabic>single</syllabic><text>" +
+               text + "</text></lyric>";
+    };
+    const std::string grace =
+        "<note><grace/><pitch><step>D</step><octave>5</octave></pitch></note>";
+    auto ornament = [](const char* mark) {
+        return std::string("<notations><ornaments>") + mark + "</ornaments></notations>";
+    };
+    struct Case {
+        const char* name;
+        std::string header;
+        std::string measures;
+        std::function<void(const MusicXmlScore&)> check;
+    };
+    const Case cases[] = {
+        {"the movement title", "<movement-title>Coleraine</movement-title>",
+         XmlMeasure(attributes + XmlNote("C5", 8)),
+         [](const MusicXmlScore& s) { EXPECT_EQ(s.title, "Coleraine"); }},
+        {"the title credit",
+         "<credit page=\"1\"><credit-type>subtitle</credit-type><credit-words>Jig</credit-words>"
+         "</credit><credit page=\"1\"><credit-type>title</credit-type>"
+         "<credit-words>The Kesh</credit-words></credit>",
+         XmlMeasure(attributes + XmlNote("C5", 8)),
+         [](const MusicXmlScore& s) { EXPECT_EQ(s.title, "The Kesh"); }},
+        {"the work title before the others",
+         "<work><work-title>Sakura</work-title></work><movement-title>No. 1</movement-title>",
+         XmlMeasure(attributes + XmlNote("C5", 8)),
+         [](const MusicXmlScore& s) { EXPECT_EQ(s.title, "Sakura"); }},
+        {"A minor is not C", "", keyOf(0, "minor"),
+         [](const MusicXmlScore& s) {
+             EXPECT_EQ(s.fifths, 0);
+             EXPECT_EQ(s.mode, KeyMode::Minor);
+         }},
+        {"D dorian is D minor", "", keyOf(0, "dorian"),
+         [](const MusicXmlScore& s) {
+             EXPECT_EQ(s.fifths, -1);
+             EXPECT_EQ(s.mode, KeyMode::Minor);
+         }},
+        {"A mixolydian is A major", "", keyOf(2, "mixolydian"),
+         [](const MusicXmlScore& s) {
+             EXPECT_EQ(s.fifths, 3);
+             EXPECT_EQ(s.mode, KeyMode::Major);
+         }},
+        {"the first verse, whatever its number, and no direction's words", "",
+         XmlMeasure(
+             attributes +
+             "<direction><direction-type><words>Chorus</words></direction-type></direction>" +
+             XmlNote("C5", 2, lyric("2", "la") + lyric("3", "li")) +
+             XmlNote("D5", 2, lyric("verse3", "lo")) + XmlNote("E5", 4, lyric("2", "lu"))),
+         [](const MusicXmlScore& s) {
+             const std::vector<MusicXmlNote>& m = s.parts[0].melody;
+             ASSERT_EQ(m.size(), 3u);
+             EXPECT_EQ(m[0].lyric, "la");
+             EXPECT_EQ(m[1].lyric, "");
+             EXPECT_EQ(m[2].lyric, "lu");
+         }},
+        {"an elision sings two syllables on one note", "",
+         XmlMeasure(attributes + XmlNote("C5", 8,
+                                         "<lyric number=\"1\"><text>the</text><elision/>"
+                                         "<text>end</text></lyric>")),
+         [](const MusicXmlScore& s) { EXPECT_EQ(s.parts[0].melody[0].lyric, "the end"); }},
+        {"graces take no time and are counted", "",
+         XmlMeasure(attributes + grace + grace + XmlNote("C5", 8)),
+         [](const MusicXmlScore& s) {
+             EXPECT_EQ(s.parts[0].graces, 2);
+             EXPECT_EQ(StartsAndPitches(s.parts[0]),
+                       (std::vector<std::pair<double, int>>{{0, 72}}));
+         }},
+        {"a trill, a turn and a wavy line mark their notes; a tremolo does not", "",
+         XmlMeasure(attributes + XmlNote("C5", 2, ornament("<trill-mark/>")) +
+                    XmlNote("D5", 2, ornament("<turn/>")) +
+                    XmlNote("E5", 2, ornament("<tremolo type=\"single\">3</tremolo>")) +
+                    XmlNote("F5", 2, ornament("<wavy-line type=\"start\"/>"))),
+         [](const MusicXmlScore& s) {
+             std::vector<bool> marks;
+             for (const MusicXmlNote& n : s.parts[0].melody) marks.push_back(n.ornament);
+             EXPECT_EQ(marks, (std::vector<bool>{true, true, false, true}));
+         }},
+        {"a keyboard part is its right hand, whatever the voices are called", "",
+         XmlMeasure("<attributes><divisions>2</divisions><staves>2</staves></attributes>" +
+                    XmlNote("E5", 4, "<voice>1</voice><staff>1</staff>") +
+                    XmlNote("D5", 4, "<voice>1</voice><staff>1</staff>") +
+                    "<backup><duration>8</duration></backup>" +
+                    XmlNote("C3", 2, "<voice>1</voice><staff>2</staff>") +
+                    XmlNote("G3", 6, "<voice>1</voice><staff>2</staff>")),
+         [](const MusicXmlScore& s) {
+             EXPECT_EQ(StartsAndPitches(s.parts[0]),
+                       (std::vector<std::pair<double, int>>{{0, 76}, {2, 74}}));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MusicXmlRead read = Read(XmlScore({{"Part", c.measures}}, c.header));
+        ASSERT_EQ(read.status, MusicXmlStatus::Ok) << read.message;
+        ASSERT_EQ(read.score.parts.size(), 1u);
+        c.check(read.score);
     }
 }
 

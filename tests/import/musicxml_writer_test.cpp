@@ -110,6 +110,8 @@ std::vector<Case> Cases() {
                              {{8, 1}, "end"},
                          };
                          for (const auto& [at, text] : syllables) SetSyllable(*song, at, text);
+                         song->SetOrnament(0, 1, 0, true);  // a trill on く
+                         song->SetOrnament(0, 3, 2, true);  // and on a triplet's third
                          return song;
                      }});
     cases.push_back(

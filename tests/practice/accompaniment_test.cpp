@@ -117,6 +117,34 @@ TEST(WithAccompaniment, MergesAtThePlayResolutionAndMovesOffTheMelodyChannel) {
     }
 }
 
+// A song whose music the import moved (the rest before an upbeat, bar lines
+// moved by the player) keeps its accompaniment with it: later by the delay,
+// and when earlier, without the notes that would come before the start.
+TEST(WithAccompaniment, FollowsTheSongsMusicByItsDelay) {
+    const MidiFormat0 play =
+        Sequence(960, {TempoEvent(500000), Note(0, 69, 960, 0), testing::Eot(960)});
+    struct Case {
+        std::int64_t delay;  // ticks at 96 per quarter
+        std::vector<Row> notes;
+    };
+    const Case kCases[] = {
+        {0, {{960, kNote, 2, 40, 480}, {1920, kNote, 9, 36, 240}}},
+        {288, {{3840, kNote, 2, 40, 480}, {4800, kNote, 9, 36, 240}}},
+        {-144, {{480, kNote, 9, 36, 240}}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.delay);
+        Accompaniment accompaniment = *TakeAccompaniment(KaraokeFile(), 2);
+        accompaniment.delay = c.delay;
+        const MidiFormat0 merged = WithAccompaniment(play, accompaniment, 0, MelodyPart::Play);
+        std::vector<Row> notes;
+        for (const Row& row : Rows(merged.Track()->Events())) {
+            if (row.kind == kNote && row.note != 69) notes.push_back(row);
+        }
+        EXPECT_EQ(notes, c.notes);
+    }
+}
+
 // The file's melody and accompaniment keep their balance when the melody is
 // played at the song's own velocity.
 TEST(WithAccompaniment, ScalesTheAccompanimentAsTheMelodyIsScaled) {

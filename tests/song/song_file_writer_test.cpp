@@ -179,6 +179,33 @@ TEST(SongFileWriter, AMidiImportSavedReadsBackAsTheImportShowedIt) {
               std::vector<std::string>{});
 }
 
+// The layout has no place for the marks of trills and turns: they follow it,
+// where its readers never look, and only when the song has one.
+TEST(SongFileWriter, OrnamentMarksComeBackFromTheirOwnBlock) {
+    auto song = SongData::CreateEmpty();
+    song->Reset(2, 4, 0, 1);
+    EXPECT_EQ(SongFileImage(*song).size(), song_file::kWithReserved);
+    song->cells[0].slot[0] = 60;
+    song->cells[5] = {{62, 64, 65}, {}};
+    song->SetOrnament(0, 0, 0, true);
+    song->SetOrnament(0, 5, 2, true);
+    const std::vector<std::uint8_t> image = SongFileImage(*song);
+    EXPECT_EQ(image.size(), song_file::kWithOrnaments);
+    const auto read = Read(image);
+    EXPECT_TRUE(read->HasOrnament(0, 0, 0));
+    EXPECT_TRUE(read->HasOrnament(0, 5, 2));
+    EXPECT_FALSE(read->HasOrnament(0, 5, 1));
+    EXPECT_EQ(test::SongDifferences(*song, *read, SongAspects::File()), std::vector<std::string>{});
+    // The block is read only behind its signature, and only on notes.
+    std::vector<std::uint8_t> other = image;
+    other[song_file::kOrnamentsOffset] = 'X';
+    EXPECT_FALSE(Read(other)->HasOrnament(0, 0, 0));
+    auto onRest = SongData::CreateEmpty();
+    onRest->Reset(1, 4, 0, 1);
+    onRest->ornaments[0] = 7;
+    EXPECT_FALSE(Read(SongFileImage(*onRest))->HasOrnament(0, 0, 0));
+}
+
 TEST(SongFileWriter, ATempoNoSongFileHoldsIsSavedAtTheNearestItHolds) {
     auto song = SongData::CreateEmpty();
     song->Reset(1, 4, 0, 1);

@@ -50,6 +50,12 @@ void CompareCells(const SongData& a, const SongData& b, const SongAspects& aspec
         for (int s = 0; s < kSlotsPerCell; ++s) {
             found.Compare(Cell(index, s), static_cast<long long>(x.slot[s]),
                           static_cast<long long>(y.slot[s]));
+            const std::size_t at = static_cast<std::size_t>(index);
+            if (!aspects.beyondSong) {  // ornaments are shown, and a song file holds none
+                found.Compare(Cell(index, s) + " ornament",
+                              static_cast<long long>(a.ornaments[at] >> s & 1),
+                              static_cast<long long>(b.ornaments[at] >> s & 1));
+            }
             const bool shown = s < 2 && x.slot[s] >= slot::Rest;
             if (!shown && !aspects.thirdLyrics) continue;
             found.Compare(Cell(index, s) + " lyric", FieldText(x.lyric[s]), FieldText(y.lyric[s]));

@@ -73,6 +73,12 @@ TEST(ToolCommands, HostileFiles) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string song = WholeNoteSong("hostile-song.ksd", 60, 1).string();
     const std::string missing = dir.Path("missing-folder").string();
+    // Text under a score's name: the window opens an empty score in its place,
+    // and a command that has nothing to work on says so by its status.
+    const std::string notASong = dir.Path("letter.ksd").string();
+    const std::string notAMidiFile = dir.Path("letter.mid").string();
+    Put(notASong, "Dear Sir, this is a letter.\n");
+    Put(notAMidiFile, "Dear Sir, this is a letter.\n");
     struct Case {
         const char* defect;
         std::string arguments;
@@ -96,6 +102,16 @@ TEST(ToolCommands, HostileFiles) {
          "play " + song + " --tempo 340 --midi-out wav:" + missing + "/out.wav", "GENE01000008"},
         {"play record into missing folder exits 0",
          "play " + song + " --tempo 340 --midi-out record:" + missing + "/out.txt", "GENE01000008"},
+        {"song-dump of no song exits 0", "song-dump " + notASong, ""},
+        {"render of no song exits 0", "render " + notASong + " " + dir.Path("o.mid").string(), ""},
+        {"fit of no song exits 0", "fit " + notASong, ""},
+        {"play of no song exits 0", "play " + notASong + " --midi-out none", ""},
+        {"midi-dump of no MIDI file exits 0", "midi-dump " + notAMidiFile, ""},
+        {"midi-write of no MIDI file exits 0",
+         "midi-write " + notAMidiFile + " " + dir.Path("o.mid").string(), ""},
+        {"import of no MIDI file exits 0", "import " + notAMidiFile, ""},
+        {"fit of no MIDI file exits 0", "fit " + notAMidiFile, ""},
+        {"library of no folder exits 0", "library --start " + missing, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.defect);

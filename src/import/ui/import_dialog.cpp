@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 
 #include "controls/dialog_look.h"
 #include "controls/dialog_units.h"
@@ -23,6 +24,7 @@
 #include "playback/midi_player.h"
 #include "playback/playback_control.h"
 #include "report/error_codes.h"
+#include "song/bar_lines.h"
 #include "song/song_tables.h"
 
 namespace kotoriba {
@@ -41,14 +43,16 @@ constexpr int kCloseDelayMs = 100;
 
 // The template's size and its channel list, in dialog units; the list shows
 // one line, its drop-down the template's height.
-constexpr int kDialogWidthUnits = 143, kDialogHeightUnits = 117;
+constexpr int kDialogWidthUnits = 143, kDialogHeightUnits = 132;
 constexpr int kListX = 7, kListY = 7, kListWidth = 64, kListDropHeight = 87;
 constexpr int kListHeight = 20;
 
-// Below the buttons: the findings, then metre, tempo and key (dialog units),
-// then the notice line (pixels).
+// Below the buttons: the findings, then metre, tempo and key, then the first
+// bar line (dialog units), then the notice line (pixels).
 constexpr int kFindingsY = 51, kFindingsHeight = 38;
 constexpr int kChoiceY = 92, kChoiceHeight = 12;
+constexpr int kBarLineY = 107;
+constexpr int kSixteenthsPerBeat = 4;
 constexpr int kNoticeLineHeight = 14;
 
 constexpr std::array<ButtonSpec, kImportButtonCount> kButtons = {{
@@ -74,6 +78,9 @@ QString ImportFindingsText(const ImportResult& f) {
                        .arg(f.fileTempo.found ? QString() : QStringLiteral(" (指定なし)"))
                        .arg(QString::fromStdString(f.foundKey))
                        .arg(f.melodyChannel + 1);
+    if (f.runnerUp >= 0 && f.runnerUp != f.melodyChannel) {
+        text += QStringLiteral("（次点 Channel %1）").arg(f.runnerUp + 1);
+    }
     if (f.metre.fit == MetreFit::Fallback && f.timeSignature != 0) {
         text += QStringLiteral("\n%1 は 4/4 で読み込みます。").arg(signature);
     }
@@ -92,6 +99,9 @@ std::unique_ptr<SongData> ImportDialog::Run(QWidget* parent, std::unique_ptr<Son
     if (outcome) {
         outcome->importedChannel = dialog.Song() ? dialog.ImportedChannel() : std::nullopt;
         outcome->fileMessage = dialog.Song() ? dialog.FileMessage() : QString();
+        outcome->simplificationNotice =
+            dialog.Song() ? dialog.SimplificationNoticeText() : QString();
+        outcome->musicDelay = dialog.MusicDelay();
     }
     return dialog.TakeSong();
 }
@@ -187,12 +197,14 @@ void ImportDialog::SetUpDialog() {
     CreateButtons();
     // The program's notices (the import's among them) show here too.
     noticeLine_ = new NoticeLine(this);
-    const QRect choices = DialogUnitRect(kListX, kChoiceY, 0, kChoiceHeight);
-    noticeLine_->setGeometry(4, choices.bottom() + 2, width() - 8, kNoticeLineHeight);
+    const QRect barLine = DialogUnitRect(kListX, kBarLineY, 0, kChoiceHeight);
+    noticeLine_->setGeometry(4, barLine.bottom() + 2, width() - 8, kNoticeLineHeight);
+    CreateBarLineControl();
     if (scoreFile_) {
         // A score that cannot be read has been reported; its list stays empty.
         score_ = LoadMusicXmlScore(path_);
         FillPartList();
+        ShowScoreUpbeat();
         return;
     }
     {
@@ -242,6 +254,37 @@ void ImportDialog::CreateChoiceControls() {
     for (QWidget* control : std::initializer_list<QWidget*>{beatsSpin_, tempoSpin_, keyList_}) {
         KeepDefaultColours(*control);
     }
+    // Measures of another length hold another upbeat.
+    connect(beatsSpin_, &QSpinBox::valueChanged, this,
+            [this](int beats) { SetUpbeatRange(beats); });
+}
+
+// The first bar line: how many sixteenths of the music come before it. The
+// import finds it; the player may move it before the score is written.
+void ImportDialog::CreateBarLineControl() {
+    auto* caption = new QLabel(QStringLiteral("弱起"), this);
+    caption->setGeometry(DialogUnitRect(kListX, kBarLineY + 2, 14, kChoiceHeight - 2));
+    upbeatSpin_ = new QSpinBox(this);
+    upbeatSpin_->setObjectName(kUpbeatSpinName);
+    upbeatSpin_->setSuffix(QStringLiteral("/16"));
+    upbeatSpin_->setToolTip(QStringLiteral(
+        "最初の小節線の前にある音の長さ（16分音符いくつ分）。16分音符ずつ動かせます。"));
+    upbeatSpin_->setGeometry(DialogUnitRect(21, kBarLineY, 30, kChoiceHeight));
+    KeepDefaultColours(*upbeatSpin_);
+    SetUpbeatRange(kFallbackBeats);
+}
+
+void ImportDialog::SetUpbeatRange(int beats) {
+    upbeatSpin_->setRange(0, std::max(0, beats * kSixteenthsPerBeat - 1));
+}
+
+void ImportDialog::ShowScoreUpbeat() {
+    if (!score_) return;
+    const SongMetre metre = MapMetre(score_->beats, score_->beatType);
+    SetUpbeatRange(metre.beats);
+    const double pickup = score_->pickup > 0 && score_->pickup < metre.beats ? score_->pickup : 0;
+    foundUpbeat_ = static_cast<int>(std::lround(pickup * kSixteenthsPerBeat));
+    upbeatSpin_->setValue(foundUpbeat_);
 }
 
 // A first import into a scratch song finds what the dialog offers; its reports
@@ -254,6 +297,9 @@ void ImportDialog::ShowFindings() {
     }
 
     findingsLabel_->setText(ImportFindingsText(findings_));
+    SetUpbeatRange(findings_.beats);
+    foundUpbeat_ = findings_.upbeatSixteenths;
+    upbeatSpin_->setValue(foundUpbeat_);
     beatsSpin_->setValue(findings_.beats);
     tempoSpin_->setValue(findings_.tempo);
     keyList_->setCurrentIndex(SongData::KeyIndexOf(findings_.keyName));
@@ -271,12 +317,13 @@ ImportChoices ImportDialog::Choices() const {
 // part the import would choose is selected.
 void ImportDialog::FillPartList() {
     if (!score_) return;
+    const MusicXmlPartRanking ranking = RankMusicXmlParts(*score_);
     for (std::size_t i = 0; i < score_->parts.size(); ++i) {
-        channelList_->addItem(QString::fromStdString(PartLabel(score_->parts[i])),
-                              static_cast<int>(i));
+        QString row = QString::fromStdString(PartLabel(score_->parts[i]));
+        if (static_cast<int>(i) == ranking.runnerUp) row += QString::fromUtf8(kRunnerUpMark);
+        channelList_->addItem(row, static_cast<int>(i));
     }
-    const int part = DefaultMusicXmlPart(*score_);
-    if (part >= 0) channelList_->setCurrentIndex(part);
+    if (ranking.best >= 0) channelList_->setCurrentIndex(ranking.best);
     // A part's name is longer than "Channel 16": the drop-down shows it whole.
     constexpr int kPopupMargin = 24;
     channelList_->view()->setMinimumWidth(channelList_->view()->sizeHintForColumn(0) +
@@ -309,8 +356,9 @@ void ImportDialog::FillChannelList() {
     const SequenceSummary summary = SummariseSequence(*previewSequence_);
     for (int channel = 0; channel < kChannelCount; ++channel) {
         if (!previewSequence_->HasChannel(channel) || track->IsDrumChannel(channel)) continue;
-        channelList_->addItem(
-            QString::fromStdString(ChannelRowText(channel, summary.channels[channel])), channel);
+        QString row = QString::fromStdString(ChannelRowText(channel, summary.channels[channel]));
+        if (channel == summary.runnerUp) row += QString::fromUtf8(kRunnerUpMark);
+        channelList_->addItem(row, channel);
     }
     const int melodyRow = channelList_->findData(summary.melodyChannel);
     if (channelList_->count() > 0) channelList_->setCurrentIndex(std::max(melodyRow, 0));
@@ -358,7 +406,9 @@ void ImportDialog::RunImport() {
         if (!score_) return;
         const MusicXmlImport result =
             ImportMusicXml(*score_, ChannelOfRow(channelList_->currentIndex()), *song_);
-        if (result.movedNotes > 0) ShowErrorBox(MovedNotesMessage(result.movedNotes));
+        simplificationNotice_ = QString::fromStdString(SimplificationNotice(result.simplified));
+        upbeatSpin_->interpretText();
+        MoveBarLines(*song_, upbeatSpin_->value() - foundUpbeat_);
         return;
     }
     beatsSpin_->interpretText();
@@ -372,7 +422,13 @@ void ImportDialog::RunImport() {
     std::vector<RecordedLine> reports;
     {
         ScopedReportCollector importing;
-        importedChannel_ = ImportMidiFile(path_, *song_, useSelected, Choices()).melodyChannel;
+        const ImportResult result = ImportMidiFile(path_, *song_, useSelected, Choices());
+        importedChannel_ = result.melodyChannel;
+        // The bar lines where the player put them; the file's other channels follow the music.
+        upbeatSpin_->interpretText();
+        const int moved = MoveBarLines(*song_, upbeatSpin_->value() - result.upbeatSixteenths);
+        musicDelay_ = result.musicDelay + std::int64_t{moved} * kImportResolution / 4;
+        simplificationNotice_ = QString::fromStdString(SimplificationNotice(result.simplified));
         reports = importing.Take();
     }
     for (const RecordedLine& report : reports) {

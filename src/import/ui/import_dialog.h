@@ -5,8 +5,9 @@
 // and "　 取　消" (cancel: the song is deleted). Each row names the channel's
 // instrument and range; the list starts on the channel the analysis takes for
 // the melody, and the selected channel is the one imported. Below, the dialog
-// shows the metre, tempo, key and melody channel the import found, and lets
-// the user change metre, tempo and key before the score is written.
+// shows the metre, tempo, key, melody channel and its runner-up the import
+// found, and lets the user change metre, tempo and key, and move the first bar
+// line by sixteenths, before the score is written.
 //
 // A MusicXML score (.musicxml, .xml, .mxl) is listed by its parts instead,
 // with the part the import would choose selected; there the list also chooses
@@ -65,9 +66,13 @@ inline constexpr const char* kFindingsLabelName = "findingsLabel";
 inline constexpr const char* kBeatsSpinName = "beatsSpin";
 inline constexpr const char* kImportTempoSpinName = "tempoSpin";
 inline constexpr const char* kKeyListName = "keyList";
+inline constexpr const char* kUpbeatSpinName = "upbeatSpin";
 QString ImportButtonControlName(ImportButton button);
 
 inline const QColor kImportButtonTextColour{127, 127, 0};
+
+// What follows the row of the voice that comes next after the melody (UTF-8).
+inline constexpr const char* kRunnerUpMark = "（次点）";
 
 // The findings text of an import: metre, tempo, key and melody channel, and a
 // line for a metre that does not fit or changes within the song.
@@ -94,6 +99,12 @@ struct ImportDialogOutcome {
     // One of the messages above for a MIDI file read with trouble and
     // imported; empty otherwise.
     QString fileMessage;
+    // What the import left out or wrote otherwise than the file plays it, in
+    // the player's words; empty when it wrote every note as it stands.
+    QString simplificationNotice;
+    // How much later (ticks at 96 per quarter) the song's music sounds than
+    // the file's, after the upbeat found or chosen: the accompaniment follows.
+    std::int64_t musicDelay = 0;
 };
 
 // Labels (UTF-8): an ideographic space and a space place the text on the face.
@@ -143,6 +154,10 @@ class ImportDialog : public QDialog {
     std::optional<int> ImportedChannel() const { return importedChannel_; }
     // The message on the file's trouble after an import (ImportDialogOutcome).
     QString FileMessage() const;
+    // What the last import simplified (ImportDialogOutcome); empty before one.
+    QString SimplificationNoticeText() const { return simplificationNotice_; }
+    // ImportDialogOutcome::musicDelay of the last import.
+    std::int64_t MusicDelay() const { return musicDelay_; }
 
     // The choices the import is run with (what it found, unless changed).
     ImportChoices Choices() const;
@@ -161,6 +176,9 @@ class ImportDialog : public QDialog {
     void FillChannelList();
     void FillPartList();
     void CreateChoiceControls();
+    void CreateBarLineControl();
+    void SetUpbeatRange(int beats);
+    void ShowScoreUpbeat();
     void ShowFindings();
     void RunImport();
     void StartPreview();
@@ -187,12 +205,16 @@ class ImportDialog : public QDialog {
     QComboBox* channelList_ = nullptr;
     ImportResult findings_;
     std::optional<int> importedChannel_;
+    QString simplificationNotice_;
+    std::int64_t musicDelay_ = 0;
+    int foundUpbeat_ = 0;  // sixteenths before the first bar line, as the import found it
     std::vector<std::string> readingReports_;  // what reading the file said
     std::set<std::string> shownNotices_;
     QLabel* findingsLabel_ = nullptr;
     QSpinBox* beatsSpin_ = nullptr;
     QSpinBox* tempoSpin_ = nullptr;
     QComboBox* keyList_ = nullptr;
+    QSpinBox* upbeatSpin_ = nullptr;
     QLabel* noticeLine_ = nullptr;
     std::array<OffscreenControl*, kImportButtonCount> buttonControls_{};
 };

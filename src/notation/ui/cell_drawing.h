@@ -40,7 +40,7 @@ struct DrawnTie {
     double rise = 0;
 };
 
-enum class TextKind { Lyric, OctaveMark, MeasureNumber };
+enum class TextKind { Lyric, OctaveMark, MeasureNumber, OrnamentMark };
 
 struct DrawnText {
     TextKind kind = TextKind::Lyric;

@@ -51,6 +51,8 @@ struct CellGeometry {
     static constexpr int kLyricStripHeight = 20;  // rows: above the signs
     static constexpr int kTwoLineLyricStrip = 9;
     static constexpr int kOctaveMarkPixels = 9;
+    static constexpr int kOrnamentMarkPixels = 9;     // the "tr" of an ornament
+    static constexpr int kSmallestLyricPixels = 6;    // a long syllable shrinks so far to fit
     static constexpr int kSmallOctaveMarkPixels = 7;  // where a crowded column has no room
 
     // Sign sizes: a measure split into two lines draws its signs at most

@@ -81,6 +81,7 @@ class CellLayout {
     void EmitTies(const Line& line, const std::vector<Piece>& pieces);
     void EmitLyric(const Line& line, const Entry& entry, double centre);
     void PlaceOctaveMarks();
+    void PlaceOrnamentMarks();
     struct SignPlace {
         int entry;
         QRectF ink;
@@ -429,6 +430,7 @@ CellDrawing CellLayout::Run() {
         drawing_.lines = static_cast<int>(lines_.size());
         for (std::size_t k = 0; k < lines_.size(); ++k) Emit(lines_[k], placed_[k]);
         if (marks_.octaveMarks && g_.Vertical()) PlaceOctaveMarks();
+        PlaceOrnamentMarks();
     }
     if (content_.measureNumber > 0) {
         DrawnText number;
@@ -507,16 +509,24 @@ void CellLayout::EmitColumnSign(const Line& line, const Piece& piece) {
 void CellLayout::EmitLyric(const Line& line, const Entry& entry, double centre) {
     if (entry.item < 0 || content_.items[entry.item].lyric[0] == 0) return;
     const bool small = line.split;
-    const int pixels = small ? G::kTwoLineLyricPixels : G::kLyricPixels;
+    int pixels = small ? G::kTwoLineLyricPixels : G::kLyricPixels;
     DrawnText text;
     text.kind = TextKind::Lyric;
     text.item = entry.item;
-    text.pixels = pixels;
     text.colour = kLyricColour;
-    QSizeF size = entry.item < static_cast<int>(content_.lyricSizes.size())
-                      ? content_.lyricSizes[entry.item]
-                      : QSizeF(pixels, pixels);
-    size *= static_cast<double>(pixels) / G::kLyricPixels;
+    const QSizeF natural = entry.item < static_cast<int>(content_.lyricSizes.size())
+                               ? content_.lyricSizes[entry.item]
+                               : QSizeF(pixels, pixels);
+    // A syllable wider than its room (a word of Latin letters) in smaller
+    // type, so that it stays whole within its note's room.
+    const double room = g_.Vertical() ? (small ? G::kTwoLineLyricStrip : G::kLyricStripWidth) : 30;
+    const double wide = natural.width() * pixels / G::kLyricPixels;
+    if (wide > room) {
+        pixels =
+            std::max(G::kSmallestLyricPixels, static_cast<int>(std::floor(pixels * room / wide)));
+    }
+    text.pixels = pixels;
+    const QSizeF size = natural * (static_cast<double>(pixels) / G::kLyricPixels);
     if (g_.Vertical()) {
         const double width = small ? G::kTwoLineLyricStrip : G::kLyricStripWidth;
         text.box = QRectF(line.across, centre - 15, width, 30);
@@ -554,6 +564,8 @@ void CellLayout::EmitRowPieces(const Line& line, const std::vector<Piece>& piece
                 {piece.slot, QRectF(along, top, line.size, line.size), drop,
                  piece.kind == PieceKind::Sign ? GlyphRole::Sign : GlyphRole::Repeat, entry.item});
             if (piece.kind == PieceKind::Sign) {
+                signPlaces_.push_back({piece.entry, Ink(piece.slot, line).translated(along, top),
+                                       static_cast<int>(&line - lines_.data())});
                 EmitLyric(line, entry, along + line.size / 2.0);
                 EmitRowLengthMark(line, entry, along, top);
             }
@@ -715,6 +727,30 @@ void CellLayout::PlaceOctaveMarks() {
         mark.text = reg == kUpperRegister ? kUpper : kLower;
         mark.pixels = pixels;
         mark.colour = kOctaveMarkColour;
+        drawing_.texts.push_back(mark);
+        occupied_.push_back(box);
+    }
+}
+
+// The "tr" of a note that carries an ornament, beside its sign where nothing
+// else is drawn (after the octave marks, which keep their places).
+void CellLayout::PlaceOrnamentMarks() {
+    static const QString kMark = QStringLiteral("tr");
+    const double size = G::kOrnamentMarkPixels + 1;
+    for (const SignPlace& place : signPlaces_) {
+        const Entry& entry = entries_[place.entry];
+        if (entry.item < 0 || entry.note == kRestNote || !content_.items[entry.item].ornament)
+            continue;
+        QRectF box;
+        if (!FreePlace(place, size, &box)) {
+            box = QRectF(place.ink.right() + 1, place.ink.bottom() - size, size, size);
+        }
+        DrawnText mark;
+        mark.kind = TextKind::OrnamentMark;
+        mark.box = box;
+        mark.text = kMark;
+        mark.pixels = G::kOrnamentMarkPixels;
+        mark.colour = kOrnamentMarkColour;
         drawing_.texts.push_back(mark);
         occupied_.push_back(box);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The layout of one score cell: where its notes' signs, rhythm lines or
-// underlines, dashes, dots, ties, lyrics and octave marks go. A measure keeps
+// underlines, dashes, dots, ties, lyrics, octave marks and the "tr" of an
+// ornament go. A measure keeps
 // its signs where its beats put them while they fit; crowded signs are
 // pushed apart, then drawn smaller, then the measure takes two lines, and
 // only then do they shrink further. No two signs' ink ever touch.
@@ -24,6 +25,7 @@ struct CellItem {
     std::int32_t note = 0;                      // 0..127 after the key shift, or kRestNote
     std::int32_t length = 0;                    // sixteenths
     std::array<char, kCellLyricBytes> lyric{};  // Shift_JIS, NUL-terminated; empty when hidden
+    bool ornament = false;                      // a trill, roll or turn: "tr" beside the sign
 };
 
 // A note (or rest) that began in an earlier measure and still sounds for
@@ -62,6 +64,7 @@ CellDrawing LayOutCell(const CellGeometry& geometry, const NotationMarks& marks,
 // Colours of what a cell draws besides its black ink.
 inline constexpr QRgb kLyricColour = qRgb(0, 80, 0);
 inline constexpr QRgb kOctaveMarkColour = qRgb(160, 0, 0);
+inline constexpr QRgb kOrnamentMarkColour = qRgb(0, 0, 160);
 inline constexpr QRgb kMeasureNumberColour = qRgb(64, 64, 128);
 inline constexpr QRgb kFrameColour = qRgb(127, 127, 127);
 inline constexpr QRgb kMidLineColour = qRgb(191, 191, 191);

@@ -76,14 +76,14 @@ QPainterPath TiePath(const DrawnTie& tie) {
     return path;
 }
 
-const QStaticText& OctaveMarkText(const QString& text, int pixels) {
+const QStaticText& MarkText(TextKind kind, const QString& text, int pixels) {
     static QHash<QString, QStaticText> texts;
-    const QString key = text + QString::number(pixels);
+    const QString key = text + QString::number(pixels) + QString::number(static_cast<int>(kind));
     auto found = texts.find(key);
     if (found == texts.end()) {
         QStaticText prepared(text);
         prepared.setTextFormat(Qt::PlainText);
-        prepared.prepare(QTransform(), CellTextFont(TextKind::OctaveMark, pixels));
+        prepared.prepare(QTransform(), CellTextFont(kind, pixels));
         found = texts.insert(key, prepared);
     }
     return *found;
@@ -112,7 +112,8 @@ void PaintPictureTexts(QPainter& painter, const CellDrawing& drawing, const Lyri
                 DrawStaticCentred(painter, lyric(text.item, text.pixels), text.box);
                 break;
             case TextKind::OctaveMark:
-                DrawStaticCentred(painter, OctaveMarkText(text.text, text.pixels), text.box);
+            case TextKind::OrnamentMark:
+                DrawStaticCentred(painter, MarkText(text.kind, text.text, text.pixels), text.box);
                 break;
             case TextKind::MeasureNumber:
                 painter.drawText(text.box, Qt::AlignLeft | Qt::AlignVCenter, text.text);
@@ -124,6 +125,15 @@ void PaintPictureTexts(QPainter& painter, const CellDrawing& drawing, const Lyri
 }  // namespace
 
 QFont CellTextFont(TextKind kind, int pixels) {
+    if (kind == TextKind::OrnamentMark) {
+        // The trill's "tr" as scores print it: a bold italic serif.
+        QFont font(QStringLiteral("DejaVu Serif"));
+        font.setPixelSize(pixels);
+        font.setStyleHint(QFont::Serif);
+        font.setItalic(true);
+        font.setBold(true);
+        return font;
+    }
     QFont font(kind == TextKind::OctaveMark ? QStringLiteral("IPAGothic")
                                             : QStringLiteral("IPAPGothic"));
     font.setPixelSize(pixels);

@@ -73,7 +73,8 @@ void FillView(ScoreView& view, const SongData& song, const PageSettings& page) {
                 const std::string lyric =
                     page.lyricsShown ? song.LyricAt(m, e, half) : std::string();
                 view.AddItem(cell, note, lyric, half + 2 * e,
-                             static_cast<int>(span.lengthInEighths * 2));
+                             static_cast<int>(span.lengthInEighths * 2),
+                             song.HasOrnament(m, e, half));
             }
         }
     }

@@ -92,7 +92,8 @@ void ScoreView::SetMidLineFlag(int index, bool on) {
     if (Valid(index)) cells_[index].midLine = on;
 }
 
-void ScoreView::AddItem(int index, int note, std::string_view lyric, int position, int length) {
+void ScoreView::AddItem(int index, int note, std::string_view lyric, int position, int length,
+                        bool ornament) {
     if (!Valid(index)) return;
     Cell& cell = cells_[index];
     if (cell.itemCount >= kMaxCellItems) return;
@@ -101,6 +102,7 @@ void ScoreView::AddItem(int index, int note, std::string_view lyric, int positio
     item.position = position;
     item.note = note;
     item.length = length;
+    item.ornament = ornament;
     item.lyric.fill(0);
     // Whole characters only, so that a cut never leaves half a double-byte one.
     const std::string_view kept = Cp932Prefix(lyric, item.lyric.size() - 1);
@@ -165,8 +167,10 @@ void ScoreView::LayOut(int index) {
 const QStaticText& ScoreView::LyricText(Cell& cell, int item, int pixels) {
     if (pixels == CellGeometry::kLyricPixels) return cell.lyricTexts[item];
     QStaticText& small = cell.smallLyricTexts[item];
-    if (small.text() != cell.lyrics[item] || small.text().isEmpty()) {
+    if (small.text() != cell.lyrics[item] || small.text().isEmpty() ||
+        cell.smallLyricPixels[item] != pixels) {
         small = Prepared(cell.lyrics[item], pixels);
+        cell.smallLyricPixels[item] = pixels;
     }
     return small;
 }

@@ -65,7 +65,8 @@ class ScoreView {
     // Appends a symbol; a cell holds at most 16 (measures of up to four beats
     // always fit), later ones are dropped. lyric (Shift_JIS) is cut to whole
     // characters within 11 bytes.
-    void AddItem(int index, int note, std::string_view lyric, int position, int length);
+    void AddItem(int index, int note, std::string_view lyric, int position, int length,
+                 bool ornament = false);
     std::vector<CellItem> Items(int index) const;
     // A note that began before the cell's measure and still sounds for length
     // sixteenths at its start: numbered notation goes on with its dashes.
@@ -172,6 +173,7 @@ class ScoreView {
         std::array<QString, kMaxCellItems> lyrics;
         std::array<QStaticText, kMaxCellItems> lyricTexts;
         std::array<QStaticText, kMaxCellItems> smallLyricTexts;
+        std::array<int, kMaxCellItems> smallLyricPixels{};  // the size each was made at
         std::array<QSizeF, kMaxCellItems> lyricSizes;
         int itemCount = 0;
         HeldNote held;

@@ -171,7 +171,7 @@ TEST_F(MidiImportDialogTest, LooksAsTheProgramsDialogsDo) {
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("MIDI インポート"));
-    EXPECT_EQ(dialog.size(), QSize(250, 176));
+    EXPECT_EQ(dialog.size(), QSize(250, 198));
     // The notice line below the choices too.
     EXPECT_EQ(testing::OverlappingControls(dialog), std::vector<std::string>{});
     const QImage shown = dialog.grab().toImage();
@@ -266,7 +266,8 @@ TEST_F(MidiImportDialogTest, TheSelectedChannelIsImported) {
         QTimer::singleShot(0, [&] {
             ImportDialog& dialog = *ImportDialog::Instance();
             QComboBox& list = ChannelList(dialog);
-            EXPECT_EQ(list.itemText(0), QStringLiteral("Channel 1  フィンガー・ベース  E2〜A2"));
+            EXPECT_EQ(list.itemText(0),
+                      QStringLiteral("Channel 1  フィンガー・ベース  E2〜A2（次点）"));
             EXPECT_EQ(list.itemText(1), QStringLiteral("Channel 2  フルート  C5〜F5"));
             EXPECT_EQ(list.currentIndex(), 1);
             if (c.row >= 0) list.setCurrentIndex(c.row);
@@ -484,7 +485,8 @@ TEST_F(MidiImportDialogTest, AScoreListsItsPartsAndImportsTheChosenOne) {
             ChannelList(dialog).setCurrentIndex(row);
             Click(dialog, ImportButton::Import);
         });
-        song = ImportDialog::Run(nullptr, std::move(song), path);
+        ImportDialogOutcome outcome;
+        song = ImportDialog::Run(nullptr, std::move(song), path, &outcome);
         ASSERT_NE(song, nullptr);
         std::unique_ptr<SongData> expected = SongData::CreateEmpty();
         const MusicXmlImport result = ImportMusicXml(*LoadMusicXmlScore(path), row, *expected);
@@ -493,11 +495,12 @@ TEST_F(MidiImportDialogTest, AScoreListsItsPartsAndImportsTheChosenOne) {
                 EXPECT_EQ(song->GetCell(0, cell).slot[slot], expected->GetCell(0, cell).slot[slot]);
             }
         }
-        const std::vector<std::string> moved =
-            result.movedNotes > 0 ? std::vector<std::string>{MovedNotesMessage(result.movedNotes)}
-                                  : std::vector<std::string>{};
-        EXPECT_EQ(result.movedNotes, row == 1 ? 1 : 0);
-        EXPECT_EQ(errors_.Lines(), moved);
+        // The note moved is told once, after the import, by the window: no box.
+        EXPECT_EQ(result.simplified.retimed, row == 1 ? 1 : 0);
+        EXPECT_EQ(outcome.simplificationNotice.toStdString(),
+                  SimplificationNotice(result.simplified));
+        EXPECT_EQ(outcome.simplificationNotice.isEmpty(), row != 1);
+        EXPECT_TRUE(errors_.Lines().empty());
     }
 }
 
@@ -564,6 +567,50 @@ TEST_F(MidiImportDialogTest, ShowsWhatTheImportFoundAndWritesWhatTheUserChose) {
     EXPECT_EQ(std::string(FieldText(song->keyName)), "Em");
     EXPECT_EQ(song->measureCount, 1);
     EXPECT_EQ(song->GetCell(0, 9).slot[0], 69);
+}
+
+// The voice that comes next after the melody is named and can be picked; the
+// first bar line the import found is shown and moved by sixteenths before
+// the score is written, and the file's other channels follow the music.
+TEST_F(MidiImportDialogTest, NamesTheRunnerUpAndMovesTheFirstBarLine) {
+    // A flute tune with an upbeat of three eighths over a held violin line.
+    TimedChunk chunk;
+    chunk.Program(0, 0, 73).Program(1, 0, 40);
+    chunk.Note(0, 0, 67, 48).Note(0, 48, 69, 48).Note(0, 96, 71, 48);
+    for (int bar = 0; bar < 4; ++bar) {
+        chunk.Note(0, 144 + bar * 384, 72, 288).Note(0, 144 + bar * 384 + 288, 74, 96);
+        chunk.Note(1, 144 + bar * 384, 60, 384);
+    }
+    const std::filesystem::path path = Write(chunk.End(144 + 4 * 384));
+    {
+        ImportDialog dialog(SongData::CreateEmpty(), path);
+        EXPECT_TRUE(FindingsLabel(dialog).text().endsWith(QStringLiteral("（次点 Channel 2）")))
+            << FindingsLabel(dialog).text().toStdString();
+        EXPECT_TRUE(ChannelList(dialog).itemText(1).endsWith(QString::fromUtf8(kRunnerUpMark)));
+        EXPECT_EQ(Child<QSpinBox>(dialog, kUpbeatSpinName).value(), 6);
+        EXPECT_EQ(Child<QSpinBox>(dialog, kUpbeatSpinName).maximum(), 15);
+    }
+    struct Case {
+        int upbeat;          // sixteenths before the first bar line, as the player leaves it
+        int firstCell;       // where the upbeat's first note stands (cells of an eighth)
+        int onTheBarLine;    // the note on the first bar line
+        std::int64_t delay;  // how much later the song's music comes than the file's
+    };
+    for (const Case& c : {Case{6, 5, 72, 240}, Case{2, 7, 69, 336}}) {
+        SCOPED_TRACE(c.upbeat);
+        QTimer::singleShot(0, [&c] {
+            ImportDialog& dialog = *ImportDialog::Instance();
+            Child<QSpinBox>(dialog, kUpbeatSpinName).setValue(c.upbeat);
+            Click(dialog, ImportButton::Import);
+        });
+        ImportDialogOutcome outcome;
+        std::unique_ptr<SongData> song =
+            ImportDialog::Run(nullptr, SongData::CreateEmpty(), path, &outcome);
+        ASSERT_NE(song, nullptr);
+        EXPECT_EQ(song->GetCell(0, c.firstCell).slot[0], 67);
+        EXPECT_EQ(song->GetCell(1, 0).slot[0], c.onTheBarLine);
+        EXPECT_EQ(outcome.musicDelay, c.delay);
+    }
 }
 
 TEST_F(MidiImportDialogTest, SaysWhenTheMetreDoesNotFitOrChanges) {

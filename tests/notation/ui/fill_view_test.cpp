@@ -124,6 +124,17 @@ TEST_F(FillViewTest, KeyShiftAndLyrics) {
     EXPECT_STREQ(items[0].lyric.data(), "");
 }
 
+TEST_F(FillViewTest, AnOrnamentMarkGoesWithItsNote) {
+    Song(1);
+    Set(0, 0, 60);
+    Set(0, 2, 62, 64);
+    song_->SetOrnament(0, 2, 1, true);  // the second sixteenth of the second beat
+    Fill();
+    std::vector<bool> marks;
+    for (const CellItem& item : view_.Items(0)) marks.push_back(item.ornament);
+    EXPECT_EQ(marks, (std::vector<bool>{false, false, true}));
+}
+
 TEST_F(FillViewTest, FillPaintsAndShowsTheCells) {
     Song(1);
     Set(0, 0, 62);

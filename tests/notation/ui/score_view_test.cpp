@@ -393,6 +393,63 @@ TEST_F(ScoreViewTest, LyricsInTheirBoxes) {
     EXPECT_FALSE(InkIn(image, QRect(30, 0, 98, 20)));
 }
 
+// A word of Latin letters wider than its note's room is set smaller, whole
+// within the room, not cut at its ends.
+TEST_F(ScoreViewTest, ALongSyllableIsSetSmallerInItsRoom) {
+    Build(Notation::Shinobue);
+    view_.AddItem(0, 62, "walking", 0, 4);
+    const QImage& image = Paint();
+    int left = image.width(), right = -1;
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qGreen(p) > qRed(p) + 40 && qGreen(p) > qBlue(p)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    ASSERT_GE(right, 0);
+    // At the lyric's own size the word is some 36 pixels wide; cut to its
+    // 30-pixel room it would fill it to the edges.
+    EXPECT_LE(right - left + 1, 28);
+}
+
+// The "tr" of a note with an ornament, drawn beside its sign in its own
+// colour in both layouts, and nothing of it on a plain note.
+TEST(ScoreViewMarksTest, AnOrnamentedNoteCarriesItsMark) {
+    auto hasMarkInk = [](const QImage& image) {
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (qBlue(p) > qRed(p) + 60 && qBlue(p) > qGreen(p) + 60) return true;
+            }
+        }
+        return false;
+    };
+    for (const Notation notation : {Notation::TozanShakuhachi, Notation::Shinobue}) {
+        SCOPED_TRACE(static_cast<int>(notation));
+        QWidget parent;
+        ScoreView view;
+        AddNotationTables(view);
+        ASSERT_TRUE(view.LoadNotation(static_cast<int>(notation)));
+        const NotationStyle style = StyleOf(notation);
+        view.SetLayoutDirection(style.layout);
+        view.SetRhythmLineStyle(style.rhythmLine);
+        std::vector<std::unique_ptr<OffscreenControl>> controls;
+        for (int i = 0; i < 2; ++i) {
+            controls.push_back(std::make_unique<OffscreenControl>(&parent));
+            view.AddCell(*controls.back(), CellRectFor(style.layout, i));
+        }
+        view.AddItem(0, 62, "", 0, 4, true);
+        view.AddItem(1, 62, "", 0, 4, false);
+        view.PaintCell(0);
+        view.PaintCell(1);
+        EXPECT_TRUE(hasMarkInk(view.CellSurface(0)));
+        EXPECT_FALSE(hasMarkInk(view.CellSurface(1)));
+    }
+}
+
 // WCAG's contrast of two colours, 1 to 21.
 double Contrast(QRgb a, QRgb b) {
     const auto luminance = [](QRgb c) {

@@ -1,6 +1,7 @@
 #pragma once
-// Events at absolute ticks, the form in which the practice and accompaniment
-// builders put a played sequence together before it becomes one track. No Qt.
+// Events at absolute ticks, the form in which a sequence is put together (the
+// practice and accompaniment builders, the import's weighing of score parts)
+// before it becomes one track. No Qt.
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "practice/timed_events.h"
+#include "midi/timed_events.h"
 
 #include <algorithm>
 #include <utility>
