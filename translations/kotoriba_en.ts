@@ -341,6 +341,10 @@
         <source>曲の情報</source>
         <translation>Song information</translation>
     </message>
+    <message>
+        <source>小節線の移動</source>
+        <translation>Move bar lines</translation>
+    </message>
 </context>
 <context>
     <name>kotoriba::SongInformationDialog</name>

@@ -3,6 +3,7 @@
 #include <QUndoCommand>
 #include <algorithm>
 
+#include "song/bar_lines.h"
 #include "song/song_change.h"
 
 namespace kotoriba {
@@ -101,13 +102,13 @@ void SongEditor::Restore(SlotPosition cursor) {
 }
 
 bool SongEditor::Apply(const QString& text, const std::function<bool(SongData&)>& edit,
-                       std::optional<SlotPosition> cursorAfter) {
+                       const CursorAfter& cursorAfter) {
     if (!song_) return false;
     SongChange change = SongChange::Record(*song_, edit);
     if (change.Empty()) return false;
     const SlotPosition before = cursor_;
     cursor_ = {-1, 0};
-    SetCursor(cursorAfter.value_or(before));
+    SetCursor(cursorAfter ? cursorAfter() : before);
     stack_.push(new SongEditCommand(*this, text, std::move(change), before, cursor_));
     emit songChanged();
     return true;
@@ -165,7 +166,9 @@ bool SongEditor::InsertMeasure(bool after) {
     const int cellsPerMeasure = 2 * song_->beatsPerMeasure;
     return Apply(
         tr("小節の挿入"), [&](SongData& s) { return InsertMeasures(s, measure, 1); },
-        SlotPosition{measure * cellsPerMeasure, 0});
+        [&] {
+            return SlotPosition{measure * cellsPerMeasure, 0};
+        });
 }
 
 bool SongEditor::DeleteMeasure() {
@@ -174,12 +177,29 @@ bool SongEditor::DeleteMeasure() {
     const int cellsPerMeasure = 2 * song_->beatsPerMeasure;
     return Apply(
         tr("小節の削除"), [&](SongData& s) { return DeleteMeasures(s, measure, 1); },
-        SlotPosition{measure * cellsPerMeasure, 0});
+        [&] {
+            return SlotPosition{measure * cellsPerMeasure, 0};
+        });
 }
 
 bool SongEditor::SetInformation(const SongInformation& information) {
     return Apply(tr("曲の情報"),
                  [&](SongData& s) { return kotoriba::SetInformation(s, information); });
+}
+
+bool SongEditor::MoveBarLines(int sixteenths) {
+    int moved = 0;
+    const SlotPosition before = cursor_;
+    // The music sounds moved sixteenths later from the song's start: so does the cursor's note.
+    return Apply(
+        tr("小節線の移動"),
+        [&](SongData& s) {
+            moved = kotoriba::MoveBarLines(s, sixteenths);
+            return true;
+        },
+        [&] {
+            return SlotPosition{before.cell + (2 * before.slot + moved) / 2, 0};
+        });
 }
 
 }  // namespace kotoriba

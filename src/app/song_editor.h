@@ -59,6 +59,9 @@ class SongEditor : public QObject {
     bool InsertMeasure(bool after);
     bool DeleteMeasure();
     bool SetInformation(const SongInformation& information);
+    // Every bar line a number of sixteenths later (earlier when negative) under
+    // the music: a pickup set right. The cursor stays on its note.
+    bool MoveBarLines(int sixteenths);
 
     // The beat the cursor is in, from the song's start.
     int CursorBeat() const;
@@ -70,10 +73,11 @@ class SongEditor : public QObject {
 
   private:
     friend class SongEditCommand;
-    // Runs edit as one step named text; the cursor goes to cursorAfter (or
-    // stays) and is then brought onto a start.
+    // Runs edit as one step named text; the cursor then goes where cursorAfter
+    // says (asked after the edit; none: it stays), onto a start.
+    using CursorAfter = std::function<SlotPosition()>;
     bool Apply(const QString& text, const std::function<bool(SongData&)>& edit,
-               std::optional<SlotPosition> cursorAfter = std::nullopt);
+               const CursorAfter& cursorAfter = {});
     void Restore(SlotPosition cursor);
 
     SongData* song_ = nullptr;

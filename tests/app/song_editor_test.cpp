@@ -61,6 +61,8 @@ TEST(SongEditor, EveryEditIsUndoneAndRedoneToTheSameBytes) {
         {"a measure before", {8, 0}, [](SongEditor& e) { return e.InsertMeasure(false); }},
         {"a measure after", {8, 0}, [](SongEditor& e) { return e.InsertMeasure(true); }},
         {"a measure deleted", {8, 0}, [](SongEditor& e) { return e.DeleteMeasure(); }},
+        {"bar lines a sixteenth later", {2, 0}, [](SongEditor& e) { return e.MoveBarLines(1); }},
+        {"bar lines a beat earlier", {6, 0}, [](SongEditor& e) { return e.MoveBarLines(-4); }},
         {"the information",
          {0, 0},
          [](SongEditor& e) {
