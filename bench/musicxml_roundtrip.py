@@ -45,18 +45,33 @@ class Tool:
         return self.json("song-dump", path)[1]
 
 
-def note_starts(song):
-    """(start in quarters, pitch) of every note of a song-dump, as the song plays."""
+def note_spans(song):
+    """(start, end in quarters, pitch) of every note of a song-dump, as the song plays."""
     notes = []
     position = 0.0
     for cell in song["cells"]:
         slots = cell[:2] if cell[2] == TWO_PART else cell[:3]
         step = 0.5 / len(slots)
         for value in slots:
+            if value != HOLD and notes and notes[-1][1] is None:
+                notes[-1][1] = position
             if 0 <= value <= 127:
-                notes.append((round(position, 4), value))
+                notes.append([position, None, value])
             position += step
-    return notes
+    if notes and notes[-1][1] is None:
+        notes[-1][1] = position
+    return [(round(a, 4), round(b, 4), p) for a, b, p in notes]
+
+
+def note_starts(song):
+    """(start in quarters, pitch) of every note of a song-dump."""
+    return [(start, pitch) for start, _, pitch in note_spans(song)]
+
+
+def in_ornament(note, spans):
+    """A note MuseScore plays inside a longer one, at it or a step or two away: a trill's."""
+    start, pitch = note
+    return any(a < start < b and abs(pitch - p) <= 2 for a, b, p in spans)
 
 
 def midi_notes(tool, path):
@@ -136,10 +151,13 @@ def check(tool, path, folder):
     heard = midi_notes(tool, played)
     wanted = sorted(set(expected))
     missing = sorted(set(wanted) - set(heard or []))
-    extra = sorted(set(heard or []) - set(wanted))
+    spans = note_spans(song)
+    beside = sorted(set(heard or []) - set(wanted))
+    trilled = [n for n in beside if in_ornament(n, spans)]
+    extra = [n for n in beside if not in_ornament(n, spans)]
     report.append(f"MuseScore {len(heard or [])} notes, {len(wanted) - len(missing)} at their "
-                  f"time and pitch" + (f", missing {missing[:3]}, extra {extra[:3]}"
-                                       if missing or extra else ""))
+                  f"time and pitch" + (f", {len(trilled)} more in its trills" if trilled else "") +
+                  (f", missing {missing[:3]}, extra {extra[:3]}" if missing or extra else ""))
     ok = ok and not missing and not extra
     again = stem.with_name(stem.name + "-musescore").with_suffix(".musicxml")
     if musescore(score, again):
