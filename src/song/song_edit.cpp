@@ -234,7 +234,7 @@ double SixteenthsOf(const SongData& song, SlotPosition start) {
 namespace {
 
 // One pass of the rules the import's passes do not make: damaged values
-// repaired as the renderer repairs them, a triplet cell whose last two slots
+// repaired as the renderer repairs them (notes above 127 folded as shown), a triplet cell whose last two slots
 // hold written as two sixteenths, a rest at each measure start in a silence.
 void ApplyCellRules(SongData& song) {
     const int cells = song.CellsInSong();
@@ -245,6 +245,9 @@ void ApplyCellRules(SongData& song) {
         for (int s = 0; s < 2; ++s)
             if (cell.slot[s] <= slot::TwoPart) cell.slot[s] = slot::Rest;
         if (cell.slot[2] < slot::TwoPart) cell.slot[2] = slot::TwoPart;
+        // A note beyond the MIDI notes sounds and shows an octave or more nearer.
+        for (std::int32_t& value : cell.slot)
+            if (value > 127) value = FoldIntoMidiRange(value);
         if (!TwoPart(cell) && cell.slot[1] == slot::Hold && cell.slot[2] == slot::Hold)
             cell.slot[2] = slot::TwoPart;
         if (cellsPerMeasure > 0 && index % cellsPerMeasure == 0 && cell.slot[0] == slot::Hold &&
