@@ -148,7 +148,7 @@ TEST(SongFileWriter, TheSampleSongsReadBackTheSame) {
 }
 
 TEST(SongFileWriter, TextsTheReaderMovesComeBackWhereTheyWere) {
-    const auto& full = LayoutCases()[2].file;
+    const SongImageWriter full = LayoutCases()[2].file;
     const auto read = Read(full.Image());
     ASSERT_EQ(std::string(read->textBuffers[0].data()), "one");
     ASSERT_EQ(std::string(read->textBuffers[5].data()), "two");  // after four empty ones
