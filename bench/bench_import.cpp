@@ -21,7 +21,7 @@
 
 #include "import/import_pipeline.h"
 #include "midi/midi_format0.h"
-#include "platform/error_box.h"
+#include "quiet_reporter.h"
 #include "song/song_data.h"
 
 namespace {
@@ -81,10 +81,10 @@ std::vector<std::uint8_t> XfChunk(const char* id, int type, int count, const cha
     for (int i = 0; i < count; ++i) {
         MidiEvent e = Meta(type, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
         e.delta = i == 0 ? 0 : 48;
-        track.Append(std::move(e));
+        track.Append(std::move(e), bench::QuietReporter());
     }
-    track.AddEndOfTrack(0);
-    track.Serialise(id);
+    track.AddEndOfTrack(0, bench::QuietReporter());
+    track.Serialise(id, bench::QuietReporter());
     return std::vector<std::uint8_t>(track.Raw().begin(), track.Raw().end());
 }
 
@@ -97,7 +97,11 @@ std::filesystem::path WriteDenseKaraokeFile() {
     MidiTrack track(kFileCapacity);
     track.SetState(TrackState::Notes);
     for (int channel = 0; channel < 16; ++channel) {
-        track.AddProgramChange(channel, channel == 0 ? 73 : channel == 1 ? 33 : channel % 8);
+        track.AddProgramChange(channel,
+                               channel == 0   ? 73
+                               : channel == 1 ? 33
+                                              : channel % 8,
+                               bench::QuietReporter());
     }
     int now = 0;
     int nextChord = 0;
@@ -107,15 +111,15 @@ std::filesystem::path WriteDenseKaraokeFile() {
                 Meta(meta::kSequencerSpecific, {0x43, 0x7B, 0x01, 0x31, 0x00, 0x31, 0x00});
             chord.delta = nextChord - now;
             now = nextChord;
-            track.Append(std::move(chord));
+            track.Append(std::move(chord), bench::QuietReporter());
             nextChord += 192;
         }
         track.AddNote(n.channel, n.tick - now, n.note, 100, n.duration);
         now = n.tick;
     }
-    track.AddEndOfTrack(kMeasures * kMeasure - now);
+    track.AddEndOfTrack(kMeasures * kMeasure - now, bench::QuietReporter());
     sequence.SetTrack(std::move(track));
-    if (!sequence.Write(path)) std::abort();  // no file to measure
+    if (!sequence.Write(path, bench::QuietReporter())) std::abort();  // no file to measure
 
     std::ofstream out(path, std::ios::binary | std::ios::app);
     for (const auto& chunk : {XfChunk("XFIH", meta::kText, 4, "XFhd:2026:JP"),
@@ -129,8 +133,8 @@ std::filesystem::path WriteDenseKaraokeFile() {
 // The chunk of a Notes track, as the writer makes it, or (compact) with running
 // status and note-offs as note-ons of velocity 0, as many karaoke files have them.
 std::vector<std::uint8_t> TrackChunk(MidiTrack& track, bool compact) {
-    track.ToOnOff();
-    track.Serialise("MTrk");
+    track.ToOnOff(bench::QuietReporter());
+    track.Serialise("MTrk", bench::QuietReporter());
     const std::span<const std::uint8_t> raw = track.Raw();
     if (!compact) return std::vector<std::uint8_t>(raw.begin(), raw.end());
     std::vector<std::uint8_t> out(raw.begin(), raw.begin() + 8);
@@ -172,15 +176,17 @@ std::filesystem::path WriteFormat1KaraokeFile(int measures, bool compact) {
         MidiEvent chord =
             Meta(meta::kSequencerSpecific, {0x43, 0x7B, 0x01, 0x31, 0x00, 0x31, 0x00});
         chord.delta = tick == 0 ? 0 : 192;
-        tracks[0].Append(std::move(chord));
+        tracks[0].Append(std::move(chord), bench::QuietReporter());
     }
-    tracks[0].AddEndOfTrack(end - (end - 1) / 192 * 192);
+    tracks[0].AddEndOfTrack(end - (end - 1) / 192 * 192, bench::QuietReporter());
     std::vector<int> now(17, 0);
     for (int channel = 0; channel < 16; ++channel) {
         tracks.emplace_back(kFileCapacity);
-        tracks.back().AddProgramChange(channel, channel == 0   ? 73
-                                                : channel == 1 ? 33
-                                                               : channel % 8);
+        tracks.back().AddProgramChange(channel,
+                                       channel == 0   ? 73
+                                       : channel == 1 ? 33
+                                                      : channel % 8,
+                                       bench::QuietReporter());
     }
     for (const TimedNote& n : DenseNotes(measures)) {
         MidiTrack& track = tracks[n.channel + 1];
@@ -188,7 +194,7 @@ std::filesystem::path WriteFormat1KaraokeFile(int measures, bool compact) {
         if (n.channel == 0) {
             MidiEvent lyric = Meta(meta::kLyric, {0x82, 0xa0});
             lyric.delta = n.tick - last;
-            track.Append(std::move(lyric));
+            track.Append(std::move(lyric), bench::QuietReporter());
             last = n.tick;
         }
         track.AddNote(n.channel, n.tick - last, n.note, 100, n.duration);
@@ -197,7 +203,7 @@ std::filesystem::path WriteFormat1KaraokeFile(int measures, bool compact) {
     std::vector<std::uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 17, 0, kQuarter};
     for (std::size_t k = 0; k < tracks.size(); ++k) {
         tracks[k].SetState(TrackState::Notes);
-        if (k > 0) tracks[k].AddEndOfTrack(end - now[k]);
+        if (k > 0) tracks[k].AddEndOfTrack(end - now[k], bench::QuietReporter());
         const std::vector<std::uint8_t> chunk = TrackChunk(tracks[k], compact);
         file.insert(file.end(), chunk.begin(), chunk.end());
     }
@@ -208,22 +214,21 @@ std::filesystem::path WriteFormat1KaraokeFile(int measures, bool compact) {
 }
 
 void RunImport(benchmark::State& state, const std::filesystem::path& path) {
-    RecordingErrorSink sink;
-    ErrorSink* previous = InstallErrorSink(&sink);
+    DiagnosticCollector sink;
+    Reporter reporter(sink);
     auto song = SongData::CreateEmpty();
     ImportResult result;
     for (auto _ : state) {
-        result = ImportMidiFile(path, *song);
+        result = ImportMidiFile(path, *song, reporter);
         benchmark::DoNotOptimize(song->cells[0]);
     }
     state.counters["measures"] = song->measureCount;
     state.counters["units"] = static_cast<double>(result.units);
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
     state.counters["reports"] =
-        static_cast<double>(sink.Lines().size()) /
+        static_cast<double>(sink.Found().size()) /
         static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     std::filesystem::remove(path);
-    InstallErrorSink(previous);
 }
 
 void BM_ImportDenseKaraokeFile(benchmark::State& state) {

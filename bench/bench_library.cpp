@@ -14,6 +14,7 @@
 #include "library/list_file.h"
 #include "library/song_library.h"
 #include "online/song_list.h"
+#include "quiet_reporter.h"
 
 namespace {
 
@@ -87,21 +88,21 @@ std::string ListFileBytes() {
 void BM_ParseListFile(benchmark::State& state) {
     const std::string data = ListFileBytes();
     for (auto _ : state) {
-        const ListFile list = ListFile::Parse(data, 5, ',', {}, Reporter::Silent());
+        const ListFile list = ListFile::Parse(data, 5, ',', {}, bench::QuietReporter());
         if (!list.Ok()) state.SkipWithError("parse failed");
         benchmark::DoNotOptimize(list.RowCount());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.size()));
     state.counters["rows"] =
-        static_cast<double>(ListFile::Parse(data, 5, ',', {}, Reporter::Silent()).RowCount());
+        static_cast<double>(ListFile::Parse(data, 5, ',', {}, bench::QuietReporter()).RowCount());
 }
 BENCHMARK(BM_ParseListFile)->Unit(benchmark::kMillisecond);
 
 // A word in romaji that no title holds: every title and file key is read.
 void BM_SearchSongList(benchmark::State& state) {
     const std::string data = ListFileBytes();
-    const std::vector<SongListRow> rows =
-        ParseSongList({reinterpret_cast<const std::uint8_t*>(data.data()), data.size()});
+    const std::vector<SongListRow> rows = ParseSongList(
+        {reinterpret_cast<const std::uint8_t*>(data.data()), data.size()}, bench::QuietReporter());
     for (auto _ : state) benchmark::DoNotOptimize(ShownRows(rows, "sakura").size());
     state.counters["rows"] = static_cast<double>(rows.size());
 }
@@ -113,7 +114,7 @@ void BM_ReadListFile(benchmark::State& state) {
     const std::filesystem::path path = folder / "songs.csv";
     std::ofstream(path, std::ios::binary) << ListFileBytes();
     for (auto _ : state) {
-        const ListFile list = ListFile::Read(path, 5, ',', {}, Reporter::Silent());
+        const ListFile list = ListFile::Read(path, 5, ',', {}, bench::QuietReporter());
         benchmark::DoNotOptimize(list.RowCount());
     }
     std::error_code ignored;

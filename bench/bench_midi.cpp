@@ -21,7 +21,7 @@
 
 #include "midi/midi_format0.h"
 #include "midi/midi_format1.h"
-#include "platform/error_box.h"
+#include "quiet_reporter.h"
 
 #ifdef KOTORIBA_BENCH_LIBSMF
 #include <smf.h>
@@ -115,7 +115,6 @@ std::filesystem::path WriteTemp(const std::string& name, const Bytes& bytes) {
 
 struct Files {
     Files() {
-        InstallErrorSink(&sink);
         largestBytes = LargestFile();
         fullBytes = FullTrackFile();
         largest = WriteTemp("largest.mid", largestBytes);
@@ -129,7 +128,6 @@ struct Files {
         std::filesystem::remove(full, ignored);
         std::filesystem::remove(output, ignored);
     }
-    SilentErrorSink sink;
     Bytes largestBytes, fullBytes;
     std::filesystem::path largest, full, output;
 };
@@ -154,7 +152,7 @@ void BM_ReadAndToNotes(benchmark::State& state) {
     const std::filesystem::path& path = PathOf(static_cast<int>(state.range(0)));
     std::int64_t events = 0;
     for (auto _ : state) {
-        MidiFormat0 sequence = MidiFormat0::Read(path);
+        MidiFormat0 sequence = MidiFormat0::Read(path, bench::QuietReporter());
         events = sequence.Track()->Count();
         benchmark::DoNotOptimize(events);
     }
@@ -170,7 +168,7 @@ void BM_WarmFaults(benchmark::State& state) {
     double samples = 0;
     for (auto _ : state) {
         const long before = MinorFaults();
-        MidiFormat0 sequence = MidiFormat0::Read(path);
+        MidiFormat0 sequence = MidiFormat0::Read(path, bench::QuietReporter());
         benchmark::DoNotOptimize(sequence.Track()->Count());
         faults += static_cast<double>(MinorFaults() - before);
         ++samples;
@@ -182,11 +180,9 @@ BENCHMARK(BM_WarmFaults)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The child's side of BM_FirstCall: one read of path, then "microseconds faults" on stdout.
 int FirstCall(const char* path) {
-    SilentErrorSink sink;
-    InstallErrorSink(&sink);
     const long faultsBefore = MinorFaults();
     const auto start = std::chrono::steady_clock::now();
-    MidiFormat0 sequence = MidiFormat0::Read(std::filesystem::path(path));
+    MidiFormat0 sequence = MidiFormat0::Read(std::filesystem::path(path), bench::QuietReporter());
     const auto stop = std::chrono::steady_clock::now();
     const long faults = MinorFaults() - faultsBefore;
     benchmark::DoNotOptimize(sequence.Track()->Count());
@@ -299,7 +295,7 @@ MidiFormat0 FullNotesSequence() {
     for (int i = 0; i < (kMaxEventsPerTrack - 2) / 2; ++i) {
         track.AddNote(i % 2, 1 + (i * 13) % 40, 40 + (i * 7) % 48, 100, 5 + (i * 11) % 60);
     }
-    track.AddEndOfTrack(0);
+    track.AddEndOfTrack(0, bench::QuietReporter());
     return sequence;
 }
 
@@ -307,13 +303,13 @@ void BM_ToOnOff(benchmark::State& state) {
     const MidiFormat0 source = FullNotesSequence();
     for (auto _ : state) {
         state.PauseTiming();
-        MidiFormat0 copy = MidiFormat0::Copy(source);
+        MidiFormat0 copy = MidiFormat0::Copy(source, bench::QuietReporter());
         state.ResumeTiming();
-        copy.ToOnOff();
+        copy.ToOnOff(bench::QuietReporter());
         benchmark::DoNotOptimize(copy.Track()->Count());
     }
-    state.counters["events"] =
-        static_cast<double>(MidiFormat0::Copy(source).Track()->Count() * 2 - 1);
+    state.counters["events"] = static_cast<double>(
+        MidiFormat0::Copy(source, bench::QuietReporter()).Track()->Count() * 2 - 1);
 }
 BENCHMARK(BM_ToOnOff)->Unit(benchmark::kMillisecond);
 
@@ -321,9 +317,9 @@ void BM_Quantize(benchmark::State& state) {
     const MidiFormat0 source = FullNotesSequence();
     for (auto _ : state) {
         state.PauseTiming();
-        MidiFormat0 copy = MidiFormat0::Copy(source);
+        MidiFormat0 copy = MidiFormat0::Copy(source, bench::QuietReporter());
         state.ResumeTiming();
-        copy.Track()->Quantize(4, 6, 96, 0, 0);
+        copy.Track()->Quantize(4, 6, 96, 0, 0, bench::QuietReporter());
         benchmark::DoNotOptimize(copy.Track()->Count());
     }
 }
@@ -331,13 +327,13 @@ BENCHMARK(BM_Quantize)->Unit(benchmark::kMillisecond);
 
 void BM_Merge(benchmark::State& state) {
     const Bytes& image = TheFiles().largestBytes;
-    const MidiFormat1 file = MidiFormat1::FromImage(image, false);
+    const MidiFormat1 file = MidiFormat1::FromImage(image, false, bench::QuietReporter());
     std::int64_t events = 0;
     for (auto _ : state) {
         state.PauseTiming();
         MidiFormat0 sequence(kFileCapacity);
         state.ResumeTiming();
-        file.MergeInto(sequence);
+        file.MergeInto(sequence, bench::QuietReporter());
         events = sequence.Track()->Count();
         benchmark::DoNotOptimize(events);
     }
@@ -346,13 +342,15 @@ void BM_Merge(benchmark::State& state) {
 BENCHMARK(BM_Merge)->Unit(benchmark::kMillisecond);
 
 void BM_Write(benchmark::State& state) {
-    const MidiFormat0 source =
-        state.range(0) == 0 ? MidiFormat0::Read(TheFiles().largest) : FullNotesSequence();
+    const MidiFormat0 source = state.range(0) == 0
+                                   ? MidiFormat0::Read(TheFiles().largest, bench::QuietReporter())
+                                   : FullNotesSequence();
     for (auto _ : state) {
         state.PauseTiming();
-        MidiFormat0 copy = MidiFormat0::Copy(source);
+        MidiFormat0 copy = MidiFormat0::Copy(source, bench::QuietReporter());
         state.ResumeTiming();
-        if (!copy.Write(TheFiles().output)) state.SkipWithError("the file cannot be written");
+        if (!copy.Write(TheFiles().output, bench::QuietReporter()))
+            state.SkipWithError("the file cannot be written");
         benchmark::DoNotOptimize(copy.Track()->Count());
     }
     // Without running status a full track needs more than the image holds: the

@@ -15,7 +15,7 @@
 
 #include "import/musicxml_import.h"
 #include "import/musicxml_reader.h"
-#include "platform/error_box.h"
+#include "quiet_reporter.h"
 #include "song/song_data.h"
 
 namespace {
@@ -109,17 +109,17 @@ std::filesystem::path WriteContainer(const std::string& xml) {
 }
 
 void RunImport(benchmark::State& state, const std::filesystem::path& path, std::size_t xmlBytes) {
-    RecordingErrorSink sink;
-    ErrorSink* previous = InstallErrorSink(&sink);
+    DiagnosticCollector sink;
+    Reporter reporter(sink);
     auto song = SongData::CreateEmpty();
     std::size_t notes = 0;
     for (auto _ : state) {
-        const std::optional<MusicXmlScore> score = LoadMusicXmlScore(path);
+        const std::optional<MusicXmlScore> score = LoadMusicXmlScore(path, reporter);
         if (!score) {
             state.SkipWithError("the score was refused");
             break;
         }
-        ImportMusicXml(*score, DefaultMusicXmlPart(*score), *song);
+        ImportMusicXml(*score, DefaultMusicXmlPart(*score), *song, reporter);
         notes = score->parts.front().melody.size();
         benchmark::DoNotOptimize(song->cells[0]);
     }
@@ -127,9 +127,8 @@ void RunImport(benchmark::State& state, const std::filesystem::path& path, std::
     state.counters["melodyNotes"] = static_cast<double>(notes);
     state.counters["xmlBytes"] = static_cast<double>(xmlBytes);
     state.counters["fileBytes"] = static_cast<double>(std::filesystem::file_size(path));
-    state.counters["reports"] = static_cast<double>(sink.Lines().size());
+    state.counters["reports"] = static_cast<double>(sink.Found().size());
     std::filesystem::remove(path);
-    InstallErrorSink(previous);
 }
 
 void BM_ImportMusicXmlFile(benchmark::State& state) {

@@ -16,6 +16,7 @@
 #include "output/ui/offscreen_score.h"
 #include "output/ui/print_picture.h"
 #include "output/ui/score_output.h"
+#include "quiet_reporter.h"
 #include "song/song_data.h"
 
 namespace {
@@ -26,7 +27,7 @@ constexpr int kMeasures = 256;
 
 std::unique_ptr<SongData> FullSong() {
     auto song = SongData::CreateEmpty();
-    song->Reset(kMeasures, 4, 0, 0);
+    song->Reset(kMeasures, 4, 0, 0, bench::QuietReporter());
     for (int m = 0; m < kMeasures; ++m) {
         for (int e = 0; e < 8; ++e) {
             SongCell cell = song->GetCell(m, e);
@@ -34,7 +35,7 @@ std::unique_ptr<SongData> FullSong() {
             cell.slot[1] = 62 + (m + e) % 20;
             cell.slot[2] = slot::TwoPart;
             song->SetCell(m, e, cell);
-            if (e % 2 == 0) song->SetLyric(m, e, "\x82\xA0", 0);  // あ
+            if (e % 2 == 0) song->SetLyric(m, e, "\x82\xA0", 0, bench::QuietReporter());  // あ
         }
     }
     return song;
@@ -43,7 +44,7 @@ std::unique_ptr<SongData> FullSong() {
 // Quarters and eighths walking up and down an octave, a syllable on every note.
 std::unique_ptr<SongData> TuneSong() {
     auto song = SongData::CreateEmpty();
-    song->Reset(kMeasures, 4, 0, 0);
+    song->Reset(kMeasures, 4, 0, 0, bench::QuietReporter());
     static const char* const kSyllables[] = {"\x82\xA0", "\x82\xA2", "\x82\xA4", "\x82\xA6"};
     for (int m = 0; m < kMeasures; ++m) {
         for (int e = 0; e < 8; ++e) {
@@ -53,7 +54,9 @@ std::unique_ptr<SongData> TuneSong() {
             cell.slot[1] = slot::Hold;
             cell.slot[2] = slot::TwoPart;
             song->SetCell(m, e, cell);
-            if (cell.slot[0] >= 0) song->SetLyric(m, e, kSyllables[(m + e) % 4], 0);
+            if (cell.slot[0] >= 0) {
+                song->SetLyric(m, e, kSyllables[(m + e) % 4], 0, bench::QuietReporter());
+            }
         }
     }
     return song;
@@ -71,8 +74,8 @@ void BM_SavePicture(benchmark::State& state) {
     const auto path =
         OutPath(format == PictureFormat::Png ? "bench-output.png" : "bench-output.bmp");
     for (auto _ : state) {
-        if (SaveScorePicture(score.View(), *song, {0, 0, true}, path, format) !=
-            SaveResult::Saved) {
+        if (SaveScorePicture(score.View(), *song, {0, 0, true}, path, format,
+                             bench::QuietReporter()) != SaveResult::Saved) {
             state.SkipWithError("not saved");
             break;
         }
@@ -96,10 +99,11 @@ void BM_PrintPdf(benchmark::State& state) {
     const auto song = tune ? TuneSong() : FullSong();
     const auto path = OutPath("bench-output.pdf");
     for (auto _ : state) {
-        PrintPicture printer;
+        PrintPicture printer(bench::QuietReporter());
         printer.UsePdfFile(path);
         if (!printer.AcceptPrinter() ||
-            !PrintScorePages(score.View(), *song, {0, 0, true}, printer).complete) {
+            !PrintScorePages(score.View(), *song, {0, 0, true}, printer, bench::QuietReporter())
+                 .complete) {
             state.SkipWithError("not printed");
             break;
         }

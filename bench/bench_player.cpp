@@ -29,9 +29,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/error_box.h"
 #include "playback/midi_player.h"
 #include "playback/playback_control.h"
+#include "quiet_reporter.h"
 #include "song/song_render.h"
 
 namespace {
@@ -58,7 +58,7 @@ std::string RecordPath() {
 // three triplet sixteenths and an eighth rest, with the tempos above.
 MidiFormat0 RenderedSong() {
     SongData song;
-    song.Reset(kMeasures, 4, 0, 0);
+    song.Reset(kMeasures, 4, 0, 0, bench::QuietReporter());
     for (int measure = 0; measure < kMeasures; ++measure) {
         for (int cell = 0; cell < 8; ++cell) {
             const int n = 60 + (measure + cell) % 12;
@@ -83,14 +83,16 @@ MidiFormat0 RenderedSong() {
     }
     MidiFormat0 sequence;
     MidiTrack& track = *sequence.Track();
-    track.AddTempo(*TempoMicroseconds(kTempos[0].bpm));
-    track.AddProgramChange(0, kDefaultProgram);
+    track.AddTempo(*TempoMicroseconds(kTempos[0].bpm, bench::QuietReporter()),
+                   bench::QuietReporter());
+    track.AddProgramChange(0, kDefaultProgram, bench::QuietReporter());
     for (const RenderedNote& note : RenderSongNotes(song))
         track.AddNote(0, note.delta, note.note, note.velocity, note.duration);
-    track.AddEndOfTrack(0);
+    track.AddEndOfTrack(0, bench::QuietReporter());
     for (std::size_t i = 1; i < std::size(kTempos); ++i) {
         track.InsertAtTime(kTempos[i].measure * kMeasureTicks,
-                           TempoEvent(*TempoMicroseconds(kTempos[i].bpm)), InsertMode::Before);
+                           TempoEvent(*TempoMicroseconds(kTempos[i].bpm, bench::QuietReporter())),
+                           InsertMode::Before, bench::QuietReporter());
     }
     return sequence;
 }
@@ -166,9 +168,9 @@ class BusyThreads {
 };
 
 void BM_PlaybackTiming(benchmark::State& state) {
-    ScopedErrorRecorder errors;
     const std::string path = RecordPath();
-    if (!SetMidiOutputSetting({"record:" + path, ""})) {
+    bench::RecordedPlayback playback(path);
+    if (!playback.output) {
         state.SkipWithError("no record: device");
         return;
     }
@@ -196,14 +198,14 @@ void BM_PlaybackTiming(benchmark::State& state) {
             if (event && returned && firstStepNanos < 0)
                 firstStepNanos = Clock::now().time_since_epoch().count();
         };
-        Play(song, onEnd, onEvent, LeadingSilence::Trim);
+        playback.control.Play(song, onEnd, onEvent, LeadingSilence::Trim);
         playReturned = Clock::now();
         returned = true;
         {
             std::unique_lock lock(mutex);
             ended.wait(lock, [&] { return done; });
         }
-        Stop();
+        playback.control.Stop();
 
         std::vector<RecordedMessage> lines = ReadMidiRecord(path);
         std::erase_if(lines, [](const RecordedMessage& l) {
@@ -239,7 +241,6 @@ void BM_PlaybackTiming(benchmark::State& state) {
     state.counters["max_error_ms"] = errorsMs.back();
     state.counters["last_note_error_ms"] = lastError;
     state.counters["first_step_after_play_ms"] = firstStepMs;
-    InstallMidiOutput(nullptr);
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_PlaybackTiming)
@@ -251,9 +252,9 @@ BENCHMARK(BM_PlaybackTiming)
 
 // Stop while a note sounds, 200 ms into the song.
 void BM_StopLatency(benchmark::State& state) {
-    ScopedErrorRecorder errors;
     const std::string path = RecordPath();
-    if (!SetMidiOutputSetting({"record:" + path, ""})) {
+    bench::RecordedPlayback playback(path);
+    if (!playback.output) {
         state.SkipWithError("no record: device");
         return;
     }
@@ -261,17 +262,16 @@ void BM_StopLatency(benchmark::State& state) {
     double worstMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Play(
+        playback.control.Play(
             song, nullptr, [](std::int32_t, std::int32_t, MidiEvent*) {}, LeadingSilence::Trim);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         state.ResumeTiming();
         const auto before = Clock::now();
-        Stop();
+        playback.control.Stop();
         worstMs = std::max(
             worstMs, std::chrono::duration<double, std::milli>(Clock::now() - before).count());
     }
     state.counters["worst_stop_ms"] = worstMs;
-    InstallMidiOutput(nullptr);
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_StopLatency)->Iterations(20)->Unit(benchmark::kMillisecond);

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "midi/midi_format0.h"
-#include "platform/error_box.h"
 #include "platform/midi_output.h"
 #include "playback/midi_player.h"
 #include "playback/playback_control.h"
 #include "practice/key_fit.h"
 #include "practice/practice_sequence.h"
+#include "quiet_reporter.h"
 #include "song/song_data.h"
 
 namespace kotoriba {
@@ -29,7 +29,7 @@ constexpr int kMeasures = 256;
 // 256 measures of 4/4 eighth notes wandering over two octaves.
 std::unique_ptr<SongData> LongSong() {
     auto song = SongData::CreateEmpty();
-    song->Reset(kMeasures, 4, 0, 0);
+    song->Reset(kMeasures, 4, 0, 0, bench::QuietReporter());
     for (int index = 0; index < song->CellsInSong(); ++index) {
         song->cells[index].slot[0] = 55 + (index * 7) % 24;
         song->cells[index].slot[1] = slot::Hold;
@@ -47,16 +47,17 @@ BENCHMARK(BM_FitKey256Measures)->Unit(benchmark::kMillisecond);
 void BM_BuildLoopWithLadder(benchmark::State& state) {
     MidiFormat0 sequence(kFileCapacity);
     MidiTrack& track = *sequence.Track();
-    track.AddTempo(500000);
+    track.AddTempo(500000, bench::QuietReporter());
     for (int i = 0; i < kMeasures * 8; ++i)
         track.AddNote(0, i == 0 ? 0 : 480, 60 + i % 12, 64, 360);
-    track.AddEndOfTrack(0);
+    track.AddEndOfTrack(0, bench::QuietReporter());
     PracticeSettings settings;
     settings.countIn = CountIn::On;
     settings.loop = LoopRange{8, 15};
     settings.ladder = {70, 5, LadderTop::GoOn};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(BuildPracticeSequence(sequence, 4 * 960, settings));
+        benchmark::DoNotOptimize(
+            BuildPracticeSequence(sequence, 4 * 960, settings, bench::QuietReporter()));
     }
 }
 BENCHMARK(BM_BuildLoopWithLadder)->Unit(benchmark::kMillisecond);
@@ -66,9 +67,9 @@ BENCHMARK(BM_BuildLoopWithLadder)->Unit(benchmark::kMillisecond);
 // from the step after the one that sends it, what precedes the first note sent
 // at the start).
 std::vector<long long> IdealNoteOnTimes(const MidiFormat0& sequence) {
-    MidiFormat0 copy = MidiFormat0::Copy(sequence);
-    copy.RescaleTo(kPlayResolution);
-    copy.ToOnOff();
+    MidiFormat0 copy = MidiFormat0::Copy(sequence, bench::QuietReporter());
+    copy.RescaleTo(kPlayResolution, bench::QuietReporter());
+    copy.ToOnOff(bench::QuietReporter());
     const MidiTrack& track = *copy.Track();
     std::int32_t tempo = 120;
     long long now = 0;
@@ -107,31 +108,32 @@ std::vector<long long> IdealNoteOnTimes(const MidiFormat0& sequence) {
 // steps of 5, at 240 beats a minute, through the record: device. Target: the
 // first note of every repeat within 1 ms of its ideal time at p99.
 void BM_LoopSeam(benchmark::State& state) {
-    ScopedErrorRecorder errors;
     const std::string path = (std::filesystem::temp_directory_path() /
                               ("kotoriba_bench_practice_" + std::to_string(::getpid()) + ".txt"))
                                  .string();
-    if (!SetMidiOutputSetting({"record:" + path, ""})) {
+    bench::RecordedPlayback playback(path);
+    if (!playback.output) {
         state.SkipWithError("no record: device");
         return;
     }
     MidiFormat0 song(kFileCapacity);
     MidiTrack& track = *song.Track();
-    track.AddTempo(250000);
-    track.AddProgramChange(0, 77);
+    track.AddTempo(250000, bench::QuietReporter());
+    track.AddProgramChange(0, 77, bench::QuietReporter());
     for (int i = 0; i < 8; ++i) track.AddNote(0, i == 0 ? 0 : 960, 60 + i, 64, 840);
-    track.AddEndOfTrack(0);
+    track.AddEndOfTrack(0, bench::QuietReporter());
     PracticeSettings settings;
     settings.loop = LoopRange{1, 1};
     settings.ladder = {70, 5, LadderTop::Stop};
-    const PracticeSequence loop = *BuildPracticeSequence(song, 4 * 960, settings);
+    const PracticeSequence loop =
+        *BuildPracticeSequence(song, 4 * 960, settings, bench::QuietReporter());
     const std::vector<long long> ideal = IdealNoteOnTimes(loop.sequence);
 
     for (auto _ : state) {
         std::mutex mutex;
         std::condition_variable ended;
         bool done = false;
-        Play(
+        playback.control.Play(
             loop.sequence,
             [&] {
                 std::lock_guard lock(mutex);
@@ -144,8 +146,8 @@ void BM_LoopSeam(benchmark::State& state) {
             std::unique_lock lock(mutex);
             ended.wait(lock, [&] { return done; });
         }
-        PlaybackControl::Instance().WaitForPlayThread();
-        Stop();
+        playback.control.WaitForPlayThread();
+        playback.control.Stop();
         std::vector<RecordedMessage> ons = ReadMidiRecord(path);
         std::erase_if(ons, [](const RecordedMessage& m) {
             return !m.bytes.starts_with("90") || m.bytes.ends_with(" 00");
@@ -169,7 +171,6 @@ void BM_LoopSeam(benchmark::State& state) {
         state.counters["seam_max_error_ms"] = seamErrors.back();
         state.counters["note_p99_error_ms"] = allErrors[allErrors.size() * 99 / 100];
     }
-    InstallMidiOutput(nullptr);
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_LoopSeam)->Iterations(1)->Unit(benchmark::kSecond);

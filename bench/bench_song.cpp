@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "import/musicxml_writer.h"
-#include "platform/error_box.h"
+#include "quiet_reporter.h"
 #include "song/song_change.h"
 #include "song/song_edit.h"
 #include "song/song_file.h"
@@ -57,29 +57,18 @@ std::vector<std::uint8_t> FullSongFile() {
     return image;
 }
 
-class QuietErrors {
-  public:
-    QuietErrors() { InstallErrorSink(&sink_); }
-    ~QuietErrors() { InstallErrorSink(nullptr); }
-
-  private:
-    RecordingErrorSink sink_;
-};
-
 void BM_LoadFullSongFromMemory(benchmark::State& state) {
-    QuietErrors quiet;
     const auto image = FullSongFile();
     for (auto _ : state) {
-        auto song = LoadFromFileBytes(image, image.size());
+        auto song = LoadFromFileBytes(image, image.size(), bench::QuietReporter());
         benchmark::DoNotOptimize(song->cells[2047].slot[0]);
     }
 }
 BENCHMARK(BM_LoadFullSongFromMemory)->Unit(benchmark::kMicrosecond);
 
 void BM_RenderFullSongNotes(benchmark::State& state) {
-    QuietErrors quiet;
     const auto image = FullSongFile();
-    auto song = LoadFromFileBytes(image, image.size());
+    auto song = LoadFromFileBytes(image, image.size(), bench::QuietReporter());
     for (auto _ : state) {
         auto notes = RenderSongNotes(*song);
         benchmark::DoNotOptimize(notes.data());
@@ -89,7 +78,6 @@ BENCHMARK(BM_RenderFullSongNotes)->Unit(benchmark::kMicrosecond);
 
 // The play command's whole path: read the song file, render it, write the MIDI file.
 void BM_LoadAndRenderFullSongFile(benchmark::State& state) {
-    QuietErrors quiet;
     const auto folder = std::filesystem::temp_directory_path() /
                         ("kotoriba-bench-song-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
@@ -100,8 +88,9 @@ void BM_LoadAndRenderFullSongFile(benchmark::State& state) {
         .write(reinterpret_cast<const char*>(image.data()),
                static_cast<std::streamsize>(image.size()));
     for (auto _ : state) {
-        auto song = LoadFromFile(songPath, 32, 4, 0);
-        benchmark::DoNotOptimize(RenderSong(midiPath, kDefaultProgram, 0, song->info.tempo, *song));
+        auto song = LoadFromFile(songPath, 32, 4, 0, bench::QuietReporter());
+        benchmark::DoNotOptimize(RenderSong(midiPath, kDefaultProgram, 0, song->info.tempo, *song,
+                                            bench::QuietReporter()));
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
@@ -109,9 +98,8 @@ void BM_LoadAndRenderFullSongFile(benchmark::State& state) {
 BENCHMARK(BM_LoadAndRenderFullSongFile)->Unit(benchmark::kMillisecond);
 
 void BM_SaveFullSongFile(benchmark::State& state) {
-    QuietErrors quiet;
     const auto image = FullSongFile();
-    auto song = LoadFromFileBytes(image, image.size());
+    auto song = LoadFromFileBytes(image, image.size(), bench::QuietReporter());
     const auto path = std::filesystem::temp_directory_path() /
                       ("kotoriba-bench-save-" + std::to_string(::getpid()) + ".ksd");
     for (auto _ : state) benchmark::DoNotOptimize(SaveSongFile(path, *song));
@@ -121,9 +109,8 @@ void BM_SaveFullSongFile(benchmark::State& state) {
 BENCHMARK(BM_SaveFullSongFile)->Unit(benchmark::kMillisecond);
 
 void BM_FullSongAsMusicXml(benchmark::State& state) {
-    QuietErrors quiet;
     const auto image = FullSongFile();
-    auto song = LoadFromFileBytes(image, image.size());
+    auto song = LoadFromFileBytes(image, image.size(), bench::QuietReporter());
     Canonicalise(*song);
     for (auto _ : state) {
         const std::string xml = MusicXmlText(*song, Notation::TozanShakuhachi);
@@ -136,9 +123,8 @@ BENCHMARK(BM_FullSongAsMusicXml)->Unit(benchmark::kMillisecond);
 
 // The heaviest edit: a measure inserted at the start moves every cell.
 void BM_InsertAMeasureAndKeepItsUndo(benchmark::State& state) {
-    QuietErrors quiet;
     const auto image = FullSongFile();
-    auto song = LoadFromFileBytes(image, image.size());
+    auto song = LoadFromFileBytes(image, image.size(), bench::QuietReporter());
     DeleteMeasures(*song, 255, 1);
     for (auto _ : state) {
         SongChange change =

@@ -5,20 +5,17 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/error_box.h"
-#include "report/error_codes.h"
+#include "report/reporter.h"
 #include "song/song_data.h"
 #include "song/song_file.h"
 #include "song/song_render.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kotoriba;
-    static RecordingErrorSink sink;
-    static const bool installed = (InstallErrorSink(&sink), SetReportPause({}), true);
-    (void)installed;
-    sink.Clear();
+    DiscardingSink sink;
+    Reporter reporter(sink);
 
-    auto song = FromDownload(std::span<const std::uint8_t>(data, size));
+    auto song = FromDownload(std::span<const std::uint8_t>(data, size), reporter);
     const int cells = song->CellsInSong();
     const int beats = song->beatsPerMeasure > 0 ? song->beatsPerMeasure : 1;
     for (int index = 0; index < cells; index += 5) {

@@ -11,8 +11,7 @@
 #include <string>
 
 #include "import/import_pipeline.h"
-#include "platform/error_box.h"
-#include "report/error_codes.h"
+#include "report/reporter.h"
 #include "song/song_data.h"
 #include "walk_song.h"
 
@@ -30,10 +29,8 @@ std::filesystem::path InputPath() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static RecordingErrorSink sink;
-    // Nobody reads the boxes of a fuzz run: no pause after them.
-    static const bool installed = (InstallErrorSink(&sink), SetReportPause({}), true);
-    (void)installed;
+    DiscardingSink sink;
+    Reporter reporter(sink);
     static const std::filesystem::path path = InputPath();
 
     if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
@@ -41,12 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fclose(file);
     }
     auto song = SongData::CreateEmpty();
-    const ImportResult result = ImportMidiFile(path, *song);
+    const ImportResult result = ImportMidiFile(path, *song, reporter);
     (void)result;
 
     WalkSong(*song);
-    // Cleared at the end, not the start: lines kept from one run to the next
-    // look like a leak to libFuzzer, which then runs every input once more.
-    sink.Clear();
     return 0;
 }

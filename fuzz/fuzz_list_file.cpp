@@ -11,7 +11,7 @@
 
 #include "library/list_file.h"
 #include "library/search_word.h"
-#include "report/error_codes.h"
+#include "report/reporter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kotoriba;
@@ -23,8 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (filtered) {
         filter = [](const ListRow& fields) { return fields.front().size() % 2 == 0; };
     }
+    DiscardingSink sink;
+    Reporter reporter(sink);
     const ListFile list = ListFile::Parse(std::span(data + 2, size - 2), columns, separator,
-                                          std::move(filter), Reporter::Silent());
+                                          std::move(filter), reporter);
     std::size_t bytes = 0;
     const std::string first = list.RowCount() > 0 ? list.Rows().front().front() : "";
     const SearchWord word(first);

@@ -8,8 +8,8 @@
 
 #include "import/musicxml_import.h"
 #include "import/musicxml_reader.h"
-#include "platform/error_box.h"
 #include "report/error_codes.h"
+#include "report/reporter.h"
 #include "song/song_data.h"
 #include "walk_song.h"
 
@@ -22,11 +22,8 @@ constexpr std::size_t kPartsTried = 4;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static RecordingErrorSink sink;
-    // Nobody reads the boxes of a fuzz run: no pause after them.
-    static const bool installed = (InstallErrorSink(&sink), SetReportPause({}), true);
-    (void)installed;
-    sink.Clear();
+    DiscardingSink sink;
+    Reporter reporter(sink);
 
     const MusicXmlRead read = ReadMusicXml(std::span<const std::uint8_t>(data, size));
     if (read.status != MusicXmlStatus::Ok) return 0;
@@ -36,9 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         read.score.parts.size() < kPartsTried ? read.score.parts.size() : kPartsTried;
     for (std::size_t part = 0; part < parts; ++part) {
         (void)PartLabel(read.score.parts[part]);
-        const MusicXmlImport result = ImportMusicXml(read.score, static_cast<int>(part), *song);
+        const MusicXmlImport result =
+            ImportMusicXml(read.score, static_cast<int>(part), *song, reporter);
         (void)result;
-        (void)MusicXmlPreview(read.score, static_cast<int>(part));
+        (void)MusicXmlPreview(read.score, static_cast<int>(part), reporter);
         WalkSong(*song);
     }
     return 0;

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/error_box.h"
+#include "report/reporter.h"
 #include "song/song_data.h"
 #include "song/song_file.h"
 #include "song/song_render.h"
@@ -19,7 +19,7 @@ namespace {
 
 using namespace kotoriba;
 
-void Exercise(SongData& song) {
+void Exercise(SongData& song, Reporter& reporter) {
     const int cells = song.CellsInSong();
     const int beatsPerMeasure = song.beatsPerMeasure > 0 ? song.beatsPerMeasure : 1;
     for (int index = 0; index < cells; index += 7) {
@@ -33,7 +33,7 @@ void Exercise(SongData& song) {
     song.AbsorbShortRests();
     song.NormaliseCells();
     song.Transpose(5, true);
-    song.SetChord(0, 0, 3, 4, 9, 1, false);
+    song.SetChord(0, 0, 3, 4, 9, 1, false, reporter);
     auto copy = SongData::CopyMeasures(song, 0, 8);
     (void)RenderSongNotes(*copy);
 }
@@ -41,21 +41,19 @@ void Exercise(SongData& song) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static RecordingErrorSink sink;
-    static const bool installed = (InstallErrorSink(&sink), true);
-    (void)installed;
-    sink.Clear();
+    DiscardingSink sink;
+    Reporter reporter(sink);
 
     const std::span<const std::uint8_t> input(data, size);
-    Exercise(*LoadFromFileBytes(input, size));
-    Exercise(*FromDownload(input));
+    Exercise(*LoadFromFileBytes(input, size, reporter), reporter);
+    Exercise(*FromDownload(input, reporter), reporter);
 
     if (size == 0) return 0;
     const std::vector<std::uint8_t> image = PatchedSongImage(input);
     const std::size_t imageSize = image.size();
     // A file may claim more bytes than were read: the rest reads as 0.
     const std::size_t claimed = data[0] & 0x80 ? imageSize + 17 : imageSize;
-    Exercise(*LoadFromFileBytes(image, claimed));
-    Exercise(*FromDownload(image));
+    Exercise(*LoadFromFileBytes(image, claimed, reporter), reporter);
+    Exercise(*FromDownload(image, reporter), reporter);
     return 0;
 }

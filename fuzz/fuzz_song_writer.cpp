@@ -15,8 +15,7 @@
 #include "import/musicxml_import.h"
 #include "import/musicxml_reader.h"
 #include "import/musicxml_writer.h"
-#include "platform/error_box.h"
-#include "report/error_codes.h"
+#include "report/reporter.h"
 #include "song/bar_lines.h"
 #include "song/song_change.h"
 #include "song/song_data.h"
@@ -111,14 +110,14 @@ void CheckEdits(SongData& song, std::span<const std::uint8_t> input) {
     }
 }
 
-void CheckMusicXml(SongData& song) {
+void CheckMusicXml(SongData& song, Reporter& reporter) {
     Canonicalise(song);
     const std::string xml = MusicXmlText(song, Notation::TozanShakuhachi);
     const MusicXmlRead read =
         ReadMusicXml({reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()});
     Check(read.status == MusicXmlStatus::Ok);
     auto back = SongData::CreateEmpty();
-    ImportMusicXml(read.score, -1, *back);
+    ImportMusicXml(read.score, -1, *back, reporter);
     if (song.measureCount <= 0) return;  // a score has a measure: it reads back with one
     Check(back->measureCount == song.measureCount);
     Check(back->beatsPerMeasure == song.beatsPerMeasure && back->keyIndex == song.keyIndex);
@@ -136,24 +135,22 @@ void CheckMusicXml(SongData& song) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static RecordingErrorSink sink;
-    static const bool installed = (InstallErrorSink(&sink), SetReportPause({}), true);
-    (void)installed;
-    sink.Clear();
+    DiscardingSink sink;
+    Reporter reporter(sink);
 
     const std::span<const std::uint8_t> input(data, size);
     // A small input patches an image of a real size; a large one is the file.
     const std::vector<std::uint8_t> patched = PatchedSongImage(input);
     const bool usePatched = size < song_file::kShortCellsSize;
     const std::span<const std::uint8_t> file = usePatched ? std::span(patched) : input;
-    const auto song = LoadFromFileBytes(file, file.size());
+    const auto song = LoadFromFileBytes(file, file.size(), reporter);
 
     const std::vector<std::uint8_t> saved = SongFileImage(*song);
-    const auto again = LoadFromFileBytes(saved, saved.size());
+    const auto again = LoadFromFileBytes(saved, saved.size(), reporter);
     Check(SameFileSong(*song, *again));
     Check(SongFileImage(*again) == saved);
 
     CheckEdits(*again, input.subspan(size > 1 ? size - std::min<std::size_t>(size - 1, 24) : size));
-    CheckMusicXml(*again);
+    CheckMusicXml(*again, reporter);
     return 0;
 }

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang libtsan2
+  build-essential cmake ninja-build pkg-config clang clang-tidy libtsan2
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-webengine-dev qt6-translations-l10n qt6-svg-dev
   qt6-multimedia-dev
   qt6-l10n-tools qt6-tools-dev

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the CTest suite (GUI
-# tests on Qt's offscreen platform), the engine tests under AddressSanitizer and
-# UBSan, the threaded ones (platform, playback, report) under ThreadSanitizer,
-# and each fuzz target for a short time.
+# tests on Qt's offscreen platform), clang-tidy's checks (.clang-tidy) on the
+# engine sources, the engine tests under AddressSanitizer and UBSan, the
+# threaded ones (platform, playback, report) under ThreadSanitizer, and each
+# fuzz target for a short time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="${KOTORIBA_JOBS:-$(nproc)}"
@@ -13,6 +14,14 @@ scripts/install-deps.sh
 echo "== build and test (dev)"
 scripts/build.sh dev
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== clang-tidy on the engine sources"
+# The engine: the folders of src/ that build an engine library (their ui/
+# subfolders are not), as the dev build's compile commands compile them.
+engine="$(grep -l kotoriba_engine_library src/*/CMakeLists.txt | xargs -n1 dirname |
+  xargs -n1 basename | paste -sd '|')"
+run-clang-tidy -p build -j "$jobs" -quiet "/src/($engine)/[^/]*\.cpp\$" >build/clang-tidy.log 2>&1 ||
+  { sed 's/\x1b\[[0-9;]*m//g' build/clang-tidy.log | grep -A3 -E '(error|warning):'; exit 1; }
 
 echo "== engine tests under ASan and UBSan"
 scripts/build.sh asan

@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -34,7 +35,6 @@
 #include "online/internet.h"
 #include "output/ui/offscreen_score.h"
 #include "output/ui/score_output.h"
-#include "platform/error_box.h"
 #include "song/cp932.h"
 #include "song/song_data.h"
 #include "song/song_file.h"
@@ -162,11 +162,12 @@ QString StorePage(const SongData& song, const Entry& entry) {
 
 // Draws the song's first page into path as PNG; false (reported) when it
 // could not be drawn or written.
-bool WriteFirstPage(OffscreenScore& score, const SongData& song, const fs::path& path) {
+bool WriteFirstPage(OffscreenScore& score, const SongData& song, const fs::path& path,
+                    Reporter& reporter) {
     const int measures = std::min<int>(song.measureCount, kFirstPageMeasures);
     const std::unique_ptr<SongData> firstPage = SongData::CopyMeasures(song, 0, measures);
     const PageSettings page{0, 0, true};
-    return SaveScorePicture(score.View(), *firstPage, page, path, PictureFormat::Png) ==
+    return SaveScorePicture(score.View(), *firstPage, page, path, PictureFormat::Png, reporter) ==
            SaveResult::Saved;
 }
 
@@ -182,6 +183,38 @@ QString IndexPage(const std::vector<Entry>& entries) {
                "<title>曲の一覧</title>\n</head>\n<body>\n<h1>曲の一覧</h1>\n<ul>\n%1</ul>\n"
                "</body>\n</html>\n")
         .arg(rows);
+}
+
+// The song files (.ksd, any case) in folder, sorted; nothing when the folder
+// cannot be listed.
+std::optional<std::vector<fs::path>> SongFiles(const fs::path& folder) {
+    std::error_code error;
+    std::vector<fs::path> files;
+    for (const auto& item : fs::directory_iterator(folder, error)) {
+        std::string extension = item.path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        if (item.is_regular_file(error) && extension == ".ksd") files.push_back(item.path());
+    }
+    if (error) return std::nullopt;
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The catalogue entry of a song read from file: its number, its key (the file
+// name, or a made-up one when that does not fit), title, composer and page.
+Entry EntryOf(const fs::path& file, const SongData& song, int number) {
+    Entry entry;
+    entry.number = number;
+    entry.key = ToCp932(QString::fromStdString(file.filename().string()));
+    if (entry.key.empty() || PercentEncode(entry.key).size() > kMaxEncodedKeyBytes) {
+        entry.key = "song-" + std::to_string(entry.number) + ".ksd";
+    }
+    entry.title = std::string(FieldText(song.info.title));
+    if (entry.title.empty()) entry.title = ToCp932(QString::fromStdString(file.stem().string()));
+    entry.composer = std::string(FieldText(song.info.composer));
+    entry.page = QStringLiteral("pages/%1.html").arg(entry.number);
+    return entry;
 }
 
 int Usage() {
@@ -209,7 +242,6 @@ int main(int argc, char** argv) {
     const fs::path songs = positional[0];
     const fs::path out = positional[1];
 
-    std::error_code error;
     // The score view draws the pictures; its widgets need an application, which
     // runs offscreen so that no display is needed. Reports go to stderr.
     static int appArgc = 3;
@@ -217,44 +249,28 @@ int main(int argc, char** argv) {
                 platform[] = "offscreen";
     static char* appArgv[] = {appName, platformOption, platform, nullptr};
     const QApplication app(appArgc, appArgv);
-    static ConsoleErrorSink reports;
-    InstallErrorSink(&reports);
+    PrintingSink printed;
+    Reporter reporter(printed);
     OffscreenScore score(kPictureNotation);
 
-    std::vector<fs::path> files;
-    for (const auto& item : fs::directory_iterator(songs, error)) {
-        std::string extension = item.path().extension().string();
-        std::transform(extension.begin(), extension.end(), extension.begin(),
-                       [](unsigned char c) { return std::tolower(c); });
-        if (item.is_regular_file(error) && extension == ".ksd") files.push_back(item.path());
-    }
-    if (error) {
+    const std::optional<std::vector<fs::path>> files = SongFiles(songs);
+    if (!files) {
         std::fprintf(stderr, "build_catalogue: cannot list %s\n", songs.c_str());
         return 1;
     }
-    std::sort(files.begin(), files.end());
 
+    std::error_code error;
     fs::create_directories(out / "files", error);
     fs::create_directories(out / "pages", error);
     std::string list;
     std::vector<Entry> entries;
-    for (const fs::path& file : files) {
-        const auto song = LoadFromFile(file, kOpenMeasures, kOpenBeats, kOpenKey);
+    for (const fs::path& file : *files) {
+        const auto song = LoadFromFile(file, kOpenMeasures, kOpenBeats, kOpenKey, reporter);
         if (!song) {
             std::fprintf(stderr, "build_catalogue: cannot read %s\n", file.c_str());
             continue;
         }
-        Entry entry;
-        entry.number = static_cast<int>(entries.size()) + 1;
-        entry.key = ToCp932(QString::fromStdString(file.filename().string()));
-        if (entry.key.empty() || PercentEncode(entry.key).size() > kMaxEncodedKeyBytes) {
-            entry.key = "song-" + std::to_string(entry.number) + ".ksd";
-        }
-        entry.title = std::string(FieldText(song->info.title));
-        if (entry.title.empty())
-            entry.title = ToCp932(QString::fromStdString(file.stem().string()));
-        entry.composer = std::string(FieldText(song->info.composer));
-        entry.page = QStringLiteral("pages/%1.html").arg(entry.number);
+        Entry entry = EntryOf(file, *song, static_cast<int>(entries.size()) + 1);
 
         const std::vector<std::uint8_t> image = DownloadImage(*song);
         const std::string encoded = PercentEncode(entry.key);
@@ -262,7 +278,7 @@ int main(int argc, char** argv) {
                        std::string_view(reinterpret_cast<const char*>(image.data()), image.size())))
             return 1;
         const QString picture = QStringLiteral("%1.png").arg(entry.number);
-        if (WriteFirstPage(score, *song, out / "pages" / picture.toStdString())) {
+        if (WriteFirstPage(score, *song, out / "pages" / picture.toStdString(), reporter)) {
             entry.picture = picture;
         } else {
             std::fprintf(stderr, "build_catalogue: no first-page picture for %s\n", file.c_str());

@@ -402,19 +402,21 @@ bool WriteMidiFile(const std::filesystem::path& path, const Sample& sample,
     std::stable_sort(notes.begin(), notes.end(),
                      [](const Timed& a, const Timed& b) { return a.tick < b.tick; });
 
+    kotoriba::PrintingSink printed;
+    kotoriba::Reporter reporter(printed);
     kotoriba::MidiFormat0 sequence(kotoriba::kFileCapacity);
     kotoriba::MidiTrack& track = *sequence.Track();
-    track.AddTempo(60000000 / sample.tempo);
-    track.AddProgramChange(0, kMelodyProgram);
-    track.AddProgramChange(1, kKotoProgram);
+    track.AddTempo(60000000 / sample.tempo, reporter);
+    track.AddProgramChange(0, kMelodyProgram, reporter);
+    track.AddProgramChange(1, kKotoProgram, reporter);
     int previous = 0;
     for (const Timed& note : notes) {
         track.AddNote(note.channel, note.tick - previous, note.note, note.channel == 0 ? 96 : 56,
                       note.duration);
         previous = note.tick;
     }
-    track.AddEndOfTrack(0);
-    return sequence.Write(path);
+    track.AddEndOfTrack(0, reporter);
+    return sequence.Write(path, reporter);
 }
 
 }  // namespace

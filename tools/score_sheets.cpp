@@ -235,10 +235,12 @@ void PrintSheets(const SongData& song, Notation notation, int key,
     OffscreenScore score(notation);
     const std::filesystem::path pdf =
         folder / ("print-" + std::to_string(static_cast<int>(notation)) + ".pdf");
-    PrintPicture printer;
+    PrintingSink printed;
+    Reporter reporter(printed);
+    PrintPicture printer(reporter);
     printer.UsePdfFile(pdf);
     if (!printer.AcceptPrinter()) return;
-    PrintScorePages(score.View(), song, {0, key, true}, printer);
+    PrintScorePages(score.View(), song, {0, key, true}, printer, reporter);
     const QString prefix = QString::fromStdString(pdf.string()).chopped(4);
     QProcess::execute(QStringLiteral("pdftoppm"),
                       {QStringLiteral("-r"), QString::number(kPrintDpi), QStringLiteral("-f"),
@@ -292,7 +294,9 @@ int main(int argc, char** argv) {
     const std::filesystem::path midi = argc == 3 ? std::filesystem::path(argv[2])
                                                  : WriteSixteenthMelody(folder / "sixteenths.mid");
     SongData song;
-    ImportMidiFile(midi, song);
+    PrintingSink printed;
+    Reporter reporter(printed);
+    ImportMidiFile(midi, song, reporter);
     for (int n = 0; n < kNotationCount; ++n) NotationSheets(static_cast<Notation>(n), song, folder);
     const auto chart = [&](const char* name) {
         return QString::fromStdString((folder / name).string());

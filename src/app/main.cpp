@@ -1,7 +1,6 @@
 #include <QApplication>
 #include <QFont>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,9 +47,5 @@ int main(int argc, char** argv) {
     // The program's words and Qt's own (the file and print dialogs) in one language.
     const InstalledTranslations translations(LanguageOfRun(parsed.options));
 
-    const std::unique_ptr<ErrorSink> errorSink = MakeErrorSink(parsed.options);
-    InstallErrorSink(errorSink.get());
-    const int status = RunProgram(parsed.options);
-    InstallErrorSink(nullptr);
-    return status;
+    return RunProgram(parsed.options);
 }

@@ -31,7 +31,6 @@
 #include "notation/ui/fill_view.h"
 #include "notation/ui/notation_setup.h"
 #include "platform/atomic_file_writer.h"
-#include "platform/error_box.h"
 #include "playback/midi_player.h"
 #include "playback/playback_control.h"
 #include "song/song_file.h"
@@ -63,11 +62,6 @@ constexpr int kComboHeight = 20;
 // Room kept beside a combo's text, and between a widened combo and its label.
 constexpr int kComboTextMargin = 2;
 constexpr int kComboLabelGap = 4;
-
-// A song file that cannot be read opens as 32 empty measures of 4/4 in C.
-constexpr int kOpenMeasures = 32;
-constexpr int kOpenBeats = 4;
-constexpr int kOpenKey = 0;
 
 // The first filter shows the songs and MIDI files the program opens; scores
 // from notation programs have their own.
@@ -180,8 +174,12 @@ QString SongCaption(const SongData& song, const QString& path) {
     return caption;
 }
 
-MainWindow::MainWindow(CommandLine options, QWidget* parent)
-    : QDialog(parent), options_(std::move(options)) {
+MainWindow::MainWindow(const WindowServices& services, CommandLine options, QWidget* parent)
+    : QDialog(parent),
+      services_(services),
+      options_(std::move(options)),
+      song_(services),
+      playback_(services.playback, services.reporter) {
     SetUpWindow();
 }
 
@@ -199,8 +197,8 @@ void MainWindow::SetUpWindow() {
     CreateFixedControls();
     CreatePageLabel();
     // Below the buttons: what the program repaired by itself, without a box.
-    noticeLine_ = new NoticeLine(this);
-    noticeLine_->setGeometry(20, kNoticeLineTop, width() - 40, kNoticeLineHeight);
+    controls_.noticeLine = new NoticeLine(services_.notices, this);
+    controls_.noticeLine->setGeometry(20, kNoticeLineTop, width() - 40, kNoticeLineHeight);
 
     // The icon file and its @2x drawing, for screens of either pixel ratio.
     setWindowIcon(QIcon(QStringLiteral(":/bitmaps/128.png")));
@@ -208,23 +206,19 @@ void MainWindow::SetUpWindow() {
     startFolder_ = QDir::currentPath();
 
     keyShift_ = 0;
-    playbackShared_->transposer.SetKeyShift(0);
-    song_.reset();
     firstMeasure_ = 0;
-    playing_ = false;
-    player_.reset();
 
-    tempoSpin_->setRange(kTempoMin, kTempoMax);
-    tempoSpin_->setValue(kTempoInitial);
-    keySpin_->setRange(kKeyMin, kKeyMax);
-    keySpin_->setValue(0);
+    controls_.tempo->setRange(kTempoMin, kTempoMax);
+    controls_.tempo->setValue(kTempoInitial);
+    controls_.key->setRange(kKeyMin, kKeyMax);
+    controls_.key->setValue(0);
 
     CreateCells();
     CreateButtons();
     FillCombos();
-    chartPlace_ = {};
-
-    CreateCharts();
+    // The player's callbacks reach this window through the UI poster that
+    // the program installs where it starts (controls/queued_ui_poster.h).
+    charts_ = std::make_unique<ChartPanel>(*this);
     // Made when the first playback writes into it.
     dataFolder_ = UserDataFolder();
     // What a killed run left in the program's own folders goes now.
@@ -234,59 +228,57 @@ void MainWindow::SetUpWindow() {
     CreateKeyboardAccess();
     CreatePracticeControls();
     CreateListenControls();
-
-    // The player's callbacks reach this window through the UI poster that
-    // the program installs where it starts (controls/queued_ui_poster.h).
-    playbackWorker_ = std::make_unique<PlaybackWorker>();
 }
 
 // The controls that stay where the window's layout puts them (dialog units),
 // in tab order.
 void MainWindow::CreateFixedControls() {
-    notationCombo_ = MakeCombo(this, DialogUnitRect(10, 443, 54, 80));
-    labels_[0] = MakeLabel(this, "音符", DialogUnitRect(67, 444, 26, 12));
-    displaySizeCombo_ = MakeCombo(this, DialogUnitRect(95, 443, 43, 80));
-    labels_[1] = MakeLabel(this, "歌詞", DialogUnitRect(139, 443, 26, 12));
-    lyricsCombo_ = MakeCombo(this, DialogUnitRect(167, 443, 43, 80));
-    labels_[2] = MakeLabel(this, "速さ", DialogUnitRect(215, 444, 39, 12));
+    Controls& c = controls_;
+    c.notation = MakeCombo(this, DialogUnitRect(10, 443, 54, 80));
+    c.labels[0] = MakeLabel(this, "音符", DialogUnitRect(67, 444, 26, 12));
+    c.displaySize = MakeCombo(this, DialogUnitRect(95, 443, 43, 80));
+    c.labels[1] = MakeLabel(this, "歌詞", DialogUnitRect(139, 443, 26, 12));
+    c.lyrics = MakeCombo(this, DialogUnitRect(167, 443, 43, 80));
+    c.labels[2] = MakeLabel(this, "速さ", DialogUnitRect(215, 444, 39, 12));
     // An edit with its up-down at the right edge, as one spin box.
-    tempoSpin_ = MakeSpin(this, DialogUnitRect(255, 443, 36, 13));
-    labels_[3] = MakeLabel(this, "主音", DialogUnitRect(307, 443, 39, 12));
-    keySpin_ = MakeSpin(this, DialogUnitRect(347, 442, 36, 13));
+    c.tempo = MakeSpin(this, DialogUnitRect(255, 443, 36, 13));
+    c.labels[3] = MakeLabel(this, "主音", DialogUnitRect(307, 443, 39, 12));
+    c.key = MakeSpin(this, DialogUnitRect(347, 442, 36, 13));
     CreateAccompanimentControls();
-    pageScrollBar_ = new QScrollBar(Qt::Horizontal, this);
-    pageScrollBar_->setGeometry(DialogUnitRect(491, 444, 121, 11));
-    pageScrollBar_->setRange(0, 0);
-    pageScrollBar_->setValue(0);
-    pageScrollBar_->setSingleStep(kScrollLineStep);
-    pageScrollBar_->setPageStep(kScrollPageStep);
+    c.pageScrollBar = new QScrollBar(Qt::Horizontal, this);
+    c.pageScrollBar->setGeometry(DialogUnitRect(491, 444, 121, 11));
+    c.pageScrollBar->setRange(0, 0);
+    c.pageScrollBar->setValue(0);
+    c.pageScrollBar->setSingleStep(kScrollLineStep);
+    c.pageScrollBar->setPageStep(kScrollPageStep);
     // A dragged thumb changes the page where it is released.
-    pageScrollBar_->setTracking(false);
+    c.pageScrollBar->setTracking(false);
 
     // Typed text that is not a value in range goes back into the range when
     // the edit is left; until then the last valid value holds.
-    for (QSpinBox* spin : {tempoSpin_, keySpin_}) {
+    for (QSpinBox* spin : {c.tempo, c.key}) {
         spin->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     }
-    notationCombo_->setObjectName(kNotationComboName);
-    displaySizeCombo_->setObjectName(kDisplaySizeComboName);
-    lyricsCombo_->setObjectName(kLyricsComboName);
-    tempoSpin_->setObjectName(kTempoSpinName);
-    keySpin_->setObjectName(kKeySpinName);
-    pageScrollBar_->setObjectName(kPageScrollBarName);
+    c.notation->setObjectName(kNotationComboName);
+    c.displaySize->setObjectName(kDisplaySizeComboName);
+    c.lyrics->setObjectName(kLyricsComboName);
+    c.tempo->setObjectName(kTempoSpinName);
+    c.key->setObjectName(kKeySpinName);
+    c.pageScrollBar->setObjectName(kPageScrollBarName);
 }
 
 // After the combos are filled and the spins set up, so that setting them up
 // changes nothing.
 void MainWindow::ConnectControls() {
-    connect(keySpin_, &QSpinBox::valueChanged, this, &MainWindow::OnKeyEditChanged);
-    connect(notationCombo_, &QComboBox::currentIndexChanged, this, &MainWindow::OnNotationChanged);
-    connect(displaySizeCombo_, &QComboBox::currentIndexChanged, this,
+    connect(controls_.key, &QSpinBox::valueChanged, this, &MainWindow::OnKeyEditChanged);
+    connect(controls_.notation, &QComboBox::currentIndexChanged, this,
+            &MainWindow::OnNotationChanged);
+    connect(controls_.displaySize, &QComboBox::currentIndexChanged, this,
             &MainWindow::OnDisplaySizeChanged);
-    connect(lyricsCombo_, &QComboBox::currentIndexChanged, this, &MainWindow::OnLyricsChanged);
+    connect(controls_.lyrics, &QComboBox::currentIndexChanged, this, &MainWindow::OnLyricsChanged);
     // Mouse and keys give the scroll bar's own steps: one page a line, two a
     // page, the thumb's place when released, Home and End.
-    connect(pageScrollBar_, &QScrollBar::valueChanged, this, &MainWindow::ShowPage);
+    connect(controls_.pageScrollBar, &QScrollBar::valueChanged, this, &MainWindow::ShowPage);
 }
 
 // The cells in columns (cell 0 first, which creates the score view), the
@@ -322,35 +314,20 @@ void MainWindow::CreateButtons() {
 }
 
 void MainWindow::FillCombos() {
-    for (const char* item : kNotationItems) notationCombo_->addItem(QString::fromUtf8(item));
-    for (const char* item : kDisplaySizeItems) displaySizeCombo_->addItem(QString::fromUtf8(item));
-    for (const char* item : kLyricsItems) lyricsCombo_->addItem(QString::fromUtf8(item));
-    FitComboToItems(*notationCombo_, *labels_[0]);
-    FitComboToItems(*displaySizeCombo_, *labels_[1]);
-    FitComboToItems(*lyricsCombo_, *labels_[2]);
-    notationCombo_->setCurrentIndex(kInitialNotation);
-    displaySizeCombo_->setCurrentIndex(0);
-    lyricsCombo_->setCurrentIndex(0);
-}
-
-// The fingering charts sit on the rectangle of cell 0 and are not shown until
-// playback moves them: the five-hole column of the shakuhachi, and the keyboard.
-void MainWindow::CreateCharts() {
-    holeChartControl_ = new OffscreenControl(this);
-    holeChartControl_->setObjectName(kHoleChartControlName);
-    holeChart_ = std::make_unique<HoleChart>(*holeChartControl_, ChartPanelRect());
-    holeChart_->SetHoleCount(5);
-    holeChart_->DrawChart();
-    holeChart_->SetChartShown(false);
-    keyboardChartControl_ = new OffscreenControl(this);
-    keyboardChartControl_->setObjectName(kKeyboardChartControlName);
-    keyboardChart_ = std::make_unique<KeyboardChart>(*keyboardChartControl_, ChartPanelRect());
-    keyboardChart_->DrawChart();
-    keyboardChart_->SetChartShown(false);
+    Controls& c = controls_;
+    for (const char* item : kNotationItems) c.notation->addItem(QString::fromUtf8(item));
+    for (const char* item : kDisplaySizeItems) c.displaySize->addItem(QString::fromUtf8(item));
+    for (const char* item : kLyricsItems) c.lyrics->addItem(QString::fromUtf8(item));
+    FitComboToItems(*c.notation, *c.labels[0]);
+    FitComboToItems(*c.displaySize, *c.labels[1]);
+    FitComboToItems(*c.lyrics, *c.labels[2]);
+    c.notation->setCurrentIndex(kInitialNotation);
+    c.displaySize->setCurrentIndex(0);
+    c.lyrics->setCurrentIndex(0);
 }
 
 Notation MainWindow::CurrentNotation() const {
-    const int selection = notationCombo_->currentIndex();
+    const int selection = controls_.notation->currentIndex();
     return static_cast<Notation>(std::clamp(selection, 0, kNotationCount - 1));
 }
 
@@ -359,23 +336,17 @@ QString MainWindow::ArchiveFolder() const {
 }
 
 void MainWindow::OnKeyEditChanged(int value) {
-    // Notes sounding with the old shift would never get their note-off.
-    if (playing_) PlaybackControl::Instance().AllNotesOff();
     keyShift_ = std::clamp(value, kKeyMin, kKeyMax);
-    playbackShared_->transposer.SetKeyShift(keyShift_);
+    playback_.SetKeyShift(keyShift_);
     RefillView();
 }
 
 void MainWindow::OnNotationChanged(int selection) {
     if (selection < 0 || selection >= kNotationCount) return;
-    if (playing_) {
-        // The chart of the new notation takes over at the next played note.
-        holeChart_->SetChartShown(false);
-        keyboardChart_->SetChartShown(false);
-        chartPlace_ = {};
-    }
-    ApplyNotation(static_cast<Notation>(selection), *scoreView_, *holeChart_);
-    if (playing_) CurrentChart().SetChartShown(true);
+    // The chart of the new notation takes over at the next played note.
+    if (Playing()) charts_->HideBoth();
+    ApplyNotation(static_cast<Notation>(selection), *scoreView_, charts_->Holes());
+    if (Playing()) charts_->ChartOf(CurrentNotation()).SetChartShown(true);
     update();
 }
 
@@ -390,29 +361,29 @@ void MainWindow::OnLyricsChanged(int) { RefillView(); }
 void MainWindow::RefillView() {
     UpdatePageLabel();
     ClearView(*scoreView_);
-    if (song_) {
-        FillView(*scoreView_, *song_,
-                 {firstMeasure_, keyShift_, lyricsCombo_->currentIndex() == 0});
+    if (SongData* song = Song()) {
+        FillView(*scoreView_, *song,
+                 {firstMeasure_, keyShift_, controls_.lyrics->currentIndex() == 0});
     }
     UpdatePracticeView();
 }
 
 int MainWindow::LastPage() const {
-    if (!song_) return 0;
-    const int measures = std::max(0, static_cast<int>(song_->measureCount));
+    if (!Song()) return 0;
+    const int measures = std::max(0, static_cast<int>(Song()->measureCount));
     return std::max(0, (measures + kMeasuresPerPage - 1) / kMeasuresPerPage - 1);
 }
 
 void MainWindow::ShowPage(int page) {
-    if (!song_) return;
+    if (!Song()) return;
     firstMeasure_ = kMeasuresPerPage * std::clamp(page, 0, LastPage());
     RefillView();
 }
 
 void MainWindow::OnHScroll(ScrollCode code, int position) {
-    if (!song_) return;
+    if (!Song()) return;
     const int last = LastPage();
-    int page = pageScrollBar_->value();
+    int page = controls_.pageScrollBar->value();
     switch (code) {
         case ScrollCode::LineLeft:
             page -= kScrollLineStep;
@@ -441,8 +412,8 @@ void MainWindow::OnHScroll(ScrollCode code, int position) {
     }
     page = std::max(std::min(page, last), 0);
     {
-        const QSignalBlocker blocker(pageScrollBar_);
-        pageScrollBar_->setValue(page);
+        const QSignalBlocker blocker(controls_.pageScrollBar);
+        controls_.pageScrollBar->setValue(page);
     }
     ShowPage(page);
 }
@@ -450,68 +421,42 @@ void MainWindow::OnHScroll(ScrollCode code, int position) {
 void MainWindow::OpenSongPath(const QString& path) {
     // The old song's sound, tint and chart never reach the new score, nor
     // its takes' marks.
-    if (playing_) StopPlayback();
+    if (Playing()) StopPlayback();
     listen_->Forget();
-    QString fileMessage;   // plain words on a file read with trouble, after it is shown
-    QString importNotice;  // what the import simplified, told once after it
-    // A MIDI file (karaoke files, .kar, are MIDI files too) or a MusicXML score
-    // is imported through the import dialog.
-    if (const std::filesystem::path file(path.toStdString());
-        IsMidiFilePath(file) || IsMusicXmlPath(file)) {
-        if (!ImportMidiFile(path, fileMessage, importNotice)) return;
-    } else {
-        song_ = LoadFromFile(std::filesystem::path(path.toStdString()), kOpenMeasures, kOpenBeats,
-                             kOpenKey);
-        // A song file holds the melody alone.
-        SetAccompaniment(std::nullopt);
+    const SongSession::Opened opened = song_.Open(path.toStdString(), this);
+    UpdateAccompanimentBoxes();
+    // A preview in the dialog ends the window's own playback: one plays at a time.
+    if (opened.imported && Playing() && !services_.playback.HasPlayer()) StopPlayback();
+    if (!opened.songLeft) {
+        // The dialog's cancel button deleted the song: nothing of it stays on screen.
+        ShowNoSong();
+        return;
     }
-    if (!song_) return;
     {
-        const QSignalBlocker blocker(pageScrollBar_);
-        pageScrollBar_->setRange(0, LastPage());
-        pageScrollBar_->setValue(0);
+        const QSignalBlocker blocker(controls_.pageScrollBar);
+        controls_.pageScrollBar->setRange(0, LastPage());
+        controls_.pageScrollBar->setValue(0);
     }
     firstMeasure_ = 0;
     RefillView();
-    setWindowTitle(SongCaption(*song_, path));
-    tempoSpin_->setValue(static_cast<std::int16_t>(song_->info.tempo & 0xFFFF));
-    if (!fileMessage.isEmpty()) ShowErrorBox(fileMessage.toStdString());
-    if (!importNotice.isEmpty()) ShowNoticeLine(importNotice.toStdString());
+    setWindowTitle(SongCaption(*Song(), path));
+    controls_.tempo->setValue(static_cast<std::int16_t>(Song()->info.tempo & 0xFFFF));
+    if (opened.fileMessage) services_.reporter.Report(*opened.fileMessage);
+    if (!opened.importNotice.isEmpty()) {
+        services_.reporter.Repair(message::kText, {opened.importNotice.toStdString()});
+    }
 }
 
-bool MainWindow::ImportMidiFile(const QString& path, QString& fileMessage, QString& importNotice) {
-    if (!song_) song_ = SongData::CreateEmpty();
-    const std::filesystem::path file(path.toStdString());
-    ImportDialogOutcome outcome;
-    song_ = ImportDialog::Run(this, std::move(song_), file, &outcome);
-    fileMessage = outcome.fileMessage;
-    importNotice = outcome.simplificationNotice;
-    // The file's other channels stay with the song while it is open. A dialog
-    // closed without importing leaves the song, and its accompaniment, as they were.
-    if (outcome.importedChannel) {
-        // The dialog has shown what reading the file says; a third time would
-        // only repeat it.
-        ScopedReportCollector quiet;
-        std::optional<Accompaniment> accompaniment =
-            ReadAccompaniment(file, *outcome.importedChannel);
-        if (accompaniment) accompaniment->delay = outcome.musicDelay;
-        SetAccompaniment(std::move(accompaniment));
-    } else if (!song_ || IsMusicXmlPath(file)) {
-        SetAccompaniment(std::nullopt);
+void MainWindow::ShowNoSong() {
+    {
+        const QSignalBlocker blocker(controls_.pageScrollBar);
+        controls_.pageScrollBar->setRange(0, 0);
+        controls_.pageScrollBar->setValue(0);
     }
-    // A preview in the dialog ends the window's own playback: one plays at a time.
-    if (playing_ && !PlaybackControl::Instance().HasPlayer()) StopPlayback();
-    if (!song_) {
-        // The dialog's cancel button deleted the song: nothing of it stays on screen.
-        const QSignalBlocker blocker(pageScrollBar_);
-        pageScrollBar_->setRange(0, 0);
-        pageScrollBar_->setValue(0);
-        firstMeasure_ = 0;
-        ClearView(*scoreView_);
-        UpdatePageLabel();
-        setWindowTitle(QString::fromUtf8(kMainCaption));
-    }
-    return song_ != nullptr;
+    firstMeasure_ = 0;
+    ClearView(*scoreView_);
+    UpdatePageLabel();
+    setWindowTitle(QString::fromUtf8(kMainCaption));
 }
 
 void MainWindow::ChooseAndOpenFile() {
@@ -537,12 +482,12 @@ void MainWindow::ApplyStartOptions() {
         if (std::filesystem::is_regular_file(options_.file, error)) {
             OpenSongPath(QString::fromStdString(options_.file));
         } else {
-            ShowErrorBox("ファイルを開けません: " + options_.file);
+            services_.reporter.Error(message::kCannotOpenStartFile, {options_.file});
         }
     }
-    if (options_.notation) notationCombo_->setCurrentIndex(*options_.notation);
-    if (options_.reducedDisplay) displaySizeCombo_->setCurrentIndex(1);
-    if (options_.key) keySpin_->setValue(*options_.key);
+    if (options_.notation) controls_.notation->setCurrentIndex(*options_.notation);
+    if (options_.reducedDisplay) controls_.displaySize->setCurrentIndex(1);
+    if (options_.key) controls_.key->setValue(*options_.key);
     if (options_.page) OnHScroll(ScrollCode::ThumbPosition, *options_.page);
 }
 
@@ -574,7 +519,7 @@ void MainWindow::OnButtonPressed(int index) {
 
 void MainWindow::ShowAboutBox() { AboutDialog::Run(this); }
 
-void MainWindow::ShowSoundSettings() { EditSoundSettings(this, options_); }
+void MainWindow::ShowSoundSettings() { EditSoundSettings(this, options_, services_.sound); }
 
 HelpWindow* MainWindow::Help() const { return help_; }
 
@@ -603,23 +548,16 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
     if (chosen == about) ShowAboutBox();
 }
 
-// Stops what runs, then frees in this order: the score view (cell surfaces
-// and glyphs), the buttons, the hole chart, the song, the playback
-// sequence, the keyboard chart.
+// Stops what runs, then frees the score view (cell surfaces and glyphs), the
+// buttons and the charts; the sessions go with the window.
 void MainWindow::ShutDown() {
     // No callback of the player may reach a window that is going.
-    if (playing_) StopPlayback();
-    listen_.reset();          // its marks read the score view
-    playbackWorker_->Stop();  // also a play thread that is just ending
-    ++playback_;
-    playbackWorker_.reset();
+    if (Playing()) StopPlayback();
+    listen_.reset();  // its marks read the score view
     scoreView_.reset();
     if (buttons_) buttons_->RemoveAll();
     buttons_.reset();
-    holeChart_.reset();
-    song_.reset();
-    player_.reset();
-    keyboardChart_.reset();
+    charts_.reset();
 }
 
 }  // namespace kotoriba

@@ -1,10 +1,11 @@
 #pragma once
 // MainWindow: the main window. It holds the 64 score cells, the seven
 // buttons, the notation, display-size and lyrics combos, the tempo and key
-// spins, the page scroll bar and the two (hidden) fingering-chart controls,
-// and owns the current song and the playback sequence. Its commands open
-// songs, switch notation, display size, lyrics, key and page, and play the
-// song with the playing measure tinted and a fingering chart following it.
+// spins, the page scroll bar and the fingering charts, and wires them to the
+// song session (the open song, opening files) and the playback session (the
+// playbacks). Its commands open songs, switch notation, display size,
+// lyrics, key and page, and play the song with the playing measure tinted
+// and a fingering chart following it.
 
 #include <QBrush>
 #include <QDialog>
@@ -16,9 +17,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/chart_panel.h"
 #include "app/command_line.h"
 #include "app/listen_mode.h"
+#include "app/playback_session.h"
 #include "app/practice_panel.h"
+#include "app/song_session.h"
+#include "app/window_services.h"
 #include "controls/button_picture.h"
 #include "controls/dialog_colours.h"
 #include "controls/dialog_look.h"
@@ -29,7 +34,6 @@
 #include "notation/ui/fingering_legend.h"
 #include "notation/ui/score_view.h"
 #include "output/ui/output_dialog.h"
-#include "playback/playback_worker.h"
 #include "practice/accompaniment.h"
 #include "practice/practice_sequence.h"
 #include "song/playback_transposer.h"
@@ -76,8 +80,6 @@ inline constexpr const char* kLyricsComboName = "lyricsCombo";
 inline constexpr const char* kTempoSpinName = "tempoSpin";
 inline constexpr const char* kKeySpinName = "keySpin";
 inline constexpr const char* kPageScrollBarName = "pageScrollBar";
-inline constexpr const char* kHoleChartControlName = "holeChart";
-inline constexpr const char* kKeyboardChartControlName = "keyboardChart";
 inline constexpr const char* kAccompanimentBoxName = "accompanimentBox";
 inline constexpr const char* kMuteMelodyBoxName = "muteMelodyBox";
 // "cell0".."cell63" and "button0".."button6" (the button's MainButton row).
@@ -91,7 +93,10 @@ class MainWindow : public QDialog {
     Q_OBJECT
 
   public:
-    explicit MainWindow(CommandLine options = {}, QWidget* parent = nullptr);
+    // The window's findings go to services.reporter, its playbacks to
+    // services.playback; both outlive the window.
+    explicit MainWindow(const WindowServices& services, CommandLine options = {},
+                        QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The seven buttons' press handler: index is the button's row (MainButton).
@@ -140,13 +145,12 @@ class MainWindow : public QDialog {
     const QString& DataFolder() const { return dataFolder_; }
     int KeyShift() const { return keyShift_; }
     int FirstMeasure() const { return firstMeasure_; }
-    bool Playing() const { return playing_; }
-    SongData* Song() const { return song_.get(); }
-    const MidiFormat0* Player() const { return player_.get(); }
+    bool Playing() const { return playback_.Playing(); }
+    SongData* Song() const { return song_.Song(); }
     Notation CurrentNotation() const;
     ScoreView& View() { return *scoreView_; }
-    HoleChart& Holes() { return *holeChart_; }
-    KeyboardChart& Keyboard() { return *keyboardChart_; }
+    HoleChart& Holes() { return charts_->Holes(); }
+    KeyboardChart& Keyboard() { return charts_->Keyboard(); }
     ButtonPicture& Buttons() { return *buttons_; }
     // The page number beside the scroll bar, "page / pages".
     QString PageLabelText() const;
@@ -157,7 +161,7 @@ class MainWindow : public QDialog {
     // while the song is open; none for a song file. The 伴奏 box plays it
     // with the melody, the second box mutes the melody.
     void SetAccompaniment(std::optional<Accompaniment> accompaniment);
-    bool HasAccompaniment() const { return accompaniment_.has_value(); }
+    bool HasAccompaniment() const { return song_.TheAccompaniment().has_value(); }
 
     // Practice (main_window_practice.cpp): the count-in, the loop, the key fit
     // and the fingering legend.
@@ -183,13 +187,28 @@ class MainWindow : public QDialog {
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
+    // The controls of the window's bottom rows, made by CreateFixedControls.
+    struct Controls {
+        std::array<QLabel*, 4> labels{};
+        QComboBox* notation = nullptr;
+        QComboBox* displaySize = nullptr;
+        QComboBox* lyrics = nullptr;
+        QSpinBox* tempo = nullptr;
+        QSpinBox* key = nullptr;
+        QCheckBox* accompaniment = nullptr;
+        QCheckBox* muteMelody = nullptr;
+        QScrollBar* pageScrollBar = nullptr;
+        QLabel* pageLabel = nullptr;
+        QLabel* noticeLine = nullptr;
+    };
+
     void SetUpWindow();
     void CreateFixedControls();
     void CreateAccompanimentControls();
+    void UpdateAccompanimentBoxes();
     void CreateCells();
     void CreateButtons();
     void FillCombos();
-    void CreateCharts();
     void ConnectControls();
     // Shortcuts, focus and names of the buttons (main_window_keys.cpp).
     void CreateKeyboardAccess();
@@ -205,93 +224,55 @@ class MainWindow : public QDialog {
     // Turns the page when playback enters another page (main_window_pages.cpp).
     void FollowPlayingMeasure(int measure);
     void RefillView();
+    // No song on screen: the caption, the page range and the cells of none.
+    void ShowNoSong();
     void ChooseAndOpenFile();
     // The download button: the song server's list, store pages and previews.
     void DownloadSongs();
-    // Runs the import dialog; fileMessage gets its plain words on a file read
-    // with trouble. False when no song is left.
-    bool ImportMidiFile(const QString& path, QString& fileMessage, QString& importNotice);
     int LastPage() const;
-    // Playback, on the UI thread: a played event of playback number playback,
-    // and its end.
-    void OnPlayedEvent(std::uint64_t playback, std::int32_t tick, int note);
-    void OnPlaybackEnded(std::uint64_t playback);
+    // What the play button plays: the notation's program, the tempo field, the
+    // accompaniment boxes and the practice panel.
+    PlayRequest MakePlayRequest();
+    int PlayProgram() const;
+    // Playback, on the UI thread: a played event and the playback's end.
+    void OnPlayedEvent(std::int32_t tick, int note);
+    void OnPlaybackEnded();
     void StopPlayback();
-    // Back to idle: cells untinted, charts hidden, the play label.
+    // Back to idle: cells untinted, charts hidden, the play label, the tempo
+    // field as before a practice.
     void EndPlaybackState();
-    ChartPicture& CurrentChart();
+    void SetPlayLabel(const QString& label);
     void ShutDown();
     void CreatePracticeControls();
     // The loop's outline and ranges, and the legend, for the page shown.
     void UpdatePracticeView();
-    // Puts the count-in and the loop into player_; false (after a beep) when
-    // the loop lies outside the song.
-    bool ApplyPracticeSettings();
-    // The score measure of a played tick; nothing during the count-in.
-    std::optional<int> SongMeasureOfPlayedTick(std::int32_t tick);
-    // The tempo field back to the user's tempo after a practice playback.
-    void EndPractice();
     void CreateListenControls();
-    // Puts the take's count-in and pass into player_ and starts listening;
-    // false (after a beep or a message) when it cannot.
-    bool ApplyTakeSettings();
+    // The run's take begins listening for the prepared playback; false
+    // (after a beep and a message) when it cannot.
+    bool BeginTake();
     // A take's playback ended by itself, or was stopped.
     void OnTakePlayed();
     void OnTakeStopped();
     // The fingering charts leave the needle room while a take is heard.
     void SetChartRoom(bool listening);
 
-    // What the player's threads share with the window: they never touch it.
-    struct PlaybackShared {
-        explicit PlaybackShared(int keyShift) : transposer(keyShift) {}
-        PlaybackTransposer transposer;
-        // The tick the playback starts at (the silence before it trimmed).
-        // The player reports its pre-roll at tick 0; those events are sent
-        // at the start, so they count there, not in a measure never played.
-        std::atomic<std::int32_t> startTick{0};
-        // A take's clock, marked when its count-in's first click is sent.
-        std::shared_ptr<TakeClock> take;
-    };
-
+    WindowServices services_;
     CommandLine options_;
     QString startFolder_;
     QString dataFolder_;
+    SongSession song_;
+    PlaybackSession playback_;
     int firstMeasure_ = 0;
     int lastPlayedPage_ = -1;  // the page of the last played measure, -1 at playback start
-    bool playing_ = false;
     int keyShift_ = 0;
-    ChartPlace chartPlace_;
-    std::uint64_t playback_ = 0;  // numbers the playbacks; stale callbacks are dropped
-    std::shared_ptr<PlaybackShared> playbackShared_ = std::make_shared<PlaybackShared>(0);
-    std::unique_ptr<SongData> song_;
-    std::shared_ptr<MidiFormat0> player_;  // shared with the worker until it is copied
-    std::unique_ptr<PlaybackWorker> playbackWorker_;
     std::unique_ptr<ScoreView> scoreView_;
-    std::unique_ptr<HoleChart> holeChart_;
-    std::unique_ptr<KeyboardChart> keyboardChart_;
-
     std::array<OffscreenControl*, kCellCount> cellControls_{};
-    std::array<OffscreenControl*, 7> buttonControls_{};
+    std::unique_ptr<ChartPanel> charts_;
     std::unique_ptr<ButtonPicture> buttons_;
-    OffscreenControl* holeChartControl_ = nullptr;
-    OffscreenControl* keyboardChartControl_ = nullptr;
-
-    std::array<QLabel*, 4> labels_{};
-    QComboBox* notationCombo_ = nullptr;
-    QComboBox* displaySizeCombo_ = nullptr;
-    QComboBox* lyricsCombo_ = nullptr;
-    QSpinBox* tempoSpin_ = nullptr;
-    QCheckBox* accompanimentBox_ = nullptr;
-    QCheckBox* muteMelodyBox_ = nullptr;
-    std::optional<Accompaniment> accompaniment_;
-    QSpinBox* keySpin_ = nullptr;
-    QScrollBar* pageScrollBar_ = nullptr;
-    QLabel* pageLabel_ = nullptr;
-    QLabel* noticeLine_ = nullptr;
+    std::array<OffscreenControl*, 7> buttonControls_{};
+    Controls controls_;
     QBrush backgroundBrush_{kDialogBackground};  // made once, used by every paint
     std::unique_ptr<PracticePanel> practice_;
-    std::vector<PracticeSegment> playedSegments_;  // of the practice playback, else empty
-    int tempoBeforePractice_ = kTempoInitial;
     QPointer<FingeringLegend> legend_;
     QPointer<HelpWindow> help_;
     OutputOptions outputOptions_ = DefaultOutputOptions();  // the output dialog's, for the session

@@ -78,7 +78,7 @@ void MainWindow::CreateKeyboardAccess() {
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     connect(quit, &QShortcut::activated, this, [this] { done(QDialog::Accepted); });
 
-    QWidget* previous = pageScrollBar_;
+    QWidget* previous = controls_.pageScrollBar;
     for (MainButton button : kTabOrder) {
         OffscreenControl* control = buttonControls_[static_cast<int>(button)];
         // Tab reaches the buttons; a click presses one without moving the focus.
@@ -86,12 +86,12 @@ void MainWindow::CreateKeyboardAccess() {
         setTabOrder(previous, control);
         previous = control;
     }
-    notationCombo_->setAccessibleName(QStringLiteral("譜の種類"));
-    displaySizeCombo_->setAccessibleName(QStringLiteral("表示の大きさ"));
-    lyricsCombo_->setAccessibleName(QStringLiteral("歌詞"));
-    tempoSpin_->setAccessibleName(QStringLiteral("速さ"));
-    keySpin_->setAccessibleName(QStringLiteral("主音"));
-    pageScrollBar_->setAccessibleName(QStringLiteral("ページ"));
+    controls_.notation->setAccessibleName(QStringLiteral("譜の種類"));
+    controls_.displaySize->setAccessibleName(QStringLiteral("表示の大きさ"));
+    controls_.lyrics->setAccessibleName(QStringLiteral("歌詞"));
+    controls_.tempo->setAccessibleName(QStringLiteral("速さ"));
+    controls_.key->setAccessibleName(QStringLiteral("主音"));
+    controls_.pageScrollBar->setAccessibleName(QStringLiteral("ページ"));
     NameButtons();
     // Until Tab moves it, the window itself has the focus: Space plays, the
     // arrows turn pages, Enter and Esc close.

@@ -29,9 +29,9 @@ void MainWindow::OpenLibrary() {
         g_libraryDelay->setSingleShot(true);
         g_libraryDelay->setInterval(kLibraryDelayMs);
         connect(g_libraryDelay, &QTimer::timeout, this, [this] {
-            const std::optional<std::filesystem::path> chosen =
-                LibraryDialog::Run(this, std::filesystem::path(startFolder_.toStdString()),
-                                   std::filesystem::path(UserArchiveFolder().toStdString()));
+            const std::optional<std::filesystem::path> chosen = LibraryDialog::Run(
+                this, std::filesystem::path(startFolder_.toStdString()), services_.reporter,
+                std::filesystem::path(UserArchiveFolder().toStdString()));
             if (chosen) OpenSongPath(QString::fromStdString(chosen->string()));
         });
     }

@@ -31,7 +31,7 @@ void MainWindow::UseAudioInput(std::unique_ptr<AudioInput> input) {
 }
 
 void MainWindow::ListenOrStop() {
-    if (playing_) {
+    if (Playing()) {
         StopPlayback();
         listen_->EndRun();
         return;
@@ -41,7 +41,7 @@ void MainWindow::ListenOrStop() {
         listen_->EndRun();
         return;
     }
-    if (!song_) {
+    if (!Song()) {
         QApplication::beep();
         listen_->EndRun();
         return;
@@ -50,31 +50,20 @@ void MainWindow::ListenOrStop() {
     listen_->StartRun(settings.loop ? std::optional<TempoLadder>(settings.ladder) : std::nullopt,
                       practice_->PassesSpin().value(), practice_->ToleranceSpin().value());
     PlayOrStop();
-    if (!playing_) listen_->EndRun();
+    if (!Playing()) listen_->EndRun();
 }
 
-bool MainWindow::ApplyTakeSettings() {
-    playedSegments_.clear();
-    const PracticeSettings settings = practice_->Settings();
-    const std::int32_t measureTicks = song_->beatsPerMeasure * player_->Resolution();
-    std::optional<PracticeSequence> built =
-        BuildTakeSequence(*player_, measureTicks, settings.loop, listen_->TakePercent());
-    if (!built) {
-        QApplication::beep();
-        return false;
-    }
-    const int tempo = tempoSpin_->value();
-    std::vector<ListenNote> notes = ListenNotesOfRun(ListenNotesOf(*song_, tempo, keyShift_),
-                                                     built->segments, MeasureMs(*song_, tempo));
+bool MainWindow::BeginTake() {
+    SongData& song = *Song();
+    const int tempo = controls_.tempo->value();
+    std::vector<ListenNote> notes = ListenNotesOfRun(
+        ListenNotesOf(song, tempo, keyShift_), playback_.PlayedSegments(), MeasureMs(song, tempo));
     const QString failure = listen_->BeginTake(std::move(notes), CurrentNotation());
     if (!failure.isEmpty()) {
         practice_->SetMessage(failure);
         QApplication::beep();
         return false;
     }
-    player_ = std::make_shared<MidiFormat0>(std::move(built->sequence));
-    playedSegments_ = std::move(built->segments);
-    tempoBeforePractice_ = tempo;
     practice_->SetMessage(listen_->RunStatus());
     SetChartRoom(true);
     return true;
@@ -86,7 +75,7 @@ void MainWindow::OnTakePlayed() {
         window->practice_->SetMessage(window->listen_->RunStatus());
         if (!another) return;
         QTimer::singleShot(kNextTakeMs, window, [window] {
-            if (window && window->listen_->InRun() && !window->playing_) window->PlayOrStop();
+            if (window && window->listen_->InRun() && !window->Playing()) window->PlayOrStop();
         });
     });
 }
@@ -94,11 +83,7 @@ void MainWindow::OnTakePlayed() {
 void MainWindow::OnTakeStopped() { listen_->StopTake(); }
 
 void MainWindow::SetChartRoom(bool listening) {
-    const PixelRect rect = listening ? ListeningChartRect() : ChartPanelRect();
-    holeChart_->MoveChart(rect);
-    holeChart_->DrawChart();
-    keyboardChart_->MoveChart(rect);
-    keyboardChart_->DrawChart();
+    charts_->MoveBoth(listening ? ListeningChartRect() : ChartPanelRect());
 }
 
 }  // namespace kotoriba

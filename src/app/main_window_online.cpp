@@ -16,7 +16,8 @@ void MainWindow::DownloadSongs() {
     settings.dataFolder = dataFolder_.toStdString();
     settings.archiveFolder = UserArchiveFolder().toStdString();
     settings.notation = CurrentNotation();
-    const std::optional<std::filesystem::path> chosen = WebDialog::Run(this, settings);
+    const std::optional<std::filesystem::path> chosen =
+        WebDialog::Run(this, settings, services_.reporter, services_.playback);
     if (chosen) OpenSongPath(QString::fromStdString(chosen->string()));
 }
 

@@ -11,7 +11,6 @@
 #include "output/ui/output_dialog.h"
 #include "output/ui/print_picture.h"
 #include "output/ui/score_output.h"
-#include "report/error_codes.h"
 
 namespace kotoriba {
 namespace {
@@ -40,7 +39,7 @@ void MainWindow::RunOutputDialog() {
 }
 
 void MainWindow::SavePicture() {
-    if (!song_) {
+    if (!Song()) {
         QApplication::beep();
         return;
     }
@@ -63,47 +62,47 @@ void MainWindow::SavePicture() {
 }
 
 bool MainWindow::SavePictureTo(const QString& path) {
-    if (!song_) {
+    if (!Song()) {
         QApplication::beep();
         return false;
     }
     const std::filesystem::path file(path.toStdString());
-    const PageSettings page{firstMeasure_, keyShift_, lyricsCombo_->currentIndex() == 0};
+    const PageSettings page{firstMeasure_, keyShift_, controls_.lyrics->currentIndex() == 0};
     FileFailure failure;
     const SaveResult result =
-        SaveScorePicture(*scoreView_, *song_, page, file, PictureFormatFor(file),
-                         outputOptions_.pictureDpi, &failure);
+        SaveScorePicture(*scoreView_, *Song(), page, file, PictureFormatFor(file),
+                         services_.reporter, outputOptions_.pictureDpi, &failure);
     RefillView();
     // A picture that could not be made was reported as it failed; one that
     // could not be written says why, and the previous file is as it was.
     if (result == SaveResult::NotWritten) {
-        ReportGeneError(gene::kCannotWriteFile, failure.Describe());
+        services_.reporter.Error(gene::kCannotWriteFile, {failure.Describe()});
     }
     return result == SaveResult::Saved;
 }
 
 void MainWindow::PrintScore() {
-    if (!song_) {
+    if (!Song()) {
         QApplication::beep();
         return;
     }
-    PrintPicture printer(outputOptions_.paper);
+    PrintPicture printer(services_.reporter, outputOptions_.paper);
     if (!printer.ChoosePrinter(this)) return;
     PrintScoreOn(printer);
 }
 
 void MainWindow::PrintScoreOn(PrintPicture& printer) {
-    if (!song_) {
+    if (!Song()) {
         QApplication::beep();
         return;
     }
-    const PageSettings page{firstMeasure_, keyShift_, lyricsCombo_->currentIndex() == 0};
+    const PageSettings page{firstMeasure_, keyShift_, controls_.lyrics->currentIndex() == 0};
     // The legend window open beside the score is printed as its last page.
     const FingeringLegend* legend = legend_ && legend_->isVisible() ? legend_.data() : nullptr;
-    PrintScorePages(*scoreView_, *song_, page, printer, legend);
+    PrintScorePages(*scoreView_, *Song(), page, printer, services_.reporter, legend);
     RefillView();
     if (printer.WriteFailure().errorNumber != 0) {
-        ReportGeneError(gene::kCannotWriteFile, printer.WriteFailure().Describe());
+        services_.reporter.Error(gene::kCannotWriteFile, {printer.WriteFailure().Describe()});
     }
 }
 

@@ -11,23 +11,25 @@
 namespace kotoriba {
 
 void MainWindow::CreatePageLabel() {
-    pageLabel_ = new QLabel(this);
-    const QRect bar = pageScrollBar_->geometry();
-    pageLabel_->setGeometry(bar.left() - 74, bar.top() - 1, 70, bar.height() + 2);
-    pageLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    controls_.pageLabel = new QLabel(this);
+    const QRect bar = controls_.pageScrollBar->geometry();
+    controls_.pageLabel->setGeometry(bar.left() - 74, bar.top() - 1, 70, bar.height() + 2);
+    controls_.pageLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     UpdatePageLabel();
 }
 
 void MainWindow::UpdatePageLabel() {
-    if (!pageLabel_) return;
+    if (!controls_.pageLabel) return;
     // "page / pages", counted from 1; an empty window has one empty page.
-    pageLabel_->setText(
+    controls_.pageLabel->setText(
         QStringLiteral("%1 / %2").arg(firstMeasure_ / kMeasuresPerPage + 1).arg(LastPage() + 1));
 }
 
-QString MainWindow::NoticeLineText() const { return noticeLine_->text(); }
+QString MainWindow::NoticeLineText() const { return controls_.noticeLine->text(); }
 
-QString MainWindow::PageLabelText() const { return pageLabel_ ? pageLabel_->text() : QString(); }
+QString MainWindow::PageLabelText() const {
+    return controls_.pageLabel ? controls_.pageLabel->text() : QString();
+}
 
 void MainWindow::FollowPlayingMeasure(int measure) {
     const int page = measure / kMeasuresPerPage;
@@ -41,8 +43,8 @@ void MainWindow::FollowPlayingMeasure(int measure) {
     }
     scoreView_->ResetPlaybackTint();
     {
-        const QSignalBlocker blocker(pageScrollBar_);
-        pageScrollBar_->setValue(page);
+        const QSignalBlocker blocker(controls_.pageScrollBar);
+        controls_.pageScrollBar->setValue(page);
     }
     ShowPage(page);
 }

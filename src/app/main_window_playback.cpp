@@ -1,15 +1,13 @@
-// Playback from the main window: the play/stop button renders the song into
-// the data folder, reads it back and plays it. The player calls back on its
-// own threads; there only the sent note is transposed, and every effect on
-// the window (tint, chart, labels) is posted to the UI thread, guarded by a
-// QPointer to the window and tagged with the number of its playback, so that
-// a call left over from a stopped playback or a closed window does nothing. Starting and stopping
-// run on the playback worker's thread, so the window never waits for the player.
+// Playback from the main window: the play/stop button asks the playback
+// session to play the song as the controls set it (tempo, notation, key,
+// accompaniment, practice), and shows what the session reports back: the
+// tinted measure, the page that follows it and the chart of the played note.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPalette>
-#include <QPointer>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <algorithm>
 
@@ -17,17 +15,11 @@
 #include "app/main_buttons.h"
 #include "app/main_window.h"
 #include "notation/ui/fill_view.h"
-#include "platform/file_access.h"
-#include "platform/ui_post.h"
-#include "playback/playback_control.h"
-#include "report/error_codes.h"
 #include "song/song_render.h"
 
 namespace kotoriba {
 namespace {
 
-constexpr int kRenderChannel = 0;
-constexpr int kNoNote = -1;
 // In the row of the window's edits, right of the page scroll bar, under the
 // chart that follows the melody: the row holds no room beside the play button.
 const QRect kAccompanimentRect(1078, 664, 52, 20);
@@ -37,171 +29,145 @@ const QColor kDisabledLabelColour{96, 112, 96};
 }  // namespace
 
 void MainWindow::CreateAccompanimentControls() {
-    accompanimentBox_ = new QCheckBox(QStringLiteral("伴奏"), this);
-    accompanimentBox_->setObjectName(kAccompanimentBoxName);
-    accompanimentBox_->setGeometry(kAccompanimentRect);
-    accompanimentBox_->setToolTip(QStringLiteral("MIDI ファイルの旋律以外のチャンネルも鳴らす"));
-    muteMelodyBox_ = new QCheckBox(QStringLiteral("旋律を消す"), this);
-    muteMelodyBox_->setObjectName(kMuteMelodyBoxName);
-    muteMelodyBox_->setGeometry(kMuteMelodyRect);
-    muteMelodyBox_->setToolTip(QStringLiteral("伴奏だけを鳴らして、旋律は自分で吹く"));
-    connect(accompanimentBox_, &QCheckBox::toggled, muteMelodyBox_, &QWidget::setEnabled);
+    QCheckBox*& accompaniment = controls_.accompaniment;
+    QCheckBox*& muteMelody = controls_.muteMelody;
+    accompaniment = new QCheckBox(QStringLiteral("伴奏"), this);
+    accompaniment->setObjectName(kAccompanimentBoxName);
+    accompaniment->setGeometry(kAccompanimentRect);
+    accompaniment->setToolTip(QStringLiteral("MIDI ファイルの旋律以外のチャンネルも鳴らす"));
+    muteMelody = new QCheckBox(QStringLiteral("旋律を消す"), this);
+    muteMelody->setObjectName(kMuteMelodyBoxName);
+    muteMelody->setGeometry(kMuteMelodyRect);
+    muteMelody->setToolTip(QStringLiteral("伴奏だけを鳴らして、旋律は自分で吹く"));
+    connect(accompaniment, &QCheckBox::toggled, muteMelody, &QWidget::setEnabled);
     // Disabled, the labels still read on the green background: the user sees
     // what a MIDI file with accompaniment would offer.
-    for (QCheckBox* box : {accompanimentBox_, muteMelodyBox_}) {
+    for (QCheckBox* box : {accompaniment, muteMelody}) {
         QPalette palette = box->palette();
         palette.setColor(QPalette::Disabled, QPalette::WindowText, kDisabledLabelColour);
         palette.setColor(QPalette::Disabled, QPalette::Text, kDisabledLabelColour);
         box->setPalette(palette);
     }
-    SetAccompaniment(std::nullopt);
+    UpdateAccompanimentBoxes();
 }
 
 void MainWindow::SetAccompaniment(std::optional<Accompaniment> accompaniment) {
-    accompaniment_ = std::move(accompaniment);
-    // The choice stays for the next imported song; without an accompaniment
-    // the boxes cannot be used.
-    accompanimentBox_->setEnabled(accompaniment_.has_value());
-    muteMelodyBox_->setEnabled(accompaniment_.has_value() && accompanimentBox_->isChecked());
+    song_.SetAccompaniment(std::move(accompaniment));
+    UpdateAccompanimentBoxes();
 }
 
-ChartPicture& MainWindow::CurrentChart() {
-    if (StyleOf(CurrentNotation()).chart == FingeringChartKind::KeyboardChart) {
-        return *keyboardChart_;
-    }
-    return *holeChart_;
+void MainWindow::UpdateAccompanimentBoxes() {
+    // The choice stays for the next imported song; without an accompaniment
+    // the boxes cannot be used.
+    const bool has = HasAccompaniment();
+    controls_.accompaniment->setEnabled(has);
+    controls_.muteMelody->setEnabled(has && controls_.accompaniment->isChecked());
+}
+
+int MainWindow::PlayProgram() const {
+    return CurrentNotation() == Notation::TaishogotoStandard ? kTaishogotoProgram : kDefaultProgram;
 }
 
 bool MainWindow::RenderPlayFile(const std::filesystem::path& path) {
-    const int program =
-        CurrentNotation() == Notation::TaishogotoStandard ? kTaishogotoProgram : kDefaultProgram;
     // A tempo still being typed counts as if the edit had been left.
-    tempoSpin_->interpretText();
-    return RenderSong(path, program, kRenderChannel, tempoSpin_->value(), *song_);
+    controls_.tempo->interpretText();
+    return PlaybackSession::Render(path, *Song(), PlayProgram(), controls_.tempo->value(),
+                                   services_.reporter);
+}
+
+PlayRequest MainWindow::MakePlayRequest() {
+    // A tempo still being typed counts as if the edit had been left.
+    controls_.tempo->interpretText();
+    PlayRequest request;
+    request.program = PlayProgram();
+    request.tempo = controls_.tempo->value();
+    request.keyShift = keyShift_;
+    const std::optional<Accompaniment>& accompaniment = song_.TheAccompaniment();
+    if (accompaniment && controls_.accompaniment->isChecked()) {
+        request.accompaniment = &*accompaniment;
+        request.melody = controls_.muteMelody->isChecked() ? MelodyPart::Mute : MelodyPart::Play;
+    }
+    request.practice = practice_->Settings();
+    request.dataFolder = dataFolder_.toStdString();
+    return request;
+}
+
+void MainWindow::SetPlayLabel(const QString& label) {
+    buttons_->SetLabel(static_cast<int>(MainButton::PlayStop), label);
+    buttons_->ShowAll();
+    NameButtons();
 }
 
 void MainWindow::PlayOrStop() {
-    if (playing_) {
+    if (Playing()) {
         StopPlayback();
         return;
     }
-    if (!song_) return;
+    if (!Song()) return;
     // A run of takes asked for this playback: the player plays the melody.
     const bool take = listen_->InRun();
     listen_->OnPlaybackStarting();
     // The last playback's note is no note of this one.
-    ClearPlayedNote(*holeChart_, *keyboardChart_, chartPlace_);
-    buttons_->SetLabel(static_cast<int>(MainButton::PlayStop), QString::fromUtf8(kStopLabel));
-    buttons_->ShowAll();
-    NameButtons();
-    playing_ = true;
-
-    // Every playback renders into a file of its own, created exclusively and
-    // removed once read back: two copies of the program never share one.
-    MakeFolder(dataFolder_);  // a folder that cannot be made fails the file below
-    const ScratchFile playFile(std::filesystem::path(dataFolder_.toStdString()), "play", ".mid");
-    if (!playFile.Ok()) ReportGeneError(gene::kCannotWriteFile, playFile.Failure().Describe());
-    // A file that cannot be written has been reported; there is nothing to play.
-    if (!playFile.Ok() || !RenderPlayFile(playFile.Path())) {
-        EndPlaybackState();
-        return;
-    }
-    player_.reset();
-    player_ = std::make_shared<MidiFormat0>(MidiFormat0::Read(playFile.Path(), kFileCapacity));
-    if (accompaniment_ && accompanimentBox_->isChecked()) {
-        const MelodyPart melody =
-            take || muteMelodyBox_->isChecked() ? MelodyPart::Mute : MelodyPart::Play;
-        player_ = std::make_shared<MidiFormat0>(
-            WithAccompaniment(*player_, *accompaniment_, kRenderChannel, melody));
-    } else if (take) {
-        player_ = std::make_shared<MidiFormat0>(WithMelodyMuted(*player_, kRenderChannel));
-    }
-    if (!(take ? ApplyTakeSettings() : ApplyPracticeSettings())) {
+    charts_->ForgetNote();
+    SetPlayLabel(QString::fromUtf8(kStopLabel));
+    MakeFolder(dataFolder_);  // a folder that cannot be made fails the play file
+    PlayRequest request = MakePlayRequest();
+    if (take) request.takePercent = listen_->TakePercent();
+    const PlaybackSession::Prepared prepared = playback_.Prepare(*Song(), request);
+    if (prepared != PlaybackSession::Prepared::Ready || (take && !BeginTake())) {
+        // A file that cannot be written has been reported; a loop outside the
+        // song is refused with a beep.
+        if (prepared == PlaybackSession::Prepared::LoopOutsideSong) QApplication::beep();
         EndPlaybackState();
         return;
     }
     scoreView_->ResetPlaybackTint();
     lastPlayedPage_ = -1;
-    CurrentChart().SetChartShown(true);
-
-    const std::uint64_t playback = ++playback_;
-    // Each playback has its own: the threads of one being stopped may still run.
-    auto shared = std::make_shared<PlaybackShared>(keyShift_);
-    if (take) shared->take = listen_->Clock();
-    playbackShared_ = shared;
-    // Made here, on the UI thread; the player's threads only copy it, and the
-    // posted calls look at it back on the UI thread.
-    const QPointer<MainWindow> window(this);
-    auto onEnd = [window, playback] {
-        PostToUi([window, playback] {
-            if (window) window->OnPlaybackEnded(playback);
-        });
-    };
-    auto onEvent = [window, playback, shared](std::int32_t, std::int32_t reportedTick,
-                                              MidiEvent* event) {
-        if (!event) {
-            shared->startTick = reportedTick;  // the first notification
-            return;
-        }
-        const std::int32_t tick = std::max(reportedTick, shared->startTick.load());
-        // The count-in's clicks and the accompaniment's drums (both on the
-        // percussion channel) sound as they are; the chart follows the melody alone.
-        const int channel = event->channel & 0x0F;
-        const bool pitched = channel != kClickChannel;
-        // The take's time 0: its count-in's first click.
-        if (shared->take && !pitched && event->kind == EventKind::NoteOn && event->velocity > 0) {
-            shared->take->MarkStart();
-        }
-        const std::optional<int> sent =
-            pitched ? shared->transposer.Transpose(*event) : std::nullopt;
-        int note = channel == kRenderChannel ? sent.value_or(kNoNote) : kNoNote;
-        if (const std::optional<int> muted = MutedMelodyNote(*event)) {
-            note = ShiftedNote(*muted, shared->transposer.KeyShift());
-        }
-        PostToUi([window, playback, tick, note] {
-            if (window) window->OnPlayedEvent(playback, tick, note);
-        });
-    };
-    playbackWorker_->Play(player_, onEnd, onEvent);
+    charts_->ChartOf(CurrentNotation()).SetChartShown(true);
+    playback_.Start({[this](std::int32_t tick, int note) { OnPlayedEvent(tick, note); },
+                     [this] { OnPlaybackEnded(); }},
+                    take ? listen_->Clock() : nullptr);
 }
 
-void MainWindow::OnPlayedEvent(std::uint64_t playback, std::int32_t tick, int note) {
+void MainWindow::OnPlayedEvent(std::int32_t tick, int note) {
     // The song may have been replaced or removed since the event was sent.
-    if (playback != playback_ || !playing_ || !song_) return;
-    const std::optional<int> played = SongMeasureOfPlayedTick(tick);
+    if (!Playing() || !Song()) return;
+    const std::optional<PlayedMeasure> played =
+        playback_.MeasureOfPlayedTick(tick, Song()->beatsPerMeasure);
     if (!played) return;  // the count-in
-    const int measure = *played;
-    FollowPlayingMeasure(measure);
-    if (note != kNoNote) {
-        ShowPlayedNote(note, CurrentNotation(), *holeChart_, *keyboardChart_, chartPlace_);
+    if (played->tempo) {
+        // The tempo field shows the tempo of the repeat being played.
+        const int tempo = std::clamp(*played->tempo, kTempoMin, kTempoMax);
+        if (controls_.tempo->value() != tempo) {
+            const QSignalBlocker blocker(controls_.tempo);
+            controls_.tempo->setValue(tempo);
+        }
     }
+    const int measure = played->measure;
+    FollowPlayingMeasure(measure);
+    if (note != kNoPlayedNote) charts_->ShowNote(note, CurrentNotation());
     scoreView_->TintPlayingMeasure(measure, firstMeasure_);
 }
 
-void MainWindow::OnPlaybackEnded(std::uint64_t playback) {
-    if (playback != playback_ || !playing_) return;
+void MainWindow::OnPlaybackEnded() {
     EndPlaybackState();
     if (listen_->Listening()) OnTakePlayed();
 }
 
 void MainWindow::StopPlayback() {
-    playbackWorker_->Stop();
-    // Calls posted before the stop belong to a playback that is over.
-    ++playback_;
+    playback_.Stop();
     EndPlaybackState();
     if (listen_->Listening()) OnTakeStopped();
 }
 
 void MainWindow::EndPlaybackState() {
-    playing_ = false;
-    EndPractice();
+    if (const std::optional<int> tempo = playback_.EndPractice()) {
+        const QSignalBlocker blocker(controls_.tempo);
+        controls_.tempo->setValue(*tempo);
+    }
     scoreView_->ClearAllTints();
-    buttons_->SetLabel(static_cast<int>(MainButton::PlayStop),
-                       MainButtonLabel(static_cast<int>(MainButton::PlayStop)));
-    buttons_->ShowAll();
-    NameButtons();
-    holeChart_->SetChartShown(false);
-    keyboardChart_->SetChartShown(false);
+    SetPlayLabel(MainButtonLabel(static_cast<int>(MainButton::PlayStop)));
+    charts_->HideBoth();
     SetChartRoom(false);
 }
 

@@ -1,7 +1,6 @@
-// Practice from the main window: the count-in and the laddered loop are
-// written into the sequence before it is handed to the player; the played
-// measures are mapped back to the score's for the tint, the chart and the
-// tempo field. The key fit and the fingering legend.
+// Practice from the main window: the practice panel (count-in and laddered
+// loop, which the playback session writes into the played sequence), the loop
+// picked by Shift+clicks on the score, the key fit and the fingering legend.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -52,9 +51,9 @@ class MeasurePicker : public QObject {
 PracticePanel& MainWindow::Practice() { return *practice_; }
 
 void MainWindow::PickLoopMeasure(int cell) {
-    if (!song_ || cell < 0 || cell >= kCellCount) return;
+    if (!Song() || cell < 0 || cell >= kCellCount) return;
     const int measure = firstMeasure_ + cell + 1;  // as the spins count
-    if (measure > song_->measureCount) return;
+    if (measure > Song()->measureCount) return;
     QSpinBox& first = practice_->FirstSpin();
     QSpinBox& last = practice_->LastSpin();
     if (!practice_->LoopOn()) {
@@ -91,64 +90,27 @@ void MainWindow::CreatePracticeControls() {
 
 void MainWindow::UpdatePracticeView() {
     if (!practice_) return;
-    practice_->SetMeasureCount(song_ ? song_->measureCount : 0);
-    practice_->UpdateOutline(firstMeasure_, song_ ? kCellCount : 0,
+    SongData* song = Song();
+    practice_->SetMeasureCount(song ? song->measureCount : 0);
+    practice_->UpdateOutline(firstMeasure_, song ? kCellCount : 0,
                              [this](int cell) { return scoreView_->CellRect(cell); });
     if (listen_) listen_->SetPage(firstMeasure_);
-    if (legend_ && song_) legend_->SetSong(*song_, CurrentNotation(), keyShift_);
-}
-
-bool MainWindow::ApplyPracticeSettings() {
-    playedSegments_.clear();
-    const PracticeSettings settings = practice_->Settings();
-    if (settings.countIn == CountIn::Off && !settings.loop) return true;
-    const std::int32_t measureTicks = song_->beatsPerMeasure * player_->Resolution();
-    std::optional<PracticeSequence> built = BuildPracticeSequence(*player_, measureTicks, settings);
-    if (!built) {
-        QApplication::beep();
-        return false;
-    }
-    player_ = std::make_shared<MidiFormat0>(std::move(built->sequence));
-    playedSegments_ = std::move(built->segments);
-    tempoBeforePractice_ = tempoSpin_->value();
-    return true;
-}
-
-std::optional<int> MainWindow::SongMeasureOfPlayedTick(std::int32_t tick) {
-    const int played = MeasureOfTick(tick, song_->beatsPerMeasure);
-    if (playedSegments_.empty()) return played;
-    const std::optional<PlayedPlace> place = PlaceOfPlayedMeasure(playedSegments_, played);
-    if (!place || place->songMeasure == kCountInMeasure) return std::nullopt;
-    // The tempo field shows the tempo of the repeat being played.
-    const int tempo =
-        std::clamp((tempoBeforePractice_ * place->tempoPercent + 50) / 100, kTempoMin, kTempoMax);
-    if (tempoSpin_->value() != tempo) {
-        const QSignalBlocker blocker(tempoSpin_);
-        tempoSpin_->setValue(tempo);
-    }
-    return place->songMeasure;
-}
-
-void MainWindow::EndPractice() {
-    if (playedSegments_.empty()) return;
-    playedSegments_.clear();
-    const QSignalBlocker blocker(tempoSpin_);
-    tempoSpin_->setValue(tempoBeforePractice_);
+    if (legend_ && song) legend_->SetSong(*song, CurrentNotation(), keyShift_);
 }
 
 void MainWindow::FitKeyToInstrument() {
-    if (!song_) {
+    if (!Song()) {
         QApplication::beep();
         return;
     }
-    const KeyFit fit = FitKey(*song_, CurrentNotation());
+    const KeyFit fit = FitKey(*Song(), CurrentNotation());
     // A shift that leaves notes out is no fit: the key stays as the user set it.
-    if (fit.result == FitResult::Fits) keySpin_->setValue(fit.shift);
+    if (fit.result == FitResult::Fits) controls_.key->setValue(fit.shift);
     practice_->SetMessage(QString::fromStdString(KeyFitMessage(fit)));
 }
 
 void MainWindow::ShowFingeringLegend() {
-    if (!song_) {
+    if (!Song()) {
         QApplication::beep();
         return;
     }
@@ -156,7 +118,7 @@ void MainWindow::ShowFingeringLegend() {
         legend_ = new FingeringLegend(this);
         legend_->setAttribute(Qt::WA_DeleteOnClose);
     }
-    legend_->SetSong(*song_, CurrentNotation(), keyShift_);
+    legend_->SetSong(*Song(), CurrentNotation(), keyShift_);
     legend_->show();
     legend_->raise();
 }

@@ -8,13 +8,16 @@
 #include <cstdio>
 
 #include "app/audio_input.h"
-#include "app/gui_error_sink.h"
+#include "app/gui_report_sink.h"
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "app/sound_settings.h"
 #include "import/ui/import_dialog.h"
 #include "platform/atomic_file_writer.h"
+#include "platform/file_access.h"
 #include "platform/midi_output.h"
+#include "platform/timer.h"
+#include "playback/playback_control.h"
 
 namespace kotoriba {
 
@@ -40,36 +43,46 @@ bool SaveScreenshot(MainWindow& window, const QString& path) {
     return true;
 }
 
-std::unique_ptr<ErrorSink> MakeErrorSink(const CommandLine& options) {
-    if (!options.screenshot.empty()) return std::make_unique<ScreenshotErrorSink>();
-    return std::make_unique<GuiErrorSink>();
+std::shared_ptr<MidiOutput> MakeMidiOutput(MidiOutputSetting setting, std::string& device) {
+    // The synthesizer starts loading its SoundFont now, in the background.
+    std::shared_ptr<MidiOutput> output = SelectMidiOutput(setting);
+    if (!output) {
+        // An unknown device name: the environment's setting holds.
+        setting.device = MidiOutputSettingFromEnvironment().device;
+        output = SelectMidiOutput(setting);
+    }
+    if (!output) {
+        std::fprintf(stderr, "kotoriba: unknown MIDI output \"%s\"; no MIDI output is used\n",
+                     setting.device.c_str());
+        setting.device = "none";
+        output = SelectMidiOutput(setting);
+    }
+    device = setting.device;
+    return output;
 }
 
-int RunProgram(const CommandLine& options) {
-    // The synthesizer starts loading its SoundFont now, in the background.
-    // A screenshot run, and one that forgets the kept choices, start from the
-    // default output.
-    const bool kept = options.screenshot.empty() && !options.resetSettings;
-    const MidiOutputSetting setting =
-        StartSoundSetting(options, kept ? LoadSoundSettings() : SoundSettings{});
-    // An unknown device name changes nothing: the first playback then takes
-    // the environment's setting.
-    static_cast<void>(SetMidiOutputSetting(setting));
+namespace {
 
-    MainWindow window(options);
+// Nobody is there to answer the import dialog of a MIDI file in a screenshot
+// run: the screenshot shows the melody as its import button would bring it.
+void ImportOnceTheDialogShows() {
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<ImportDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        dialog->OnButtonPressed(static_cast<int>(ImportButton::Import));
+        dialog->OnButtonReleased(static_cast<int>(ImportButton::Import));
+    });
+}
+
+int RunWindow(const CommandLine& options, const WindowServices& services) {
+    MainWindow window(services, options);
+    // A screenshot run, and one that forgets the kept choices, start from the
+    // default input.
+    const bool kept = options.screenshot.empty() && !options.resetSettings;
     window.UseAudioInput(
         MakeAudioInput(StartAudioInputDevice(options, kept ? LoadAudioInputSetting() : QString())));
     StartWithSettings(window, options);
-    if (!options.screenshot.empty()) {
-        // Nobody is there to answer the import dialog of a MIDI file: the
-        // screenshot shows the melody as its import button would bring it.
-        QTimer::singleShot(0, [] {
-            if (ImportDialog* dialog = ImportDialog::Instance()) {
-                dialog->OnButtonPressed(static_cast<int>(ImportButton::Import));
-                dialog->OnButtonReleased(static_cast<int>(ImportButton::Import));
-            }
-        });
-    }
+    if (!options.screenshot.empty()) ImportOnceTheDialogShows();
     // The window is on screen before the start file is opened, so that the
     // import dialog or a report about the file has the window behind it.
     window.show();
@@ -80,6 +93,45 @@ int RunProgram(const CommandLine& options) {
     window.exec();
     KeepSettings(window, options);
     return 0;
+}
+
+int RunWithServices(const CommandLine& options, NoticeLog& notices, DiagnosticSink& sink,
+                    MidiOutputChoice& sound) {
+    Reporter reporter(sink);
+    ThreadTimer timer;
+    PlaybackControl playback([&] { return PlaybackServices{timer, sound.Output(), reporter}; });
+    return RunWindow(options, WindowServices{reporter, notices, sound, playback});
+}
+
+// The output a run starts with: the kept sound settings (none for a screenshot
+// run or one that forgets the kept choices) under the command line's.
+std::shared_ptr<MidiOutput> StartOutput(const CommandLine& options, std::string& device) {
+    const bool kept = options.screenshot.empty() && !options.resetSettings;
+    return MakeMidiOutput(StartSoundSetting(options, kept ? LoadSoundSettings() : SoundSettings{}),
+                          device);
+}
+
+}  // namespace
+
+int RunProgram(const CommandLine& options) {
+    std::string device;
+    std::shared_ptr<MidiOutput> output = StartOutput(options, device);
+    MidiOutputChoice sound(std::move(output), device);
+    NoticeLog notices;
+    if (!options.screenshot.empty()) {
+        ScreenshotReportSink sink(notices);
+        return RunWithServices(options, notices, sink, sound);
+    }
+    GuiReportSink sink(notices, sound);
+    return RunWithServices(options, notices, sink, sound);
+}
+
+int RunProgram(const CommandLine& options, DiagnosticSink& sink) {
+    std::string device;
+    std::shared_ptr<MidiOutput> output = StartOutput(options, device);
+    MidiOutputChoice sound(std::move(output), device);
+    NoticeLog notices;
+    return RunWithServices(options, notices, sink, sound);
 }
 
 }  // namespace kotoriba

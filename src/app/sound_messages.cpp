@@ -12,13 +12,6 @@ QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The detail a report line carries after its text: "... [detail]".
-QString DetailOf(const std::string& line) {
-    const std::size_t open = line.rfind(" [");
-    if (open == std::string::npos || !line.ends_with(']')) return {};
-    return FromUtf8(std::string_view(line).substr(open + 2, line.size() - open - 3));
-}
-
 QString Hint(const char* what) {
     return QStringLiteral("%1で、%2を選んでください。")
         .arg(QString::fromUtf8(kSoundSettingsPlace), QString::fromUtf8(what));
@@ -48,11 +41,14 @@ QString DeviceWords(const std::string& device) {
     return FromUtf8(name);
 }
 
-std::optional<PlainMessage> PlainSoundMessage(const std::string& line, const std::string& device) {
-    const QString details = FromUtf8(line);
-    if (IsReportOf(line, ErrorModule::MidiControl, mdct::kSoundFontUnusable))
-        return PlainMessage{SoundFontText(DetailOf(line)), details};
-    if (IsReportOf(line, ErrorModule::MidiControl, mdct::kNoAudioOutput)) {
+std::optional<PlainMessage> PlainSoundMessage(const Diagnostic& diagnostic,
+                                              const std::string& device) {
+    const QString details = FromUtf8(Describe(diagnostic));
+    if (diagnostic.code == mdct::kSoundFontUnusable) {
+        const std::string path = diagnostic.arguments.empty() ? "" : diagnostic.arguments[0];
+        return PlainMessage{SoundFontText(FromUtf8(path)), details};
+    }
+    if (diagnostic.code == mdct::kNoAudioOutput) {
         return PlainMessage{
             QStringLiteral("スピーカーに音を出せません（音声の出力を開けませんでした）。\n"
                            "ほかのソフトが音声を使っていないか、音声の設定を確かめてください。"
@@ -60,7 +56,7 @@ std::optional<PlainMessage> PlainSoundMessage(const std::string& line, const std
                 Hint("音の出し方"),
             details};
     }
-    if (IsReportOf(line, ErrorModule::MidiControl, mdct::kOpenFailed)) {
+    if (diagnostic.code == mdct::kOpenFailed) {
         const QString text = device.empty() || device == "none"
                                  ? QStringLiteral("音を出す装置がありません。\n")
                                  : QStringLiteral("音を出す装置（%1）を開けませんでした。\n")

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "report/diagnostic.h"
+
 namespace kotoriba {
 
 // Where the sound settings are found, for the messages that send the user there.
@@ -20,8 +22,9 @@ struct PlainMessage {
 // The plain message for a report of the sound output (MDCT 0x07000001 no
 // device opened, 0x07000005 a SoundFont that cannot be loaded, 0x07000006 no
 // audio output); device is the output in use ("synth", "0", "wav:FILE",
-// "none", empty when unknown). Nullopt for any other line.
-std::optional<PlainMessage> PlainSoundMessage(const std::string& line, const std::string& device);
+// "none", empty when unknown). Nullopt for any other finding.
+std::optional<PlainMessage> PlainSoundMessage(const Diagnostic& diagnostic,
+                                              const std::string& device);
 
 // The output a device name stands for, in the player's words ("シンセサイザー",
 // "MIDI ポート 1", "WAV ファイル「/tmp/a.wav」").

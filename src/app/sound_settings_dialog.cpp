@@ -239,7 +239,7 @@ void SoundSettingsDialog::accept() {
     }
 }
 
-void EditSoundSettings(QWidget* parent, const CommandLine& options) {
+void EditSoundSettings(QWidget* parent, const CommandLine& options, MidiOutputChoice& sound) {
     const bool overridden = !options.midiOut.empty() || !options.soundfont.empty();
     const std::optional<SoundSettings> chosen =
         SoundSettingsDialog::Run(parent, LoadSoundSettings(), MidiOutputPortNames(), overridden);
@@ -247,7 +247,7 @@ void EditSoundSettings(QWidget* parent, const CommandLine& options) {
     SaveSoundSettings(*chosen);
     // Ports open now stay usable until they close: the next playback plays
     // through the new choice.
-    static_cast<void>(SetMidiOutputSetting(StartSoundSetting(options, *chosen)));
+    static_cast<void>(sound.Select(StartSoundSetting(options, *chosen)));
 }
 
 }  // namespace kotoriba

@@ -71,8 +71,8 @@ class SoundSettingsDialog : public QDialog {
 };
 
 // The sound settings of the running program: the dialog over parent with the
-// kept settings; the choice is kept and used from the next playback, under
-// the command line's --midi-out and --soundfont as at start.
-void EditSoundSettings(QWidget* parent, const CommandLine& options);
+// kept settings; the choice is kept and, under the command line's --midi-out
+// and --soundfont as at start, becomes sound's output from the next playback.
+void EditSoundSettings(QWidget* parent, const CommandLine& options, MidiOutputChoice& sound);
 
 }  // namespace kotoriba

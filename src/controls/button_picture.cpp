@@ -3,13 +3,9 @@
 #include <QFont>
 #include <QPainter>
 
-#include "platform/error_box.h"
-
 namespace kotoriba {
 
-namespace {
-
-struct ButtonRow {
+struct ButtonPicture::Row {
     PictureSlot slot;
     bool pressed = false;
     QImage normalFace;
@@ -18,19 +14,19 @@ struct ButtonRow {
     bool highlight = false;
 };
 
-struct ButtonSet {
+struct ButtonPicture::Set {
     int count = 0;
     ButtonHandler pressHandler;
     ButtonHandler releaseHandler;
     QColor enabledTextColour = kDefaultEnabledTextColour;
     QColor disabledTextColour = kDefaultDisabledTextColour;
-    std::array<ButtonRow, kMaxButtons> rows;
+    std::array<Row, kMaxButtons> rows;
 };
 
-ButtonSet& SetOf(ButtonLevel level) {
-    static std::array<ButtonSet, 3> sets;
-    return sets[static_cast<int>(level) - 1];
-}
+namespace {
+
+using ButtonRow = ButtonPicture::Row;
+using ButtonSet = ButtonPicture::Set;
 
 // The labels' own leading spaces place them, so the font must be the one the
 // labels were spaced for: a proportional Gothic at the size of a surface's
@@ -63,9 +59,12 @@ void Draw(const ButtonSet& set, ButtonRow& row) {
 }
 
 // The press and release routines every button control calls (id is the row):
-// the face follows the pointer, then the owner hears of it.
-void PointerRoutine(ButtonLevel level, int id, bool press) {
-    ButtonSet& set = SetOf(level);
+// the face follows the pointer, then the owner hears of it. A control that
+// outlives its button set does nothing.
+void PointerRoutine(const std::weak_ptr<ButtonSet>& buttons, int id, bool press) {
+    const std::shared_ptr<ButtonSet> held = buttons.lock();
+    if (!held) return;
+    ButtonSet& set = *held;
     if (id < 0 || id >= set.count) return;
     ButtonRow& row = set.rows[id];
     row.pressed = press;
@@ -77,6 +76,10 @@ void PointerRoutine(ButtonLevel level, int id, bool press) {
 }
 
 }  // namespace
+
+ButtonPicture::ButtonPicture(ButtonLevel level) : level_(level), set_(std::make_shared<Set>()) {}
+
+ButtonPicture::~ButtonPicture() = default;
 
 QImage LoadBitmapResource(int id, qreal ratio) {
     if (ratio >= 2) {
@@ -95,7 +98,7 @@ QImage LoadBitmapResource(int id, qreal ratio) {
 void ButtonPicture::Create(ButtonHandler pressHandler, ButtonHandler releaseHandler,
                            OffscreenControl& control, const PixelRect& rect, const QString& label,
                            int normalFaceId, int pressedFaceId, int idValue) {
-    ButtonSet& set = SetOf(level_);
+    ButtonSet& set = *set_;
     for (ButtonRow& row : set.rows) row = ButtonRow{};
     set.count = 0;
     set.enabledTextColour = kDefaultEnabledTextColour;
@@ -107,13 +110,13 @@ void ButtonPicture::Create(ButtonHandler pressHandler, ButtonHandler releaseHand
 
 void ButtonPicture::Add(OffscreenControl& control, const PixelRect& rect, const QString& label,
                         int normalFaceId, int pressedFaceId, int idValue) {
-    ButtonSet& set = SetOf(level_);
+    ButtonSet& set = *set_;
     if (set.count >= kMaxButtons) return;
     ButtonRow& row = set.rows[set.count];
-    const ButtonLevel level = level_;
+    const std::weak_ptr<ButtonSet> buttons = set_;
     AttachPictureSlot(
-        control, rect, [level](int, int, int id) { PointerRoutine(level, id, true); },
-        [level](int, int, int id) { PointerRoutine(level, id, false); }, row.slot);
+        control, rect, [buttons](int, int, int id) { PointerRoutine(buttons, id, true); },
+        [buttons](int, int, int id) { PointerRoutine(buttons, id, false); }, row.slot);
     row.normalFace = LoadBitmapResource(normalFaceId, row.slot.ratio);
     row.pressedFace = LoadBitmapResource(pressedFaceId, row.slot.ratio);
     row.label = label;
@@ -125,7 +128,7 @@ void ButtonPicture::Add(OffscreenControl& control, const PixelRect& rect, const 
 }
 
 void ButtonPicture::SetLabel(int idValue, const QString& label) {
-    ButtonSet& set = SetOf(level_);
+    ButtonSet& set = *set_;
     for (int i = 0; i < set.count; ++i) {
         ButtonRow& row = set.rows[i];
         if (row.slot.control && row.slot.control->ControlId() == idValue) {
@@ -137,60 +140,64 @@ void ButtonPicture::SetLabel(int idValue, const QString& label) {
 }
 
 void ButtonPicture::DrawAll() {
-    ButtonSet& set = SetOf(level_);
+    ButtonSet& set = *set_;
     for (int i = 0; i < set.count; ++i) Draw(set, set.rows[i]);
 }
 
 void ButtonPicture::ShowAll() {
-    ButtonSet& set = SetOf(level_);
+    ButtonSet& set = *set_;
     for (int i = 0; i < set.count; ++i) ShowPictureSlot(set.rows[i].slot);
 }
 
 void ButtonPicture::SetEnabledTextColour(const QColor& colour) {
-    SetOf(level_).enabledTextColour = colour;
+    set_->enabledTextColour = colour;
     DrawAll();
 }
 
 void ButtonPicture::SetHighlight(int index, bool highlight) {
-    ButtonSet& set = SetOf(level_);
+    ButtonSet& set = *set_;
     if (index >= 0 && index < set.count) set.rows[index].highlight = highlight;
 }
 
-void ButtonPicture::Remove(int index) {
-    ButtonSet& set = SetOf(level_);
+void ButtonPicture::Remove(int index, Reporter& reporter) {
     // Buttons are to be removed last first; another order is a caller's slip,
-    // shown but carried out.
-    if (index + 1 != set.count) ShowErrorBox("ButtonPicture::ErrorMsg");
+    // reported but carried out.
+    if (index + 1 != set_->count) reporter.Error(message::kButtonPictureError);
+    RemoveRow(index);
+}
+
+void ButtonPicture::RemoveRow(int index) {
+    ButtonSet& set = *set_;
     if (index < 0 || index >= kMaxButtons) return;
     set.rows[index] = ButtonRow{};
     if (set.count > 0) --set.count;
 }
 
 void ButtonPicture::RemoveAll() {
-    for (int i = SetOf(level_).count - 1; i >= 0; --i) Remove(i);
+    for (int i = set_->count - 1; i >= 0; --i) RemoveRow(i);
 }
 
 void ButtonPicture::DestroyAll() {
-    ButtonSet& set = SetOf(level_);
+    ButtonSet& set = *set_;
     for (int i = 0; i < set.count; ++i) set.rows[i] = ButtonRow{};
 }
 
-int ButtonPicture::Count() const { return SetOf(level_).count; }
+int ButtonPicture::Count() const { return set_->count; }
 
 bool ButtonPicture::IsPressed(int index) const {
-    const ButtonSet& set = SetOf(level_);
+    const ButtonSet& set = *set_;
     return index >= 0 && index < kMaxButtons && set.rows[index].pressed;
 }
 
 QString ButtonPicture::Label(int index) const {
-    const ButtonSet& set = SetOf(level_);
+    const ButtonSet& set = *set_;
     if (index < 0 || index >= kMaxButtons) return {};
     return set.rows[index].label;
 }
 
 const PictureSlot& ButtonPicture::Slot(int index) const {
     static const PictureSlot kNoSlot;
-    const ButtonSet& set = SetOf(level_);
+    const ButtonSet& set = *set_;
     if (index < 0 || index >= kMaxButtons) return kNoSlot;
     return set.rows[index].slot;
 }

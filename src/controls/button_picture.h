@@ -1,16 +1,18 @@
 #pragma once
 // Bitmap push buttons: each is a OffscreenControl showing a face picture with
-// a left-aligned label, raised while up and sunken while held. Buttons live in
-// three independent sets, one per level of window nesting, so that a dialog
-// opened from another one keeps both windows' buttons.
+// a left-aligned label, raised while up and sunken while held. Each window's
+// buttons are a set of their own (its level names the window's nesting), so
+// that a dialog opened from another one keeps both windows' buttons.
 
 #include <QColor>
 #include <QImage>
 #include <QString>
 #include <array>
 #include <functional>
+#include <memory>
 
 #include "controls/picture_slot.h"
+#include "report/reporter.h"
 
 namespace kotoriba {
 
@@ -37,11 +39,14 @@ inline const QColor kHighlightTextColour{255, 127, 127};
 // devicePixelRatio set, so that it draws at the same client size.
 QImage LoadBitmapResource(int id, qreal ratio = 1);
 
-// The object an owner creates and keeps while its window has buttons; the
-// buttons themselves belong to the static set of its level.
+// The object an owner creates and keeps while its window has buttons: the
+// set of its buttons.
 class ButtonPicture {
   public:
-    explicit ButtonPicture(ButtonLevel level) : level_(level) {}
+    explicit ButtonPicture(ButtonLevel level);
+    ~ButtonPicture();
+    ButtonPicture(const ButtonPicture&) = delete;
+    ButtonPicture& operator=(const ButtonPicture&) = delete;
 
     // Empties the set (text colours back to their defaults), keeps the two handlers
     // and adds the first button as Add does.
@@ -64,8 +69,8 @@ class ButtonPicture {
     void SetEnabledTextColour(const QColor& colour);
     // Marks a button for the highlight text colour (nested-dialog level); the owner redraws.
     void SetHighlight(int index, bool highlight);
-    // Frees one button; any but the last shows "ButtonPicture::ErrorMsg" first.
-    void Remove(int index);
+    // Frees one button; any but the last reports message::kButtonPictureError first.
+    void Remove(int index, Reporter& reporter);
     // Removes from the last button down to the first.
     void RemoveAll();
     // Frees every button; the count stays until the next Create.
@@ -77,8 +82,15 @@ class ButtonPicture {
     const PictureSlot& Slot(int index) const;
     ButtonLevel Level() const { return level_; }
 
+    struct Row;
+    struct Set;
+
   private:
+    void RemoveRow(int index);
+
     ButtonLevel level_;
+    // Shared with the controls' pointer routines, which hold it weakly.
+    std::shared_ptr<Set> set_;
 };
 
 }  // namespace kotoriba

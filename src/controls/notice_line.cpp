@@ -1,6 +1,5 @@
 #include "controls/notice_line.h"
 
-#include <QCoreApplication>
 #include <QMessageBox>
 #include <QMouseEvent>
 
@@ -12,27 +11,27 @@ constexpr qsizetype kMaxNotices = 200;
 
 }  // namespace
 
-NoticeLog& NoticeLog::Instance() {
-    static NoticeLog* const log = new NoticeLog;
-    return *log;
-}
-
-void NoticeLog::Post(const QString& line) {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app) return;
-    QMetaObject::invokeMethod(
-        app, [line] { Instance().Add(line); }, Qt::QueuedConnection);
-}
-
-void NoticeLog::Add(const QString& line) {
+void NoticeLog::Add(const QString& line, NoticeKind kind) {
     lines_.prepend(line);
-    if (lines_.size() > kMaxNotices) lines_.resize(kMaxNotices);
+    kinds_.insert(kinds_.begin(), kind);
+    if (lines_.size() > kMaxNotices) {
+        lines_.resize(kMaxNotices);
+        kinds_.resize(static_cast<std::size_t>(kMaxNotices));
+    }
     Changed();
 }
 
 void NoticeLog::Clear() {
     lines_.clear();
+    kinds_.clear();
     Changed();
+}
+
+QString NoticeLog::NewestRepair() const {
+    for (std::size_t i = 0; i < kinds_.size(); ++i) {
+        if (kinds_[i] == NoticeKind::Repair) return lines_[static_cast<qsizetype>(i)];
+    }
+    return {};
 }
 
 void NoticeLog::Watch(const void* owner, std::function<void()> changed) {
@@ -48,34 +47,37 @@ void NoticeLog::Changed() {
     for (const auto& watcher : watchers) watcher.second();
 }
 
-NoticeLine::NoticeLine(QWidget* parent) : QLabel(parent) {
+NoticeLine::NoticeLine(NoticeLog& log, QWidget* parent) : QLabel(parent), log_(log) {
     setCursor(Qt::PointingHandCursor);
     setToolTip(QStringLiteral("クリックするとお知らせの一覧を表示します"));
-    NoticeLog::Instance().Watch(this, [this] { Refresh(); });
+    log_.Watch(this, [this] { Refresh(); });
     Refresh();
 }
 
-NoticeLine::~NoticeLine() { NoticeLog::Instance().Unwatch(this); }
+NoticeLine::~NoticeLine() { log_.Unwatch(this); }
 
-QString NoticeLine::ListText() { return NoticeLog::Instance().Lines().join(u'\n'); }
+QString NoticeLine::ListText() const { return log_.Lines().join(u'\n'); }
 
 void NoticeLine::Refresh() {
-    const QStringList& lines = NoticeLog::Instance().Lines();
+    const QStringList& lines = log_.Lines();
+    const QString newest = log_.NewestRepair();
     if (lines.isEmpty()) {
         setText(QString());
         return;
     }
-    QString text = QString::fromUtf8(kNoticeMark) + lines.front();
+    QString text = QString::fromUtf8(kNoticeMark) + (newest.isEmpty() ? lines.front() : newest);
     if (lines.size() > 1) text += QStringLiteral("  (ほか %1 件)").arg(lines.size() - 1);
     setText(text);
 }
 
 void NoticeLine::mousePressEvent(QMouseEvent* event) {
     event->accept();
-    if (NoticeLog::Instance().Lines().isEmpty()) return;
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("お知らせ"), ListText(), QMessageBox::Ok,
-                    this);
-    box.exec();
+    if (log_.Lines().isEmpty()) return;
+    // Shown without waiting: the window goes on while the list is read.
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("お知らせ"), ListText(),
+                                QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 }  // namespace kotoriba

@@ -156,7 +156,7 @@ std::string NoteName(int note) {
     return std::string(kPitchNames[((note % 12) + 12) % 12]) + std::to_string(note / 12 - 1);
 }
 
-SequenceSummary SummariseSequence(const MidiFormat0& sequence) {
+SequenceSummary SummariseSequence(const MidiFormat0& sequence, Reporter& reporter) {
     SequenceSummary summary;
     const MidiTrack* track = sequence.Track();
     if (!track) return summary;
@@ -175,9 +175,9 @@ SequenceSummary SummariseSequence(const MidiFormat0& sequence) {
     }
     // The analysis counts the notes at the import's resolution, as the import does.
     if (track->State() != TrackState::Notes) return summary;
-    MidiFormat0 notes = MidiFormat0::Copy(sequence);
+    MidiFormat0 notes = MidiFormat0::Copy(sequence, reporter);
     if (notes.Track()) {
-        notes.RescaleTo(kImportResolution);
+        notes.RescaleTo(kImportResolution, reporter);
         const ChannelAnalysis analysis = AnalyseChannels(*notes.Track(), kImportResolution);
         summary.melodyChannel = analysis.MelodyChannel();
         summary.runnerUp = analysis.runnerUp;

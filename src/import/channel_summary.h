@@ -31,7 +31,7 @@ struct SequenceSummary {
 };
 
 // Summarises a sequence as MidiFormat0::Read gives it (it is not changed).
-SequenceSummary SummariseSequence(const MidiFormat0& sequence);
+SequenceSummary SummariseSequence(const MidiFormat0& sequence, Reporter& reporter);
 
 // "Channel 2  ベース (フィンガー)  E1〜A2": the channel (0-based) counted from
 // 1, the instrument and, when it has notes, the range.

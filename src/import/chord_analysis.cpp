@@ -197,7 +197,9 @@ KeyEvidence FindKeyEvidence(const MidiTrack& track,
     for (const MidiEvent& e : track.Events()) {
         if (e.kind == EventKind::Meta && e.type == meta::kKeySignature && !evidence.signature &&
             e.HasData() && e.DataCapacity() >= 2) {
-            const int sharps = static_cast<std::int8_t>(e.Data()[0]);
+            // The byte counts sharps, or flats below zero.
+            const int byte = e.Data()[0];
+            const int sharps = byte < 0x80 ? byte : byte - 0x100;
             if (sharps >= -7 && sharps <= 7) {
                 evidence.signature = sharps;
                 evidence.signatureMinor = e.Data()[1] != 0;
@@ -477,7 +479,7 @@ std::string_view NormaliseQuality(std::string_view suffix) {
 }
 
 void ChordsFromAnalysis(const std::vector<std::string>& unitNames, int measures, int beats,
-                        int unitBeats, SongData& song) {
+                        int unitBeats, SongData& song, Reporter& reporter) {
     if (beats <= 0 || unitBeats <= 0) return;
     // Never beyond the beats the song holds.
     measures = std::min(measures, kMaxBeats / beats);
@@ -498,7 +500,7 @@ void ChordsFromAnalysis(const std::vector<std::string>& unitNames, int measures,
             if (root < 0) continue;
             const int quality =
                 QualityIndexOf(NormaliseQuality(std::string_view(name).substr(rootLength)));
-            song.SetChord(m, b, root, quality, 1, 0, false);
+            song.SetChord(m, b, root, quality, 1, 0, false, reporter);
         }
     }
 }
@@ -512,7 +514,7 @@ bool HasXfChords(const MidiTrack& track) {
     return std::any_of(track.Events().begin(), track.Events().end(), IsXfChordEvent);
 }
 
-void ChordsFromXf(const MidiTrack& track, std::int32_t res, SongData& song) {
+void ChordsFromXf(const MidiTrack& track, std::int32_t res, SongData& song, Reporter& reporter) {
     const int beats = song.beatsPerMeasure;
     const int songBeats = song.BeatsInSong();
     if (beats <= 0 || songBeats <= 0) return;
@@ -541,7 +543,7 @@ void ChordsFromXf(const MidiTrack& track, std::int32_t res, SongData& song) {
         const std::int64_t last = std::min<std::int64_t>(position, songBeats - 1);
         for (std::int64_t b = previousBeat; b <= last; ++b) {
             song.SetChord(static_cast<int>(b / beats), static_cast<int>(b % beats), fillRoot,
-                          fillQuality, 1, 0, false);
+                          fillQuality, 1, 0, false, reporter);
         }
         previousBeat = position;
         previousRoot = root;

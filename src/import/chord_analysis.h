@@ -97,13 +97,13 @@ std::string_view NormaliseQuality(std::string_view suffix);
 // Beat chords of the song from the unit names, unitBeats beats per unit; units
 // without a name take the song's key.
 void ChordsFromAnalysis(const std::vector<std::string>& unitNames, int measures, int beats,
-                        int unitBeats, SongData& song);
+                        int unitBeats, SongData& song, Reporter& reporter);
 
 // The XF chord table: the quality of an XF chord type byte (types above 34 are major).
 std::string_view XfChordQuality(int type);
 // True when the track holds an XF chord event (meta 127 beginning 43 7B 01).
 bool HasXfChords(const MidiTrack& track);
 // Beat chords of the song from the XF chord events of a track at res ticks per quarter.
-void ChordsFromXf(const MidiTrack& track, std::int32_t res, SongData& song);
+void ChordsFromXf(const MidiTrack& track, std::int32_t res, SongData& song, Reporter& reporter);
 
 }  // namespace kotoriba

@@ -18,11 +18,11 @@ bool IsMidiFilePath(const std::filesystem::path& path) {
     return extension == ".mid" || extension == ".midi" || extension == ".kar";
 }
 
-ImportResult ImportMidiFile(const std::filesystem::path& path, SongData& song,
+ImportResult ImportMidiFile(const std::filesystem::path& path, SongData& song, Reporter& reporter,
                             const ChannelOverride& channelOverride, const ImportChoices& choices) {
-    KaraokeMidiFile file(path);
-    PrepareLyrics(file);
-    file.RescaleTo(kImportResolution);
+    KaraokeMidiFile file(path, reporter);
+    PrepareLyrics(file, reporter);
+    file.RescaleTo(kImportResolution, reporter);
     const ChannelAnalysis analysis =
         AnalyseChannels(file.MainTrack(), kImportResolution, file.LyricsTrack());
     // An upbeat ends the first measure, which rests until it: the whole file
@@ -39,12 +39,12 @@ ImportResult ImportMidiFile(const std::filesystem::path& path, SongData& song,
             ? std::clamp<std::int64_t>(*choices.upbeatSixteenths * kSixteenth, 0, measure - 1)
             : FindFirstBarLine(file.MainTrack(), melody, kImportResolution, beats);
     barLine = barLine / kSixteenth * kSixteenth;
-    if (barLine > 0) DelayFile(file, measure - barLine);
+    if (barLine > 0) DelayFile(file, measure - barLine, reporter);
     ImportResult result;
     result.upbeatSixteenths = static_cast<int>(barLine / kSixteenth);
     result.musicDelay = barLine > 0 ? measure - barLine : 0;
     static_cast<MelodyImport&>(result) =
-        ImportMelody(file, analysis, song, channelOverride, choices);
+        ImportMelody(file, analysis, song, reporter, channelOverride, choices);
     // A file without song information is named by its XF information, else
     // by its karaoke title line, else by its track name, not left to a
     // caption of empty fields.

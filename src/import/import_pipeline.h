@@ -30,7 +30,7 @@ bool IsMidiFilePath(const std::filesystem::path& path);
 
 // Imports the MIDI file at path into song (which is Reset first); choices
 // override the metre, tempo and key the import finds.
-ImportResult ImportMidiFile(const std::filesystem::path& path, SongData& song,
+ImportResult ImportMidiFile(const std::filesystem::path& path, SongData& song, Reporter& reporter,
                             const ChannelOverride& channelOverride = {},
                             const ImportChoices& choices = {});
 

@@ -7,15 +7,10 @@
 
 #include "import/chord_analysis.h"
 #include "midi/midi_format1.h"
-#include "platform/error_box.h"
-#include "report/error_codes.h"
 #include "song/cp932.h"
 
 namespace kotoriba {
 namespace {
-
-// The format 1 reader's report of a file beyond its capacity.
-constexpr ErrorCode kFormat1TooLarge = 0x03000019;
 
 // Section markers of XF lyrics, as CP932 bytes.
 constexpr std::string_view kIntroMark = "<\x83\x43\x83\x93\x83\x67\x83\x8d";  // <イントロ
@@ -110,7 +105,7 @@ bool HasKarHeaderText(std::span<const std::uint8_t> image) {
 }
 
 // The lyric events that the syllables of a karaoke track make, at their times.
-MidiTrack KarLyrics(const MidiTrack& words) {
+MidiTrack KarLyrics(const MidiTrack& words, Reporter& reporter) {
     MidiTrack lyrics(kFileCapacity);
     lyrics.SetState(TrackState::Notes);
     std::int64_t pending = 0;
@@ -129,7 +124,7 @@ MidiTrack KarLyrics(const MidiTrack& words) {
         lyric.SetData(reinterpret_cast<const std::uint8_t*>(syllable.data()),
                       static_cast<std::int32_t>(syllable.size()));
         lyric.length = static_cast<std::int32_t>(syllable.size());
-        if (lyrics.Append(std::move(lyric)) < 0) break;
+        if (lyrics.Append(std::move(lyric), reporter) < 0) break;
     }
     return lyrics;
 }
@@ -148,8 +143,10 @@ std::unique_ptr<MidiTrack> KarWordsTrack(std::span<const std::uint8_t> image) {
     // Most files are no karaoke files: one without a text event that starts
     // with "@" is passed over without parsing its tracks again.
     if (!HasKarHeaderText(image)) return nullptr;
-    ParseContext context;
-    context.reporter = Reporter::Silent();  // a damaged words track only loses its syllables
+    // A damaged words track only loses its syllables: nothing of it is said.
+    DiscardingSink discarded;
+    Reporter silent(discarded);
+    ParseContext context(silent);
     std::unique_ptr<MidiTrack> best;
     int bestSyllables = 0;
     constexpr std::int64_t kHeaderBytes = 14;  // "MThd", its length 6 and six bytes
@@ -167,7 +164,7 @@ std::unique_ptr<MidiTrack> KarWordsTrack(std::span<const std::uint8_t> image) {
         }
     }
     if (!best) return nullptr;
-    return std::make_unique<MidiTrack>(KarLyrics(*best));
+    return std::make_unique<MidiTrack>(KarLyrics(*best, silent));
 }
 
 std::string_view MetaText(const MidiEvent& event) {
@@ -177,16 +174,17 @@ std::string_view MetaText(const MidiEvent& event) {
     return text.substr(0, text.find('\0'));
 }
 
-KaraokeMidiFile::KaraokeMidiFile(const std::filesystem::path& path) : sequence_(kFileCapacity) {
-    Read(path);
+KaraokeMidiFile::KaraokeMidiFile(const std::filesystem::path& path, Reporter& reporter)
+    : sequence_(kFileCapacity) {
+    Read(path, reporter);
     if (sequence_.Track() == nullptr || sequence_.Track()->State() != TrackState::Notes) {
         sequence_.SetTrack(EmptyNotesTrack());
     }
     sequence_.SetState(TrackState::Notes);
 }
 
-void KaraokeMidiFile::Read(const std::filesystem::path& path) {
-    if (!sequence_.Load(path) || sequence_.Image().empty()) return;
+void KaraokeMidiFile::Read(const std::filesystem::path& path, Reporter& reporter) {
+    if (!sequence_.Load(path, reporter) || sequence_.Image().empty()) return;
 
     const std::span<const std::uint8_t> loaded = sequence_.Image();
     // A file beyond the reader's capacity is refused as the MIDI reader refuses
@@ -197,7 +195,7 @@ void KaraokeMidiFile::Read(const std::filesystem::path& path) {
     const bool tooLarge = !error && size > static_cast<std::uintmax_t>(kFileCapacity);
     if (FormatOf(loaded) != 0) {
         if (tooLarge) {
-            ReportError(ErrorModule::MidiFormat1, kFormat1TooLarge);
+            reporter.Error(m1dt::kTooLarge);
             return;
         }
         // A karaoke file's syllables are the text events of its words track;
@@ -206,16 +204,17 @@ void KaraokeMidiFile::Read(const std::filesystem::path& path) {
         lyricsTrack_ = KarWordsTrack(loaded);
         // Format 1 (or anything else): merged into one track and rebuilt as a format 0
         // image, which holds no XF chunks.
-        std::optional<MidiFormat0> merged = MidiFormat1::MergedImage(loaded, true, kFileCapacity);
+        std::optional<MidiFormat0> merged =
+            MidiFormat1::MergedImage(loaded, true, reporter, kFileCapacity);
         if (!merged) return;  // no track: already reported by the format-1 reader
-        merged->ToOnOff();
-        const bool readBack = merged->BuildAndReadBack();
+        merged->ToOnOff(reporter);
+        const bool readBack = merged->BuildAndReadBack(reporter);
         sequence_ = std::move(*merged);
         if (readBack) return;  // the track as the rebuilt image would read back
     }
-    if (!sequence_.ReadHeader(true)) return;
+    if (!sequence_.ReadHeader(&reporter)) return;
     if (tooLarge) {
-        ReportError(ErrorModule::General, gene::kDataTooLarge);
+        reporter.Error(gene::kDataTooLarge);
         return;
     }
 
@@ -223,35 +222,38 @@ void KaraokeMidiFile::Read(const std::filesystem::path& path) {
     std::int64_t position = sequence_.Position();
     if (!ChunkIdIs(image, position, "MTrk")) return;  // a plain file without a track chunk
     const std::int64_t length = ChunkLength(image, position);
-    ParseContext context;
+    ParseContext context(reporter);
     MidiTrack main(kFileCapacity);
     if (main.FromChunk(image, static_cast<std::int32_t>(position), kFileCapacity, context) == 0) {
         return;  // refused and reported by the parser
     }
-    main.ToNotes();
+    main.ToNotes(reporter);
     sequence_.SetTrack(std::move(main));
     ReadXfChunks(position + 8 + length, context);
 }
 
-void KaraokeMidiFile::ReadXfChunks(std::int64_t position, ParseContext& context) {
+void KaraokeMidiFile::ReadXfChunks(std::int64_t position, const ParseContext& context) {
     const std::span<const std::uint8_t> image = sequence_.Image();
     if (!ChunkIdIs(image, position, "XFIH") || !ChunkFits(image, position)) return;
     // Problems inside the XF chunks are passed over without a word: the lyrics are
     // a bonus, the melody is what the user imports.
-    context.reporter = Reporter::Silent();
+    DiscardingSink discarded;
+    Reporter silent(discarded);
+    ParseContext xf(silent);
+    xf.runningStatus = context.runningStatus;
     const std::int64_t infoSize = 8 + ChunkLength(image, position);
     infoImage_.assign(image.begin() + position, image.begin() + position + infoSize);
-    infoTrack_ = ParseChunk(image, position, context);
+    infoTrack_ = ParseChunk(image, position, xf);
     position += infoSize;
     if (!ChunkIdIs(image, position, "XFKM") || !ChunkFits(image, position)) return;
-    lyricsTrack_ = ParseChunk(image, position, context);
+    lyricsTrack_ = ParseChunk(image, position, xf);
 }
 
 void KaraokeMidiFile::SetLyricsTrack(MidiTrack track) {
     lyricsTrack_ = std::make_unique<MidiTrack>(std::move(track));
 }
 
-void KaraokeMidiFile::RescaleTo(std::int32_t newRes) {
+void KaraokeMidiFile::RescaleTo(std::int32_t newRes, Reporter& reporter) {
     const std::int32_t oldRes = sequence_.Resolution();
     // A division of 0 ticks per quarter gives no scale: the ticks are taken as they stand.
     if (oldRes <= 0 || newRes <= 0) {
@@ -259,11 +261,11 @@ void KaraokeMidiFile::RescaleTo(std::int32_t newRes) {
         return;
     }
     if (lyricsTrack_) {
-        if (lyricsTrack_->State() == TrackState::OnOff) lyricsTrack_->ToNotes();
-        lyricsTrack_->Rescale(oldRes, newRes, false);
-        lyricsTrack_->ToOnOff();
+        if (lyricsTrack_->State() == TrackState::OnOff) lyricsTrack_->ToNotes(reporter);
+        lyricsTrack_->Rescale(oldRes, newRes, false, reporter);
+        lyricsTrack_->ToOnOff(reporter);
     }
-    sequence_.RescaleTo(newRes);
+    sequence_.RescaleTo(newRes, reporter);
 }
 
 bool KaraokeMidiFile::HasXfChords() const { return kotoriba::HasXfChords(MainTrack()); }

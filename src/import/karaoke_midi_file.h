@@ -23,10 +23,10 @@ class KaraokeMidiFile {
   public:
     // Reads the file whole; a file of another format than 0 is first merged into one
     // track. The XF chunks are taken when present; problems with them are not reported.
-    explicit KaraokeMidiFile(const std::filesystem::path& path);
+    KaraokeMidiFile(const std::filesystem::path& path, Reporter& reporter);
 
     // Rescales the lyrics track (if any) and the sequence to newRes ticks per quarter.
-    void RescaleTo(std::int32_t newRes);
+    void RescaleTo(std::int32_t newRes, Reporter& reporter);
 
     MidiFormat0& Sequence() { return sequence_; }
     const MidiFormat0& Sequence() const { return sequence_; }
@@ -46,8 +46,9 @@ class KaraokeMidiFile {
     std::string BuildLyricsText() const;
 
   private:
-    void Read(const std::filesystem::path& path);
-    void ReadXfChunks(std::int64_t position, ParseContext& context);
+    void Read(const std::filesystem::path& path, Reporter& reporter);
+    // Reads the XF chunks from position on, carrying the running status of context.
+    void ReadXfChunks(std::int64_t position, const ParseContext& context);
 
     MidiFormat0 sequence_;
     std::vector<std::uint8_t> infoImage_;

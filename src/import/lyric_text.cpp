@@ -167,7 +167,7 @@ bool KarTextsToLyrics(MidiTrack& track) {
     return true;
 }
 
-void PrepareLyrics(KaraokeMidiFile& file) {
+void PrepareLyrics(KaraokeMidiFile& file, Reporter& reporter) {
     if (MidiTrack* main = file.Sequence().Track()) {
         // A karaoke file of several tracks has its syllables from its words track already.
         if (file.LyricsTrack() == nullptr) KarTextsToLyrics(*main);
@@ -176,7 +176,7 @@ void PrepareLyrics(KaraokeMidiFile& file) {
     if (file.LyricsTrack() != nullptr) {
         MidiTrack lyrics(kFileCapacity);
         lyrics.SetState(file.LyricsTrack()->State());
-        for (const MidiEvent& e : file.LyricsTrack()->Events()) lyrics.Append(e);
+        for (const MidiEvent& e : file.LyricsTrack()->Events()) lyrics.Append(e, reporter);
         if (ConvertUtf8Lyrics(lyrics)) file.SetLyricsTrack(std::move(lyrics));
     }
 }

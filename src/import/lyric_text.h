@@ -37,7 +37,7 @@ bool ConvertUtf8Lyrics(MidiTrack& track);
 bool KarTextsToLyrics(MidiTrack& track);
 
 // The file's lyrics made readable as above (main track and XF lyrics chunk).
-void PrepareLyrics(KaraokeMidiFile& file);
+void PrepareLyrics(KaraokeMidiFile& file, Reporter& reporter);
 
 // The first track name of the file (after the conversions above, in CP932),
 // or "" without one.

@@ -8,18 +8,12 @@
 #include "import/karaoke_midi_file.h"
 #include "import/melody_line.h"
 #include "midi/midi_format1.h"
-#include "platform/error_box.h"
-#include "report/error_codes.h"
 #include "song/cp932.h"
 #include "song/song_data.h"
 #include "song/song_tables.h"
 
 namespace kotoriba {
 namespace {
-
-constexpr ErrorCode kNoteListFull = 0xFF010134;
-constexpr ErrorCode kBadNoteLength = 0xFF0101B7;
-constexpr ErrorCode kBadOctave = 0xFF0101B8;
 
 constexpr std::int32_t kEighth = kImportResolution / 2;
 constexpr std::int32_t kTripletSixteenth = kImportResolution / 6;
@@ -41,17 +35,17 @@ constexpr int kHighMelodyBottom = 60;
 // stack up message boxes.
 class ListBuilder {
   public:
+    explicit ListBuilder(Reporter& reporter) : reporter_(reporter) {}
     void Append(std::int32_t length, std::int32_t note) {
         if (list_.size() >= kMaxNoteListEntries) return;
-        if (list_.size() == kMaxNoteListEntries - 1)
-            ReportNotice(ErrorModule::NoteConversion, kNoteListFull);
+        if (list_.size() == kMaxNoteListEntries - 1) reporter_.Repair(zrac::kNoteListFull);
         list_.push_back({length, note});
     }
     bool Full() const { return list_.size() >= kMaxNoteListEntries; }
-    void WarnOnce(ErrorCode code, bool& shown) {
+    void WarnOnce(ReportCode code, bool& shown) {
         if (shown) return;
         shown = true;
-        ReportNotice(ErrorModule::NoteConversion, code);
+        reporter_.Repair(code);
     }
     NoteList Take() { return std::move(list_); }
 
@@ -59,6 +53,7 @@ class ListBuilder {
     bool badOctaveShown = false;
 
   private:
+    Reporter& reporter_;
     NoteList list_;
 };
 
@@ -85,7 +80,8 @@ SongCell HoldCell() {
 // A syllable that starts together with a melody note goes where that note was
 // written: a note played a little early is written on its beat, and its
 // syllable must not stay behind in the cell before, which holds no note start.
-void AttachLyrics(KaraokeMidiFile& file, SongData& song, const FittedLine& fitted) {
+void AttachLyrics(KaraokeMidiFile& file, SongData& song, const FittedLine& fitted,
+                  Reporter& reporter) {
     if (file.LyricsTrack() == nullptr) {
         // A plain file: the lyric events of the main track, with their times.
         MidiTrack lyrics(kFileCapacity);
@@ -97,7 +93,7 @@ void AttachLyrics(KaraokeMidiFile& file, SongData& song, const FittedLine& fitte
             MidiEvent copy = e;
             copy.delta = static_cast<std::int32_t>(std::min<std::int64_t>(pending, 0x7FFFFFFF));
             pending = 0;
-            lyrics.Append(std::move(copy));
+            lyrics.Append(std::move(copy), reporter);
         }
         file.SetLyricsTrack(std::move(lyrics));
     }
@@ -121,7 +117,8 @@ void AttachLyrics(KaraokeMidiFile& file, SongData& song, const FittedLine& fitte
         const std::uint64_t offset = at % kEighth;
         const int half = offset == kStraightSixteenth || offset == kTripletSixteenth ? 1 : 0;
         if (!IsNote(song.NoteAt(static_cast<int>(measure), cell, half).value)) continue;
-        song.SetLyric(static_cast<int>(measure), cell, SyllableForCell(CleanSyllable(text)), half);
+        song.SetLyric(static_cast<int>(measure), cell, SyllableForCell(CleanSyllable(text)), half,
+                      reporter);
     }
 }
 
@@ -144,13 +141,14 @@ CellPlace PlaceOf(std::int64_t offset, bool straightRest) {
         return {0, false, 1};
     }
     if (offset < kTripletSixteenth) return {0, false, 0};
-    if (offset >= kStraightSixteenth && offset < 2 * kTripletSixteenth) return {1, false, 0};
+    if (offset >= kStraightSixteenth && offset < std::int64_t{2} * kTripletSixteenth)
+        return {1, false, 0};
     return {static_cast<int>(offset / kTripletSixteenth), true, 0};
 }
 
 }  // namespace
 
-NoteList BuildNoteList(const MidiTrack& track, std::int32_t res) {
+NoteList BuildNoteList(const MidiTrack& track, std::int32_t res, Reporter& reporter) {
     const std::int64_t r = std::max<std::int32_t>(res, 1);
     auto scaled = [r](std::int64_t ticks) { return std::max<std::int64_t>(ticks, 0) * 96 / r; };
 
@@ -178,11 +176,11 @@ NoteList BuildNoteList(const MidiTrack& track, std::int32_t res) {
         if (notes[i].sounding && ends[i] < next) points.push_back({ends[i], 0, false});
     }
 
-    ListBuilder list;
+    ListBuilder list(reporter);
     std::int32_t c = 0;       // the value sounding since the last list point; 0 = rest
     std::int64_t anchor = 0;  // time of the last list point
     auto visit = [&](std::int64_t at, const Point* note) {
-        if (c < 0 || c > 127) list.WarnOnce(kBadNoteLength, list.badLengthShown);
+        if (c < 0 || c > 127) list.WarnOnce(zrac::kBadNoteLength, list.badLengthShown);
         std::int64_t s = at - anchor;
         if (s != 0) {
             if (s > kMaxEntryTicks) {
@@ -205,7 +203,7 @@ NoteList BuildNoteList(const MidiTrack& track, std::int32_t res) {
         }
         if (s == 0 && note != nullptr && note->sounding) {
             // Of notes that start together the last one listed wins.
-            if (note->note < kLowestPlainNote) list.WarnOnce(kBadOctave, list.badOctaveShown);
+            if (note->note < kLowestPlainNote) list.WarnOnce(zrac::kBadOctave, list.badOctaveShown);
             c = note->note;
         }
     };
@@ -215,7 +213,7 @@ NoteList BuildNoteList(const MidiTrack& track, std::int32_t res) {
     return list.Take();
 }
 
-bool WriteCells(const NoteList& list, SongData& song) {
+bool WriteCells(const NoteList& list, SongData& song, Reporter& reporter) {
     const int beats = song.beatsPerMeasure;
     if (beats <= 0) return true;
     const std::int64_t measureTicks = std::int64_t{kImportResolution} * beats;
@@ -249,7 +247,7 @@ bool WriteCells(const NoteList& list, SongData& song) {
                 continue;
             }
             if (song.CellIndex(measure, cellInMeasure) < 0) {
-                ShowErrorBox(kMeasureLimitMessage);
+                reporter.Error(message::kMeasureLimit);
                 return false;
             }
             if (k != 0) cell = song.GetCell(measure, cellInMeasure);
@@ -257,7 +255,7 @@ bool WriteCells(const NoteList& list, SongData& song) {
             cell.slot[k] = v;
         }
         if (!song.SetCell(measure, cellInMeasure, cell)) {
-            ShowErrorBox(kMeasureLimitMessage);
+            reporter.Error(message::kMeasureLimit);
             return false;
         }
         p += entry.length;
@@ -315,20 +313,21 @@ struct MelodyLine {
 
 // The channel's notes with their graces and ornaments written as the player
 // reads them, on the places the cells hold, in one voice, as a note list.
-MelodyLine BuildMelodyLine(const KaraokeMidiFile& file, int channel, std::int32_t res) {
+MelodyLine BuildMelodyLine(const KaraokeMidiFile& file, int channel, std::int32_t res,
+                           Reporter& reporter) {
     MelodyLine line;
     std::optional<MidiTrack> track =
-        MidiFormat1::FromFormat0Channel(file.Sequence(), channel, kFileCapacity);
+        MidiFormat1::FromFormat0Channel(file.Sequence(), channel, reporter, kFileCapacity);
     if (!track) return line;
-    track->ToOnOff();
-    track->ToNotes();
-    line.simplified = SimplifyMelody(*track, res);
-    line.fitted = FitMelodyToCells(*track, res);
+    track->ToOnOff(reporter);
+    track->ToNotes(reporter);
+    line.simplified = SimplifyMelody(*track, res, reporter);
+    line.fitted = FitMelodyToCells(*track, res, reporter);
     for (const std::int64_t start : line.simplified.ornamentStarts) {
         line.ornaments.push_back(line.fitted.StartOf(start) * kImportResolution / res);
     }
-    track->MakeMonophonic(kNoChannel);
-    line.list = BuildNoteList(*track, res);
+    track->MakeMonophonic(kNoChannel, reporter);
+    line.list = BuildNoteList(*track, res, reporter);
     return line;
 }
 
@@ -387,7 +386,8 @@ void MarkOrnaments(std::span<const std::int64_t> starts, SongData& song) {
 }
 
 MelodyImport ImportMelody(KaraokeMidiFile& file, const ChannelAnalysis& analysis, SongData& song,
-                          const ChannelOverride& channelOverride, const ImportChoices& choices) {
+                          Reporter& reporter, const ChannelOverride& channelOverride,
+                          const ImportChoices& choices) {
     MelodyImport result;
     const std::int32_t res = std::max<std::int32_t>(file.Resolution(), 1);
 
@@ -413,29 +413,29 @@ MelodyImport ImportMelody(KaraokeMidiFile& file, const ChannelAnalysis& analysis
     result.fileTempo = FindFileTempo(file.MainTrack(), m);
     result.tempo =
         std::clamp(choices.tempo.value_or(result.fileTempo.bpm), kImportTempoMin, kImportTempoMax);
-    const MelodyLine line = BuildMelodyLine(file, m, res);
+    const MelodyLine line = BuildMelodyLine(file, m, res, reporter);
     result.simplified = line.simplified.counts;
     result.simplified.retimed = line.fitted.retimed;
 
     // A song longer than the cells hold is cut to its capacity (the writing
     // below then shows the limit message).
     result.measures = SongMeasures(chords, line.list, res, beats);
-    song.Reset(result.measures, beats, SongData::KeyIndexOf(result.keyName), 1);
+    song.Reset(result.measures, beats, SongData::KeyIndexOf(result.keyName), 1, reporter);
     result.simplified.beyondEnd =
         NotesFrom(line.list, std::int64_t{kImportResolution} * beats * result.measures);
 
     const std::string text = file.BuildLyricsText();
     SetFieldText(song.songText, CollapseBlankLines(Cp932Prefix(text, kSongTextBytes - 1)));
     if (file.HasXfChords()) {
-        ChordsFromXf(file.MainTrack(), res, song);
+        ChordsFromXf(file.MainTrack(), res, song, reporter);
     } else {
-        ChordsFromAnalysis(chords.unitNames, result.measures, beats, 2, song);
+        ChordsFromAnalysis(chords.unitNames, result.measures, beats, 2, song, reporter);
     }
 
-    WriteCells(line.list, song);
+    WriteCells(line.list, song, reporter);
     MarkOrnaments(line.ornaments, song);
     song.AbsorbShortRests();
-    AttachLyrics(file, song, line.fitted);
+    AttachLyrics(file, song, line.fitted, reporter);
     song.NormaliseCells();
     song.info.tempo = result.tempo;
     ShiftIntoRegister(song);

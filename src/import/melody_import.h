@@ -30,11 +30,6 @@ inline constexpr std::int32_t kImportResolution = 96;
 inline constexpr std::int32_t kMaxEntryTicks = 384;
 inline constexpr std::size_t kMaxNoteListEntries = 16384;
 
-// The message shown when the melody runs past the last cell the song holds.
-inline constexpr std::string_view kMeasureLimitMessage =
-    "読み込める最大の小節数に達しました。ファイルを256小節以下に分割して再度、インポートを行なって"
-    "ください。";
-
 struct NoteListEntry {
     std::int32_t length;  // ticks at 96 per quarter
     std::int32_t note;    // 0 = rest
@@ -45,11 +40,11 @@ using NoteList = std::vector<NoteListEntry>;
 
 // The (length, note) list of a monophonic Notes track at res ticks per quarter.
 // Silence between notes becomes rest entries.
-NoteList BuildNoteList(const MidiTrack& track, std::int32_t res);
+NoteList BuildNoteList(const MidiTrack& track, std::int32_t res, Reporter& reporter);
 
 // Writes a note list into the cells of a song that has been Reset; returns false
-// when the song's last cell was reached (the limit message has then been shown).
-bool WriteCells(const NoteList& list, SongData& song);
+// when the song's last cell was reached (message::kMeasureLimit has then been reported).
+bool WriteCells(const NoteList& list, SongData& song, Reporter& reporter);
 
 // Marks the notes that start at starts (ticks at 96 per quarter, on the
 // places the cells hold) as carrying an ornament.
@@ -112,7 +107,7 @@ struct MelodyImport {
 
 // Fills song (Reset first) from file, already rescaled to 96 ticks per quarter.
 MelodyImport ImportMelody(KaraokeMidiFile& file, const ChannelAnalysis& analysis, SongData& song,
-                          const ChannelOverride& channelOverride = {},
+                          Reporter& reporter, const ChannelOverride& channelOverride = {},
                           const ImportChoices& choices = {});
 
 }  // namespace kotoriba

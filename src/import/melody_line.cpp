@@ -315,7 +315,7 @@ void GraceWalk::Run(SimplifiedMelody& out) {
 
 // The track again with the line's notes at their new times and pitches; the
 // other notes of a chord go with the line note they started with.
-void Rewrite(MidiTrack& track, const Line& line) {
+void Rewrite(MidiTrack& track, const Line& line, Reporter& reporter) {
     struct Timed {
         std::int64_t tick;
         std::int32_t event;
@@ -348,7 +348,7 @@ void Rewrite(MidiTrack& track, const Line& line) {
             e.duration = static_cast<std::int32_t>(n.length);
             e.note = n.pitch;
         }
-        rewritten.Append(std::move(e));
+        rewritten.Append(std::move(e), reporter);
     }
     track = std::move(rewritten);
 }
@@ -364,15 +364,15 @@ SimplifiedMelody SimplifyLine(std::vector<LineNote>& line, std::int32_t res, Lin
     return simplified;
 }
 
-SimplifiedMelody SimplifyMelody(MidiTrack& track, std::int32_t res) {
+SimplifiedMelody SimplifyMelody(MidiTrack& track, std::int32_t res, Reporter& reporter) {
     if (res < 8 || track.State() != TrackState::Notes) return {};
     Line line = HighestLine(track);
     SimplifiedMelody simplified = SimplifyLine(line.notes, res, LineSource::Played);
-    if (simplified.counts.Any()) Rewrite(track, line);
+    if (simplified.counts.Any()) Rewrite(track, line, reporter);
     return simplified;
 }
 
-FittedLine FitMelodyToCells(MidiTrack& track, std::int32_t res) {
+FittedLine FitMelodyToCells(MidiTrack& track, std::int32_t res, Reporter& reporter) {
     FittedLine fitted;
     if (res <= 0 || track.State() != TrackState::Notes) return fitted;
     Line line = HighestLine(track);
@@ -395,7 +395,7 @@ FittedLine FitMelodyToCells(MidiTrack& track, std::int32_t res) {
         n.start = to;
         n.length = end - to;
     }
-    Rewrite(track, line);
+    Rewrite(track, line, reporter);
     return fitted;
 }
 

@@ -55,7 +55,7 @@ SimplifiedMelody SimplifyLine(std::vector<LineNote>& line, std::int32_t res, Lin
 // Simplifies the highest line of a one-channel Notes track at res ticks per
 // quarter, in place; other events keep their times, and the other notes of a
 // chord go with the note on top.
-SimplifiedMelody SimplifyMelody(MidiTrack& track, std::int32_t res);
+SimplifiedMelody SimplifyMelody(MidiTrack& track, std::int32_t res, Reporter& reporter);
 
 // Where the fitting to the cells took a note of the line: its start before and after.
 struct LineMove {
@@ -74,6 +74,6 @@ struct FittedLine {
 // Puts the notes of the highest line of a Notes track at res ticks per quarter
 // on starts the cells hold (FitToCells), in place; the other notes of a chord
 // go with the note on top. A note moved on keeps its end where it can.
-FittedLine FitMelodyToCells(MidiTrack& track, std::int32_t res);
+FittedLine FitMelodyToCells(MidiTrack& track, std::int32_t res, Reporter& reporter);
 
 }  // namespace kotoriba

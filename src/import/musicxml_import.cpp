@@ -16,7 +16,6 @@
 #include "import/melody_line.h"
 #include "import/metre.h"
 #include "midi/timed_events.h"
-#include "platform/error_box.h"
 #include "song/cell_rhythm.h"
 #include "song/cp932.h"
 #include "song/song_data.h"
@@ -383,7 +382,7 @@ NoteList ListOf(const std::vector<PlacedNote>& notes, std::int64_t songEnd) {
 // the cells are written, every start before the first straight sixteenth is
 // the song's first slot.
 void AttachLyrics(const std::vector<PlacedNote>& notes, bool exact, SongData& song,
-                  Cp932Encoder& encoder) {
+                  Cp932Encoder& encoder, Reporter& reporter) {
     const std::int64_t measureTicks = std::int64_t{kImportResolution} * song.beatsPerMeasure;
     const int cellsPerMeasure = 2 * song.beatsPerMeasure;
     for (const PlacedNote& placed : notes) {
@@ -398,10 +397,9 @@ void AttachLyrics(const std::vector<PlacedNote>& notes, bool exact, SongData& so
         std::string syllable = encoder.Encode(placed.note->lyric);
         if (placed.note->syllabic == Syllabic::Begin || placed.note->syllabic == Syllabic::Middle)
             syllable += '-';
-        song.SetLyric(measure, cell, SyllableForCell(syllable), half);
+        song.SetLyric(measure, cell, SyllableForCell(syllable), half, reporter);
     }
 }
-
 
 // Each chord from its beat to the next chord's; a chord within a beat names
 // the beat. Beats before the first chord keep the key's chord, or, in a score
@@ -504,7 +502,10 @@ MidiTrack PartsAsChannels(const MusicXmlScore& score) {
             events.push_back({tick, lyric});
         }
     }
-    return TrackOfTimedEvents(events, 0);
+    // The parts are only weighed here: a track cut at its capacity says nothing.
+    DiscardingSink discarded;
+    Reporter silent(discarded);
+    return TrackOfTimedEvents(events, 0, silent);
 }
 
 int PartOfChannel(int channel) {
@@ -548,28 +549,32 @@ std::string PartLabel(const MusicXmlPart& part) {
     return label + ")";
 }
 
-std::optional<MusicXmlScore> LoadMusicXmlScore(const std::filesystem::path& path) {
+std::optional<MusicXmlScore> LoadMusicXmlScore(const std::filesystem::path& path,
+                                               Reporter& reporter) {
     MusicXmlRead read = ReadMusicXmlFile(path);
     if (read.status != MusicXmlStatus::Ok) {
-        // The parser's words are for the notices; the box says it plainly.
-        if (!read.detail.empty()) ShowNoticeLine(read.detail);
-        ShowErrorBox(read.message);
+        // The parser's words are detail; the box says it plainly.
+        if (!read.detail.empty()) reporter.Information(message::kText, {read.detail});
+        reporter.Error(message::kText, {read.message});
         return std::nullopt;
     }
     return std::move(read.score);
 }
 
-MusicXmlImport ImportMusicXml(const MusicXmlScore& score, int part, SongData& song) {
+MusicXmlImport ImportMusicXml(const MusicXmlScore& score, int part, SongData& song,
+                              Reporter& reporter) {
     MusicXmlImport result;
     if (part < 0 || part >= static_cast<int>(score.parts.size())) part = DefaultMusicXmlPart(score);
     result.part = part;
 
     const SongMetre metre = MapMetre(score.beats, score.beatType);
     result.metreReplaced = metre.replaced;
-    if (metre.replaced) ShowErrorBox(MetreReplacedMessage(score.beats, score.beatType));
+    const std::vector<std::string> metreArguments = {std::to_string(score.beats),
+                                                     std::to_string(score.beatType)};
+    if (metre.replaced) reporter.Error(message::kMetreReplaced, metreArguments);
     // The song has one metre: the notes keep their times, the bar lines do not
     // follow the score's after the change.
-    if (score.metreChanges) ShowErrorBox(MetreChangeMessage(score.beats, score.beatType));
+    if (score.metreChanges) reporter.Error(message::kMetreChange, metreArguments);
     const int beats = metre.beats;
     result.beatsPerMeasure = beats;
     const double songMeasure = beats;  // quarters
@@ -593,7 +598,7 @@ MusicXmlImport ImportMusicXml(const MusicXmlScore& score, int part, SongData& so
     result.measures = static_cast<int>(std::min<std::int64_t>(wanted, kMaxBeats / beats));
 
     const int key = KeyIndex(score.fifths, score.mode);
-    song.Reset(result.measures, beats, key, 1);
+    song.Reset(result.measures, beats, key, 1, reporter);
     result.keyName = std::string(FieldText(song.keyName));
     result.simplified = Simplification(score, part, placement, measureTicks * result.measures);
     result.simplified.graces += lineGraces;
@@ -618,14 +623,14 @@ MusicXmlImport ImportMusicXml(const MusicXmlScore& score, int part, SongData& so
     if (exact) {
         WriteExactCells(*exact, song);
     } else {
-        WriteCells(ListOf(placement.notes, std::min(end, capacityTicks)), song);
+        WriteCells(ListOf(placement.notes, std::min(end, capacityTicks)), song, reporter);
     }
     std::vector<std::int64_t> ornaments;
     for (const PlacedNote& note : placed.notes)
         if (note.note->ornament) ornaments.push_back(note.start);
     MarkOrnaments(ornaments, song);
     if (!ownScore) song.AbsorbShortRests();
-    AttachLyrics(placed.notes, exact.has_value(), song, encoder);
+    AttachLyrics(placed.notes, exact.has_value(), song, encoder, reporter);
     if (ownScore) {
         Canonicalise(song);
     } else {
@@ -636,18 +641,19 @@ MusicXmlImport ImportMusicXml(const MusicXmlScore& score, int part, SongData& so
     return result;
 }
 
-MidiFormat0 MusicXmlPreview(const MusicXmlScore& score, int part) {
+MidiFormat0 MusicXmlPreview(const MusicXmlScore& score, int part, Reporter& reporter) {
     MidiFormat0 sequence(kFileCapacity);
     sequence.SetResolution(kImportResolution);
     MidiTrack& track = *sequence.Track();
     const double bpm = score.tempo > 0 ? score.tempo : 120;
-    track.AddTempo(static_cast<std::int32_t>(std::lround(60'000'000.0 / bpm)));
+    track.AddTempo(static_cast<std::int32_t>(std::lround(60'000'000.0 / bpm)), reporter);
     if (part < 0 || part >= static_cast<int>(score.parts.size())) return sequence;
     const MusicXmlPart& source = score.parts[static_cast<std::size_t>(part)];
     constexpr int kChannel = 0;
     constexpr int kFluteProgram = 73;  // from 0
     constexpr int kVelocity = 100;
-    track.AddProgramChange(kChannel, source.program > 0 ? source.program - 1 : kFluteProgram);
+    track.AddProgramChange(kChannel, source.program > 0 ? source.program - 1 : kFluteProgram,
+                           reporter);
     std::int64_t pos = 0;
     for (const MusicXmlNote& note : source.melody) {
         const auto start = static_cast<std::int64_t>(std::llround(note.start * kImportResolution));
@@ -658,7 +664,7 @@ MidiFormat0 MusicXmlPreview(const MusicXmlScore& score, int part) {
                       static_cast<std::int32_t>(std::min<std::int64_t>(length, 0x0FFFFFFF)));
         pos = start;
     }
-    track.AddEndOfTrack(0);
+    track.AddEndOfTrack(0, reporter);
     return sequence;
 }
 

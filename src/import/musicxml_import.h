@@ -62,13 +62,16 @@ struct MusicXmlImport {
 
 // Reads the score at path; a file it refuses is reported with its message
 // and gives nothing.
-std::optional<MusicXmlScore> LoadMusicXmlScore(const std::filesystem::path& path);
+std::optional<MusicXmlScore> LoadMusicXmlScore(const std::filesystem::path& path,
+                                               Reporter& reporter);
 
 // Fills song (Reset first) from part of score; an out-of-range part is taken
-// as DefaultMusicXmlPart. A metre read as 4/4 is reported.
-MusicXmlImport ImportMusicXml(const MusicXmlScore& score, int part, SongData& song);
+// as DefaultMusicXmlPart. A metre read as 4/4 (message::kMetreReplaced) or one
+// that changes on the way (message::kMetreChange) is reported.
+MusicXmlImport ImportMusicXml(const MusicXmlScore& score, int part, SongData& song,
+                              Reporter& reporter);
 
 // The melody of part as a one-track sequence for the preview.
-MidiFormat0 MusicXmlPreview(const MusicXmlScore& score, int part);
+MidiFormat0 MusicXmlPreview(const MusicXmlScore& score, int part, Reporter& reporter);
 
 }  // namespace kotoriba

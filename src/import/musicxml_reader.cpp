@@ -62,7 +62,7 @@ std::optional<std::string> ReadEntry(zip_t* archive, const std::string& name, bo
     zip_file_t* file = zip_fopen(archive, name.c_str(), 0);
     if (!file) return std::nullopt;
     std::string out;
-    std::array<char, 64 * 1024> buffer;
+    std::array<char, std::size_t{64} * 1024> buffer;
     std::optional<std::string> result;
     while (true) {
         const zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());

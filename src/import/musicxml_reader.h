@@ -24,7 +24,7 @@
 
 namespace kotoriba {
 
-inline constexpr std::size_t kMaxMusicXmlBytes = 16 * 1024 * 1024;
+inline constexpr std::size_t kMaxMusicXmlBytes = std::size_t{16} * 1024 * 1024;
 
 // The <software> of the scores this program writes (followed by nothing or a version).
 inline constexpr std::string_view kMusicXmlSoftware = "Kotoriba";

@@ -103,7 +103,7 @@ std::int64_t FindFirstBarLine(const MidiTrack& track, int channel, std::int32_t 
     return best % measure;
 }
 
-void DelayFile(KaraokeMidiFile& file, std::int64_t ticks) {
+void DelayFile(KaraokeMidiFile& file, std::int64_t ticks, Reporter& reporter) {
     if (ticks <= 0) return;
     auto delay = [ticks](MidiTrack& track) {
         if (track.Count() == 0) return;
@@ -115,7 +115,7 @@ void DelayFile(KaraokeMidiFile& file, std::int64_t ticks) {
     if (file.LyricsTrack() != nullptr) {
         MidiTrack lyrics(kFileCapacity);
         lyrics.SetState(file.LyricsTrack()->State());
-        for (const MidiEvent& e : file.LyricsTrack()->Events()) lyrics.Append(e);
+        for (const MidiEvent& e : file.LyricsTrack()->Events()) lyrics.Append(e, reporter);
         delay(lyrics);
         file.SetLyricsTrack(std::move(lyrics));
     }

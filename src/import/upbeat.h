@@ -17,6 +17,6 @@ class KaraokeMidiFile;
 std::int64_t FindFirstBarLine(const MidiTrack& track, int channel, std::int32_t res, int beats);
 
 // Delays every event of the file's main track and lyrics track by ticks.
-void DelayFile(KaraokeMidiFile& file, std::int64_t ticks);
+void DelayFile(KaraokeMidiFile& file, std::int64_t ticks, Reporter& reporter);
 
 }  // namespace kotoriba

@@ -44,7 +44,7 @@ ListFile::ListFile(int columnCount, char separator)
       widest_(static_cast<std::size_t>(columnCount_), 0) {}
 
 ListFile ListFile::Read(const std::filesystem::path& path, int columnCount, char separator,
-                        ListRowFilter filter, const Reporter& reporter) {
+                        ListRowFilter filter, Reporter& reporter) {
     ListFile list(columnCount, separator);
     std::error_code error;
     std::ifstream in;
@@ -52,24 +52,24 @@ ListFile ListFile::Read(const std::filesystem::path& path, int columnCount, char
     if (std::filesystem::is_regular_file(path, error)) in.open(path, std::ios::binary);
     if (!in.is_open()) {
         list.status_ = ListFileStatus::CannotOpen;
-        reporter.Error(ErrorModule::ListFile, gnll::kCannotOpenList);
+        reporter.Error(gnll::kCannotOpenList);
         return list;
     }
     std::string data(kMaxListFileBytes, '\0');
     in.read(data.data(), static_cast<std::streamsize>(data.size()));
     data.resize(static_cast<std::size_t>(in.gcount()));
     list.ParseBytes(data, filter, reporter);
-    if (!list.Ok()) reporter.Line(path.string());
+    if (!list.Ok()) reporter.Error(message::kText, {path.string()});
     return list;
 }
 
 ListFile ListFile::Parse(std::span<const std::uint8_t> data, int columnCount, char separator,
-                         ListRowFilter filter, const Reporter& reporter) {
+                         ListRowFilter filter, Reporter& reporter) {
     return Parse(AsText(data), columnCount, separator, std::move(filter), reporter);
 }
 
 ListFile ListFile::Parse(std::string_view data, int columnCount, char separator,
-                         ListRowFilter filter, const Reporter& reporter) {
+                         ListRowFilter filter, Reporter& reporter) {
     ListFile list(columnCount, separator);
     list.ParseBytes(data.substr(0, std::min(data.size(), kMaxListFileBytes)), filter, reporter);
     return list;
@@ -86,13 +86,12 @@ int ListFile::WidestCell(int column) const {
     return widest_[static_cast<std::size_t>(column)];
 }
 
-void ListFile::ParseBytes(std::string_view data, const ListRowFilter& filter,
-                          const Reporter& reporter) {
+void ListFile::ParseBytes(std::string_view data, const ListRowFilter& filter, Reporter& reporter) {
     const std::size_t size = data.size();
     const std::size_t columns = static_cast<std::size_t>(columnCount_);
-    const auto fail = [&](ListFileStatus status, ErrorCode code) {
+    const auto fail = [&](ListFileStatus status, ReportCode code) {
         status_ = status;
-        reporter.Error(ErrorModule::ListFile, code);
+        reporter.Error(code);
     };
     std::size_t pos = 0;
     ListRow fields(columns);
@@ -114,7 +113,7 @@ void ListFile::ParseBytes(std::string_view data, const ListRowFilter& filter,
                 while (end < size && data[end] != separator_ && !IsLineEnd(data[end])) ++end;
                 if (end >= size) {
                     fail(ListFileStatus::BadData, gnll::kBadListData);
-                    reporter.Line(std::to_string(rows_.size()) + "行目にエラーがあります。");
+                    reporter.Error(message::kListRowError, {std::to_string(rows_.size())});
                     return;
                 }
                 field = data.substr(pos, end - pos);

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "report/error_codes.h"
+#include "report/reporter.h"
 
 namespace kotoriba {
 
@@ -21,13 +21,6 @@ inline constexpr int kMaxListColumns = 130;
 inline constexpr int kMaxListRows = 39999;
 inline constexpr std::size_t kMaxListFileBytes = 1400000;  // a longer file is cut here
 inline constexpr std::size_t kMaxListCellBytes = 254;
-
-namespace gnll {
-inline constexpr ErrorCode kCannotOpenList = 0x1E000001;
-inline constexpr ErrorCode kBadListData = 0x1E000002;
-inline constexpr ErrorCode kTooManyRows = 0x1E000003;
-inline constexpr ErrorCode kCellTooLong = 0x1E000006;
-}  // namespace gnll
 
 enum class ListFileStatus {
     Ok,
@@ -46,13 +39,13 @@ class ListFile {
   public:
     // Reads at most kMaxListFileBytes of path and parses them; after a parse error the
     // path is shown as a second message.
-    static ListFile Read(const std::filesystem::path& path, int columnCount, char separator = ',',
-                         ListRowFilter filter = {}, const Reporter& reporter = {});
+    static ListFile Read(const std::filesystem::path& path, int columnCount, char separator,
+                         ListRowFilter filter, Reporter& reporter);
     // Parses data as the contents of a list file (cut at kMaxListFileBytes).
-    static ListFile Parse(std::span<const std::uint8_t> data, int columnCount, char separator = ',',
-                          ListRowFilter filter = {}, const Reporter& reporter = {});
-    static ListFile Parse(std::string_view data, int columnCount, char separator = ',',
-                          ListRowFilter filter = {}, const Reporter& reporter = {});
+    static ListFile Parse(std::span<const std::uint8_t> data, int columnCount, char separator,
+                          ListRowFilter filter, Reporter& reporter);
+    static ListFile Parse(std::string_view data, int columnCount, char separator,
+                          ListRowFilter filter, Reporter& reporter);
 
     ListFileStatus Status() const { return status_; }
     bool Ok() const { return status_ == ListFileStatus::Ok; }
@@ -70,7 +63,7 @@ class ListFile {
 
   private:
     ListFile(int columnCount, char separator);
-    void ParseBytes(std::string_view data, const ListRowFilter& filter, const Reporter& reporter);
+    void ParseBytes(std::string_view data, const ListRowFilter& filter, Reporter& reporter);
 
     int columnCount_;
     char separator_;

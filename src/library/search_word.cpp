@@ -195,7 +195,7 @@ class SpellingTable {
     }
 
     std::vector<std::u32string> kana_;
-    std::array<std::uint16_t, 27 * 27 * 27> index_{};  // kana_ index + 1, 0 for none
+    std::array<std::uint16_t, std::size_t{27} * 27 * 27> index_{};  // kana_ index + 1, 0 for none
     std::vector<std::pair<std::uint32_t, std::u32string>> longSpellings_;
 };
 

@@ -18,8 +18,6 @@ namespace kotoriba {
 inline constexpr int kMaxLibraryRows = 2000;
 inline constexpr const char* kArchiveFolderName = "Archive";
 inline constexpr const char* kSongFilePattern = "*.ksd";
-// Shown each time the list of all songs stops at kMaxLibraryRows.
-inline constexpr const char* kLibraryFullMessage = "書庫の曲が最大数に達しています。";
 
 // The archive folder of startFolder ("C:\" gives "C:\Archive").
 std::filesystem::path ArchiveFolderOf(const std::filesystem::path& startFolder);

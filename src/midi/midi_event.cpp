@@ -3,24 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "report/error_codes.h"
-
 namespace kotoriba {
-namespace {
 
-constexpr ErrorCode kDataTooLarge = 0x06000001;
-constexpr ErrorCode kDataError = 0x06000002;
-// Event data beyond this many bytes is reported (but kept).
-constexpr std::int32_t kLargeData = 256;
-
-}  // namespace
-
-void MusicEvent::SetLongData(const std::uint8_t* bytes, std::int32_t n, const Reporter& reporter) {
+void MusicEvent::SetLongData(const std::uint8_t* bytes, std::int32_t n) {
     if (n <= 0) return;
     bytes_.Allocate(n + kSlack);
     std::memcpy(bytes_.MutableData(), bytes, static_cast<std::size_t>(n));
     length = n;
-    if (n > kLargeData) reporter.Notice(ErrorModule::MusicEvent, kDataTooLarge);
 }
 
 void MusicEvent::Reserve(std::int32_t n) {
@@ -35,9 +24,9 @@ void MusicEvent::Reserve(std::int32_t n) {
     }
 }
 
-std::uint8_t MusicEvent::ByteAt(std::int32_t i) const {
+std::uint8_t MusicEvent::ByteAt(std::int32_t i, Reporter& reporter) const {
     if (!HasData() || i < 0 || i >= bytes_.Capacity()) {
-        ReportError(ErrorModule::MusicEvent, kDataError);
+        reporter.Error(muev::kDataError);
         return 0;
     }
     return Data()[i];
@@ -49,18 +38,18 @@ void MusicEvent::SetByteAt(std::int32_t i, std::uint8_t b) {
     bytes_.MutableData()[i] = b;
 }
 
-std::int32_t MusicEvent::CopyDataTo(std::uint8_t* out) const {
+std::int32_t MusicEvent::CopyDataTo(std::uint8_t* out, Reporter& reporter) const {
     if (!HasData()) {
-        ReportError(ErrorModule::MusicEvent, kDataError);
+        reporter.Error(muev::kDataError);
         return 0;
     }
     std::memcpy(out, Data(), static_cast<std::size_t>(length));
     return length;
 }
 
-void MidiEvent::Copy(const MidiEvent* other) {
+void MidiEvent::Copy(const MidiEvent* other, Reporter& reporter) {
     if (other == nullptr) {
-        ReportError(ErrorModule::MidiEvent, 0);
+        reporter.Error(mdev::kGeneric);
         return;
     }
     *this = *other;

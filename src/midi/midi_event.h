@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "midi/event_bytes.h"
-#include "report/error_codes.h"
+#include "report/reporter.h"
 
 namespace kotoriba {
 
@@ -76,25 +76,30 @@ struct MusicEvent {
     // Every buffer carries this many zero bytes past its valid ones.
     static constexpr std::int32_t kSlack = 8;
 
-    // Replaces data by n bytes (n = 0 changes nothing); more than 256 shows MUEV 0x06000001
-    // through reporter.
-    void SetData(const std::uint8_t* bytes, std::int32_t n, const Reporter& reporter = {}) {
+    // Replaces data by n bytes (n = 0 changes nothing); more than 256 is a repair, MUEV
+    // 0x06000001, through reporter.
+    void SetData(const std::uint8_t* bytes, std::int32_t n, Reporter& reporter) {
+        SetData(bytes, n);
+        if (n > kLargeData) reporter.Repair(muev::kDataTooLarge);
+    }
+    // The same for data the caller knows to be at most 256 bytes: nothing to report.
+    void SetData(const std::uint8_t* bytes, std::int32_t n) {
         if (n > 0 && n + kSlack <= EventBytes::kInlineBytes) {
             bytes_.AssignInline(bytes, n, n + kSlack);  // a channel message, say: no allocation
             length = n;
             return;
         }
-        SetLongData(bytes, n, reporter);
+        SetLongData(bytes, n);
     }
     // Replaces the buffer by n + 8 zero bytes that keep the old `length` bytes.
     void Reserve(std::int32_t n);
     // The byte at i inside the buffer (length + 8 bytes); MUEV 0x06000002 and 0 outside or without
     // data.
-    std::uint8_t ByteAt(std::int32_t i) const;
+    std::uint8_t ByteAt(std::int32_t i, Reporter& reporter) const;
     // Stores b at i, growing the buffer first when i is beyond it.
     void SetByteAt(std::int32_t i, std::uint8_t b);
     // Copies the length valid bytes to out and returns length (MUEV 0x06000002 without data).
-    std::int32_t CopyDataTo(std::uint8_t* out) const;
+    std::int32_t CopyDataTo(std::uint8_t* out, Reporter& reporter) const;
     // The buffer (length + 8 bytes, zero beyond the valid ones), or nullptr without data.
     const std::uint8_t* Data() const { return bytes_.Data(); }
     bool HasData() const { return bytes_.Capacity() != 0; }
@@ -102,7 +107,9 @@ struct MusicEvent {
     std::int32_t DataCapacity() const { return bytes_.Capacity(); }
 
   private:
-    void SetLongData(const std::uint8_t* bytes, std::int32_t n, const Reporter& reporter);
+    // Event data beyond this many bytes is reported (but kept).
+    static constexpr std::int32_t kLargeData = 256;
+    void SetLongData(const std::uint8_t* bytes, std::int32_t n);
 
     EventBytes bytes_;
 };
@@ -115,7 +122,7 @@ struct MidiEvent : MusicEvent {
     explicit MidiEvent(std::int32_t deltaTicks) { delta = deltaTicks; }
 
     // Deep copy of other into this; a missing other shows MDEV 0x00000000 and changes nothing.
-    void Copy(const MidiEvent* other);
+    void Copy(const MidiEvent* other, Reporter& reporter);
 };
 
 // Meta 81: us microseconds per quarter note, data = its three bytes, most significant first.

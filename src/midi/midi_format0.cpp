@@ -6,15 +6,9 @@
 
 #include "midi/midi_format1.h"
 #include "midi/smf_image.h"
-#include "report/error_codes.h"
 
 namespace kotoriba {
 namespace {
-
-constexpr ErrorCode kNotFormat0 = 0x04000001;
-constexpr ErrorCode kBadTrackCount = 0x04000003;
-constexpr ErrorCode kNotMidi = 0x04000004;
-constexpr ErrorCode kInternal = 0x04000005;
 
 // Ticks of a measure when the sequence says nothing usable (4/4 at 96 per quarter).
 // A sequence without a time signature counts 4/4 measures; with no resolution,
@@ -59,8 +53,6 @@ void OrderForWriting(MidiTrack& track) {
     track.ReorderOffsFirst();
 }
 
-void ReportM0dt(ErrorCode code) { ReportError(ErrorModule::MidiFormat0, code); }
-
 MidiTrack EmptyNotesTrack() {
     MidiTrack track(kFileCapacity);
     track.SetState(TrackState::Notes);
@@ -87,40 +79,41 @@ std::int32_t FormatOf(std::span<const std::uint8_t> bytes) {
 MidiFormat0::MidiFormat0(std::int32_t capacity)
     : capacity_(capacity), track_(std::make_unique<MidiTrack>(capacity)) {
     track_->SetState(TrackState::Notes);
-    ReportWarningOnce(ErrorModule::MidiFormat0, 0);
 }
 
-MidiFormat0 MidiFormat0::Read(const std::filesystem::path& path, std::int32_t capacity) {
+MidiFormat0 MidiFormat0::Read(const std::filesystem::path& path, Reporter& reporter,
+                              std::int32_t capacity) {
     MidiFormat0 sequence(capacity);
-    if (!sequence.Load(path)) {
+    if (!sequence.Load(path, reporter)) {
         sequence.SetTrack(EmptyNotesTrack());
         sequence.state_ = TrackState::Notes;
         return sequence;
     }
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
-    sequence.ParseLoaded(error ? 0 : size);
+    sequence.ParseLoaded(error ? 0 : size, reporter);
     return sequence;
 }
 
-MidiFormat0 MidiFormat0::Read(std::span<const std::uint8_t> image, std::int32_t capacity) {
+MidiFormat0 MidiFormat0::Read(std::span<const std::uint8_t> image, Reporter& reporter,
+                              std::int32_t capacity) {
     MidiFormat0 sequence(capacity);
     const std::size_t n = std::min(image.size(), static_cast<std::size_t>(std::max(capacity, 0)));
     sequence.fileBuffer_.assign(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(n));
     sequence.position_ = 0;
     sequence.state_ = TrackState::Raw;
-    sequence.ParseLoaded(image.size());
+    sequence.ParseLoaded(image.size(), reporter);
     return sequence;
 }
 
-void MidiFormat0::ParseLoaded(std::uintmax_t fileSize) {
-    ParseContext context;
+void MidiFormat0::ParseLoaded(std::uintmax_t fileSize, Reporter& reporter) {
+    ParseContext context(reporter);
     track_.reset();
-    if (ReadHeader(false)) {
+    if (ReadHeader(nullptr)) {
         // A file beyond the capacity is refused whole, as the format 1 reader
         // refuses one: cut at the capacity its track would end in the middle.
         if (fileSize > static_cast<std::uintmax_t>(std::max(capacity_, 0))) {
-            ReportError(ErrorModule::General, gene::kDataTooLarge);
+            reporter.Error(gene::kDataTooLarge);
             SetTrack(EmptyNotesTrack());
         } else {
             ParseTrackAt(smf::kFirstChunk, context, TrackState::Notes);
@@ -133,40 +126,40 @@ void MidiFormat0::ParseLoaded(std::uintmax_t fileSize) {
     state_ = TrackState::Notes;
 }
 
-MidiFormat0 MidiFormat0::Copy(const MidiFormat0& source) {
+MidiFormat0 MidiFormat0::Copy(const MidiFormat0& source, Reporter& reporter) {
     MidiFormat0 copy(kFileCapacity);
     if (source.state_ != TrackState::Notes || !source.track_) {
-        ReportM0dt(kInternal);
+        reporter.Error(m0dt::kInternal);
         return copy;
     }
     copy.resolution_ = source.resolution_;
     copy.state_ = source.state_;
     copy.timeSignatureOverride_ = source.timeSignatureOverride_;
-    copy.track_->Copy(*source.track_, kFileCapacity);
+    copy.track_->Copy(*source.track_, kFileCapacity, reporter);
     return copy;
 }
 
-bool MidiFormat0::Load(const std::filesystem::path& path) {
-    std::optional<std::vector<std::uint8_t>> image = smf::LoadFile(path, capacity_);
+bool MidiFormat0::Load(const std::filesystem::path& path, Reporter& reporter) {
+    std::optional<std::vector<std::uint8_t>> image = smf::LoadFile(path, capacity_, reporter);
     fileBuffer_ = image ? std::move(*image) : std::vector<std::uint8_t>();
     position_ = 0;
     state_ = TrackState::Raw;
     return image.has_value();
 }
 
-bool MidiFormat0::ReadHeader(bool announce) {
+bool MidiFormat0::ReadHeader(Reporter* reporter) {
     const std::optional<std::int32_t> offset = smf::HeaderOffset(fileBuffer_);
     if (!offset) {
-        if (announce) ReportM0dt(kNotMidi);
+        if (reporter) reporter->Error(m0dt::kNotMidi);
         return false;
     }
     if (*offset > 0) fileBuffer_.erase(fileBuffer_.begin(), fileBuffer_.begin() + *offset);
     if (smf::ReadU16(fileBuffer_, 8) != 0 || fileBuffer_.size() < 10) {
-        if (announce) ReportM0dt(kNotFormat0);
+        if (reporter) reporter->Error(m0dt::kNotFormat0);
         return false;
     }
     if (smf::ReadU16(fileBuffer_, 10) != 1) {
-        if (announce) ReportM0dt(kBadTrackCount);
+        if (reporter) reporter->Error(m0dt::kBadTrackCount);
         return false;
     }
     resolution_ = smf::ReadU16(fileBuffer_, 12);
@@ -192,32 +185,32 @@ bool MidiFormat0::ParseTrackAt(std::int32_t position, ParseContext& context, Tra
     return size > 0;
 }
 
-void MidiFormat0::ToOnOff() {
+void MidiFormat0::ToOnOff(Reporter& reporter) {
     if (state_ != TrackState::Notes || !track_) {
-        ReportM0dt(kInternal);
+        reporter.Error(m0dt::kInternal);
         return;
     }
-    track_->ToOnOff();
+    track_->ToOnOff(reporter);
     state_ = TrackState::OnOff;
 }
 
-void MidiFormat0::BuildImage() {
+void MidiFormat0::BuildImage(Reporter& reporter) {
     if (state_ != TrackState::OnOff || !track_) {
-        ReportM0dt(kInternal);
+        reporter.Error(m0dt::kInternal);
         return;
     }
-    OrderTrackForImage();
-    SerialiseImage();
+    OrderTrackForImage(reporter);
+    SerialiseImage(reporter);
 }
 
-void MidiFormat0::OrderTrackForImage() {
+void MidiFormat0::OrderTrackForImage(Reporter& reporter) {
     // A track read from a file without End of Track still gets written whole.
-    track_->AddEndOfTrack(0);
+    track_->AddEndOfTrack(0, reporter);
     OrderForWriting(*track_);
 }
 
-void MidiFormat0::SerialiseImage() {
-    track_->Serialise("MTrk");
+void MidiFormat0::SerialiseImage(Reporter& reporter) {
+    track_->Serialise("MTrk", reporter);
     fileBuffer_ = {'M',
                    'T',
                    'h',
@@ -241,15 +234,15 @@ void MidiFormat0::SerialiseImage() {
     state_ = TrackState::Raw;
 }
 
-bool MidiFormat0::BuildAndReadBack() {
+bool MidiFormat0::BuildAndReadBack(Reporter& reporter) {
     if (state_ != TrackState::OnOff || !track_) {
-        BuildImage();
+        BuildImage(reporter);
         return false;
     }
-    OrderTrackForImage();
-    ParseContext context;
+    OrderTrackForImage(reporter);
+    ParseContext context(reporter);
     if (!track_->ReadBack(context)) {
-        SerialiseImage();
+        SerialiseImage(reporter);
         return false;
     }
     // As the header of the image gives it back.
@@ -260,15 +253,15 @@ bool MidiFormat0::BuildAndReadBack() {
     return true;
 }
 
-bool MidiFormat0::Write(const std::filesystem::path& path) {
+bool MidiFormat0::Write(const std::filesystem::path& path, Reporter& reporter) {
     const TrackState former = state_;
-    if (state_ == TrackState::Notes) ToOnOff();
-    if (state_ == TrackState::OnOff) BuildImage();
+    if (state_ == TrackState::Notes) ToOnOff(reporter);
+    if (state_ == TrackState::OnOff) BuildImage(reporter);
     if (state_ != TrackState::Raw) return false;
-    const bool written = smf::WriteFile(path, fileBuffer_);
+    const bool written = smf::WriteFile(path, fileBuffer_, reporter);
     if (former == TrackState::OnOff || former == TrackState::Notes) {
         // The sequence goes on with exactly the bytes written, even when the file could not be.
-        ParseContext context;
+        ParseContext context(reporter);
         ParseTrackAt(smf::kFirstChunk, context, former);
         state_ = former;
     }
@@ -306,8 +299,8 @@ void MidiFormat0::KeepChannel(std::int32_t channel) {
     track_->Compact();
 }
 
-bool MidiFormat0::HasChannel(std::int32_t channel) const {
-    if (state_ != TrackState::Notes) ReportM0dt(kInternal);
+bool MidiFormat0::HasChannel(std::int32_t channel, Reporter& reporter) const {
+    if (state_ != TrackState::Notes) reporter.Error(m0dt::kInternal);
     if (!track_) return false;
     for (const MidiEvent& e : track_->Events()) {
         if (e.kind != EventKind::SysEx && e.kind != EventKind::SysExEscape &&
@@ -318,14 +311,14 @@ bool MidiFormat0::HasChannel(std::int32_t channel) const {
     return false;
 }
 
-void MidiFormat0::RescaleTo(std::int32_t newRes) {
-    if (track_) track_->Rescale(resolution_, newRes, false);
+void MidiFormat0::RescaleTo(std::int32_t newRes, Reporter& reporter) {
+    if (track_) track_->Rescale(resolution_, newRes, false, reporter);
     resolution_ = newRes;
 }
 
-std::int32_t MidiFormat0::TrimToFirstNote() {
+std::int32_t MidiFormat0::TrimToFirstNote(Reporter& reporter) {
     if ((state_ != TrackState::OnOff && state_ != TrackState::Notes) || !track_) {
-        ReportM0dt(kInternal);
+        reporter.Error(m0dt::kInternal);
         return 0;
     }
     const EventKind noteKind = state_ == TrackState::OnOff ? EventKind::NoteOn : EventKind::Note;

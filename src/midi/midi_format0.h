@@ -27,35 +27,36 @@ class MidiFormat0 {
 
     // Reads a format 0 or format 1 file into one merged track, state Notes. A file that
     // cannot be read gives a sequence without events.
-    static MidiFormat0 Read(const std::filesystem::path& path,
+    static MidiFormat0 Read(const std::filesystem::path& path, Reporter& reporter,
                             std::int32_t capacity = kFileCapacity);
     // The same Read of a file image held in memory (at most capacity bytes of it).
-    static MidiFormat0 Read(std::span<const std::uint8_t> image,
+    static MidiFormat0 Read(std::span<const std::uint8_t> image, Reporter& reporter,
                             std::int32_t capacity = kFileCapacity);
     // A copy of a Notes sequence (capacity 0x60000, without the file image); M0DT 0x04000005
     // and an empty sequence otherwise.
-    static MidiFormat0 Copy(const MidiFormat0& source);
+    static MidiFormat0 Copy(const MidiFormat0& source, Reporter& reporter);
 
     // Writes a format 0 file and returns to the former state, the track parsed back from the
     // bytes written. False when the file cannot be created.
-    [[nodiscard]] bool Write(const std::filesystem::path& path);
+    [[nodiscard]] bool Write(const std::filesystem::path& path, Reporter& reporter);
 
     // The pieces of Read and Write, one by one:
     // Loads the file image only (at most capacity bytes), state Raw; false if it cannot be opened.
-    [[nodiscard]] bool Load(const std::filesystem::path& path);
+    [[nodiscard]] bool Load(const std::filesystem::path& path, Reporter& reporter);
     // The format-0 test on the loaded image: "MThd" (at 0 or after a 128-byte MacBinary
-    // header), format 0, one track. Sets resolution and position 14 when it passes.
-    [[nodiscard]] bool ReadHeader(bool announce);
+    // header), format 0, one track. Sets resolution and position 14 when it passes; a
+    // failure is reported to reporter when there is one.
+    [[nodiscard]] bool ReadHeader(Reporter* reporter);
     // Builds the format-0 image from state OnOff; the track is released, state Raw.
-    void BuildImage();
+    void BuildImage(Reporter& reporter);
     // BuildImage, then the image read back as Read reads a format 0 file (its header
     // test, its track chunk parsed in a new context and turned into notes; state Notes).
     // Where every event's bytes would read back by themselves, the track becomes what
     // that gives without the image being built (the sequence is left without one) and
     // true is returned; otherwise only BuildImage is done, and false.
-    bool BuildAndReadBack();
+    bool BuildAndReadBack(Reporter& reporter);
     // From state Notes: the track's ToOnOff, state OnOff.
-    void ToOnOff();
+    void ToOnOff(Reporter& reporter);
 
     TrackState State() const { return state_; }
     void SetState(TrackState state) { state_ = state; }
@@ -81,22 +82,22 @@ class MidiFormat0 {
     // Voids every event of another channel (metas and SysEx too, unless channel is 255), Compact.
     void KeepChannel(std::int32_t channel);
     // True if a channel event (not SysEx) is on channel.
-    bool HasChannel(std::int32_t channel) const;
+    bool HasChannel(std::int32_t channel, Reporter& reporter) const;
     // Rescales the track to newRes and takes it as the resolution.
-    void RescaleTo(std::int32_t newRes);
+    void RescaleTo(std::int32_t newRes, Reporter& reporter);
     // Removes the whole measures before the first note; returns the ticks removed.
-    std::int32_t TrimToFirstNote();
+    std::int32_t TrimToFirstNote(Reporter& reporter);
 
   private:
     friend class MidiFormat1;
     // Reads the loaded image, of a file of fileSize bytes, into one merged Notes track.
-    void ParseLoaded(std::uintmax_t fileSize);
+    void ParseLoaded(std::uintmax_t fileSize, Reporter& reporter);
     // Parses the chunk at position into a new track, in state OnOff or Notes.
     bool ParseTrackAt(std::int32_t position, ParseContext& context, TrackState state);
     // The two halves of BuildImage: the track's events ordered as they are written,
     // then the image built and the track released.
-    void OrderTrackForImage();
-    void SerialiseImage();
+    void OrderTrackForImage(Reporter& reporter);
+    void SerialiseImage(Reporter& reporter);
     void ParseBack();
 
     std::int32_t position_ = 0;

@@ -5,30 +5,14 @@
 
 #include "midi/smf_image.h"
 #include "midi/track_helpers.h"
-#include "report/error_codes.h"
 
 namespace kotoriba {
 namespace {
-
-constexpr ErrorCode kGeneric = 0x00000000;
-constexpr ErrorCode kBadTrackCount = 0x03000001;
-constexpr ErrorCode kNotFormat1 = 0x03000002;
-constexpr ErrorCode kInternal = 0x03000003;
-constexpr ErrorCode kNotMidi = 0x03000004;
-constexpr ErrorCode kSeveralMasterVolumes = 0x03000006;
-constexpr ErrorCode kMasterVolumeAdded = 0x03000016;
-constexpr ErrorCode kTooLarge = 0x03000019;
-
-constexpr ErrorCode kTrackTooMuchData = 0x0D000006;
 
 // A header announcing too many tracks is read as this many.
 constexpr std::int32_t kTracksOfBadHeader = 32;
 // Split tracks: 0 the metas, then channel c in track c + 1; the SysEx go to track 1.
 constexpr std::int32_t kSplitTracks = 17;
-
-void ReportM1dt(ErrorCode code) { ReportError(ErrorModule::MidiFormat1, code); }
-// The file was read all the same, repaired or in part: a notice, not a box.
-void NoticeM1dt(ErrorCode code) { ReportNotice(ErrorModule::MidiFormat1, code); }
 
 MidiTrack EmptyNotesTrack() {
     MidiTrack track(kFileCapacity);
@@ -38,7 +22,7 @@ MidiTrack EmptyNotesTrack() {
 
 bool IsOneTrackFormat0(std::span<const std::uint8_t> image) {
     const std::optional<std::int32_t> offset = smf::HeaderOffset(image);
-    return offset && image.size() >= static_cast<std::size_t>(*offset + 12) &&
+    return offset && image.size() >= static_cast<std::size_t>(*offset) + 12 &&
            smf::ReadU16(image, *offset + 8) == 0 && smf::ReadU16(image, *offset + 10) == 1;
 }
 
@@ -46,17 +30,17 @@ bool IsOneTrackFormat0(std::span<const std::uint8_t> image) {
 
 MidiFormat1::MidiFormat1(std::int32_t capacity) : capacity_(capacity) {}
 
-MidiFormat1 MidiFormat1::Read(const std::filesystem::path& path, std::int32_t capacity) {
+MidiFormat1 MidiFormat1::Read(const std::filesystem::path& path, Reporter& reporter,
+                              std::int32_t capacity) {
     MidiFormat1 result(capacity);
-    ReportWarningOnce(ErrorModule::MidiFormat1, 0);
     result.state_ = TrackState::Notes;
     std::error_code error;
     std::uintmax_t size = std::filesystem::file_size(path, error);
     if (error) size = 0;
-    if (result.TooLarge(size)) return result;  // before a byte of it is read
-    const std::optional<std::vector<std::uint8_t>> image = smf::LoadFile(path, capacity);
+    if (result.TooLarge(size, reporter)) return result;  // before a byte of it is read
+    const std::optional<std::vector<std::uint8_t>> image = smf::LoadFile(path, capacity, reporter);
     if (!image) return result;
-    ParseContext context;
+    ParseContext context(reporter);
     return ReadLoaded(*image, size, capacity, context);
 }
 
@@ -65,7 +49,8 @@ MidiFormat1 MidiFormat1::ReadLoaded(std::span<const std::uint8_t> image, std::ui
     MidiFormat1 result(capacity);
     TrackRanges ranges;
     if (result.ReadLoadedRanges(image, fileSize, context, ranges)) {
-        return FromFormat0(MidiFormat0::Read(image, kFileCapacity), capacity);
+        return FromFormat0(MidiFormat0::Read(image, context.reporter, kFileCapacity),
+                           context.reporter, capacity);
     }
     result.TakeTracks(ranges);
     return result;
@@ -77,81 +62,80 @@ void MidiFormat1::ReadLoadedInto(MidiFormat0& sequence, std::span<const std::uin
     MidiFormat1 result(capacity);
     TrackRanges ranges;
     if (result.ReadLoadedRanges(image, fileSize, context, ranges)) {
-        MidiFormat1 split = FromFormat0(MidiFormat0::Read(image, kFileCapacity), capacity);
+        MidiFormat1 split = FromFormat0(MidiFormat0::Read(image, context.reporter, kFileCapacity),
+                                        context.reporter, capacity);
         sequence.SetTrack(EmptyNotesTrack());
-        if (split.TrackCount() > 0) std::move(split).MergeInto(sequence);
+        if (split.TrackCount() > 0) std::move(split).MergeInto(sequence, context.reporter);
         return;
     }
     sequence.SetTrack(EmptyNotesTrack());
-    if (!ranges.tracks.empty() && result.PrepareMerge(sequence)) {
-        sequence.track_->Merge(std::move(ranges));
+    if (!ranges.tracks.empty() && result.PrepareMerge(sequence, context.reporter)) {
+        sequence.track_->Merge(std::move(ranges), context.reporter);
     }
 }
 
 bool MidiFormat1::ReadLoadedRanges(std::span<const std::uint8_t> image, std::uintmax_t fileSize,
                                    ParseContext& context, TrackRanges& ranges) {
-    ReportWarningOnce(ErrorModule::MidiFormat1, 0);
     state_ = TrackState::Notes;
-    if (TooLarge(fileSize)) return false;
+    if (TooLarge(fileSize, context.reporter)) return false;
     bool headerFailed = false;
     ParseImage(image, false, &headerFailed, context, ranges);
     return headerFailed && IsOneTrackFormat0(image);
 }
 
-bool MidiFormat1::TooLarge(std::uintmax_t fileSize) const {
+bool MidiFormat1::TooLarge(std::uintmax_t fileSize, Reporter& reporter) const {
     if (fileSize <= static_cast<std::uintmax_t>(std::max(capacity_, 0))) return false;
-    ReportM1dt(kTooLarge);
+    reporter.Error(m1dt::kTooLarge);
     return true;
 }
 
 bool MidiFormat1::ParseInMemory(std::span<const std::uint8_t> image, bool announceMasterVolume,
-                                TrackRanges& ranges) {
-    ReportWarningOnce(ErrorModule::MidiFormat1, 0);
+                                Reporter& reporter, TrackRanges& ranges) {
     state_ = TrackState::Notes;
     if (image.size() > static_cast<std::size_t>(std::max(capacity_, 0))) {
-        ReportM1dt(kTooLarge);
+        reporter.Error(m1dt::kTooLarge);
         return false;
     }
-    ParseContext context;
+    ParseContext context(reporter);
     ParseImage(image, announceMasterVolume, nullptr, context, ranges);
     return !ranges.tracks.empty();
 }
 
 MidiFormat1 MidiFormat1::FromImage(std::span<const std::uint8_t> image, bool announceMasterVolume,
-                                   std::int32_t capacity) {
+                                   Reporter& reporter, std::int32_t capacity) {
     MidiFormat1 result(capacity);
     TrackRanges ranges;
-    result.ParseInMemory(image, announceMasterVolume, ranges);
+    result.ParseInMemory(image, announceMasterVolume, reporter, ranges);
     result.TakeTracks(ranges);
     return result;
 }
 
 std::optional<MidiFormat0> MidiFormat1::MergedImage(std::span<const std::uint8_t> image,
-                                                    bool announceMasterVolume,
+                                                    bool announceMasterVolume, Reporter& reporter,
                                                     std::int32_t capacity) {
     MidiFormat1 result(capacity);
     TrackRanges ranges;
-    if (!result.ParseInMemory(image, announceMasterVolume, ranges)) return std::nullopt;
+    if (!result.ParseInMemory(image, announceMasterVolume, reporter, ranges)) return std::nullopt;
     MidiFormat0 merged(kFileCapacity);
-    if (result.PrepareMerge(merged)) merged.track_->Merge(std::move(ranges));
+    if (result.PrepareMerge(merged, reporter)) merged.track_->Merge(std::move(ranges), reporter);
     return merged;
 }
 
 void MidiFormat1::ParseImage(std::span<const std::uint8_t> image, bool announceMasterVolume,
                              bool* headerFailed, ParseContext& context, TrackRanges& ranges) {
-    auto fail = [&](ErrorCode code) {
-        ReportM1dt(code);
+    auto fail = [&](ReportCode code) {
+        context.reporter.Error(code);
         if (headerFailed) *headerFailed = true;
         state_ = TrackState::Notes;
     };
     const std::optional<std::int32_t> offset = smf::HeaderOffset(image);
-    if (!offset) return fail(kNotMidi);
+    if (!offset) return fail(m1dt::kNotMidi);
     image = image.subspan(static_cast<std::size_t>(*offset));
     const std::int32_t used = static_cast<std::int32_t>(image.size());
-    if (smf::ReadU16(image, 8) != 1 || used < 10) return fail(kNotFormat1);
+    if (smf::ReadU16(image, 8) != 1 || used < 10) return fail(m1dt::kNotFormat1);
     std::int32_t trackCount = smf::ReadU16(image, 10);
     if (trackCount >= kMaxFormat1Tracks) {
-        NoticeM1dt(kBadTrackCount);
+        context.reporter.Repair(m1dt::kBadTrackCount);
         trackCount = kTracksOfBadHeader;
     }
     resolution_ = smf::ReadU16(image, 12);
@@ -164,10 +148,9 @@ void MidiFormat1::ParseImage(std::span<const std::uint8_t> image, bool announceM
     const std::int32_t trackCapacity = capacity_ / 2;
     for (std::int32_t i = 0; i < trackCount; ++i) {
         if (position_ >= used) {
-            NoticeM1dt(kGeneric);  // fewer chunks than announced
+            context.reporter.Repair(m1dt::kGeneric);  // fewer chunks than announced
             break;
         }
-        ReportWarningOnce(ErrorModule::Format1Track, 0);
         // Each track becomes notes as soon as it is read (its conversion reports nothing
         // that could come out of order).
         const std::int32_t size =
@@ -176,7 +159,6 @@ void MidiFormat1::ParseImage(std::span<const std::uint8_t> image, bool announceM
             // A refused chunk stays where it is: every later track would read the
             // same bytes again, and is left empty without a second report.
             while (static_cast<std::int32_t>(ranges.tracks.size()) < trackCount) {
-                ReportWarningOnce(ErrorModule::Format1Track, 0);
                 TrackRanges::Range& empty = ranges.tracks.emplace_back();
                 empty.begin = empty.end = ranges.events.size();
                 empty.capacity = trackCapacity;
@@ -186,16 +168,16 @@ void MidiFormat1::ParseImage(std::span<const std::uint8_t> image, bool announceM
         position_ += size;
     }
     state_ = TrackState::Notes;
-    AddMasterVolumeIfMissing(ranges, announceMasterVolume);
+    AddMasterVolumeIfMissing(ranges, announceMasterVolume, context.reporter);
 }
 
-void MidiFormat1::AddMasterVolumeIfMissing(TrackRanges& ranges, bool announce) {
+void MidiFormat1::AddMasterVolumeIfMissing(TrackRanges& ranges, bool announce, Reporter& reporter) {
     if (ranges.tracks.empty()) return;
     std::int32_t withVolume = 0;
     for (const TrackRanges::Range& range : ranges.tracks) {
-        if (MasterVolumeOf(ranges.EventsOf(range)) >= 0) ++withVolume;
+        if (MasterVolumeOf(ranges.EventsOf(range), reporter) >= 0) ++withVolume;
     }
-    if (withVolume > 1) NoticeM1dt(kSeveralMasterVolumes);
+    if (withVolume > 1) reporter.Repair(m1dt::kSeveralMasterVolumes);
     if (withVolume > 0) return;
     TrackRanges::Range* target = &ranges.tracks.front();
     for (TrackRanges::Range& range : ranges.tracks) {
@@ -204,10 +186,9 @@ void MidiFormat1::AddMasterVolumeIfMissing(TrackRanges& ranges, bool announce) {
             break;
         }
     }
-    // Repaired and going on: a notice, not a box.
-    if (announce) NoticeM1dt(kMasterVolumeAdded);
+    if (announce) reporter.Repair(m1dt::kMasterVolumeAdded);
     if (target->Count() >= track::MaxEventsOf(target->capacity)) {
-        ReportNotice(ErrorModule::MidiTrack, kTrackTooMuchData);  // no room in front
+        reporter.Repair(mdtk::kTooMuchData);  // no room in front
         return;
     }
     target->leadingMasterVolume = true;
@@ -221,26 +202,26 @@ void MidiFormat1::TakeTracks(TrackRanges& ranges) {
     }
 }
 
-MidiFormat1 MidiFormat1::FromFormat0(const MidiFormat0& source, std::int32_t capacity) {
+MidiFormat1 MidiFormat1::FromFormat0(const MidiFormat0& source, Reporter& reporter,
+                                     std::int32_t capacity) {
     MidiFormat1 result(capacity);
-    result.Split(source, -1);
+    result.Split(source, -1, reporter);
     return result;
 }
 
 std::optional<MidiTrack> MidiFormat1::FromFormat0Channel(const MidiFormat0& source,
-                                                         std::int32_t channel,
+                                                         std::int32_t channel, Reporter& reporter,
                                                          std::int32_t capacity) {
     if (channel < 0 || channel >= 16) return std::nullopt;
     MidiFormat1 result(capacity);
-    if (!result.Split(source, channel + 1)) return std::nullopt;
-    return std::move(result.tracks_[static_cast<std::size_t>(channel + 1)]);
+    if (!result.Split(source, channel + 1, reporter)) return std::nullopt;
+    return std::move(result.tracks_[static_cast<std::size_t>(channel) + 1]);
 }
 
-bool MidiFormat1::Split(const MidiFormat0& source, std::int32_t only) {
-    ReportWarningOnce(ErrorModule::MidiFormat1, 0);
+bool MidiFormat1::Split(const MidiFormat0& source, std::int32_t only, Reporter& reporter) {
     const MidiTrack* track = source.Track();
     if (source.State() != TrackState::Notes || track == nullptr) {
-        ReportM1dt(kInternal);
+        reporter.Error(m1dt::kInternal);
         state_ = TrackState::Notes;
         return false;
     }
@@ -270,9 +251,11 @@ bool MidiFormat1::Split(const MidiFormat0& source, std::int32_t only) {
             for (std::int32_t k = 0; k < kSplitTracks; ++k) {
                 if (!(count[k] > 0 && endsWithEnd[k])) {
                     if (count[k] >= most) {
-                        ReportNotice(ErrorModule::MidiTrack, kTrackTooMuchData);
+                        reporter.Repair(mdtk::kTooMuchData);
                     } else {
-                        if (built(k)) tracks_[k].AddEndOfTrack(saturate(t - lastTick[k]));
+                        if (built(k)) {
+                            tracks_[k].AddEndOfTrack(saturate(t - lastTick[k]), reporter);
+                        }
                         ++count[k];
                         endsWithEnd[k] = true;
                     }
@@ -288,14 +271,14 @@ bool MidiFormat1::Split(const MidiFormat0& source, std::int32_t only) {
             k = e.kind == EventKind::Meta ? 0 : 1;
         }
         if (count[k] >= most) {
-            if (!fullReported) ReportNotice(ErrorModule::MidiTrack, kTrackTooMuchData);
+            if (!fullReported) reporter.Repair(mdtk::kTooMuchData);
             fullReported = true;
             continue;
         }
         if (built(k)) {
             MidiEvent copy = e;
             copy.delta = saturate(t - lastTick[k]);
-            tracks_[k].Append(std::move(copy));
+            tracks_[k].Append(std::move(copy), reporter);
         }
         ++count[k];
         endsWithEnd[k] = false;
@@ -305,9 +288,9 @@ bool MidiFormat1::Split(const MidiFormat0& source, std::int32_t only) {
     return true;
 }
 
-bool MidiFormat1::PrepareMerge(MidiFormat0& sequence) const {
+bool MidiFormat1::PrepareMerge(MidiFormat0& sequence, Reporter& reporter) const {
     if (state_ != TrackState::Notes) {
-        ReportM1dt(kInternal);
+        reporter.Error(m1dt::kInternal);
         return false;
     }
     sequence.resolution_ = resolution_;
@@ -318,12 +301,12 @@ bool MidiFormat1::PrepareMerge(MidiFormat0& sequence) const {
     return true;
 }
 
-void MidiFormat1::MergeInto(MidiFormat0& sequence) const& {
-    if (PrepareMerge(sequence)) sequence.track_->Merge(tracks_);
+void MidiFormat1::MergeInto(MidiFormat0& sequence, Reporter& reporter) const& {
+    if (PrepareMerge(sequence, reporter)) sequence.track_->Merge(tracks_, reporter);
 }
 
-void MidiFormat1::MergeInto(MidiFormat0& sequence) && {
-    if (PrepareMerge(sequence)) sequence.track_->Merge(std::move(tracks_));
+void MidiFormat1::MergeInto(MidiFormat0& sequence, Reporter& reporter) && {
+    if (PrepareMerge(sequence, reporter)) sequence.track_->Merge(std::move(tracks_), reporter);
 }
 
 }  // namespace kotoriba

@@ -8,7 +8,6 @@
 #include <unordered_map>
 
 #include "midi/track_helpers.h"
-#include "report/error_codes.h"
 
 namespace kotoriba {
 
@@ -16,16 +15,13 @@ using namespace track;
 
 MidiTrack::MidiTrack(std::int32_t capacity) : capacity_(capacity) {}
 
-MidiTrack MakeFormat1Track(std::int32_t ownerCapacity) {
-    ReportWarningOnce(ErrorModule::Format1Track, 0);
-    return MidiTrack(ownerCapacity / 2);
-}
+MidiTrack MakeFormat1Track(std::int32_t ownerCapacity) { return MidiTrack(ownerCapacity / 2); }
 
 std::int32_t MidiTrack::MaxEvents() const { return MaxEventsOf(capacity_); }
 
-bool MidiTrack::RequireState(TrackState a, TrackState b) const {
+bool MidiTrack::RequireState(TrackState a, TrackState b, Reporter& reporter) const {
     if (state_ == a || state_ == b) return true;
-    ReportMdtk(kInternal);
+    reporter.Error(mdtk::kInternal);
     return false;
 }
 
@@ -35,29 +31,30 @@ void MidiTrack::Clear() {
     state_ = TrackState::Empty;
 }
 
-void MidiTrack::Copy(const MidiTrack& source, std::int32_t capacity) {
-    if (!source.RequireState(TrackState::Notes)) return;
+void MidiTrack::Copy(const MidiTrack& source, std::int32_t capacity, Reporter& reporter) {
+    if (!source.RequireState(TrackState::Notes, reporter)) return;
     capacity_ = capacity;
     buffer_.clear();
     const std::size_t n = std::min<std::size_t>(source.events_.size(), MaxEvents());
-    if (n < source.events_.size()) NoticeMdtk(kTooMuchData);
+    if (n < source.events_.size()) reporter.Repair(mdtk::kTooMuchData);
     if (&source != this) events_.assign(source.events_.begin(), source.events_.begin() + n);
     events_.resize(n);
     state_ = TrackState::Notes;
 }
 
-std::int32_t MidiTrack::Append(MidiEvent event) {
+std::int32_t MidiTrack::Append(MidiEvent event, Reporter& reporter) {
     if (Count() >= MaxEvents()) {
-        NoticeMdtk(kTooMuchData);
+        reporter.Repair(mdtk::kTooMuchData);
         return -1;
     }
     events_.push_back(std::move(event));
     return Count() - 1;
 }
 
-std::int32_t MidiTrack::InsertAt(std::int32_t index, MidiEvent event, InsertMode mode) {
+std::int32_t MidiTrack::InsertAt(std::int32_t index, MidiEvent event, InsertMode mode,
+                                 Reporter& reporter) {
     if (Count() >= MaxEvents()) {
-        NoticeMdtk(kTooMuchData);
+        reporter.Repair(mdtk::kTooMuchData);
         return -1;
     }
     std::int32_t at = mode == InsertMode::Before ? index : index + 1;
@@ -66,9 +63,10 @@ std::int32_t MidiTrack::InsertAt(std::int32_t index, MidiEvent event, InsertMode
     return at;
 }
 
-std::int32_t MidiTrack::InsertAtTime(std::int32_t tick, MidiEvent event, InsertMode mode) {
+std::int32_t MidiTrack::InsertAtTime(std::int32_t tick, MidiEvent event, InsertMode mode,
+                                     Reporter& reporter) {
     if (Count() >= MaxEvents()) {
-        NoticeMdtk(kTooMuchData);
+        reporter.Repair(mdtk::kTooMuchData);
         return -1;
     }
     tick = std::max(tick, 0);
@@ -203,16 +201,39 @@ bool VisitMerged(std::span<const std::size_t> sizes, DeltaOf deltaOf, std::size_
     return true;
 }
 
+// Puts the event at order[p] at position p, for every p (order is a
+// permutation of the list, used up). Each cycle of the permutation moves its
+// events once, one of them through a temporary. A cycle wanders over the whole
+// list: the event two steps on is fetched ahead.
+void MoveIntoOrder(std::vector<MidiEvent>& events, std::vector<std::uint32_t>& order) {
+    for (std::size_t p = 0; p < order.size(); ++p) {
+        if (order[p] == p) continue;
+        MidiEvent first = std::move(events[p]);
+        std::size_t at = p;
+        for (;;) {
+            const std::size_t from = order[at];
+            order[at] = static_cast<std::uint32_t>(at);
+            if (from == p) {
+                events[at] = std::move(first);
+                break;
+            }
+            __builtin_prefetch(&events[order[order[from]]]);
+            events[at] = std::move(events[from]);
+            at = from;
+        }
+    }
+}
+
 }  // namespace
 
 template <class Source>
-void MidiTrack::MergeFrom(std::span<Source> tracks) {
+void MidiTrack::MergeFrom(std::span<Source> tracks, Reporter& reporter) {
     if (tracks.empty()) {
-        ReportMdtk(kNoTracks);
+        reporter.Error(mdtk::kNoTracks);
         return;
     }
     if (!events_.empty()) {
-        ReportMdtk(kInternal);
+        reporter.Error(mdtk::kInternal);
         return;
     }
     std::vector<Source*> sources;
@@ -220,7 +241,7 @@ void MidiTrack::MergeFrom(std::span<Source> tracks) {
     std::size_t total = 0;
     for (Source& source : tracks) {
         if (source.state_ == TrackState::Empty) continue;  // a refused chunk, already reported
-        if (!source.RequireState(TrackState::Notes)) continue;
+        if (!source.RequireState(TrackState::Notes, reporter)) continue;
         if (source.events_.empty()) continue;
         sources.push_back(&source);
         sizes.push_back(source.events_.size());
@@ -239,25 +260,27 @@ void MidiTrack::MergeFrom(std::span<Source> tracks) {
             }
             events_.back().delta = delta;
         });
-    if (!fits) NoticeMdtk(kTooMuchData);
+    if (!fits) reporter.Repair(mdtk::kTooMuchData);
     state_ = TrackState::Notes;
-    NormaliseEndOfTrack();
+    NormaliseEndOfTrack(reporter);
 }
 
-void MidiTrack::Merge(std::span<const MidiTrack> tracks) { MergeFrom(tracks); }
+void MidiTrack::Merge(std::span<const MidiTrack> tracks, Reporter& reporter) {
+    MergeFrom(tracks, reporter);
+}
 
-void MidiTrack::Merge(std::vector<MidiTrack>&& tracks) {
-    MergeFrom(std::span<MidiTrack>(tracks));
+void MidiTrack::Merge(std::vector<MidiTrack>&& tracks, Reporter& reporter) {
+    MergeFrom(std::span<MidiTrack>(tracks), reporter);
     tracks.clear();
 }
 
-void MidiTrack::Merge(TrackRanges&& ranges) {
+void MidiTrack::Merge(TrackRanges&& ranges, Reporter& reporter) {
     if (ranges.tracks.empty()) {
-        ReportMdtk(kNoTracks);
+        reporter.Error(mdtk::kNoTracks);
         return;
     }
     if (!events_.empty()) {
-        ReportMdtk(kInternal);
+        reporter.Error(mdtk::kInternal);
         return;
     }
     std::vector<MidiEvent>& events = ranges.events;
@@ -273,7 +296,7 @@ void MidiTrack::Merge(TrackRanges&& ranges) {
     for (const TrackRanges::Range& range : ranges.tracks) {
         if (range.state == TrackState::Empty) continue;
         if (range.state != TrackState::Notes) {
-            ReportMdtk(kInternal);
+            reporter.Error(mdtk::kInternal);
             continue;
         }
         if (range.Count() == 0) continue;
@@ -302,7 +325,7 @@ void MidiTrack::Merge(TrackRanges&& ranges) {
             events[at].delta = delta;
             order.push_back(static_cast<std::uint32_t>(at));
         });
-    if (!fits) NoticeMdtk(kTooMuchData);
+    if (!fits) reporter.Repair(mdtk::kTooMuchData);
     const std::size_t kept = order.size();
     if (kept < events.size()) {
         // The events left out go behind, to be dropped.
@@ -312,33 +335,15 @@ void MidiTrack::Merge(TrackRanges&& ranges) {
             if (!placed[at]) order.push_back(static_cast<std::uint32_t>(at));
         }
     }
-    // Each cycle of the permutation moves its events once, one of them through a
-    // temporary. A cycle wanders over the whole list: the event two steps on is
-    // fetched ahead.
-    for (std::size_t p = 0; p < order.size(); ++p) {
-        if (order[p] == p) continue;
-        MidiEvent first = std::move(events[p]);
-        std::size_t at = p;
-        for (;;) {
-            const std::size_t from = order[at];
-            order[at] = static_cast<std::uint32_t>(at);
-            if (from == p) {
-                events[at] = std::move(first);
-                break;
-            }
-            __builtin_prefetch(&events[order[order[from]]]);
-            events[at] = std::move(events[from]);
-            at = from;
-        }
-    }
+    MoveIntoOrder(events, order);
     events.resize(kept);
     events_ = std::move(events);
     ranges.tracks.clear();
     state_ = TrackState::Notes;
-    NormaliseEndOfTrack();
+    NormaliseEndOfTrack(reporter);
 }
 
-void MidiTrack::NormaliseEndOfTrack() {
+void MidiTrack::NormaliseEndOfTrack(Reporter& reporter) {
     if (events_.size() > 1) {
         const std::size_t last = events_.size() - 1;
         const auto first =
@@ -356,28 +361,28 @@ void MidiTrack::NormaliseEndOfTrack() {
                 from);
         }
     }
-    if (events_.empty() || !IsEndOfTrack(events_.back())) Append(EndOfTrackEvent(0));
+    if (events_.empty() || !IsEndOfTrack(events_.back())) Append(EndOfTrackEvent(0), reporter);
 }
 
-void MidiTrack::AddEndOfTrack(std::int32_t delta) {
+void MidiTrack::AddEndOfTrack(std::int32_t delta, Reporter& reporter) {
     if (!events_.empty() && IsEndOfTrack(events_.back())) return;
-    Append(EndOfTrackEvent(delta));
+    Append(EndOfTrackEvent(delta), reporter);
 }
 
-void MidiTrack::AddTempo(std::int32_t us) {
+void MidiTrack::AddTempo(std::int32_t us, Reporter& reporter) {
     if (us == 0) {
-        NoticeMdtk(kBadTempoData);
+        reporter.Repair(mdtk::kBadTempoData);
         us = kDefaultTempo;
     }
-    Append(TempoEvent(us));
+    Append(TempoEvent(us), reporter);
 }
 
-void MidiTrack::AddProgramChange(std::int32_t channel, std::int32_t program) {
+void MidiTrack::AddProgramChange(std::int32_t channel, std::int32_t program, Reporter& reporter) {
     MidiEvent e(0);
     e.kind = EventKind::ProgramChange;
     e.value = program;
     e.channel = channel;
-    Append(std::move(e));
+    Append(std::move(e), reporter);
 }
 
 void MidiTrack::AddNote(std::int32_t channel, std::int32_t delta, std::int32_t note,
@@ -394,9 +399,9 @@ void MidiTrack::AddNote(std::int32_t channel, std::int32_t delta, std::int32_t n
     events_.push_back(std::move(e));
 }
 
-void MidiTrack::AddMasterVolume(std::int32_t volume, std::int32_t index) {
-    if (volume >= 128) ReportMdtk(kInternal);
-    InsertAt(index, MasterVolumeEvent(volume), InsertMode::Before);
+void MidiTrack::AddMasterVolume(std::int32_t volume, std::int32_t index, Reporter& reporter) {
+    if (volume >= 128) reporter.Error(mdtk::kInternal);
+    InsertAt(index, MasterVolumeEvent(volume), InsertMode::Before, reporter);
 }
 
 bool MidiTrack::RemoveFirstSysEx(std::int32_t sysExClass) {
@@ -434,12 +439,12 @@ std::optional<std::int32_t> MidiTrack::TimeSignature() const {
     return std::nullopt;
 }
 
-std::int32_t MasterVolumeOf(std::span<const MidiEvent> events) {
+std::int32_t MasterVolumeOf(std::span<const MidiEvent> events, Reporter& reporter) {
     std::int32_t volume = -1;
     bool found = false;
     for (const MidiEvent& e : events) {
         if (e.kind == EventKind::SysEx && e.type == sysex::kMasterVolume) {
-            if (found) ReportWarningOnce(ErrorModule::MidiTrack, kSeveralMasterVolumes);
+            if (found) reporter.RepairOnce(mdtk::kSeveralMasterVolumes);
             found = true;
             volume = e.value;
         }
@@ -447,7 +452,9 @@ std::int32_t MasterVolumeOf(std::span<const MidiEvent> events) {
     return volume;
 }
 
-std::int32_t MidiTrack::MasterVolumeIndex() const { return MasterVolumeOf(events_); }
+std::int32_t MidiTrack::MasterVolumeIndex(Reporter& reporter) const {
+    return MasterVolumeOf(events_, reporter);
+}
 
 MidiTrack MidiTrack::TakeRange(TrackRanges& ranges, std::size_t k) {
     const TrackRanges::Range& range = ranges.tracks[k];
@@ -461,8 +468,8 @@ MidiTrack MidiTrack::TakeRange(TrackRanges& ranges, std::size_t k) {
     return track;
 }
 
-std::int32_t MidiTrack::EndTick() const {
-    if (!RequireState(TrackState::Notes)) return 0;
+std::int32_t MidiTrack::EndTick(Reporter& reporter) const {
+    if (!RequireState(TrackState::Notes, reporter)) return 0;
     std::int64_t t = 0;
     std::int64_t end = 0;
     for (const MidiEvent& e : events_) {

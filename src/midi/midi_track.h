@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "midi/midi_event.h"
-#include "report/error_codes.h"
+#include "report/reporter.h"
 
 namespace kotoriba {
 
@@ -39,11 +39,12 @@ struct NoteScratch {
     std::vector<std::int32_t> queueEnds;  // head and tail of the queue of each channel and note
 };
 
-// What the reading of one file carries from chunk to chunk: the running status
-// (0 = none; it goes on from one track chunk into the next), where the reports go,
-// and the storage of the note pairing.
+// What the reading of one file carries from chunk to chunk: where the reports go,
+// the running status (0 = none; it goes on from one track chunk into the next) and
+// the storage of the note pairing.
 struct ParseContext {
-    Reporter reporter;
+    explicit ParseContext(Reporter& to) : reporter(to) {}
+    Reporter& reporter;
     std::uint8_t runningStatus = 0;
     NoteScratch notes;
 };
@@ -105,14 +106,15 @@ class MidiTrack {
     // Empties the list and the chunk bytes, state Empty; the storage stays for reuse.
     void Clear();
     // Deep copy of a Notes track into this one with the given capacity (MDTK 0x0D000001 otherwise).
-    void Copy(const MidiTrack& source, std::int32_t capacity);
+    void Copy(const MidiTrack& source, std::int32_t capacity, Reporter& reporter);
     // Stores event at the end and returns its index; a full list shows MDTK 0x0D000006 and gives
     // -1.
-    std::int32_t Append(MidiEvent event);
+    std::int32_t Append(MidiEvent event, Reporter& reporter);
     // Before: inserts at index; After: at index + 1. Returns the new index or -1 when full.
-    std::int32_t InsertAt(std::int32_t index, MidiEvent event, InsertMode mode);
+    std::int32_t InsertAt(std::int32_t index, MidiEvent event, InsertMode mode, Reporter& reporter);
     // Inserts event at absolute tick without moving any other event in time.
-    std::int32_t InsertAtTime(std::int32_t tick, MidiEvent event, InsertMode mode);
+    std::int32_t InsertAtTime(std::int32_t tick, MidiEvent event, InsertMode mode,
+                              Reporter& reporter);
     // Removes one event, its delta going to the following event.
     void RemoveAt(std::int32_t index);
     // Exchanges two events, each position keeping its delta.
@@ -121,43 +123,43 @@ class MidiTrack {
     void Compact();
 
     // OnOff to Notes: pairs each note-on with its note-off into one kind-16 note.
-    void ToNotes();
+    void ToNotes(Reporter& reporter);
     // Notes to OnOff: each note becomes a note-on and a note-off (velocity 64).
-    void ToOnOff();
+    void ToOnOff(Reporter& reporter);
     // At every tick, moves note-offs ahead of the note-ons they would follow.
     void ReorderOffsFirst();
     // Rescales deltas and durations; returns true if some duration became 0.
-    bool Rescale(std::int32_t oldRes, std::int32_t newRes, bool voidEmpty);
+    bool Rescale(std::int32_t oldRes, std::int32_t newRes, bool voidEmpty, Reporter& reporter);
     // Keeps the highest of notes starting together and cuts notes at the next start
     // (channel 0-15, or 255 for every channel).
-    void MakeMonophonic(std::int32_t channel);
+    void MakeMonophonic(std::int32_t channel, Reporter& reporter);
     // Snaps note starts to the grids res / a and res / b between ticks from and to (0: no end),
     // then repairs the overlaps. Returns one move per note of the list, in list order (none
     // when the arguments are refused).
     std::vector<NoteMove> Quantize(std::int32_t a, std::int32_t b, std::int32_t res,
-                                   std::int32_t from, std::int32_t to);
+                                   std::int32_t from, std::int32_t to, Reporter& reporter);
     // Removes restarts and stray note-offs; returns true if anything changed.
-    bool RepairOverlaps(bool insertOffs);
+    bool RepairOverlaps(bool insertOffs, Reporter& reporter);
     // k-way merge of tracks into this empty track; same-tick events come out in track order.
-    void Merge(std::span<const MidiTrack> tracks);
+    void Merge(std::span<const MidiTrack> tracks, Reporter& reporter);
     // The same merge, taking the events out of tracks (left empty).
-    void Merge(std::vector<MidiTrack>&& tracks);
+    void Merge(std::vector<MidiTrack>&& tracks, Reporter& reporter);
     // The same merge of the tracks of ranges, done inside its list, which becomes this
     // track's.
-    void Merge(TrackRanges&& ranges);
+    void Merge(TrackRanges&& ranges, Reporter& reporter);
 
     // Keeps exactly one End of Track, as the last event.
-    void NormaliseEndOfTrack();
+    void NormaliseEndOfTrack(Reporter& reporter);
     // Appends End of Track with delta unless the last event already is one.
-    void AddEndOfTrack(std::int32_t delta);
+    void AddEndOfTrack(std::int32_t delta, Reporter& reporter);
     // Appends TempoEvent(us) at delta 0 (0 shows MDTK 0x0D000015 and uses 500000).
-    void AddTempo(std::int32_t us);
-    void AddProgramChange(std::int32_t channel, std::int32_t program);
+    void AddTempo(std::int32_t us, Reporter& reporter);
+    void AddProgramChange(std::int32_t channel, std::int32_t program, Reporter& reporter);
     // Appends a kind-16 note; silently ignored when the list is full.
     void AddNote(std::int32_t channel, std::int32_t delta, std::int32_t note, std::int32_t velocity,
                  std::int32_t duration);
     // Inserts MasterVolumeEvent(volume) at index (volume >= 128 shows MDTK 0x0D000001 first).
-    void AddMasterVolume(std::int32_t volume, std::int32_t index);
+    void AddMasterVolume(std::int32_t volume, std::int32_t index, Reporter& reporter);
     // Removes the first SysEx of that class; true if one was removed.
     bool RemoveFirstSysEx(std::int32_t sysExClass);
 
@@ -168,14 +170,14 @@ class MidiTrack {
     // Value of the first time-signature meta (numerator * 256 + denominator).
     std::optional<std::int32_t> TimeSignature() const;
     // Value of the master-volume SysEx, or -1 (a second one shows MDTK warning 0x0D000011).
-    std::int32_t MasterVolumeIndex() const;
+    std::int32_t MasterVolumeIndex(Reporter& reporter) const;
     // Largest absolute tick of an event or a note's end (state Notes).
-    std::int32_t EndTick() const;
+    std::int32_t EndTick(Reporter& reporter) const;
     // Sum of all deltas; in state Notes, of the OnOff form, so note tails count.
     std::int32_t TotalTicks() const;
 
     // Builds the chunk image from an OnOff track ending in End of Track; state Raw.
-    void Serialise(std::string_view chunkId);
+    void Serialise(std::string_view chunkId, Reporter& reporter);
     // Serialise, then the chunk parsed back (FromChunk in context) and ToNotes, with
     // the same reports, worked out on the list without building the chunk; state
     // Notes. False, with nothing changed or reported, when some event's bytes would
@@ -204,10 +206,12 @@ class MidiTrack {
     // FromChunk (state OnOff) or NotesFromChunk (state Notes).
     std::int32_t ReadChunk(std::span<const std::uint8_t> image, std::int32_t position,
                            std::int32_t capacity, ParseContext& context, TrackState state);
-    bool RequireState(TrackState a, TrackState b) const;
-    bool RequireState(TrackState a) const { return RequireState(a, a); }
+    bool RequireState(TrackState a, TrackState b, Reporter& reporter) const;
+    bool RequireState(TrackState a, Reporter& reporter) const {
+        return RequireState(a, a, reporter);
+    }
     template <class Source>
-    void MergeFrom(std::span<Source> tracks);
+    void MergeFrom(std::span<Source> tracks, Reporter& reporter);
 
     std::int32_t capacity_;
     TrackState state_ = TrackState::Empty;
@@ -215,12 +219,11 @@ class MidiTrack {
     std::vector<MidiEvent> events_;
 };
 
-// A track of a MidiFormat1: half of its owner's capacity. Making one clears the
-// M1TK warning flags.
+// A track of a MidiFormat1: half of its owner's capacity.
 MidiTrack MakeFormat1Track(std::int32_t ownerCapacity);
 
 // MidiTrack::FirstChannel and MasterVolumeIndex of a list of events.
 std::int32_t FirstChannelOf(std::span<const MidiEvent> events);
-std::int32_t MasterVolumeOf(std::span<const MidiEvent> events);
+std::int32_t MasterVolumeOf(std::span<const MidiEvent> events, Reporter& reporter);
 
 }  // namespace kotoriba

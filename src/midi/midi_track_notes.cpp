@@ -38,8 +38,8 @@ bool NotePairing::Finish() {
     return !negative_;
 }
 
-void MidiTrack::ToNotes() {
-    if (!RequireState(TrackState::OnOff)) return;
+void MidiTrack::ToNotes(Reporter& reporter) {
+    if (!RequireState(TrackState::OnOff, reporter)) return;
     NoteScratch scratch;
     scratch.next.reserve(events_.size());
     scratch.startTick.reserve(events_.size());
@@ -50,53 +50,56 @@ void MidiTrack::ToNotes() {
         if (kept != i) events_[kept] = std::move(events_[i]);
         ++kept;
     }
-    if (!pairing.Finish()) ReportMdtk(kInternal);
+    if (!pairing.Finish()) reporter.Error(mdtk::kInternal);
     state_ = TrackState::Notes;
 }
 
-void MidiTrack::ToOnOff() {
-    if (!RequireState(TrackState::Notes)) return;
-    // A note without length, loudness or with a negative length cannot sound: it
-    // leaves the list, with the void events (Compact), in the pass that takes the
-    // times of the events that stay and counts their notes.
-    std::vector<std::int64_t> ticks(events_.size());
-    std::int32_t notes = 0;
-    {
-        std::size_t kept = 0;
-        std::int64_t carry = 0;
-        std::int64_t t = 0;
-        for (std::size_t i = 0; i < events_.size(); ++i) {
-            MidiEvent& e = events_[i];
-            const bool silent = e.kind == EventKind::Note && (e.duration <= 0 || e.velocity == 0);
-            if (e.kind == EventKind::Void || silent) {
-                carry += e.delta;
-                continue;
-            }
-            e.delta = Saturate(e.delta + carry);
-            carry = 0;
-            t += e.delta;
-            ticks[kept] = t;
-            notes += e.kind == EventKind::Note;
-            if (kept != i) events_[kept] = std::move(e);
-            ++kept;
+namespace {
+
+// The events that stay in the OnOff form and their times: a note without
+// length, loudness or with a negative length cannot sound, and leaves the
+// list with the void events (their deltas going to the next event kept).
+struct Sounding {
+    std::vector<std::int64_t> ticks;  // of each event kept
+    std::int32_t notes = 0;           // the notes among them
+};
+
+Sounding KeepSoundingEvents(std::vector<MidiEvent>& events) {
+    Sounding sounding;
+    sounding.ticks.resize(events.size());
+    std::size_t kept = 0;
+    std::int64_t carry = 0;
+    std::int64_t t = 0;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        MidiEvent& e = events[i];
+        const bool silent = e.kind == EventKind::Note && (e.duration <= 0 || e.velocity == 0);
+        if (e.kind == EventKind::Void || silent) {
+            carry += e.delta;
+            continue;
         }
-        events_.resize(kept);  // the deltas of events left out at the very end are lost
-        ticks.resize(kept);
+        e.delta = Saturate(e.delta + carry);
+        carry = 0;
+        t += e.delta;
+        sounding.ticks[kept] = t;
+        sounding.notes += e.kind == EventKind::Note;
+        if (kept != i) events[kept] = std::move(e);
+        ++kept;
     }
+    events.resize(kept);  // the deltas of events left out at the very end are lost
+    sounding.ticks.resize(kept);
+    return sounding;
+}
 
-    // A list that cannot hold every note-off loses its last notes whole, so that
-    // no note-on is left without its note-off.
-    std::int64_t keep = notes;
-    const std::int64_t total = static_cast<std::int64_t>(events_.size()) + notes;
-    if (total > MaxEvents()) {
-        NoticeMdtk(kTooMuchData);
-        keep = std::max<std::int64_t>(0, notes - (total - MaxEvents() + 1) / 2);
-    }
+constexpr std::size_t kNoEndOfTrack = static_cast<std::size_t>(-1);
 
-    // A note-off goes before every event already at its tick, note-offs placed
-    // before it included: at one tick the note-offs come in the reverse order of
-    // their notes, ahead of the other events. The note-offs still to come wait in a
-    // heap, the first to be placed on top.
+// Turns the first keep notes of events (at ticks) into note-ons, each with its
+// note-off after it, and the notes after them into void events. A note-off goes
+// before every event already at its tick, note-offs placed before it included:
+// at one tick the note-offs come in the reverse order of their notes, ahead of
+// the other events. Returns where the first End of Track lands.
+std::size_t InterleaveNoteOffs(std::vector<MidiEvent>& events,
+                               const std::vector<std::int64_t>& ticks, std::int64_t keep) {
+    // The note-offs still to come wait in a heap, the first to be placed on top.
     struct Off {
         std::int64_t tick;
         std::int32_t order;  // the note's position in the list
@@ -111,20 +114,19 @@ void MidiTrack::ToOnOff() {
 
     // Merged in one pass inside the list: the events move to its end first, and each
     // then comes forward behind the note-offs at or before its tick.
-    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    const std::size_t n = events_.size();
+    const std::size_t n = events.size();
     const auto offs = static_cast<std::size_t>(keep);
-    events_.resize(n + offs);
-    std::move_backward(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(n),
-                       events_.end());
+    events.resize(n + offs);
+    std::move_backward(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(n),
+                       events.end());
     std::size_t w = 0;
     std::int64_t previous = 0;
-    std::size_t endOfTrack = kNone;  // where the first End of Track lands
+    std::size_t endOfTrack = kNoEndOfTrack;
     auto placeOffsUpTo = [&](std::int64_t tick) {
         while (!pending.empty() && pending.front().tick <= tick) {
             std::pop_heap(pending.begin(), pending.end(), later);
             const Off& off = pending.back();
-            MidiEvent& e = events_[w++];
+            MidiEvent& e = events[w++];
             e = MidiEvent(Saturate(off.tick - previous));
             e.kind = EventKind::NoteOff;
             e.channel = off.channel;
@@ -137,9 +139,9 @@ void MidiTrack::ToOnOff() {
     std::int64_t seen = 0;
     for (std::size_t i = 0; i < n; ++i) {
         placeOffsUpTo(ticks[i]);
-        if (endOfTrack == kNone && IsEndOfTrack(events_[offs + i])) endOfTrack = w;
-        MidiEvent& e = events_[w++];
-        e = std::move(events_[offs + i]);
+        if (endOfTrack == kNoEndOfTrack && IsEndOfTrack(events[offs + i])) endOfTrack = w;
+        MidiEvent& e = events[w++];
+        e = std::move(events[offs + i]);
         if (e.kind == EventKind::Note) {
             if (seen++ < keep) {
                 pending.push_back(
@@ -155,16 +157,35 @@ void MidiTrack::ToOnOff() {
         previous = ticks[i];
     }
     placeOffsUpTo(std::numeric_limits<std::int64_t>::max());
+    return endOfTrack;
+}
+
+}  // namespace
+
+void MidiTrack::ToOnOff(Reporter& reporter) {
+    if (!RequireState(TrackState::Notes, reporter)) return;
+    const Sounding sounding = KeepSoundingEvents(events_);
+    const std::int32_t notes = sounding.notes;
+
+    // A list that cannot hold every note-off loses its last notes whole, so that
+    // no note-on is left without its note-off.
+    std::int64_t keep = notes;
+    const std::int64_t total = static_cast<std::int64_t>(events_.size()) + notes;
+    if (total > MaxEvents()) {
+        reporter.Repair(mdtk::kTooMuchData);
+        keep = std::max<std::int64_t>(0, notes - (total - MaxEvents() + 1) / 2);
+    }
+    std::size_t endOfTrack = InterleaveNoteOffs(events_, sounding.ticks, keep);
     if (keep < notes) {
         Compact();  // the notes that found no room
-        endOfTrack = kNone;
-        for (std::size_t i = 0; i < events_.size() && endOfTrack == kNone; ++i) {
+        endOfTrack = kNoEndOfTrack;
+        for (std::size_t i = 0; i < events_.size() && endOfTrack == kNoEndOfTrack; ++i) {
             if (IsEndOfTrack(events_[i])) endOfTrack = i;
         }
     }
 
     // The End of Track moves behind the last note-off.
-    if (endOfTrack != kNone && endOfTrack + 1 != events_.size()) {
+    if (endOfTrack != kNoEndOfTrack && endOfTrack + 1 != events_.size()) {
         const auto index = static_cast<std::int32_t>(endOfTrack);
         MidiEvent end = std::move(events_[endOfTrack]);
         RemoveAt(index);
@@ -193,11 +214,12 @@ void MidiTrack::ReorderOffsFirst() {
     }
 }
 
-bool MidiTrack::Rescale(std::int32_t oldRes, std::int32_t newRes, bool voidEmpty) {
-    if (!RequireState(TrackState::Notes)) return false;
+bool MidiTrack::Rescale(std::int32_t oldRes, std::int32_t newRes, bool voidEmpty,
+                        Reporter& reporter) {
+    if (!RequireState(TrackState::Notes, reporter)) return false;
     if (oldRes == newRes) return false;
     if (oldRes <= 0 || newRes <= 0) {
-        ReportMdtk(kInternal);
+        reporter.Error(mdtk::kInternal);
         return false;
     }
     bool emptied = false;
@@ -225,8 +247,8 @@ bool MidiTrack::Rescale(std::int32_t oldRes, std::int32_t newRes, bool voidEmpty
     return emptied;
 }
 
-void MidiTrack::MakeMonophonic(std::int32_t channel) {
-    if (!RequireState(TrackState::Notes)) return;
+void MidiTrack::MakeMonophonic(std::int32_t channel, Reporter& reporter) {
+    if (!RequireState(TrackState::Notes, reporter)) return;
     auto counts = [channel](const MidiEvent& e) {
         return e.kind == EventKind::Note && (channel == kNoChannel || e.channel == channel);
     };
@@ -277,18 +299,18 @@ void MidiTrack::MakeMonophonic(std::int32_t channel) {
 }
 
 std::vector<NoteMove> MidiTrack::Quantize(std::int32_t a, std::int32_t b, std::int32_t res,
-                                          std::int32_t from, std::int32_t to) {
-    if (!RequireState(TrackState::Notes)) return {};
+                                          std::int32_t from, std::int32_t to, Reporter& reporter) {
+    if (!RequireState(TrackState::Notes, reporter)) return {};
     if (a <= 0 || b <= 0 || res < 2 || res / a == 0 || res / b == 0) {
-        ReportMdtk(kInternal);
+        reporter.Error(mdtk::kInternal);
         return {};
     }
     const std::int32_t gA = res / a;
     const std::int32_t gB = res / b;
     const std::int32_t halfA = res / (2 * a);
     const std::int32_t halfB = res / (2 * b);
-    if (from % gA != 0 || from % gB != 0) ReportMdtk(0);
-    if (from != 0) InsertAtTime(from, MidiEvent(0), InsertMode::Before);
+    if (from % gA != 0 || from % gB != 0) reporter.Error(mdtk::kGeneric);
+    if (from != 0) InsertAtTime(from, MidiEvent(0), InsertMode::Before, reporter);
 
     std::int64_t t = 0;
     std::int64_t c = 0;
@@ -344,7 +366,7 @@ std::vector<NoteMove> MidiTrack::Quantize(std::int32_t a, std::int32_t b, std::i
         values.push_back(e.value);
         e.value = static_cast<std::int32_t>(moves.size() - 1);
     }
-    RepairOverlaps(true);
+    RepairOverlaps(true, reporter);
     std::int64_t end = 0;
     for (MidiEvent& e : events_) {
         end += std::max(e.delta, 0);
@@ -357,20 +379,21 @@ std::vector<NoteMove> MidiTrack::Quantize(std::int32_t a, std::int32_t b, std::i
     return moves;
 }
 
-bool MidiTrack::RepairOverlaps(bool insertOffs) {
-    if (!RequireState(TrackState::Notes, TrackState::OnOff)) return false;
+bool MidiTrack::RepairOverlaps(bool insertOffs, Reporter& reporter) {
+    if (!RequireState(TrackState::Notes, TrackState::OnOff, reporter)) return false;
     if (state_ == TrackState::OnOff) {
-        ToNotes();
-        const bool changed = RepairOverlaps(insertOffs);
-        ToOnOff();
+        ToNotes(reporter);
+        const bool changed = RepairOverlaps(insertOffs, reporter);
+        ToOnOff(reporter);
         return changed;
     }
-    ToOnOff();
-    std::vector<std::uint8_t> sounding(16 * 256, 0);
+    ToOnOff(reporter);
+    std::vector<std::uint8_t> sounding(std::size_t{16} * 256, 0);
     std::unordered_map<std::int64_t, std::uint8_t> otherSounding;
     auto flag = [&](const MidiEvent& e) -> std::uint8_t& {
         if (e.channel >= 0 && e.channel < 16 && e.note >= 0 && e.note < 256) {
-            return sounding[static_cast<std::size_t>(e.channel * 256 + e.note)];
+            return sounding[static_cast<std::size_t>(e.channel) * 256 +
+                            static_cast<std::size_t>(e.note)];
         }
         return otherSounding[(static_cast<std::int64_t>(e.channel) << 32) ^
                              static_cast<std::uint32_t>(e.note)];
@@ -393,7 +416,7 @@ bool MidiTrack::RepairOverlaps(bool insertOffs) {
                     ++count;
                 } else {
                     if (insertOffs && !fullReported) {
-                        NoticeMdtk(kTooMuchData);
+                        reporter.Repair(mdtk::kTooMuchData);
                         fullReported = true;
                     }
                     e.kind = EventKind::Void;
@@ -433,7 +456,7 @@ bool MidiTrack::RepairOverlaps(bool insertOffs) {
         }
     }
     Compact();
-    ToNotes();
+    ToNotes(reporter);
     return changed;
 }
 

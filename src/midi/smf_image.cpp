@@ -4,31 +4,29 @@
 #include <cstring>
 
 #include "platform/atomic_file_writer.h"
-#include "platform/error_box.h"
 #include "platform/file_access.h"
-#include "report/error_codes.h"
 
 namespace kotoriba::smf {
 
 std::optional<std::vector<std::uint8_t>> LoadFile(const std::filesystem::path& path,
-                                                  std::int32_t capacity) {
+                                                  std::int32_t capacity, Reporter& reporter) {
     // A FIFO, device or folder is refused before a byte is read: it would block
     // the reader or never end.
     FileRead read = ReadRegularFile(path, static_cast<std::size_t>(std::max(capacity, 0)));
     if (!read.Ok()) {
-        ShowErrorBox(path.string());
-        ReportGeneError(gene::kCannotOpenFile, path.string());
+        reporter.Error(gene::kCannotOpenFile, {path.string()});
         return std::nullopt;
     }
     return std::move(read.bytes);
 }
 
-bool WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+bool WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+               Reporter& reporter) {
     // Written beside the target and renamed over it when complete: a full disk
     // or a crash leaves the previous file as it was.
     FileFailure failure;
     if (WriteFileAtomically(path, bytes, &failure)) return true;
-    ReportGeneError(gene::kCannotWriteFile, failure.Describe());
+    reporter.Error(gene::kCannotWriteFile, {failure.Describe()});
     return false;
 }
 

@@ -8,7 +8,6 @@
 
 #include "midi/midi_track.h"
 #include "midi/track_helpers.h"
-#include "report/error_codes.h"
 
 namespace kotoriba {
 
@@ -155,7 +154,7 @@ std::int64_t KeepMessage(EventInput& in, MidiEvent& e, std::int64_t size) {
         sysExClass = e.type;
     }
     if (n >= kLargeEventBytes && sysExClass != sysex::kYamahaVoiceBlock) {
-        in.context.reporter.WarningOnce(ErrorModule::MidiTrack, kLargeEvent);
+        in.context.reporter.RepairOnce(mdtk::kLargeEvent);
     }
     e.SetData(in.bytes + in.statusPos, n, in.context.reporter);
     in.context.runningStatus = in.status;
@@ -164,7 +163,7 @@ std::int64_t KeepMessage(EventInput& in, MidiEvent& e, std::int64_t size) {
 
 void CheckNote(const EventInput& in, MidiEvent& e) {
     if (e.note > 127) {
-        in.context.reporter.WarningOnce(ErrorModule::MidiTrack, kBadNoteNumber);
+        in.context.reporter.RepairOnce(mdtk::kBadNoteNumber);
         e.note = 0;
         e.velocity = 0;
     }
@@ -216,7 +215,7 @@ std::int64_t ReadProgramChange(EventInput& in, MidiEvent& e) {
     e.channel = in.Channel();
     e.value = in.Data1();
     if (in.Data1() >= 128) {
-        in.context.reporter.Notice(ErrorModule::MidiTrack, kBadProgram);
+        in.context.reporter.Repair(mdtk::kBadProgram);
         e.value = 0;
     }
     return KeepMessage(in, e, 2);
@@ -227,7 +226,7 @@ std::int64_t ReadSysEx(EventInput& in, MidiEvent& e) {
     std::int64_t close = in.statusPos + 1;
     while (close < in.end && in.bytes[close] != 0xF7) ++close;
     if (close >= in.end) {
-        in.context.reporter.Notice(ErrorModule::MidiTrack, kInternal);
+        in.context.reporter.Repair(mdtk::kInternal);
         return KeepMessage(in, e, in.end - in.statusPos);
     }
     return KeepMessage(in, e, close - in.statusPos + 1);
@@ -246,7 +245,7 @@ void ReadFixedMeta(EventInput& in, MidiEvent& e, const FixedMeta& fixed) {
     if (fixed.type == meta::kTempo) {
         std::int32_t us = (in.At(p + 3) << 16) | (in.At(p + 4) << 8) | in.At(p + 5);
         if (us == 0) {
-            in.context.reporter.Notice(ErrorModule::MidiTrack, kBadTempo);
+            in.context.reporter.Repair(mdtk::kBadTempo);
             us = kDefaultTempo;
         }
         MidiEvent tempo = TempoEvent(us);
@@ -257,7 +256,7 @@ void ReadFixedMeta(EventInput& in, MidiEvent& e, const FixedMeta& fixed) {
         const std::uint8_t power = in.At(p + 4);
         // The denominator is packed in one byte: 2^7 is the finest it holds.
         if (numerator == 0 || power == 0 || power > 7) {
-            in.context.reporter.Notice(ErrorModule::MidiTrack, kBadTimeSignature);
+            in.context.reporter.Repair(mdtk::kBadTimeSignature);
             e.value = kDefaultTimeSignature;
         } else {
             e.value = numerator * 256 + (1 << power);
@@ -291,9 +290,9 @@ std::int64_t ReadMeta(EventInput& in, MidiEvent& e) {
     }
     if (t == meta::kDeviceName) e.type = meta::kInstrumentName;
     const std::int64_t n = std::min<std::int64_t>(length, std::max<std::int64_t>(0, in.end - p));
-    if (in.statusPos + size > in.end) in.context.reporter.Notice(ErrorModule::MidiTrack, kInternal);
+    if (in.statusPos + size > in.end) in.context.reporter.Repair(mdtk::kInternal);
     if (n >= kLargeEventBytes && t != meta::kSequencerSpecific) {
-        in.context.reporter.WarningOnce(ErrorModule::MidiTrack, kLargeEvent);
+        in.context.reporter.RepairOnce(mdtk::kLargeEvent);
     }
     if (n > 0) {
         e.SetData(in.bytes + p, static_cast<std::int32_t>(n), in.context.reporter);
@@ -355,12 +354,11 @@ struct EventStart {
 bool StartEvent(const std::uint8_t* bytes, std::int64_t& pos, std::int64_t end, std::size_t read,
                 std::size_t maxEvents, ParseContext& context, EventStart& start) {
     if (!ReadVlq(bytes, end, pos, start.delta) || pos >= end) {
-        context.reporter.Notice(ErrorModule::MidiTrack,
-                                kInternal);  // the data ends inside the event
+        context.reporter.Repair(mdtk::kInternal);  // the data ends inside the event
         return false;
     }
     if (read >= maxEvents) {
-        context.reporter.Notice(ErrorModule::MidiTrack, kTooMuchData);
+        context.reporter.Repair(mdtk::kTooMuchData);
         return false;
     }
     start.statusPos = pos;
@@ -370,7 +368,7 @@ bool StartEvent(const std::uint8_t* bytes, std::int64_t& pos, std::int64_t end, 
         start.statusPos = pos - 1;
         start.status = context.runningStatus;
         if (!kIsStatus[start.status] || start.status == 0xFF) {
-            context.reporter.Notice(ErrorModule::MidiTrack, kUndefinedEvent);
+            context.reporter.Repair(mdtk::kUndefinedEvent);
             return false;
         }
     }
@@ -423,25 +421,25 @@ struct Chunk {
 };
 
 std::optional<Chunk> CheckChunk(std::span<const std::uint8_t> image, std::int32_t position,
-                                std::int32_t capacity, const Reporter& reporter) {
+                                std::int32_t capacity, Reporter& reporter) {
     const auto fileEnd = static_cast<std::int64_t>(image.size());
     const std::int64_t start = position;
     auto isId = [&](const char* id) {
         return start >= 0 && start + 4 <= fileEnd && std::memcmp(image.data() + start, id, 4) == 0;
     };
     if (!isId("MTrk") && !isId("XFIH") && !isId("XFKM")) {
-        reporter.Error(ErrorModule::MidiTrack, kNotATrack);
+        reporter.Error(mdtk::kNotATrack);
         return std::nullopt;
     }
     if (start + 8 > fileEnd) {
-        reporter.Notice(ErrorModule::MidiTrack, kInternal);
+        reporter.Repair(mdtk::kInternal);
         return std::nullopt;
     }
     const std::uint8_t* h = image.data() + start + 4;
     const std::int64_t length = (std::int64_t{h[0]} << 24) | (h[1] << 16) | (h[2] << 8) | h[3];
     const std::int64_t size = length + 8;
     if (start + size > fileEnd || size > capacity) {
-        reporter.Notice(ErrorModule::MidiTrack, kInternal);
+        reporter.Repair(mdtk::kInternal);
         return std::nullopt;
     }
     return Chunk{image.data() + start, size};
@@ -573,7 +571,7 @@ std::int32_t MidiTrack::NotesFromChunk(std::span<const std::uint8_t> image, std:
 
 std::int32_t MidiTrack::ReadChunk(std::span<const std::uint8_t> image, std::int32_t position,
                                   std::int32_t capacity, ParseContext& context, TrackState state) {
-    context.reporter.WarningOnce(ErrorModule::MidiTrack, 0);
+    context.reporter.RepairOnce(mdtk::kGeneric);
     capacity_ = capacity;
     const std::optional<Chunk> chunk = CheckChunk(image, position, capacity, context.reporter);
     if (!chunk) return 0;
@@ -581,7 +579,9 @@ std::int32_t MidiTrack::ReadChunk(std::span<const std::uint8_t> image, std::int3
     events_.clear();
     const auto maxEvents = static_cast<std::size_t>(MaxEvents());
     if (state == TrackState::Notes) {
-        if (!ReadChunkNotes(*chunk, events_, maxEvents, context)) ReportMdtk(kInternal);
+        if (!ReadChunkNotes(*chunk, events_, maxEvents, context)) {
+            context.reporter.Error(mdtk::kInternal);
+        }
     } else {
         ReadChunkEvents(*chunk, events_, maxEvents, context);
     }
@@ -595,12 +595,12 @@ std::int32_t MidiTrack::AppendChunkNotes(TrackRanges& ranges, std::span<const st
     TrackRanges::Range& range = ranges.tracks.emplace_back();
     range.begin = range.end = ranges.events.size();
     range.capacity = capacity;
-    context.reporter.WarningOnce(ErrorModule::MidiTrack, 0);
+    context.reporter.RepairOnce(mdtk::kGeneric);
     const std::optional<Chunk> chunk = CheckChunk(image, position, capacity, context.reporter);
     if (!chunk) return 0;
     if (!ReadChunkNotes(*chunk, ranges.events, static_cast<std::size_t>(MaxEventsOf(capacity)),
                         context)) {
-        ReportMdtk(kInternal);
+        context.reporter.Error(mdtk::kInternal);
     }
     range.end = ranges.events.size();
     range.state = TrackState::Notes;

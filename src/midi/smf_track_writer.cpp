@@ -6,7 +6,6 @@
 
 #include "midi/midi_track.h"
 #include "midi/track_helpers.h"
-#include "report/error_codes.h"
 
 namespace kotoriba {
 
@@ -34,35 +33,36 @@ std::int32_t VlqSize(std::uint32_t v) {
     return 4;
 }
 
-// What the writer reports, shown at once or kept to be shown later in the same order.
+// What the writer reports, passed on at once or kept to be passed on later in the
+// same order.
 class WriterReports {
   public:
-    explicit WriterReports(bool keep) : keep_(keep) {}
-    void Error(ErrorCode code) { Add(code, Kind::Error); }
-    // Written all the same, repaired or left out: a notice, not a box.
-    void Notice(ErrorCode code) { Add(code, Kind::Notice); }
-    void WarningOnce(ErrorCode code) { Add(code, Kind::WarningOnce); }
-    // Shows what was kept.
-    void Show() const {
+    WriterReports(Reporter& reporter, bool keep) : reporter_(reporter), keep_(keep) {}
+    void Error(ReportCode code) { Add(code, Kind::Error); }
+    // Written all the same, repaired or left out.
+    void Repair(ReportCode code) { Add(code, Kind::Repair); }
+    void RepairOnce(ReportCode code) { Add(code, Kind::RepairOnce); }
+    // Passes on what was kept.
+    void Show() {
         for (const auto& [code, kind] : kept_) Deliver(code, kind);
     }
 
   private:
-    enum class Kind { Error, Notice, WarningOnce };
-    static void Deliver(ErrorCode code, Kind kind) {
+    enum class Kind { Error, Repair, RepairOnce };
+    void Deliver(ReportCode code, Kind kind) {
         switch (kind) {
             case Kind::Error:
-                ReportMdtk(code);
+                reporter_.Error(code);
                 break;
-            case Kind::Notice:
-                NoticeMdtk(code);
+            case Kind::Repair:
+                reporter_.Repair(code);
                 break;
-            case Kind::WarningOnce:
-                ReportWarningOnce(ErrorModule::MidiTrack, code);
+            case Kind::RepairOnce:
+                reporter_.RepairOnce(code);
                 break;
         }
     }
-    void Add(ErrorCode code, Kind kind) {
+    void Add(ReportCode code, Kind kind) {
         if (keep_) {
             kept_.emplace_back(code, kind);
         } else {
@@ -70,8 +70,9 @@ class WriterReports {
         }
     }
 
+    Reporter& reporter_;
     bool keep_;
-    std::vector<std::pair<ErrorCode, Kind>> kept_;
+    std::vector<std::pair<ReportCode, Kind>> kept_;
 };
 
 // The bytes Serialise writes for a channel message e after its delta, into out; their
@@ -120,7 +121,7 @@ std::int32_t EncodeChannelMessage(const MidiEvent& e, std::uint8_t (&out)[3],
         default:
             return 0;
     }
-    if (e.channel < 0 || e.channel > 15) reports.Notice(kBadChannel);
+    if (e.channel < 0 || e.channel > 15) reports.Repair(mdtk::kBadChannel);
     out[0] = static_cast<std::uint8_t>(high | (e.channel & 0x0F));
     return high == 0xC0 || high == 0xD0 ? 2 : 3;
 }
@@ -159,7 +160,7 @@ bool EncodeMessage(const MidiEvent& e, std::vector<std::uint8_t>& message, bool&
             } else {
                 if (e.length > kLargeMetaBytes && e.type != meta::kSequencerSpecific &&
                     !largeMetaReported) {
-                    reports.WarningOnce(kLargeEvent);
+                    reports.RepairOnce(mdtk::kLargeEvent);
                     largeMetaReported = true;
                 }
                 message.push_back(static_cast<std::uint8_t>(e.type));
@@ -168,7 +169,7 @@ bool EncodeMessage(const MidiEvent& e, std::vector<std::uint8_t>& message, bool&
             }
             break;
         default:
-            reports.Notice(kUndefinedEvent);
+            reports.Repair(mdtk::kUndefinedEvent);
             return false;
     }
     return true;
@@ -182,10 +183,10 @@ std::uint32_t WrittenDelta(std::int64_t delta) {
 
 }  // namespace
 
-void MidiTrack::Serialise(std::string_view chunkId) {
+void MidiTrack::Serialise(std::string_view chunkId, Reporter& reporter) {
     if (state_ != TrackState::OnOff || events_.empty() || !IsEndOfTrack(events_.back()) ||
         chunkId.size() != 4) {
-        ReportMdtk(kInternal);
+        reporter.Error(mdtk::kInternal);
         return;
     }
     std::vector<std::uint8_t> out(8, 0);
@@ -193,7 +194,7 @@ void MidiTrack::Serialise(std::string_view chunkId) {
     const std::int64_t limit = static_cast<std::int64_t>(capacity_) - kWriterMargin;
     std::vector<std::uint8_t> message;
     bool largeMetaReported = false;
-    WriterReports reports(false);
+    WriterReports reports(reporter, false);
     // Ticks of events that cannot be written: the next written event takes them, so
     // that nothing after them moves in time.
     std::int64_t skipped = 0;
@@ -207,7 +208,7 @@ void MidiTrack::Serialise(std::string_view chunkId) {
         if (static_cast<std::int64_t>(out.size()) + VlqSize(delta) +
                 static_cast<std::int64_t>(message.size()) >
             limit) {
-            ReportMdtk(kAppendFailed);
+            reporter.Error(mdtk::kAppendFailed);
             break;
         }
         WriteVlq(out, delta);
@@ -234,7 +235,7 @@ bool MidiTrack::ReadBack(ParseContext& context) {
     const std::int64_t limit = static_cast<std::int64_t>(capacity_) - kWriterMargin;
     std::vector<std::uint8_t> message;
     bool largeMetaReported = false;
-    WriterReports reports(true);
+    WriterReports reports(context.reporter, true);
     std::int64_t written = 8;
     std::size_t count = 0;
     std::uint8_t channelMessage[3];
@@ -248,7 +249,7 @@ bool MidiTrack::ReadBack(ParseContext& context) {
         }
         const std::int64_t size = VlqSize(WrittenDelta(e.delta)) + n;
         if (written + size > limit) {
-            reports.Error(kAppendFailed);
+            reports.Error(mdtk::kAppendFailed);
             break;
         }
         written += size;
@@ -258,7 +259,7 @@ bool MidiTrack::ReadBack(ParseContext& context) {
 
     // The chunk read back into a new track's events, each read from its own bytes, and
     // those turned into notes as they come: the list is rewritten from its start.
-    context.reporter.WarningOnce(ErrorModule::MidiTrack, 0);
+    context.reporter.RepairOnce(mdtk::kGeneric);
     buffer_.clear();
     const auto maxEvents = static_cast<std::size_t>(MaxEvents());
     context.notes.next.reserve(count);
@@ -266,7 +267,7 @@ bool MidiTrack::ReadBack(ParseContext& context) {
     NotePairing pairing(events_, 0, context.notes);
     for (std::size_t i = 0; i < count; ++i) {
         if (i >= maxEvents) {
-            context.reporter.Notice(ErrorModule::MidiTrack, kTooMuchData);
+            context.reporter.Repair(mdtk::kTooMuchData);
             break;
         }
         const MidiEvent& e = events_[i];
@@ -287,7 +288,7 @@ bool MidiTrack::ReadBack(ParseContext& context) {
         }
         pairing.Step(read);
     }
-    if (!pairing.Finish()) ReportMdtk(kInternal);
+    if (!pairing.Finish()) context.reporter.Error(mdtk::kInternal);
     state_ = TrackState::Notes;
     return true;
 }

@@ -17,6 +17,7 @@ struct TimedEvent {
 
 // A Notes track of events in tick order (events of one tick keep their
 // order), ending at endTick or at the last event if that comes later.
-MidiTrack TrackOfTimedEvents(std::vector<TimedEvent>& events, std::int64_t endTick);
+MidiTrack TrackOfTimedEvents(std::vector<TimedEvent>& events, std::int64_t endTick,
+                             Reporter& reporter);
 
 }  // namespace kotoriba

@@ -14,24 +14,9 @@
 
 #include "midi/midi_event.h"
 #include "midi/midi_track.h"
-#include "report/error_codes.h"
+#include "report/reporter.h"
 
 namespace kotoriba::track {
-
-inline constexpr ErrorCode kInternal = 0x0D000001;
-inline constexpr ErrorCode kUndefinedEvent = 0x0D000002;
-inline constexpr ErrorCode kBadChannel = 0x0D000003;
-inline constexpr ErrorCode kBadTempo = 0x0D000005;
-inline constexpr ErrorCode kTooMuchData = 0x0D000006;
-inline constexpr ErrorCode kNotATrack = 0x0D000007;
-inline constexpr ErrorCode kLargeEvent = 0x0D00000B;  // warning
-inline constexpr ErrorCode kBadProgram = 0x0D00000C;
-inline constexpr ErrorCode kSeveralMasterVolumes = 0x0D000011;  // warning
-inline constexpr ErrorCode kBadTempoData = 0x0D000015;
-inline constexpr ErrorCode kBadNoteNumber = 0x0D000017;  // warning
-inline constexpr ErrorCode kAppendFailed = 0x0D00001A;
-inline constexpr ErrorCode kNoTracks = 0x0D000026;
-inline constexpr ErrorCode kBadTimeSignature = 0x0D000027;
 
 inline constexpr std::int32_t kFullMasterVolume = 127;  // the master volume a file without one gets
 inline constexpr std::int32_t kDefaultTempo = 500000;   // microseconds per quarter note (120 BPM)
@@ -43,10 +28,6 @@ inline constexpr std::int32_t kMaxVlq = 0x0FFFFFFF;
 inline std::int32_t MaxEventsOf(std::int32_t capacity) {
     return capacity / 3 < 0 ? 0 : std::min(capacity / 3, kMaxEventsPerTrack);
 }
-
-inline void ReportMdtk(ErrorCode code) { ReportError(ErrorModule::MidiTrack, code); }
-// A repair or a cut that the track made and went on from: a notice, not a box.
-inline void NoticeMdtk(ErrorCode code) { ReportNotice(ErrorModule::MidiTrack, code); }
 
 inline std::int32_t Saturate(std::int64_t v) {
     if (v > std::numeric_limits<std::int32_t>::max())
@@ -176,7 +157,7 @@ class NotePairing {
     bool Finish();
 
   private:
-    static constexpr std::size_t kFixedKeys = 16 * 256;
+    static constexpr std::size_t kFixedKeys = std::size_t{16} * 256;
     // Head and tail of the queue of open note-ons of a channel and note.
     std::int32_t* QueueOf(std::int32_t channel, std::int32_t note) {
         if (channel >= 0 && channel < 16 && note >= 0 && note < 256) {

@@ -25,6 +25,38 @@ struct CurlDeleter {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
 
+// How often a transfer looks whether it has been cancelled.
+constexpr int kCancelCheckMs = 50;
+
+// Runs the transfer of handle to its end, or until cancelled is set (then
+// CURLE_ABORTED_BY_CALLBACK).
+CURLcode Perform(CURL* handle, const std::atomic<bool>* cancelled) {
+    if (!cancelled) return curl_easy_perform(handle);
+    CURLM* multi = curl_multi_init();
+    if (!multi) return CURLE_OUT_OF_MEMORY;
+    curl_multi_add_handle(multi, handle);
+    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+    int running = 1;
+    while (!cancelled->load()) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running == 0) {
+            int left = 0;
+            result = CURLE_FAILED_INIT;
+            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+                if (message->msg == CURLMSG_DONE) result = message->data.result;
+            }
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, kCancelCheckMs, nullptr);
+    }
+    curl_multi_remove_handle(multi, handle);
+    curl_multi_cleanup(multi);
+    return result;
+}
+
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i) {
@@ -86,17 +118,17 @@ bool Internet::GetHtml(const std::string& url) {
     size_ = 0;
     full_ = false;
     contentType_.clear();
-    lastError_.clear();
+    failure_.reset();
     std::fill(buffer_.begin(), buffer_.end(), 0);
-    const std::string readFailed = url + kReadFailedSuffix;
+    const Diagnostic readFailed{message::kReadFailed, Severity::Error, {url}};
     if (!IsHttpUrl(url)) {
-        lastError_ = readFailed;
+        failure_ = readFailed;
         return false;
     }
     InitialiseCurlOnce();
     std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
     if (!handle) {
-        lastError_ = kConnectFailedMessage;
+        failure_ = Diagnostic{message::kConnectFailed, Severity::Error, {}};
         return false;
     }
     CURL* curl = handle.get();
@@ -116,7 +148,7 @@ bool Internet::GetHtml(const std::string& url) {
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Internet::OnData);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
 
-    const CURLcode result = curl_easy_perform(curl);
+    const CURLcode result = Perform(curl, cancelled_);
     if (full_ || result == CURLE_OK) {
         const char* type = nullptr;
         if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
@@ -128,7 +160,7 @@ bool Internet::GetHtml(const std::string& url) {
     const bool noConnection = result == CURLE_COULDNT_CONNECT ||
                               result == CURLE_COULDNT_RESOLVE_HOST ||
                               result == CURLE_COULDNT_RESOLVE_PROXY;
-    lastError_ = noConnection ? std::string(kConnectFailedMessage) : readFailed;
+    failure_ = noConnection ? Diagnostic{message::kConnectFailed, Severity::Error, {}} : readFailed;
     return false;
 }
 

@@ -7,21 +7,21 @@
 // follow at most five redirects and end when the server does not connect,
 // stalls or takes too long, so that no window waits on a server for ever.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "report/diagnostic.h"
+
 namespace kotoriba {
 
 // The capacity of both downloads: the song list and one song image.
 inline constexpr std::size_t kHtmlCapacity = 0x40000;
-
-inline constexpr const char* kConnectFailedMessage = "インターネットの接続に失敗しました。";
-inline constexpr const char* kReadFailedSuffix = "読み込みに失敗しました。";
-inline constexpr const char* kBufferFullMessage = "インターネット読み込みエラー";
 
 struct HttpLimits {
     long connectTimeoutMs = 5000;
@@ -38,9 +38,13 @@ class Internet {
     // True when the request was made and answered (Size() bytes received,
     // perhaps 0). False when the URL is not http or https, the server cannot
     // be reached, answers with an HTTP error, or the transfer breaks off:
-    // LastError() then says why and Size() is 0. An answer longer than the
+    // Failure() then says why and Size() is 0. An answer longer than the
     // capacity is cut there: true, with Cut() set and the bytes that fit.
     bool GetHtml(const std::string& url);
+
+    // Makes the transfers end soon after cancelled is set (another thread may
+    // set it; it must outlive the transfers). A cancelled transfer fails.
+    void CancelWhen(const std::atomic<bool>& cancelled) { cancelled_ = &cancelled; }
 
     std::span<const std::uint8_t> Data() const { return {buffer_.data(), size_}; }
     std::size_t Size() const { return size_; }
@@ -50,7 +54,11 @@ class Internet {
     // The answer's media type as the server named it ("text/html"), lower
     // case, without parameters; empty when it named none.
     const std::string& ContentType() const { return contentType_; }
-    const std::string& LastError() const { return lastError_; }
+    // The failure of the last request (message::kReadFailed with the address,
+    // or message::kConnectFailed); nothing after a success.
+    const std::optional<Diagnostic>& Failure() const { return failure_; }
+    // Its line, empty after a success.
+    std::string LastError() const { return failure_ ? Describe(*failure_) : std::string(); }
 
   private:
     static std::size_t OnData(char* data, std::size_t size, std::size_t count, void* self);
@@ -59,8 +67,9 @@ class Internet {
     std::size_t size_ = 0;
     bool full_ = false;
     std::string contentType_;
-    std::string lastError_;
+    std::optional<Diagnostic> failure_;
     HttpLimits limits_;
+    const std::atomic<bool>* cancelled_ = nullptr;
 };
 
 // Whether url starts with "http://" or "https://" (either case).

@@ -5,8 +5,8 @@
 
 namespace kotoriba {
 
-std::vector<SongListRow> ParseSongList(std::span<const std::uint8_t> bytes) {
-    ListFile list = ListFile::Parse(bytes, kSongListColumns, kSongListSeparator);
+std::vector<SongListRow> ParseSongList(std::span<const std::uint8_t> bytes, Reporter& reporter) {
+    ListFile list = ListFile::Parse(bytes, kSongListColumns, kSongListSeparator, {}, reporter);
     std::vector<SongListRow> rows;
     rows.reserve(list.RowCount());
     for (ListRow& row : list.TakeRows()) {

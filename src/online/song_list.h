@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "report/reporter.h"
+
 namespace kotoriba {
 
 inline constexpr int kSongListColumns = 5;
@@ -23,7 +25,7 @@ struct SongListRow {
 
 // The rows of a downloaded list, parsed from memory. A list that is not one
 // is reported as a list file is; the rows read before the fault are kept.
-std::vector<SongListRow> ParseSongList(std::span<const std::uint8_t> bytes);
+std::vector<SongListRow> ParseSongList(std::span<const std::uint8_t> bytes, Reporter& reporter);
 
 // The rows the list shows, as indices into rows in list order: those whose
 // title does not begin with the hidden mark and, when searchWord (as typed, in

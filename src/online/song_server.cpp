@@ -77,12 +77,12 @@ SongDownload CheckSongDownload(std::span<const std::uint8_t> body, bool cut,
 }
 
 FetchedSong FetchSongImage(std::string_view server, std::string_view fileKey,
-                           const HttpLimits& limits) {
+                           const HttpLimits& limits, const std::atomic<bool>* cancelled) {
     FetchedSong fetched;
     Internet internet(kHtmlCapacity, limits);
+    if (cancelled) internet.CancelWhen(*cancelled);
     if (!internet.GetHtml(SongFileUrl(server, fileKey))) {
-        fetched.message =
-            internet.LastError().empty() ? kConnectFailedMessage : internet.LastError();
+        fetched.problem = internet.Failure();
         return fetched;
     }
     fetched.outcome = CheckSongDownload(internet.Data(), internet.Cut(), internet.ContentType());
@@ -91,17 +91,17 @@ FetchedSong FetchSongImage(std::string_view server, std::string_view fileKey,
             fetched.image.assign(internet.Data().begin(), internet.Data().end());
             break;
         case SongDownload::Nothing:
-            fetched.message = kEmptyDownloadMessage;
+            fetched.problem = Diagnostic{message::kEmptyDownload, Severity::Error, {}};
             break;
         case SongDownload::WebPage:
-            fetched.message = kWebPageDownloadMessage;
+            fetched.problem = Diagnostic{message::kWebPageDownload, Severity::Error, {}};
             break;
         case SongDownload::TooLarge:
-            fetched.message = kTooLargeDownloadMessage;
+            fetched.problem = Diagnostic{message::kTooLargeDownload, Severity::Error, {}};
             break;
         case SongDownload::NotASong:
         case SongDownload::Failed:
-            fetched.message = FormatErrorLine(ErrorModule::SongData, sgdt::kOldData);
+            fetched.problem = Diagnostic{sgdt::kOldData, Severity::Error, {}};
             break;
     }
     return fetched;

@@ -3,6 +3,7 @@
 // server is any static web server: "/music/music_get_list.php" is the song
 // list, "/music/music_get_file.php?fn=KEY" one song image.
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -13,6 +14,7 @@
 
 #include "online/internet.h"
 #include "platform/file_access.h"
+#include "report/diagnostic.h"
 
 namespace kotoriba {
 
@@ -44,15 +46,6 @@ enum class SongDownload {
     NotASong,  // an answer of another size or shape (SGDT code 4)
 };
 
-inline constexpr const char* kEmptyListMessage =
-    "サーバーからの返事が空でした。曲リストは届いていません。";
-inline constexpr const char* kEmptyDownloadMessage =
-    "サーバーからの返事が空でした。楽譜は届いていません。";
-inline constexpr const char* kWebPageDownloadMessage =
-    "楽譜ではなく、ウェブページが届きました。サーバーのアドレスを確認してください。";
-inline constexpr const char* kTooLargeDownloadMessage =
-    "届いたデータが大きすぎるため、途中で打ち切りました。楽譜ではありません。";
-
 // Sorts an answer: cut (longer than the reader's capacity), then empty, a web
 // page (marked up, or named text/html by the server), then the size and shape
 // of a song image.
@@ -61,13 +54,15 @@ SongDownload CheckSongDownload(std::span<const std::uint8_t> body, bool cut,
 
 struct FetchedSong {
     SongDownload outcome = SongDownload::Failed;
-    std::vector<std::uint8_t> image;  // the song image; empty unless outcome is Song
-    std::string message;              // what the user reads when it is not Song
+    std::vector<std::uint8_t> image;    // the song image; empty unless outcome is Song
+    std::optional<Diagnostic> problem;  // what the user reads when it is not Song
 };
 
-// Downloads the song image of fileKey from server and checks it.
+// Downloads the song image of fileKey from server and checks it; the
+// transfer ends soon after *cancelled is set (Internet::CancelWhen).
 FetchedSong FetchSongImage(std::string_view server, std::string_view fileKey,
-                           const HttpLimits& limits = {});
+                           const HttpLimits& limits = {},
+                           const std::atomic<bool>* cancelled = nullptr);
 
 // Saves a downloaded song image into folder under its file key, with ".ksd"
 // added when the key has another extension (so that it opens as a song file),

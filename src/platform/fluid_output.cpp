@@ -341,7 +341,7 @@ bool RenderWav(fluid_synth_t* synth, const std::vector<TimedMessage>& messages,
     if (std::fseek(file, 44, SEEK_SET) != 0) return false;
     std::array<float, kBlockFrames> left{};
     std::array<float, kBlockFrames> right{};
-    std::array<std::int16_t, 2 * kBlockFrames> block{};
+    std::array<std::int16_t, std::size_t{2} * kBlockFrames> block{};
     Limiter limiter;
     std::int64_t rendered = 0;
     bool ok = true;
@@ -350,12 +350,13 @@ bool RenderWav(fluid_synth_t* synth, const std::vector<TimedMessage>& messages,
             const int n = static_cast<int>(std::min<std::int64_t>(kBlockFrames, frame - rendered));
             fluid_synth_write_float(synth, n, left.data(), 0, 1, right.data(), 0, 1);
             limiter.Process(left.data(), right.data(), n);
-            for (int i = 0; i < n; ++i) {
+            const auto frames = static_cast<std::size_t>(n);
+            for (std::size_t i = 0; i < frames; ++i) {
                 block[2 * i] = ToPcm16(left[i]);
                 block[2 * i + 1] = ToPcm16(right[i]);
             }
-            ok = ok && std::fwrite(block.data(), sizeof(std::int16_t), 2 * n, file) ==
-                           static_cast<std::size_t>(2 * n);
+            ok = ok &&
+                 std::fwrite(block.data(), sizeof(std::int16_t), 2 * frames, file) == 2 * frames;
             rendered += n;
         }
     };

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <sstream>
+#include <utility>
 
 #include "platform/atomic_file_writer.h"
 #include "platform/file_access.h"
@@ -136,22 +137,6 @@ class RecordOutput : public MidiOutput {
     std::shared_ptr<std::atomic<bool>> inUse_ = std::make_shared<std::atomic<bool>>(false);
 };
 
-std::mutex& ActiveMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::shared_ptr<MidiOutput>& Active() {
-    static std::shared_ptr<MidiOutput> output;
-    return output;
-}
-
-// The name of the device the active service was made for (under ActiveMutex).
-std::string& ActiveDevice() {
-    static std::string device;
-    return device;
-}
-
 }  // namespace
 
 int ShortMessageLength(std::uint8_t status) {
@@ -198,40 +183,30 @@ std::unique_ptr<MidiOutput> SelectMidiOutput(const MidiOutputSetting& setting) {
     return MakeWavOutput(std::string(device.substr(kWavPrefix.size())), soundFont);
 }
 
-bool SetMidiOutputSetting(const MidiOutputSetting& setting) {
+MidiOutputChoice::MidiOutputChoice(std::shared_ptr<MidiOutput> output, std::string device)
+    : output_(std::move(output)), device_(std::move(device)) {}
+
+bool MidiOutputChoice::Select(const MidiOutputSetting& setting) {
     std::shared_ptr<MidiOutput> output = SelectMidiOutput(setting);
     if (!output) return false;
-    std::lock_guard lock(ActiveMutex());
-    Active() = std::move(output);
-    ActiveDevice() = setting.device;
+    Use(std::move(output), setting.device);
     return true;
 }
 
-void InstallMidiOutput(std::shared_ptr<MidiOutput> output) {
-    std::lock_guard lock(ActiveMutex());
-    Active() = std::move(output);
-    ActiveDevice().clear();
+void MidiOutputChoice::Use(std::shared_ptr<MidiOutput> output, std::string device) {
+    std::lock_guard lock(mutex_);
+    output_ = std::move(output);
+    device_ = std::move(device);
 }
 
-std::string ActiveMidiOutputDevice() {
-    std::lock_guard lock(ActiveMutex());
-    return ActiveDevice();
+std::shared_ptr<MidiOutput> MidiOutputChoice::Output() const {
+    std::lock_guard lock(mutex_);
+    return output_;
 }
 
-std::shared_ptr<MidiOutput> ActiveMidiOutput() {
-    std::lock_guard lock(ActiveMutex());
-    if (!Active()) {
-        const MidiOutputSetting setting = MidiOutputSettingFromEnvironment();
-        Active() = SelectMidiOutput(setting);
-        ActiveDevice() = setting.device;
-        if (!Active()) {
-            // A device the program does not know counts as no device at all.
-            std::fprintf(stderr, "kotoriba: unknown MIDI output \"%s\"; no MIDI output is used\n",
-                         setting.device.c_str());
-            Active() = std::make_shared<NoOutput>();
-        }
-    }
-    return Active();
+std::string MidiOutputChoice::Device() const {
+    std::lock_guard lock(mutex_);
+    return device_;
 }
 
 std::vector<RecordedMessage> ReadMidiRecord(const std::string& path) {

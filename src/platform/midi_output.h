@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -110,24 +111,34 @@ MidiOutputSetting MidiOutputSettingFromEnvironment();
 // True if device is one of the device names above.
 [[nodiscard]] bool IsMidiOutputDevice(std::string_view device);
 
-// Makes the output service a setting names; nullptr for a device that is not one.
+// Makes the output service a setting names; nullptr for a device that is not
+// one. The program's edge (main, the tool) makes the one the program plays on
+// and hands it down.
 [[nodiscard]] std::unique_ptr<MidiOutput> SelectMidiOutput(const MidiOutputSetting& setting);
 
-// Replaces the program's output service by the one the setting names. Returns
-// false (and changes nothing) when the device name is not one. Ports already
-// open stay usable until they are closed.
-[[nodiscard]] bool SetMidiOutputSetting(const MidiOutputSetting& setting);
+// The output the next playback plays on and the device name it was made from
+// ("synth", "wav:FILE", ...; empty for one handed in directly). The program's
+// edge owns one; the sound settings replace what it holds, and ports already
+// open stay usable until they close. Thread-safe.
+class MidiOutputChoice {
+  public:
+    MidiOutputChoice(std::shared_ptr<MidiOutput> output, std::string device);
+    MidiOutputChoice(const MidiOutputChoice&) = delete;
+    MidiOutputChoice& operator=(const MidiOutputChoice&) = delete;
 
-// Installs a service directly (tests use a fake); nullptr goes back to the
-// environment's setting on next use.
-void InstallMidiOutput(std::shared_ptr<MidiOutput> output);
+    // The output setting names; false (and nothing changes) for a device
+    // name that is none.
+    [[nodiscard]] bool Select(const MidiOutputSetting& setting);
+    void Use(std::shared_ptr<MidiOutput> output, std::string device = {});
 
-// The program's output service; made from the environment on first use.
-std::shared_ptr<MidiOutput> ActiveMidiOutput();
+    [[nodiscard]] std::shared_ptr<MidiOutput> Output() const;
+    [[nodiscard]] std::string Device() const;
 
-// The device name of the setting in use ("synth", "record:FILE", ...), for
-// messages; empty for a service installed directly.
-std::string ActiveMidiOutputDevice();
+  private:
+    mutable std::mutex mutex_;
+    std::shared_ptr<MidiOutput> output_;
+    std::string device_;
+};
 
 // One line of a file written by the record: device.
 struct RecordedMessage {

@@ -188,10 +188,4 @@ bool ThreadTimer::Kill(TimerId id) {
     return false;
 }
 
-Timer& ActiveTimer() {
-    // Never destroyed: callbacks may still be pending when the program ends.
-    static ThreadTimer* const timer = new ThreadTimer;
-    return *timer;
-}
-
 }  // namespace kotoriba

@@ -58,8 +58,4 @@ class ThreadTimer : public Timer {
     std::unique_ptr<Impl> impl_;
 };
 
-// The program's timer, for the program's edge to hand to what needs one
-// (tests hand in a timer of their own).
-Timer& ActiveTimer();
-
 }  // namespace kotoriba

@@ -1,6 +1,6 @@
 #include "playback/midi_control.h"
 
-#include <atomic>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -9,28 +9,21 @@
 namespace kotoriba {
 namespace {
 
-constexpr ErrorCode kOpenFailed = mdct::kOpenFailed;
-constexpr ErrorCode kCloseFailed = 0x07000002;
-constexpr ErrorCode kProgramChangeFailed = 0x07000003;
-
-// Set at program start: the first playback without any MIDI output says so once.
-std::atomic<bool> missingDeviceReportArmed{true};
-
 // The service's words for a refused open.
-std::string_view OpenErrorText(int code) {
+std::optional<ReportCode> OpenErrorText(int code) {
     switch (code) {
         case midi_out::kBadDeviceId:
-            return "指定されたデバイス識別子は範囲外です。";
+            return message::kDeviceIdOutOfRange;
         case midi_out::kAllocated:
-            return "指定されたリソースは既に割り当てられています。";
+            return message::kDeviceAllocated;
         case midi_out::kNoMemory:
-            return "システムはメモリを割り当てられないか、またはロックできません。";
+            return message::kDeviceNoMemory;
         case midi_out::kInvalidParameter:
-            return "指定されたポインタまたは構造体は無効です。";
+            return message::kDeviceInvalidParameter;
         case midi_out::kNoMidiPort:
-            return "MIDI ポートが見つかりませんでした。";
+            return message::kDeviceNoMidiPort;
         default:
-            return "";
+            return std::nullopt;
     }
 }
 
@@ -46,21 +39,18 @@ int VarLengthSize(const std::uint8_t* bytes, int at, int end) {
 
 }  // namespace
 
-MidiControl::MidiControl(std::shared_ptr<MidiOutput> output, Reporter reporter)
+MidiControl::MidiControl(std::shared_ptr<MidiOutput> output, Reporter& reporter)
     : output_(std::move(output)), reporter_(reporter) {}
 
 MidiControl::~MidiControl() {
     if (port_) Close();
 }
 
-void MidiControl::RearmMissingDeviceReport() { missingDeviceReportArmed = true; }
-
 void MidiControl::Open(int deviceId) {
     if (port_) Close();
     if (!output_ || output_->DeviceCount() <= 0) {
-        if (missingDeviceReportArmed.exchange(false)) {
-            reporter_.Error(ErrorModule::MidiControl, kOpenFailed);
-        }
+        // The first playback without any MIDI output says so, once.
+        reporter_.ErrorOnce(mdct::kOpenFailed);
         return;
     }
     MidiOpenResult opened = output_->Open(deviceId);
@@ -71,7 +61,7 @@ void MidiControl::Open(int deviceId) {
     // An output file that cannot be created is named, with the reason, instead
     // of the device service's words.
     if (!opened.writeFailure.empty()) {
-        reporter_.GeneError(gene::kCannotWriteFile, opened.writeFailure);
+        reporter_.Error(gene::kCannotWriteFile, {opened.writeFailure});
         return;
     }
     // A SoundFont or an audio output that failed is named, even when the
@@ -79,7 +69,13 @@ void MidiControl::Open(int deviceId) {
     // Otherwise the device's own words are detail, and the failure that
     // follows says it plainly.
     const bool named = ReportNamedFailure(opened);
-    if (!named) reporter_.NoticeLine(OpenErrorText(opened.code));
+    if (!named) {
+        if (const std::optional<ReportCode> words = OpenErrorText(opened.code)) {
+            reporter_.Information(*words);
+        } else {
+            reporter_.Information(message::kText, {""});
+        }
+    }
     if (deviceId == kMidiMapper) {
         opened = output_->Open(0);
         if (opened.code == midi_out::kOk) {
@@ -87,16 +83,16 @@ void MidiControl::Open(int deviceId) {
             return;
         }
     }
-    if (!named) reporter_.Error(ErrorModule::MidiControl, kOpenFailed);
+    if (!named) reporter_.Error(mdct::kOpenFailed);
 }
 
 bool MidiControl::ReportNamedFailure(const MidiOpenResult& opened) const {
     if (!opened.soundFont.empty()) {
-        reporter_.Error(ErrorModule::MidiControl, mdct::kSoundFontUnusable, opened.soundFont);
+        reporter_.Error(mdct::kSoundFontUnusable, {opened.soundFont});
         return true;
     }
     if (opened.audioOutputFailed) {
-        reporter_.Error(ErrorModule::MidiControl, mdct::kNoAudioOutput);
+        reporter_.Error(mdct::kNoAudioOutput);
         return true;
     }
     return false;
@@ -108,10 +104,10 @@ void MidiControl::Close() {
     const bool closed = port_->Close() == midi_out::kOk;
     // A file output that could not be written says which file, once.
     if (const std::string failure = port_->WriteFailure(); !failure.empty()) {
-        reporter_.GeneError(gene::kCannotWriteFile, failure);
+        reporter_.Error(gene::kCannotWriteFile, {failure});
     } else {
-        if (!reset) reporter_.Error(ErrorModule::MidiControl, kCloseFailed);
-        if (!closed) reporter_.Error(ErrorModule::MidiControl, kCloseFailed);
+        if (!reset) reporter_.Error(mdct::kCloseFailed);
+        if (!closed) reporter_.Error(mdct::kCloseFailed);
     }
     port_.reset();
 }
@@ -141,7 +137,7 @@ void MidiControl::ProgramChange(int program, int channel) {
     if (!port_) return;
     if (port_->ShortMessage(PackShortMessage(Byte(0xC0 | (channel & 0x0F)), Byte(program), 0)) !=
         midi_out::kOk)
-        reporter_.Error(ErrorModule::MidiControl, kProgramChangeFailed);
+        reporter_.Error(mdct::kProgramChangeFailed);
 }
 
 void MidiControl::SendSysEx(int length, const std::uint8_t* bytes) {

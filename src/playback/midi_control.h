@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/midi_output.h"
-#include "report/error_codes.h"
+#include "report/reporter.h"
 
 namespace kotoriba {
 
@@ -15,16 +15,17 @@ class MidiControl {
   public:
     // Opens its ports on output (nullptr: there is no output at all) and
     // reports through reporter.
-    MidiControl(std::shared_ptr<MidiOutput> output, Reporter reporter);
+    MidiControl(std::shared_ptr<MidiOutput> output, Reporter& reporter);
     ~MidiControl();  // closes an open port (reset, then close)
     MidiControl(const MidiControl&) = delete;
     MidiControl& operator=(const MidiControl&) = delete;
 
     // Opens deviceId (kMidiMapper: the default output) of the output service.
     // Without any device: no port, and MDCT 0x07000001 the first time
-    // in the program's run. A refused open shows the service's reason, or
-    // names what failed: a SoundFont that cannot be loaded (MDCT 0x07000005
-    // with its path) or an audio output that does not open (MDCT 0x07000006).
+    // for the reporter (once in the program's run). A refused open shows the
+    // service's reason, or names what failed: a SoundFont that cannot be
+    // loaded (MDCT 0x07000005 with its path) or an audio output that does not
+    // open (MDCT 0x07000006).
     // The mapper then falls back to device 0; without a port, and unless a
     // failure was named, MDCT 0x07000001 follows.
     void Open(int deviceId);
@@ -45,17 +46,13 @@ class MidiControl {
     // The device receives F0 7E 7F 09 01 F7.
     void GmSystemOn();
 
-    // Makes the next Open without any device report MDCT 0x07000001 again (as
-    // at program start).
-    static void RearmMissingDeviceReport();
-
   private:
     void SendShort(std::uint32_t packed);
     // Reports a refusal whose cause the result names; false for none.
     bool ReportNamedFailure(const MidiOpenResult& opened) const;
 
     std::shared_ptr<MidiOutput> output_;
-    Reporter reporter_;
+    Reporter& reporter_;
     std::unique_ptr<MidiOutPort> port_;
 };
 

@@ -5,17 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "report/error_codes.h"
-
 namespace kotoriba {
 namespace {
-
-constexpr ErrorCode kTimerUnavailable = 0x08000002;
-constexpr ErrorCode kTempoTooSlow = 0x08000003;
-constexpr ErrorCode kNotOnOff = 0x08000004;
-constexpr ErrorCode kBadPosition = 0x08000005;
-constexpr ErrorCode kBadTempo = 0x08000006;
-constexpr ErrorCode kBadDelta = 0x08000007;
 
 MidiEvent GmSystemOnEvent() {
     static constexpr std::uint8_t kStored[] = {0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
@@ -34,7 +25,7 @@ MidiEvent GmSystemOnEvent() {
 MidiPlayer::MidiPlayer(Key, const PlaybackServices& services)
     : timer_(services.timer),
       reporter_(services.reporter),
-      device_(services.output, Reporter(deviceReports_)) {}
+      device_(services.output, services.reporter) {}
 
 MidiPlayer::~MidiPlayer() = default;
 
@@ -74,7 +65,7 @@ std::shared_ptr<MidiPlayer> MidiPlayer::StartSilent(std::shared_ptr<MidiFormat0>
 
 bool MidiPlayer::Setup(int deviceId) {
     if (sequence_->State() != TrackState::OnOff || !sequence_->Track()) {
-        reporter_.Error(ErrorModule::MidiPlayer, kNotOnOff);
+        reporter_.Error(mdpl::kNotOnOff);
         return false;
     }
     MidiTrack& track = *sequence_->Track();
@@ -138,9 +129,9 @@ std::chrono::microseconds MidiPlayer::FirstDelay() {
 
 std::optional<std::chrono::microseconds> MidiPlayer::DelayBefore(std::int32_t index) {
     const std::int32_t delta = sequence_->Track()->At(index).delta;
-    if (delta < 0) reporter_.Notice(ErrorModule::MidiPlayer, kBadDelta);
+    if (delta < 0) reporter_.Repair(mdpl::kBadDelta);
     if (sequence_->Resolution() <= 0 || speed_ <= 0) {
-        reporter_.Error(ErrorModule::MidiPlayer, kBadTempo);
+        reporter_.Error(mdpl::kBadTempo);
         return std::nullopt;
     }
     schedule_.Advance(delta);
@@ -149,21 +140,8 @@ std::optional<std::chrono::microseconds> MidiPlayer::DelayBefore(std::int32_t in
 
 template <typename Use>
 void MidiPlayer::WithDevice(Use use) {
-    std::vector<RecordedLine> reports;
-    {
-        std::lock_guard lock(deviceMutex_);
-        use(device_);
-        reports = deviceReports_.Take();
-    }
-    // A notice stays a notice: the device's words beside a refusal that the
-    // mapper's fallback got round are no box.
-    for (const RecordedLine& line : reports) {
-        if (line.notice) {
-            reporter_.NoticeLine(line.text);
-        } else {
-            reporter_.Line(line.text);
-        }
-    }
+    std::lock_guard lock(deviceMutex_);
+    use(device_);
 }
 
 void MidiPlayer::Arm(std::chrono::microseconds delay, Callback callback) {
@@ -176,7 +154,7 @@ void MidiPlayer::Arm(std::chrono::microseconds delay, Callback callback) {
             delay, [self = shared_from_this(), callback] { (self.get()->*callback)(); });
         armed = timerId_;
     }
-    if (armed == 0) reporter_.Error(ErrorModule::MidiPlayer, kTimerUnavailable);
+    if (armed == 0) reporter_.Error(mdpl::kTimerUnavailable);
 }
 
 void MidiPlayer::EndChain() {
@@ -229,7 +207,7 @@ void MidiPlayer::CallBackPlayer() {
 void MidiPlayer::SilentCallback() {
     if (stopRequested_) return EndChain();
     if (index_ >= sequence_->Track()->Count()) {
-        reporter_.Error(ErrorModule::MidiPlayer, kBadPosition);
+        reporter_.Error(mdpl::kBadPosition);
         return;
     }
     const std::optional<std::chrono::microseconds> delay =
@@ -243,9 +221,8 @@ void MidiPlayer::SendEvent(const MidiEvent& event) {
         if (event.type != meta::kTempo) return;
         const PlayTempo tempo = PlayTempoOf(event.value);
         // Both are repaired (a tempo of the player's own) and the playback goes on.
-        if (tempo.issue == TempoIssue::Zero) reporter_.Notice(ErrorModule::MidiPlayer, kBadTempo);
-        if (tempo.issue == TempoIssue::TooSlow)
-            reporter_.Notice(ErrorModule::MidiPlayer, kTempoTooSlow);
+        if (tempo.issue == TempoIssue::Zero) reporter_.Repair(mdpl::kBadTempo);
+        if (tempo.issue == TempoIssue::TooSlow) reporter_.Repair(mdpl::kTempoTooSlow);
         tempo_ = tempo.microsPerQuarter;
         return;
     }

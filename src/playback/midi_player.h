@@ -1,7 +1,6 @@
 #pragma once
-// The player: sounds a MidiFormat0 in real time through the MIDI output. Play
-// and PlayPreview start a playback of a copy of the sequence, Stop ends it;
-// only one playback exists in the program at a time. A MidiPlayer is the
+// The player: sounds a MidiFormat0 in real time through the MIDI output (see
+// PlaybackControl for starting and stopping playbacks). A MidiPlayer is the
 // timer chain of one playback: one-shot timers that re-arm themselves event by
 // event and send each event through its MidiControl. Each step is due at the
 // time of its tick under the tempo map, counted in microseconds from the
@@ -16,7 +15,6 @@
 #include <optional>
 
 #include "midi/midi_format0.h"
-#include "platform/error_box.h"
 #include "platform/timer.h"
 #include "playback/midi_control.h"
 #include "playback/play_schedule.h"
@@ -37,21 +35,7 @@ using PlayerEventCallback =
 
 enum class LeadingSilence { Keep, Trim };
 
-// Plays a copy of sequence (state Notes) rescaled to 96 ticks per quarter
-// note; with Trim, the whole measures before the first note are left out and
-// their ticks are counted in as startTick. The event callback first gets
-// (0, startTick, no event). Returns startTick once the playback has its player.
-std::int32_t Play(const MidiFormat0& sequence, PlayerEndCallback endCallback,
-                  PlayerEventCallback eventCallback, LeadingSilence leadingSilence);
-// Plays a trimmed copy of sequence without event callback (the import preview).
-void PlayPreview(const MidiFormat0& sequence, PlayerEndCallback endCallback);
-// Ends the running playback (its end callback does not run) and releases the
-// play copy. Returns 1.
-int Stop();
-
-// The timer chain of one playback. Its reports never go out while it holds a
-// lock: a sink may keep the reporting thread until the UI thread has shown the
-// box, and the UI thread may meanwhile want the device (All Notes Off).
+// The timer chain of one playback.
 class MidiPlayer : public std::enable_shared_from_this<MidiPlayer> {
     struct Key {};
 
@@ -87,7 +71,7 @@ class MidiPlayer : public std::enable_shared_from_this<MidiPlayer> {
     using Callback = void (MidiPlayer::*)();
 
     [[nodiscard]] bool Setup(int deviceId);
-    // Runs use on the device under its lock, then sends what the device reported.
+    // Runs use on the device under its lock.
     template <typename Use>
     void WithDevice(Use use);
     void Arm(std::chrono::microseconds delay, Callback callback);
@@ -110,7 +94,7 @@ class MidiPlayer : public std::enable_shared_from_this<MidiPlayer> {
     std::shared_ptr<MidiFormat0> sequence_;
     PlayerEventCallback eventCallback_;
     Timer& timer_;
-    Reporter reporter_;
+    Reporter& reporter_;
 
     // Touched by the play thread until the first timer is armed, then by the
     // timer thread only.
@@ -129,8 +113,7 @@ class MidiPlayer : public std::enable_shared_from_this<MidiPlayer> {
     std::mutex timerMutex_;  // guards timerId_ against Stop
     TimerId timerId_ = 0;
 
-    mutable std::mutex deviceMutex_;    // the device is reached from three threads
-    RecordingErrorSink deviceReports_;  // held until the device's lock is released
+    mutable std::mutex deviceMutex_;  // the device is reached from three threads
     MidiControl device_;
 };
 

@@ -3,15 +3,10 @@
 #include <chrono>
 #include <utility>
 
-#include "report/error_codes.h"
-
 namespace kotoriba {
 namespace {
 
 using std::chrono::seconds;
-
-constexpr ErrorCode kStopTrouble = 0x0400000A;  // M0DT
-constexpr ErrorCode kInternal = 0x09000001;     // MDSP
 
 // How long a new playback waits for the previous play thread before it asks
 // that playback to stop, and before it gives up waiting.
@@ -22,30 +17,14 @@ constexpr auto kPreviousThreadGiveUpAfter = seconds(10);
 constexpr auto kStopPlayerWait = seconds(3);
 constexpr auto kStopThreadWait = seconds(2);
 
-std::shared_ptr<MidiFormat0> MakePlayCopy(const MidiFormat0& sequence) {
-    auto copy = std::make_shared<MidiFormat0>(MidiFormat0::Copy(sequence));
-    copy->RescaleTo(kPlayResolution);
-    copy->ToOnOff();
+std::shared_ptr<MidiFormat0> MakePlayCopy(const MidiFormat0& sequence, Reporter& reporter) {
+    auto copy = std::make_shared<MidiFormat0>(MidiFormat0::Copy(sequence, reporter));
+    copy->RescaleTo(kPlayResolution, reporter);
+    copy->ToOnOff(reporter);
     return copy;
 }
 
-// The services the program installed at its start: the process-wide timer,
-// the output service of the current setting and the installed error sink.
-PlaybackServices InstalledServices() { return {ActiveTimer(), ActiveMidiOutput(), Reporter()}; }
-
 }  // namespace
-
-std::int32_t Play(const MidiFormat0& sequence, PlayerEndCallback endCallback,
-                  PlayerEventCallback eventCallback, LeadingSilence leadingSilence) {
-    return PlaybackControl::Instance().Play(sequence, std::move(endCallback),
-                                            std::move(eventCallback), leadingSilence);
-}
-
-void PlayPreview(const MidiFormat0& sequence, PlayerEndCallback endCallback) {
-    PlaybackControl::Instance().PlayPreview(sequence, std::move(endCallback));
-}
-
-int Stop() { return PlaybackControl::Instance().Stop(); }
 
 PlaybackControl::PlaybackControl(PlaybackServicesSource services)
     : services_(std::move(services)) {}
@@ -55,28 +34,24 @@ PlaybackControl::~PlaybackControl() {
     WaitForPlayThread();
 }
 
-PlaybackControl& PlaybackControl::Instance() {
-    // Never destroyed: a play thread may still be ending when the program does.
-    static PlaybackControl* const control = new PlaybackControl(InstalledServices);
-    return *control;
-}
-
 std::int32_t PlaybackControl::Play(const MidiFormat0& sequence, PlayerEndCallback endCallback,
                                    PlayerEventCallback eventCallback,
                                    LeadingSilence leadingSilence) {
-    std::shared_ptr<MidiFormat0> playCopy = MakePlayCopy(sequence);
+    Reporter& reporter = Reports();
+    std::shared_ptr<MidiFormat0> playCopy = MakePlayCopy(sequence, reporter);
     SetPlayCopy(playCopy);
     const std::int32_t startTick =
-        leadingSilence == LeadingSilence::Trim ? playCopy->TrimToFirstNote() : 0;
+        leadingSilence == LeadingSilence::Trim ? playCopy->TrimToFirstNote(reporter) : 0;
     if (eventCallback) eventCallback(0, startTick, nullptr);
     StartThread(std::move(playCopy), std::move(endCallback), std::move(eventCallback), startTick);
     return startTick;
 }
 
 void PlaybackControl::PlayPreview(const MidiFormat0& sequence, PlayerEndCallback endCallback) {
-    std::shared_ptr<MidiFormat0> playCopy = MakePlayCopy(sequence);
+    Reporter& reporter = Reports();
+    std::shared_ptr<MidiFormat0> playCopy = MakePlayCopy(sequence, reporter);
     SetPlayCopy(playCopy);
-    playCopy->TrimToFirstNote();
+    playCopy->TrimToFirstNote(reporter);
     StartThread(std::move(playCopy), std::move(endCallback), nullptr, 0);
 }
 
@@ -128,7 +103,7 @@ void PlaybackControl::StartThread(std::shared_ptr<MidiFormat0> sequence,
         if (!changed_.wait_for(lock, kPreviousThreadGiveUpAfter - kPreviousThreadStopAfter,
                                threadDone)) {
             lock.unlock();
-            Reports().Error(ErrorModule::General, gene::kPlayThreadStuck);
+            Reports().Error(gene::kPlayThreadStuck);
             lock.lock();
         }
     }
@@ -182,8 +157,7 @@ std::shared_ptr<MidiPlayer> PlaybackControl::Start(std::shared_ptr<MidiFormat0> 
                                                    PlayerEventCallback eventCallback,
                                                    std::int32_t startTick) {
     const PlaybackServices services = services_();
-    if (sequence->State() != TrackState::OnOff)
-        services.reporter.Error(ErrorModule::PlaybackControl, kInternal);
+    if (sequence->State() != TrackState::OnOff) services.reporter.Error(mdsp::kInternal);
     std::shared_ptr<MidiPlayer> player;
     if (eventCallback) {
         {
@@ -226,7 +200,7 @@ int PlaybackControl::Stop() {
     if (!changed_.wait_for(lock, kStopPlayerWait,
                            [this] { return silentPlayer_ || callbackPlayer_ || !starting_; })) {
         lock.unlock();
-        Reports().Error(ErrorModule::MidiFormat0, kStopTrouble);
+        Reports().Error(m0dt::kStopTrouble);
         lock.lock();
     }
     if (std::shared_ptr<MidiPlayer> player = CurrentPlayerLocked()) {

@@ -1,7 +1,8 @@
 #pragma once
 // PlaybackControl: the play thread of the running playback, its player and
-// its event callback. The program has one (Instance(), behind Play,
-// PlayPreview and Stop); a test may make its own on a fake device and timer.
+// its event callback; only one playback runs at a time. The program's edge
+// (main, the tool) builds one on its timer and output and hands it down; a
+// test makes its own on a fake device and timer.
 
 #include <atomic>
 #include <condition_variable>
@@ -23,13 +24,13 @@ class PlaybackControl {
     PlaybackControl(const PlaybackControl&) = delete;
     PlaybackControl& operator=(const PlaybackControl&) = delete;
 
-    // The program's one, on the timer, output service and error sink that the
-    // program installed at its start; it lives as long as the program.
-    static PlaybackControl& Instance();
-
-    // Play, PlayPreview and Stop (see there) on this control.
+    // Plays a copy of sequence (state Notes) rescaled to 96 ticks per quarter
+    // note; with Trim, the whole measures before the first note are left out and
+    // their ticks are counted in as startTick. The event callback first gets
+    // (0, startTick, no event). Returns startTick once the playback has its player.
     std::int32_t Play(const MidiFormat0& sequence, PlayerEndCallback endCallback,
                       PlayerEventCallback eventCallback, LeadingSilence leadingSilence);
+    // Plays a trimmed copy of sequence without event callback (the import preview).
     void PlayPreview(const MidiFormat0& sequence, PlayerEndCallback endCallback);
 
     // All Notes Off on the device of the running playback, if it is playing.
@@ -42,7 +43,8 @@ class PlaybackControl {
     // returns once its player exists.
     void StartThread(std::shared_ptr<MidiFormat0> sequence, PlayerEndCallback endCallback,
                      PlayerEventCallback eventCallback, std::int32_t startTick);
-    // See Stop() of the player.
+    // Ends the running playback (its end callback does not run) and releases the
+    // play copy. Returns 1.
     int Stop();
     // Blocks until no play thread runs: the last playback has closed its device
     // (a record or WAV file is complete).
@@ -56,7 +58,7 @@ class PlaybackControl {
                     std::int32_t startTick);
     std::shared_ptr<MidiPlayer> Start(std::shared_ptr<MidiFormat0> sequence,
                                       PlayerEventCallback eventCallback, std::int32_t startTick);
-    Reporter Reports() const { return services_().reporter; }
+    Reporter& Reports() const { return services_().reporter; }
     std::shared_ptr<MidiPlayer> CurrentPlayerLocked() const;
     void SetThreadDone(std::uint64_t generation);
 

@@ -8,14 +8,14 @@
 
 #include "platform/midi_output.h"
 #include "platform/timer.h"
-#include "report/error_codes.h"
+#include "report/reporter.h"
 
 namespace kotoriba {
 
 struct PlaybackServices {
     Timer& timer;
     std::shared_ptr<MidiOutput> output;  // nullptr: no output at all
-    Reporter reporter;
+    Reporter& reporter;
 };
 
 // Gives the services of the next playback (asked once as each one starts, so

@@ -1,11 +1,16 @@
 #pragma once
 // PlaybackWorker: starts and stops playbacks and previews on a thread of its
-// own, in the order they were asked for. Starting a playback waits until
-// its player exists, and the player's threads may meanwhile wait for the UI
-// thread to show an error box (no output device, say): the UI thread must
-// never be the one waiting, or both would wait for ever.
+// own, in the order they were asked for, so that the window that asks never
+// waits for a device to open, or for a WAV file to be written as its device
+// closes. Nothing the worker does waits for the window: reports go to sinks
+// that never block.
 
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "midi/midi_format0.h"
 #include "playback/midi_player.h"
@@ -16,27 +21,32 @@ namespace kotoriba {
 class PlaybackWorker {
   public:
     // Runs the playbacks on control (which must outlive the worker).
-    explicit PlaybackWorker(PlaybackControl& control = PlaybackControl::Instance());
-    // Lets the queue finish (it does not stop a playback: another window's may
-    // be running); waits a few seconds at most (a thread stuck behind an error
-    // box is left to finish by itself).
+    explicit PlaybackWorker(PlaybackControl& control);
+    // Lets the queue finish and joins the thread (it does not stop a playback:
+    // another window's may be running).
     ~PlaybackWorker();
     PlaybackWorker(const PlaybackWorker&) = delete;
     PlaybackWorker& operator=(const PlaybackWorker&) = delete;
 
-    // Plays sequence as Play does, leading silence trimmed. The worker keeps
-    // sequence until the playback has its own copy.
+    // Plays sequence as PlaybackControl::Play does, leading silence trimmed.
+    // The worker keeps sequence until the playback has its own copy.
     void Play(std::shared_ptr<const MidiFormat0> sequence, PlayerEndCallback endCallback,
               PlayerEventCallback eventCallback);
-    // Plays sequence as PlayPreview does.
+    // Plays sequence as PlaybackControl::PlayPreview does.
     void Preview(std::shared_ptr<const MidiFormat0> sequence, PlayerEndCallback endCallback);
     // Stops what the playbacks asked for before started.
     void Stop();
 
   private:
-    struct Queue;
+    void Push(std::function<void()> task);
+    void Run();
+
     PlaybackControl& control_;
-    std::shared_ptr<Queue> queue_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::function<void()>> tasks_;
+    bool closing_ = false;
+    std::thread thread_;  // last: it starts once everything above is there
 };
 
 }  // namespace kotoriba

@@ -116,9 +116,10 @@ std::vector<TimedEvent> PlayEvents(const MidiFormat0& play, int playChannel, Mel
     return events;
 }
 
-MidiFormat0 SequenceOf(std::vector<TimedEvent>& events, std::int64_t end, const MidiFormat0& play) {
+MidiFormat0 SequenceOf(std::vector<TimedEvent>& events, std::int64_t end, const MidiFormat0& play,
+                       Reporter& reporter) {
     // The play sequence's own events (its tempo, its program) come first at a tick.
-    MidiTrack merged = TrackOfTimedEvents(events, end);
+    MidiTrack merged = TrackOfTimedEvents(events, end, reporter);
     MidiFormat0 result(kFileCapacity);
     result.SetResolution(play.Resolution());
     result.SetTrack(std::move(merged));
@@ -137,7 +138,8 @@ std::optional<int> MutedMelodyNote(const MidiEvent& event) {
     return event.note;
 }
 
-std::optional<Accompaniment> TakeAccompaniment(const MidiFormat0& file, int melodyChannel) {
+std::optional<Accompaniment> TakeAccompaniment(const MidiFormat0& file, int melodyChannel,
+                                               Reporter& reporter) {
     const MidiTrack* source = file.Track();
     if (!source || file.State() != TrackState::Notes) return std::nullopt;
     MidiTrack track(kFileCapacity);
@@ -154,10 +156,10 @@ std::optional<Accompaniment> TakeAccompaniment(const MidiFormat0& file, int melo
         last = tick;
         sounds = sounds || Sounds(event);
         if (event.kind == EventKind::Note) end = std::max(end, tick + std::max(event.duration, 0));
-        if (track.Append(std::move(copy)) < 0) break;
+        if (track.Append(std::move(copy), reporter) < 0) break;
     }
     if (!sounds) return std::nullopt;
-    track.AddEndOfTrack(static_cast<std::int32_t>(std::max<std::int64_t>(end - last, 0)));
+    track.AddEndOfTrack(static_cast<std::int32_t>(std::max<std::int64_t>(end - last, 0)), reporter);
     Accompaniment result{MidiFormat0(kFileCapacity), melodyChannel,
                          MeanVelocity(source->Events(), melodyChannel)};
     result.sequence.SetResolution(file.Resolution());
@@ -166,19 +168,19 @@ std::optional<Accompaniment> TakeAccompaniment(const MidiFormat0& file, int melo
     return result;
 }
 
-std::optional<Accompaniment> ReadAccompaniment(const std::filesystem::path& path,
-                                               int melodyChannel) {
-    return TakeAccompaniment(MidiFormat0::Read(path), melodyChannel);
+std::optional<Accompaniment> ReadAccompaniment(const std::filesystem::path& path, int melodyChannel,
+                                               Reporter& reporter) {
+    return TakeAccompaniment(MidiFormat0::Read(path, reporter), melodyChannel, reporter);
 }
 
-MidiFormat0 WithMelodyMuted(const MidiFormat0& play, int playChannel) {
+MidiFormat0 WithMelodyMuted(const MidiFormat0& play, int playChannel, Reporter& reporter) {
     std::int64_t end = 0;
     std::vector<TimedEvent> events = PlayEvents(play, playChannel, MelodyPart::Mute, end);
-    return SequenceOf(events, end, play);
+    return SequenceOf(events, end, play, reporter);
 }
 
 MidiFormat0 WithAccompaniment(const MidiFormat0& play, const Accompaniment& accompaniment,
-                              int playChannel, MelodyPart melody) {
+                              int playChannel, MelodyPart melody, Reporter& reporter) {
     std::int64_t end = 0;
     std::vector<TimedEvent> events = PlayEvents(play, playChannel, melody, end);
     const std::int32_t from = accompaniment.sequence.Resolution();
@@ -215,7 +217,7 @@ MidiFormat0 WithAccompaniment(const MidiFormat0& play, const Accompaniment& acco
             events.push_back(std::move(copy));
         }
     }
-    return SequenceOf(events, end, play);
+    return SequenceOf(events, end, play, reporter);
 }
 
 }  // namespace kotoriba

@@ -25,9 +25,10 @@ enum class MelodyPart : int { Play, Mute };
 
 // The channel events of file off the melody channel; nothing when no note
 // sounds on another channel (or the file has no Notes track).
-std::optional<Accompaniment> TakeAccompaniment(const MidiFormat0& file, int melodyChannel);
-std::optional<Accompaniment> ReadAccompaniment(const std::filesystem::path& path,
-                                               int melodyChannel);
+std::optional<Accompaniment> TakeAccompaniment(const MidiFormat0& file, int melodyChannel,
+                                               Reporter& reporter);
+std::optional<Accompaniment> ReadAccompaniment(const std::filesystem::path& path, int melodyChannel,
+                                               Reporter& reporter);
 
 // A muted melody note leaves a cue in its place: a meta event the player
 // sends nowhere but calls back with, so that the chart still follows the
@@ -41,10 +42,10 @@ std::optional<int> MutedMelodyNote(const MidiEvent& event);
 // The accompaniment's velocities are scaled by the play melody's mean velocity
 // over the file melody's, so the two parts keep the balance the file gave them.
 MidiFormat0 WithAccompaniment(const MidiFormat0& play, const Accompaniment& accompaniment,
-                              int playChannel, MelodyPart melody);
+                              int playChannel, MelodyPart melody, Reporter& reporter);
 
 // The play sequence with its melody (on playChannel) replaced by cues alone:
 // nothing sounds but the percussion, and the chart still follows the melody.
-MidiFormat0 WithMelodyMuted(const MidiFormat0& play, int playChannel);
+MidiFormat0 WithMelodyMuted(const MidiFormat0& play, int playChannel, Reporter& reporter);
 
 }  // namespace kotoriba

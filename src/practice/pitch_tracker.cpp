@@ -162,7 +162,7 @@ PitchTracker::PitchTracker(int sampleRate, PitchRange range) : sampleRate_(sampl
     fft_ = std::make_unique<Fft>(fftSize_);
     difference_.resize(static_cast<std::size_t>(maxLag_) + 1);
     normalised_.resize(static_cast<std::size_t>(maxLag_) + 1);
-    squares_.resize(static_cast<std::size_t>(window_ + maxLag_) + 1);
+    squares_.resize(static_cast<std::size_t>(window_) + static_cast<std::size_t>(maxLag_) + 1);
 
     const double lowPass =
         std::min(sampleRate * 0.45, std::max(kLowestLowPassHz, highest * kLowPassOverHighest));
@@ -186,7 +186,7 @@ void PitchTracker::Push(std::span<const float> samples) {
     DetectAttacks(samples);
     for (float sample : samples) pending_.push_back(filters_->Process(sample));
     pushed_ += samples.size();
-    const std::size_t span = static_cast<std::size_t>(window_ + maxLag_);
+    const std::size_t span = static_cast<std::size_t>(window_) + static_cast<std::size_t>(maxLag_);
     while (pending_.size() - pendingStart_ >= span) {
         AnalyseFrame(pending_.data() + pendingStart_);
         pendingStart_ += static_cast<std::size_t>(hop_);
@@ -269,8 +269,9 @@ void PitchTracker::AnalyseFrame(const float* segment) {
     cmnd[0] = 1.0;
     double running = 0;
     for (int lag = 1; lag <= maxLag_; ++lag) {
-        const double shifted = squares_[static_cast<std::size_t>(lag + window_)] -
-                               squares_[static_cast<std::size_t>(lag)];
+        const double shifted =
+            squares_[static_cast<std::size_t>(lag) + static_cast<std::size_t>(window_)] -
+            squares_[static_cast<std::size_t>(lag)];
         const double d = std::max(0.0, windowEnergy + shifted - 2.0 * correlation[lag]);
         difference[static_cast<std::size_t>(lag)] = d;
         running += d;
@@ -284,7 +285,7 @@ void PitchTracker::AnalyseFrame(const float* segment) {
     for (int lag = minLag_; lag < maxLag_; ++lag) {
         const double v = cmnd[static_cast<std::size_t>(lag)];
         if (v < cmnd[static_cast<std::size_t>(deepest)]) deepest = lag;
-        if (chosen < 0 && v < kDipThreshold && v <= cmnd[static_cast<std::size_t>(lag + 1)] &&
+        if (chosen < 0 && v < kDipThreshold && v <= cmnd[static_cast<std::size_t>(lag) + 1] &&
             v <= cmnd[static_cast<std::size_t>(lag - 1)]) {
             chosen = lag;
         }
@@ -294,7 +295,7 @@ void PitchTracker::AnalyseFrame(const float* segment) {
             cmnd[static_cast<std::size_t>(deepest)] * kNearDeepestRatio + kNearDeepest;
         for (int lag = minLag_; lag <= deepest; ++lag) {
             const double v = cmnd[static_cast<std::size_t>(lag)];
-            if (v <= limit && v <= cmnd[static_cast<std::size_t>(lag + 1)] &&
+            if (v <= limit && v <= cmnd[static_cast<std::size_t>(lag) + 1] &&
                 v <= cmnd[static_cast<std::size_t>(lag - 1)]) {
                 chosen = lag;
                 break;
@@ -315,13 +316,13 @@ void PitchTracker::AnalyseFrame(const float* segment) {
                                    difference[static_cast<std::size_t>(chosen)]) {
         --chosen;
     }
-    while (chosen < maxLag_ - 1 && difference[static_cast<std::size_t>(chosen + 1)] <
+    while (chosen < maxLag_ - 1 && difference[static_cast<std::size_t>(chosen) + 1] <
                                        difference[static_cast<std::size_t>(chosen)]) {
         ++chosen;
     }
     const double left = difference[static_cast<std::size_t>(chosen - 1)];
     const double middle = difference[static_cast<std::size_t>(chosen)];
-    const double right = difference[static_cast<std::size_t>(chosen + 1)];
+    const double right = difference[static_cast<std::size_t>(chosen) + 1];
     const double curvature = left - 2 * middle + right;
     const double shift =
         curvature > 0 ? std::clamp(0.5 * (left - right) / curvature, -0.5, 0.5) : 0;

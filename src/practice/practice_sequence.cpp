@@ -131,8 +131,8 @@ class Builder {
         firstSegmentTick_ = std::int64_t{songMeasure} * measureTicks_;
     }
 
-    PracticeSequence Finish() {
-        MidiTrack track = TrackOfTimedEvents(out_, played_ * std::int64_t{measureTicks_});
+    PracticeSequence Finish(Reporter& reporter) {
+        MidiTrack track = TrackOfTimedEvents(out_, played_ * std::int64_t{measureTicks_}, reporter);
         PracticeSequence result{MidiFormat0(kFileCapacity), std::move(segments_)};
         result.sequence.SetResolution(song_.Resolution());
         result.sequence.SetTrack(std::move(track));
@@ -179,7 +179,8 @@ bool InsideSong(const LoopRange& range, int measureCount) {
 
 std::optional<PracticeSequence> BuildTakeSequence(const MidiFormat0& song,
                                                   std::int32_t measureTicks,
-                                                  std::optional<LoopRange> loop, int percent) {
+                                                  std::optional<LoopRange> loop, int percent,
+                                                  Reporter& reporter) {
     if (measureTicks <= 0 || !song.Track() || song.State() != TrackState::Notes)
         return std::nullopt;
     percent = std::clamp(percent, kLadderMinPercent, kLadderMaxPercent);
@@ -196,7 +197,7 @@ std::optional<PracticeSequence> BuildTakeSequence(const MidiFormat0& song,
     builder.AddSetup(first);
     builder.AddCountIn(percent);
     builder.AddSegment(first, measures, percent, loop ? 1 : 0);
-    return builder.Finish();
+    return builder.Finish(reporter);
 }
 
 std::vector<int> LadderPercents(const TempoLadder& ladder) {
@@ -227,7 +228,8 @@ std::optional<PlayedPlace> PlaceOfPlayedMeasure(const std::vector<PracticeSegmen
 
 std::optional<PracticeSequence> BuildPracticeSequence(const MidiFormat0& song,
                                                       std::int32_t measureTicks,
-                                                      const PracticeSettings& settings) {
+                                                      const PracticeSettings& settings,
+                                                      Reporter& reporter) {
     if (measureTicks <= 0 || !song.Track() || song.State() != TrackState::Notes)
         return std::nullopt;
     Builder builder(song, measureTicks);
@@ -239,7 +241,7 @@ std::optional<PracticeSequence> BuildPracticeSequence(const MidiFormat0& song,
         builder.AddSetup(first);
         if (settings.countIn == CountIn::On) builder.AddCountIn(100);
         builder.AddSegment(first, std::max(1, measureCount - first), 100, 0);
-        return builder.Finish();
+        return builder.Finish(reporter);
     }
 
     const LoopRange range = *settings.loop;
@@ -261,7 +263,7 @@ std::optional<PracticeSequence> BuildPracticeSequence(const MidiFormat0& song,
     for (std::size_t i = 0; i < percents.size(); ++i) {
         builder.AddSegment(range.firstMeasure, measures, percents[i], static_cast<int>(i) + 1);
     }
-    return builder.Finish();
+    return builder.Finish(reporter);
 }
 
 }  // namespace kotoriba

@@ -78,7 +78,8 @@ std::optional<PlayedPlace> PlaceOfPlayedMeasure(const std::vector<PracticeSegmen
 // song or its last measure comes before its first.
 std::optional<PracticeSequence> BuildPracticeSequence(const MidiFormat0& song,
                                                       std::int32_t measureTicks,
-                                                      const PracticeSettings& settings);
+                                                      const PracticeSettings& settings,
+                                                      Reporter& reporter);
 
 // One take for listening to the player: a measure of clicks that leads into
 // it, then the loop's measures (or, without a loop, the song from the
@@ -86,7 +87,8 @@ std::optional<PracticeSequence> BuildPracticeSequence(const MidiFormat0& song,
 // Nothing when the loop lies outside the song.
 std::optional<PracticeSequence> BuildTakeSequence(const MidiFormat0& song,
                                                   std::int32_t measureTicks,
-                                                  std::optional<LoopRange> loop, int percent);
+                                                  std::optional<LoopRange> loop, int percent,
+                                                  Reporter& reporter);
 
 // The tempo percentages of the loop's repeats: start, start + step, ... up to
 // one repeat at 100 %; with GoOn the caller keeps repeating the last.

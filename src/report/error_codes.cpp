@@ -1,27 +1,21 @@
 #include "report/error_codes.h"
 
-#include <array>
-#include <atomic>
-#include <chrono>
-#include <cstdio>
 #include <iterator>
 #include <span>
-#include <thread>
-
-#include "platform/error_box.h"
 
 namespace kotoriba {
 namespace {
 
 struct Entry {
-    ErrorCode code;
+    ReportCode code;
     const char* text;
 };
 
-// A warning code and the bit of the module's flag word that it sets.
-struct WarningEntry {
-    ErrorCode code;
-    unsigned flagBit;
+// A repair said once (Reporter::RepairOnce) and the bit of the reporter's
+// flag word of the module that it sets.
+struct OnceEntry {
+    ReportCode code;
+    int flagBit;
     const char* text;  // nullptr: the module's generic text
 };
 
@@ -29,118 +23,169 @@ struct ModuleTable {
     const char* tag;
     const char* genericText;
     std::span<const Entry> errors;
-    std::span<const WarningEntry> warnings;
+    std::span<const OnceEntry> once;
 };
 
 constexpr Entry kGene[] = {
-    {0x01000002, "メモリが不足しています。"},
-    {0x01000004, "パフォーマンスが低下しています。一旦終了して、再起動してください。"},
-    {0x01000007,
+    {gene::kOutOfMemory, "メモリが不足しています。"},
+    {gene::kPlayThreadStuck, "パフォーマンスが低下しています。一旦終了して、再起動してください。"},
+    {gene::kCannotOpenFile,
      "ファイルが開けませんでした。ファイルリストを絶対パスで記述してみてください。\n"
      "あるいは、出力フォルダや作業フォルダの設定などを確認してください。"},
-    {0x01000008,
+    {gene::kCannotWriteFile,
      "ファイルを書き込めませんでした。元のファイルはそのまま残っています。\n"
      "出力フォルダ、空き容量、書き込みの権限を確認してください。"},
-    {0x0100000A, "データが大きすぎます。"},
-    {0x0100000D, "ファイルサイズにエラーがあります。"},
-    {0x01000012, "BPM変換でエラーが発生しました。"},
-    {0x01000013, "テンポ変換でエラーが発生しました。"},
+    {gene::kDataTooLarge, "データが大きすぎます。"},
+    {gene::kBadFileSize, "ファイルサイズにエラーがあります。"},
+    {gene::kBpmConversion, "BPM変換でエラーが発生しました。"},
+    {gene::kTempoConversion, "テンポ変換でエラーが発生しました。"},
 };
 
 constexpr Entry kM0dt[] = {
-    {0x04000001, "フォーマット0のファイルではありません。"},
-    {0x04000003, "トラック数に誤りがあります。"},
-    {0x04000004, "MIDIファイルではないか、壊れています。"},
-    {0x04000005, "Midiのフォーマット0のデータで内部エラーが発生しました。"},
-    {0x0400000A, "演奏の停止中に異常が発生しました。"},
+    {m0dt::kNotFormat0, "フォーマット0のファイルではありません。"},
+    {m0dt::kBadTrackCount, "トラック数に誤りがあります。"},
+    {m0dt::kNotMidi, "MIDIファイルではないか、壊れています。"},
+    {m0dt::kInternal, "Midiのフォーマット0のデータで内部エラーが発生しました。"},
+    {m0dt::kStopTrouble, "演奏の停止中に異常が発生しました。"},
 };
 
 constexpr Entry kM1dt[] = {
-    {0x03000001, "トラック数のエラーです。"},
-    {0x03000002, "フォーマット１ではありません。"},
-    {0x03000003, "Midiのフォーマット１のデータで内部エラーが発生しました。"},
-    {0x03000004, "MIDIファイルではないか、壊れています。"},
-    {0x03000006, "マスターボリュームが複数設定されています。"},
-    {0x03000016, "マスターボリュームが設定されていませんでしたので127を設定しました。"},
-    {0x03000019, "データが大きすぎます。"},
+    {m1dt::kBadTrackCount, "トラック数のエラーです。"},
+    {m1dt::kNotFormat1, "フォーマット１ではありません。"},
+    {m1dt::kInternal, "Midiのフォーマット１のデータで内部エラーが発生しました。"},
+    {m1dt::kNotMidi, "MIDIファイルではないか、壊れています。"},
+    {m1dt::kSeveralMasterVolumes, "マスターボリュームが複数設定されています。"},
+    {m1dt::kMasterVolumeAdded,
+     "マスターボリュームが設定されていませんでしたので127を設定しました。"},
+    {m1dt::kTooLarge, "データが大きすぎます。"},
 };
 
 constexpr Entry kMuev[] = {
-    {0x06000001,
+    {muev::kDataTooLarge,
      "イベントのデータサイズが大きすぎます。MFiの機種依存の音色設定が含まれている場合は問題ありませ"
      "ん。"},
-    {0x06000002, "イベントのデータでエラーが発生しました。"},
+    {muev::kDataError, "イベントのデータでエラーが発生しました。"},
 };
 
 constexpr Entry kMdct[] = {
-    {0x07000001, "音を出す装置を開けませんでした。"},
-    {0x07000002, "Midiデバイスのクローズに失敗しました。"},
-    {0x07000003, "Midiデバイスで音色を変更できませんでした。"},
-    {0x07000004, "Midiデバイスでエクスクルーシブを送れませんでした。"},
-    {0x07000005, "SoundFont を読み込めませんでした。音の設定で SoundFont を選んでください。"},
-    {0x07000006, "音声の出力を開けませんでした。音の設定で別の出力を選んでください。"},
+    {mdct::kOpenFailed, "音を出す装置を開けませんでした。"},
+    {mdct::kCloseFailed, "Midiデバイスのクローズに失敗しました。"},
+    {mdct::kProgramChangeFailed, "Midiデバイスで音色を変更できませんでした。"},
+    {mdct::kSysExFailed, "Midiデバイスでエクスクルーシブを送れませんでした。"},
+    {mdct::kSoundFontUnusable,
+     "SoundFont を読み込めませんでした。音の設定で SoundFont を選んでください。"},
+    {mdct::kNoAudioOutput, "音声の出力を開けませんでした。音の設定で別の出力を選んでください。"},
 };
 
 constexpr Entry kMdpl[] = {
-    {0x08000002, "タイマーが使用できませんでした。"},
-    {0x08000003, "設定されているテンポが遅すぎます。"},
-    {0x08000004, "Midiの演奏機能で内部エラーが起きました。"},
-    {0x08000005, "再生位置に誤りがあります。"},
-    {0x08000006, "テンポに誤りがあります。"},
-    {0x08000007, "演奏情報に誤りがあります。"},
+    {mdpl::kTimerUnavailable, "タイマーが使用できませんでした。"},
+    {mdpl::kTempoTooSlow, "設定されているテンポが遅すぎます。"},
+    {mdpl::kNotOnOff, "Midiの演奏機能で内部エラーが起きました。"},
+    {mdpl::kBadPosition, "再生位置に誤りがあります。"},
+    {mdpl::kBadTempo, "テンポに誤りがあります。"},
+    {mdpl::kBadDelta, "演奏情報に誤りがあります。"},
 };
 
 constexpr Entry kMdsp[] = {
-    {0x09000001, "Midiの演奏機能で内部エラーが発生しました。"},
+    {mdsp::kInternal, "Midiの演奏機能で内部エラーが発生しました。"},
 };
 
 constexpr Entry kMdtk[] = {
-    {0x0D000001, "Midiのトラックデータで内部エラーが発生しました。"},
-    {0x0D000002, "未定義のMIDIイベントが含まれていました。"},
-    {0x0D000003, "チャネルに誤りがあります。"},
-    {0x0D000005, "テンポに誤りがあります。"},
-    {0x0D000006, "データの量が多すぎます。"},
-    {0x0D000007, "MIDIファイルではないか、壊れています。"},
-    {0x0D00000C, "プログラム・チェンジで不正な番号がありました。0に調整しました。"},
-    {0x0D000015, "Midiのトラックデータでテンポデータの異常が検出されました。"},
-    {0x0D000019, "演奏データが異常です。"},
-    {0x0D00001A, "データの追加に失敗しました。"},
-    {0x0D000026, "トラックに異常が発生しました。"},
-    {0x0D000027, "拍子に異常が発生しました。"},
+    {mdtk::kInternal, "Midiのトラックデータで内部エラーが発生しました。"},
+    {mdtk::kUndefinedEvent, "未定義のMIDIイベントが含まれていました。"},
+    {mdtk::kBadChannel, "チャネルに誤りがあります。"},
+    {mdtk::kBadTempo, "テンポに誤りがあります。"},
+    {mdtk::kTooMuchData, "データの量が多すぎます。"},
+    {mdtk::kNotATrack, "MIDIファイルではないか、壊れています。"},
+    {mdtk::kBadProgram, "プログラム・チェンジで不正な番号がありました。0に調整しました。"},
+    {mdtk::kBadTempoData, "Midiのトラックデータでテンポデータの異常が検出されました。"},
+    {mdtk::kBadPlayData, "演奏データが異常です。"},
+    {mdtk::kAppendFailed, "データの追加に失敗しました。"},
+    {mdtk::kNoTracks, "トラックに異常が発生しました。"},
+    {mdtk::kBadTimeSignature, "拍子に異常が発生しました。"},
 };
 
-// 0x0D000009 and 0x0D000011 share one flag.
-constexpr WarningEntry kMdtkWarnings[] = {
-    {0x0D00000B, 0, "サイズが大きすぎるイベントが含まれています。"},
-    {0x0D000009, 1, nullptr},
-    {0x0D000011, 1, "複数のマスターボリュームが設定されています。"},
-    {0x0D000017, 2, "内部処理のエラーでノートナンバーが異常になりましたので０に修正しました。"},
+// kSharedFlag and kSeveralMasterVolumes share one flag.
+constexpr OnceEntry kMdtkOnce[] = {
+    {mdtk::kLargeEvent, 0, "サイズが大きすぎるイベントが含まれています。"},
+    {mdtk::kSharedFlag, 1, nullptr},
+    {mdtk::kSeveralMasterVolumes, 1, "複数のマスターボリュームが設定されています。"},
+    {mdtk::kBadNoteNumber, 2,
+     "内部処理のエラーでノートナンバーが異常になりましたので０に修正しました。"},
 };
 
 constexpr Entry kZrac[] = {
-    {0xFF010031, "タイムチャート用のメモリが割り当てられません！"},
-    {0xFF010134, "音符のために使用できるメモリがなくなりました！"},
-    {0xFF0101B7, "変換の際に音符の長さに異常が発生しました。"},
-    {0xFF0101B8, "変換の際に音符のオクターブに異常が発生しました。"},
+    {zrac::kNoTimeChartMemory, "タイムチャート用のメモリが割り当てられません！"},
+    {zrac::kNoteListFull, "音符のために使用できるメモリがなくなりました！"},
+    {zrac::kBadNoteLength, "変換の際に音符の長さに異常が発生しました。"},
+    {zrac::kBadOctave, "変換の際に音符のオクターブに異常が発生しました。"},
 };
 
 constexpr Entry kGnll[] = {
-    {0x1E000001,
+    {gnll::kCannotOpenList,
      "リストファイルが開けません。ドラッグ＆ドロップの操作はコピーではなく、ショートカットに対して"
      "行ってください。"},
-    {0x1E000002, "リストファイルのデータにエラーがあります。"},
-    {0x1E000003, "リストの件数が多すぎます。"},
-    {0x1E000006, "リスト内の文字列が長すぎます。"},
+    {gnll::kBadListData, "リストファイルのデータにエラーがあります。"},
+    {gnll::kTooManyRows, "リストの件数が多すぎます。"},
+    {gnll::kCellTooLong, "リスト内の文字列が長すぎます。"},
 };
 
 constexpr Entry kCdst[] = {
-    {0x31000001, "コードの構造を決める処理に異常が発生ました。"},
+    {cdst::kInternal, "コードの構造を決める処理に異常が発生ました。"},
 };
 
 constexpr Entry kSgdt[] = {
-    {2, "この位置にその音価は設定できません。"},
-    {3, "歌詞は６文字までです。２つの音符に分割して入力してください"},
-    {4, "このデータは古いデータなのでこの機能では使用できません。"},
+    {sgdt::kValueNotHere, "この位置にその音価は設定できません。"},
+    {sgdt::kLyricTooLong, "歌詞は６文字までです。２つの音符に分割して入力してください"},
+    {sgdt::kOldData, "このデータは古いデータなのでこの機能では使用できません。"},
+};
+
+constexpr Entry kMessages[] = {
+    {message::kNotASongFile,
+     "このファイルは楽譜ファイルではないか、壊れているため読めませんでした。"
+     "4拍子4小節の空の楽譜を開きました。"},
+    {message::kBeatsValue, "[%1]"},
+    {message::kTimeSignZero, "time sign 0"},
+    {message::kListRowError, "%1行目にエラーがあります。"},
+    {message::kBufferFull, "インターネット読み込みエラー"},
+    {message::kConnectFailed, "インターネットの接続に失敗しました。"},
+    {message::kReadFailed, "%1読み込みに失敗しました。"},
+    {message::kEmptyList, "サーバーからの返事が空でした。曲リストは届いていません。"},
+    {message::kEmptyDownload, "サーバーからの返事が空でした。楽譜は届いていません。"},
+    {message::kWebPageDownload,
+     "楽譜ではなく、ウェブページが届きました。サーバーのアドレスを確認してください。"},
+    {message::kTooLargeDownload,
+     "届いたデータが大きすぎるため、途中で打ち切りました。楽譜ではありません。"},
+    {message::kMeasureLimit,
+     "読み込める最大の小節数に達しました。ファイルを256小節以下に分割して再度、インポートを行なって"
+     "ください。"},
+    {message::kMetreReplaced, "%1/%2 拍子は 1 小節 8 拍を超えるので、4/4 拍子で読み込みました。"},
+    {message::kMetreChange, "拍子が途中で変わる楽譜です。小節線は最初の %1/%2 拍子で引きました。"},
+    {message::kCannotOpenStartFile, "ファイルを開けません: %1"},
+    {message::kLibraryFull, "書庫の曲が最大数に達しています。"},
+    {message::kSaveFailed, "楽譜を書庫に保存できませんでした。\n%1"},
+    {message::kStopFirst, "再生を停止してください。"},
+    {message::kStillLoading, "曲リストの読込み中です。"},
+    {message::kPaperSize, "プリンタで設定されている用紙サイズに誤りがあります。・"},
+    // The class-and-function texts stay, after words a user can act on.
+    {message::kPrintPictureError,
+     "印刷できませんでした。プリンタの設定と出力先を確認してください。\n(PrintPicture::ErrorMsg)"},
+    {message::kPrintPage, "印刷でエラーが発生しました。"},
+    {message::kButtonPictureError,
+     "ボタンの処理で内部エラーが発生しました。\n(ButtonPicture::ErrorMsg)"},
+    {message::kMovedNotes, "%1 個の音符（32 分音符や連符）を近い位置に移したか、省きました。"},
+    {message::kDeviceIdOutOfRange, "指定されたデバイス識別子は範囲外です。"},
+    {message::kDeviceAllocated, "指定されたリソースは既に割り当てられています。"},
+    {message::kDeviceNoMemory, "システムはメモリを割り当てられないか、またはロックできません。"},
+    {message::kDeviceInvalidParameter, "指定されたポインタまたは構造体は無効です。"},
+    {message::kDeviceNoMidiPort, "MIDI ポートが見つかりませんでした。"},
+    {message::kMidiNotOpened, "このファイルを開けませんでした。楽譜は空です。"},
+    {message::kMidiTooLarge, "このMIDIファイルは大きすぎるため読めませんでした。楽譜は空です。"},
+    {message::kNotAMidiFile,
+     "このファイルはMIDIファイルではないか、壊れているため読めませんでした。楽譜は空です。"},
+    {message::kDamagedMidi,
+     "このMIDIファイルには壊れているところがあります。読めたところから%1小節の楽譜を作りました。"
+     "くわしくは「お知らせ」をクリックしてご覧ください。"},
 };
 
 const ModuleTable& TableOf(ErrorModule module) {
@@ -152,7 +197,7 @@ const ModuleTable& TableOf(ErrorModule module) {
         {"MDCT", "Midi制御でエラーが発生しました。", kMdct, {}},
         {"MDPL", "Midiの演奏機能でエラーが発生しました。", kMdpl, {}},
         {"MDSP", "Midiの演奏機能でエラーが発生しました。", kMdsp, {}},
-        {"MDTK", "Midiのトラックデータでエラーが発生しました。", kMdtk, kMdtkWarnings},
+        {"MDTK", "Midiのトラックデータでエラーが発生しました。", kMdtk, kMdtkOnce},
         {"MDEV", "MidiEventでエラーが発生しました。", {}, {}},
         {"M1TK", "Midiのトラックデータでエラーが発生しました。", {}, {}},
         {"ZRAC", "未定義のエラーが発生しました！", kZrac, {}},
@@ -161,156 +206,40 @@ const ModuleTable& TableOf(ErrorModule module) {
         {"CDST", "コードの構造を決める処理で未定義のエラーが発生しました。", kCdst, {}},
         {"OSPC", "描画処理でエラーが発生しました。", {}, {}},
         {"SGDT", "楽曲情報でエラーがおきました。", kSgdt, {}},
+        {"", "%1", kMessages, {}},
     };
     static_assert(std::size(kTables) == kErrorModuleCount, "one table per module");
     return kTables[static_cast<int>(module)];
 }
 
-std::atomic<int> reportPauseMs{500};
+}  // namespace
 
-// One word of warning flags per module.
-std::array<std::atomic<unsigned>, kErrorModuleCount> warningFlags{};
+std::string_view ErrorTag(ErrorModule module) { return TableOf(module).tag; }
 
-const char* TextOf(const ModuleTable& table, ErrorCode code) {
+std::vector<ReportCode> ErrorCodesOf(ErrorModule module) {
+    const ModuleTable& table = TableOf(module);
+    std::vector<ReportCode> codes;
+    for (const Entry& entry : table.errors) codes.push_back(entry.code);
+    for (const OnceEntry& entry : table.once) codes.push_back(entry.code);
+    return codes;
+}
+
+std::string_view TextOf(ReportCode code) {
+    const ModuleTable& table = TableOf(code.module);
     for (const Entry& entry : table.errors) {
         if (entry.code == code) return entry.text;
+    }
+    for (const OnceEntry& entry : table.once) {
+        if (entry.code == code && entry.text) return entry.text;
     }
     return table.genericText;
 }
 
-std::string TaggedLine(const char* tag, ErrorCode code, const char* text) {
-    char head[16];
-    std::snprintf(head, sizeof head, "%s%08X ", tag, static_cast<unsigned>(code));
-    return head + std::string(text);
-}
-
-// "line [detail]", or the line alone for no detail.
-std::string WithDetail(std::string line, std::string_view detail) {
-    if (detail.empty()) return line;
-    line += " [";
-    line += detail;
-    line += "]";
-    return line;
-}
-
-// The report line buffer holds 2048 bytes.
-constexpr std::size_t kLineCapacity = 2047;
-
-}  // namespace
-
-Reporter Reporter::Silent() {
-    static SilentErrorSink sink;
-    return Reporter(sink);
-}
-
-void Reporter::Line(std::string_view line) const { Show(std::string(line)); }
-
-void Reporter::NoticeLine(std::string_view line) const { ShowNotice(std::string(line)); }
-
-namespace {
-
-// A line cut to the capacity, to the reporter's sink or else the installed one.
-void Deliver(ErrorSink* sink, std::string line, void (ErrorSink::*show)(const std::string&),
-             void (*installed)(std::string_view)) {
-    if (line.size() > kLineCapacity) line.resize(kLineCapacity);
-    if (sink != nullptr) {
-        (sink->*show)(line);
-    } else {
-        installed(line);
+int OnceFlagOf(ReportCode code) {
+    for (const OnceEntry& entry : TableOf(code.module).once) {
+        if (entry.code == code) return entry.flagBit;
     }
-}
-
-}  // namespace
-
-void Reporter::Show(std::string line) const {
-    Deliver(sink_, std::move(line), &ErrorSink::Show, ShowErrorBox);
-}
-
-// Warnings say the program repaired something and went on: notices.
-void Reporter::ShowNotice(std::string line) const {
-    Deliver(sink_, std::move(line), &ErrorSink::ShowNotice, ShowNoticeLine);
-}
-
-std::string_view ErrorTag(ErrorModule module) { return TableOf(module).tag; }
-
-std::vector<ErrorCode> ErrorCodesOf(ErrorModule module) {
-    const ModuleTable& table = TableOf(module);
-    std::vector<ErrorCode> codes;
-    for (const Entry& entry : table.errors) codes.push_back(entry.code);
-    for (const WarningEntry& warning : table.warnings) codes.push_back(warning.code);
-    return codes;
-}
-
-std::string FormatErrorLine(ErrorModule module, ErrorCode code) {
-    const ModuleTable& table = TableOf(module);
-    return TaggedLine(table.tag, code, TextOf(table, code));
-}
-
-bool IsReportOf(std::string_view line, ErrorModule module, ErrorCode code) {
-    return line.starts_with(TaggedLine(TableOf(module).tag, code, ""));
-}
-
-void ReportError(ErrorModule module, ErrorCode code) { Reporter().Error(module, code); }
-
-void ReportGeneError(ErrorCode code, std::string_view detail) {
-    Reporter().GeneError(code, detail);
-}
-
-void ReportWarningOnce(ErrorModule module, ErrorCode code) { Reporter().WarningOnce(module, code); }
-
-void ReportNotice(ErrorModule module, ErrorCode code) { Reporter().Notice(module, code); }
-
-void Reporter::Notice(ErrorModule module, ErrorCode code) const {
-    ShowNotice(FormatErrorLine(module, code));
-}
-
-void Reporter::Error(ErrorModule module, ErrorCode code) const {
-    if (module == ErrorModule::General) {
-        GeneError(code, {});
-        return;
-    }
-    Show(FormatErrorLine(module, code));
-    if (module == ErrorModule::NoteConversion) {
-        const int pause = reportPauseMs.load();
-        if (pause > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pause));
-    }
-}
-
-void SetReportPause(std::chrono::milliseconds pause) {
-    reportPauseMs.store(static_cast<int>(pause.count()));
-}
-
-void Reporter::Error(ErrorModule module, ErrorCode code, std::string_view detail) const {
-    if (module == ErrorModule::General) {
-        GeneError(code, detail);
-        return;
-    }
-    Show(WithDetail(FormatErrorLine(module, code), detail));
-}
-
-void Reporter::GeneError(ErrorCode code, std::string_view detail) const {
-    Show(WithDetail(FormatErrorLine(ErrorModule::General, code), detail));
-    // A file that cannot be opened ends only the operation; its caller falls back.
-    if (code == gene::kOutOfMemory) {
-        EndProgram(static_cast<int>(code & 0xFF));
-    }
-}
-
-void Reporter::WarningOnce(ErrorModule module, ErrorCode code) const {
-    std::atomic<unsigned>& flags = warningFlags[static_cast<int>(module)];
-    if (code == 0) {
-        flags.store(0);
-        return;
-    }
-    const ModuleTable& table = TableOf(module);
-    for (const WarningEntry& warning : table.warnings) {
-        if (warning.code != code) continue;
-        const unsigned bit = 1u << warning.flagBit;
-        if (flags.fetch_or(bit) & bit) return;
-        ShowNotice(TaggedLine(table.tag, code, warning.text ? warning.text : table.genericText));
-        return;
-    }
-    ShowNotice(TaggedLine(table.tag, code, table.genericText));
+    return -1;
 }
 
 }  // namespace kotoriba

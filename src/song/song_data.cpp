@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "report/error_codes.h"
 #include "song/cp932.h"
 #include "song/song_tables.h"
 
 namespace kotoriba {
 namespace {
-
-using sgdt::kLyricTooLong;
-using sgdt::kSongInfoError;
 
 constexpr char kBeyondSongChord[] = "----";
 constexpr char kSkipChord[] = "Skip";
@@ -144,19 +140,19 @@ void SongData::ClearContent() {
     for (auto& buffer : textBuffers) buffer.fill(0);
 }
 
-void SongData::Reset(int measures, int beats, int key, int newFormatWord) {
+void SongData::Reset(int measures, int beats, int key, int newFormatWord, Reporter& reporter) {
     ClearContent();
     measureCount = measures;
     beatsPerMeasure = static_cast<std::int16_t>(beats);
     formatWord = static_cast<std::int16_t>(newFormatWord);
     keyIndex = key >= 0 && key < kKeyCount ? key : 0;
     SetKeyName(keyIndex);
-    ClearScore();
+    ClearScore(reporter);
 }
 
-void SongData::ClearScore() {
+void SongData::ClearScore(Reporter& reporter) {
     if (beatsPerMeasure <= 0) {
-        ReportError(ErrorModule::SongData, kSongInfoError);
+        reporter.Error(sgdt::kSongInfoError);
         return;
     }
     const int songBeats = BeatsInSong();
@@ -270,11 +266,12 @@ std::string SongData::LyricAt(int measure, int cellInMeasure, int half) const {
     return std::string(FieldText(lyric).substr(0, kLyricBytes - 1));
 }
 
-void SongData::SetLyric(int measure, int cellInMeasure, std::string_view text, int half) {
+void SongData::SetLyric(int measure, int cellInMeasure, std::string_view text, int half,
+                        Reporter& reporter) {
     const int index = CellIndex(measure, cellInMeasure);
     if (index < 0) return;
     if (text.size() >= kLyricBytes) {
-        if (text.size() > kLyricBytes) ReportNotice(ErrorModule::SongData, kLyricTooLong);
+        if (text.size() > kLyricBytes) reporter.Repair(sgdt::kLyricTooLong);
         // Cut on a character boundary so that no lone lead byte is left behind.
         text = Cp932Prefix(text, kLyricBytes - 1);
     }
@@ -381,7 +378,7 @@ void SongData::Transpose(int semitones, bool lyricSlotsOnly) {
 }
 
 void SongData::SetChord(int measure, int beat, int rootIndex, int qualityIndex, int count, int mark,
-                        bool toB) {
+                        bool toB, Reporter& reporter) {
     if (toB) count = 1;
     if (beatsPerMeasure <= 0) return;
     const std::int64_t first = std::int64_t{measure} * beatsPerMeasure + beat;
@@ -391,7 +388,7 @@ void SongData::SetChord(int measure, int beat, int rootIndex, int qualityIndex, 
     }
     if (rootIndex < 0 || rootIndex >= static_cast<int>(ChordRoots.size()) || qualityIndex < 0 ||
         qualityIndex >= static_cast<int>(ChordQualities.size())) {
-        ReportError(ErrorModule::SongData, kSongInfoError);
+        reporter.Error(sgdt::kSongInfoError);
         return;
     }
     std::string symbol(ChordRoots[rootIndex]);

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "report/reporter.h"
+
 namespace kotoriba {
 
 // Capacities fixed by the arrays. Every walk over the score stays inside them.
@@ -26,14 +28,6 @@ inline constexpr int kMaxBeatsPerMeasure = 8;
 // The tempos a song plays at and keeps in its file, in beats per minute.
 inline constexpr int kMinSongTempo = 30;
 inline constexpr int kMaxSongTempo = 340;
-
-// Codes of the song-data error reports (module SGDT).
-namespace sgdt {
-inline constexpr std::uint32_t kSongInfoError = 0;  // the generic text
-inline constexpr std::uint32_t kValueNotHere = 2;   // a note value that this position cannot take
-inline constexpr std::uint32_t kLyricTooLong = 3;
-inline constexpr std::uint32_t kOldData = 4;  // an old or unusable downloaded song
-}  // namespace sgdt
 
 // Slot values other than a MIDI note 0..127.
 namespace slot {
@@ -124,10 +118,11 @@ class SongData {
     static std::unique_ptr<SongData> CopyMeasures(const SongData& source, int firstMeasure,
                                                   int endMeasure);
 
-    // Clears everything and gives measures empty measures of beats beats in key.
-    void Reset(int measures, int beats, int key, int formatWord);
+    // Clears everything and gives measures empty measures of beats beats in key
+    // (beats below 1: SGDT, and no cells).
+    void Reset(int measures, int beats, int key, int formatWord, Reporter& reporter);
     // Empty cells and the key's tonic chord on every beat; songText emptied.
-    void ClearScore();
+    void ClearScore(Reporter& reporter);
     // Stores the empty cell of half h of beat b: a rest at a measure start, else holds.
     void MakeEmptyCell(int beat, int half);
 
@@ -145,7 +140,8 @@ class SongData {
     // Lyric 0 (half 0) or lyric 1 (any other half), at most 7 bytes.
     std::string LyricAt(int measure, int cellInMeasure, int half) const;
     // Stores a lyric of at most 7 bytes; a longer text is cut and reported.
-    void SetLyric(int measure, int cellInMeasure, std::string_view text, int half);
+    void SetLyric(int measure, int cellInMeasure, std::string_view text, int half,
+                  Reporter& reporter);
 
     // Turns every rest that follows a rest into a hold (a measure start keeps its rest).
     // endMeasure -1 means measureCount.
@@ -160,7 +156,7 @@ class SongData {
     void Transpose(int semitones, bool lyricSlotsOnly);
     // Writes a chord symbol (ChordRoots + ChordQualities) on count beats.
     void SetChord(int measure, int beat, int rootIndex, int qualityIndex, int count, int mark,
-                  bool toB);
+                  bool toB, Reporter& reporter);
     // First KeyTable index whose name is name, else 0.
     static int KeyIndexOf(std::string_view name);
     // keyName = the key's name, followed by a space unless it ends in "m".

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "report/reporter.h"
 #include "song/cp932.h"
 #include "song/song_tables.h"
 
@@ -234,8 +235,8 @@ double SixteenthsOf(const SongData& song, SlotPosition start) {
 namespace {
 
 // One pass of the rules the import's passes do not make: damaged values
-// repaired as the renderer repairs them (notes above 127 folded as shown), a triplet cell whose last two slots
-// hold written as two sixteenths, a rest at each measure start in a silence.
+// repaired as the renderer repairs them (notes above 127 folded as shown), a triplet cell whose
+// last two slots hold written as two sixteenths, a rest at each measure start in a silence.
 void ApplyCellRules(SongData& song) {
     const int cells = song.CellsInSong();
     const int cellsPerMeasure = 2 * song.beatsPerMeasure;
@@ -524,7 +525,10 @@ std::unique_ptr<SongData> NewSong(int beats, int measures, int key) {
     beats = std::clamp(beats, kMinBeatsPerMeasure, kMaxBeatsPerMeasure);
     measures = std::clamp(measures, 1, kMaxBeats / beats);
     auto song = SongData::CreateEmpty();
-    song->Reset(measures, beats, key, 1);
+    // Reset reports only a measure of no beats, which beats never is here.
+    DiscardingSink none;
+    Reporter unreported(none);
+    song->Reset(measures, beats, key, 1, unreported);
     return song;
 }
 

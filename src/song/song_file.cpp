@@ -6,9 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/error_box.h"
 #include "platform/file_access.h"
-#include "report/error_codes.h"
 #include "song/cp932.h"
 #include "song/song_tables.h"
 
@@ -16,8 +14,6 @@ namespace kotoriba {
 namespace {
 
 using namespace song_file;
-
-using sgdt::kOldData;
 
 // Raw cell and chord records of the short layouts.
 constexpr std::size_t kShortChordBytes = 8;
@@ -190,7 +186,7 @@ struct SongFileBytes {
     std::uint64_t fileSize = 0;
 };
 
-SongFileBytes ReadSongFile(const std::filesystem::path& path) {
+SongFileBytes ReadSongFile(const std::filesystem::path& path, Reporter& reporter) {
     SongFileBytes result{SongFileBytes::Status::CannotOpen, {}, 0};
     // No block lies beyond the ornament marks: read no more. A pipe, socket or
     // device is no song file and is refused without waiting on it; a folder
@@ -202,12 +198,12 @@ SongFileBytes ReadSongFile(const std::filesystem::path& path) {
     }
     if (!read.Ok()) return result;
     if (read.fileSize > 0xFFFFFFFFu) {
-        ReportError(ErrorModule::General, gene::kBadFileSize);
+        reporter.Error(gene::kBadFileSize);
         return result;
     }
     const std::size_t wanted =
         static_cast<std::size_t>(std::min<std::uint64_t>(read.fileSize, kWithOrnaments));
-    if (read.bytes.size() < wanted) ReportNotice(ErrorModule::General, gene::kDataTooLarge);
+    if (read.bytes.size() < wanted) reporter.Repair(gene::kDataTooLarge);
     result.bytes = std::move(read.bytes);
     result.status = SongFileBytes::Status::Read;
     result.fileSize = read.fileSize;
@@ -215,18 +211,16 @@ SongFileBytes ReadSongFile(const std::filesystem::path& path) {
 }
 
 // The steps that every loaded file ends with, read or not.
-void FinishLoad(SongData& song) {
+void FinishLoad(SongData& song, Reporter& reporter) {
     song.SetKeyName(song.keyIndex);
     TerminateSongText(song);
     const std::string text = NormaliseTextBlanks(FieldText(song.songText));
     SetFieldText(song.songText, text);
     if (!ValidBeats(song.beatsPerMeasure)) {
-        char line[32];
-        std::snprintf(line, sizeof line, "[%d]", song.beatsPerMeasure);
-        ShowNoticeLine(line);
-        ShowNoticeLine("time sign 0");
-        ShowErrorBox(kNotASongFileMessage);
-        song.Reset(4, 4, 0, 0);
+        reporter.Information(message::kBeatsValue, {std::to_string(song.beatsPerMeasure)});
+        reporter.Information(message::kTimeSignZero);
+        reporter.Error(message::kNotASongFile);
+        song.Reset(4, 4, 0, 0, reporter);
     }
 }
 
@@ -285,14 +279,6 @@ void ReadLayout(const FileBytes& file, std::uint64_t fileSize, SongData& song) {
     ApplyTrailer(trailer, song);
 }
 
-}  // namespace
-
-SongFileLayout LayoutOfSize(std::uint64_t fileSize) {
-    if (fileSize == kShortCellsSize) return SongFileLayout::ShortCells;
-    if (fileSize == kShortChordsSize) return SongFileLayout::ShortChords;
-    return SongFileLayout::Full;
-}
-
 // The ornament marks this program writes after the full layout, on the notes.
 void ReadOrnaments(const FileBytes& file, std::uint64_t fileSize, SongData& song) {
     if (fileSize < kWithOrnaments) return;
@@ -313,28 +299,36 @@ void ReadOrnaments(const FileBytes& file, std::uint64_t fileSize, SongData& song
     }
 }
 
+}  // namespace
+
+SongFileLayout LayoutOfSize(std::uint64_t fileSize) {
+    if (fileSize == kShortCellsSize) return SongFileLayout::ShortCells;
+    if (fileSize == kShortChordsSize) return SongFileLayout::ShortChords;
+    return SongFileLayout::Full;
+}
+
 std::unique_ptr<SongData> LoadFromFileBytes(std::span<const std::uint8_t> bytes,
-                                            std::uint64_t fileSize) {
+                                            std::uint64_t fileSize, Reporter& reporter) {
     auto song = SongData::CreateEmpty();
     ReadLayout(FileBytes(bytes), fileSize, *song);
     if (LayoutOfSize(fileSize) == SongFileLayout::Full)
         ReadOrnaments(FileBytes(bytes), fileSize, *song);
     MoveLyricsOfNonNotes(*song);
     SpellAddedNinths(*song);
-    FinishLoad(*song);
+    FinishLoad(*song, reporter);
     return song;
 }
 
 std::unique_ptr<SongData> LoadFromFile(const std::filesystem::path& path, int defaultMeasures,
-                                       int defaultBeats, int defaultKey) {
-    SongFileBytes read = ReadSongFile(path);
+                                       int defaultBeats, int defaultKey, Reporter& reporter) {
+    SongFileBytes read = ReadSongFile(path, reporter);
     std::unique_ptr<SongData> song;
     if (read.status == SongFileBytes::Status::Read) {
-        song = LoadFromFileBytes(read.bytes, read.fileSize);
+        song = LoadFromFileBytes(read.bytes, read.fileSize, reporter);
     } else {
         song = SongData::CreateEmpty();
-        song->Reset(defaultMeasures, defaultBeats, defaultKey, 1);
-        FinishLoad(*song);
+        song->Reset(defaultMeasures, defaultBeats, defaultKey, 1, reporter);
+        FinishLoad(*song, reporter);
     }
     song->sourcePath = path.string();
     return song;
@@ -346,10 +340,10 @@ bool IsUsableDownload(std::span<const std::uint8_t> data) {
     return ValidBeats(ReadTrailer(FileBytes(data), kTrailerOffset).beatsPerMeasure);
 }
 
-std::unique_ptr<SongData> FromDownload(std::span<const std::uint8_t> data) {
+std::unique_ptr<SongData> FromDownload(std::span<const std::uint8_t> data, Reporter& reporter) {
     auto song = SongData::CreateEmpty();
     if (!IsUsableDownload(data)) {
-        ReportError(ErrorModule::SongData, kOldData);
+        reporter.Error(sgdt::kOldData);
         return song;
     }
     const FileBytes image(data);

@@ -54,22 +54,18 @@ inline constexpr std::uint64_t kDownloadWithMarks = 94540;
 
 SongFileLayout LayoutOfSize(std::uint64_t fileSize);
 
-// What a user reads when a file gives no usable song: said once, in plain
-// Japanese; the technical lines go to the notices.
-inline constexpr std::string_view kNotASongFileMessage =
-    "このファイルは楽譜ファイルではないか、壊れているため読めませんでした。"
-    "4拍子4小節の空の楽譜を開きました。";
-
 // Reads the song file at path. A file that cannot be opened gives an empty song
 // of defaultMeasures measures of defaultBeats beats in defaultKey, without a
 // message. Damaged values are repaired; the result always stays inside its arrays.
+// A file that gives no usable song is said once in plain words
+// (message::kNotASongFile), the technical lines beside it as information.
 std::unique_ptr<SongData> LoadFromFile(const std::filesystem::path& path, int defaultMeasures,
-                                       int defaultBeats, int defaultKey);
+                                       int defaultBeats, int defaultKey, Reporter& reporter);
 
 // The reading of LoadFromFile on bytes in memory: bytes is the start of a file of
 // fileSize bytes (bytes missing beyond bytes.size() read as 0).
 std::unique_ptr<SongData> LoadFromFileBytes(std::span<const std::uint8_t> bytes,
-                                            std::uint64_t fileSize);
+                                            std::uint64_t fileSize, Reporter& reporter);
 
 // Whether FromDownload reads a song from data: the size of an image (92492
 // bytes, or 94540 and more) and 1 to 8 beats in a measure.
@@ -77,7 +73,7 @@ bool IsUsableDownload(std::span<const std::uint8_t> data);
 
 // A song from a downloaded image; an old, truncated or unusable image gives the
 // empty song and SGDT code 4.
-std::unique_ptr<SongData> FromDownload(std::span<const std::uint8_t> data);
+std::unique_ptr<SongData> FromDownload(std::span<const std::uint8_t> data, Reporter& reporter);
 
 // The blank clean-up of a song text: a run of blanks (ASCII or full-width)
 // between characters becomes one ASCII space, blanks before a line break or at

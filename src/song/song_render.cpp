@@ -1,7 +1,5 @@
 #include "song/song_render.h"
 
-#include "report/error_codes.h"
-
 namespace kotoriba {
 namespace {
 
@@ -53,9 +51,9 @@ std::vector<RenderedNote> RenderSongNotes(SongData& song) {
     return notes;
 }
 
-std::optional<std::int32_t> TempoMicroseconds(int tempoBpm) {
+std::optional<std::int32_t> TempoMicroseconds(int tempoBpm, Reporter& reporter) {
     if (tempoBpm < 1) {
-        ReportError(ErrorModule::General, gene::kTempoConversion);
+        reporter.Error(gene::kTempoConversion);
         return std::nullopt;
     }
     return 60000 / tempoBpm * 1000;

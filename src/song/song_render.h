@@ -34,11 +34,11 @@ std::vector<RenderedNote> RenderSongNotes(SongData& song);
 
 // Microseconds per quarter note: (60000 / tempoBpm) x 1000, so 70 gives 857000.
 // A tempo below 1 reports GENE 0x01000013 and gives nothing.
-std::optional<std::int32_t> TempoMicroseconds(int tempoBpm);
+std::optional<std::int32_t> TempoMicroseconds(int tempoBpm, Reporter& reporter);
 
 // Writes the song to path as a format 0 file: tempo, program change, the notes,
 // End of Track. False when the file cannot be written.
 bool RenderSong(const std::filesystem::path& path, int program, int channel, int tempoBpm,
-                SongData& song);
+                SongData& song, Reporter& reporter);
 
 }  // namespace kotoriba

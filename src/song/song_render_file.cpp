@@ -23,17 +23,17 @@ MidiEvent TimeSignatureEvent(int beatsPerMeasure) {
 }  // namespace
 
 bool RenderSong(const std::filesystem::path& path, int program, int channel, int tempoBpm,
-                SongData& song) {
+                SongData& song, Reporter& reporter) {
     MidiFormat0 sequence(kFileCapacity);
     MidiTrack& track = *sequence.Track();
-    track.AddTempo(TempoMicroseconds(tempoBpm).value_or(kFallbackTempo));
-    track.Append(TimeSignatureEvent(song.beatsPerMeasure));
-    track.AddProgramChange(channel, program);
+    track.AddTempo(TempoMicroseconds(tempoBpm, reporter).value_or(kFallbackTempo), reporter);
+    track.Append(TimeSignatureEvent(song.beatsPerMeasure), reporter);
+    track.AddProgramChange(channel, program, reporter);
     for (const RenderedNote& note : RenderSongNotes(song)) {
         track.AddNote(channel, note.delta, note.note, note.velocity, note.duration);
     }
-    track.AddEndOfTrack(0);
-    return sequence.Write(path);
+    track.AddEndOfTrack(0, reporter);
+    return sequence.Write(path, reporter);
 }
 
 }  // namespace kotoriba

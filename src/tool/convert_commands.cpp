@@ -135,7 +135,8 @@ int RunConvert(int argc, char** argv) {
 
     ReportCollector reports;
     int partCount = 0;
-    const std::unique_ptr<SongData> song = OpenSongFile(options->in, reports, options->import, &partCount);
+    const std::unique_ptr<SongData> song =
+        OpenSongFile(options->in, reports, options->import, &partCount);
     if (options->import.part && *options->import.part >= partCount && partCount > 0) {
         PrintError(ToolText("kotoriba-tool", "--part %1: このファイルのパートは %2 個です")
                        .arg(*options->import.part + 1)
@@ -155,7 +156,7 @@ int RunConvert(int argc, char** argv) {
         object["measureCount"] = song->measureCount;
         FileFailure failure;
         written = Write(*kind, out, *song, options->notation, failure);
-        if (!written) ReportGeneError(gene::kCannotWriteFile, failure.Describe());
+        if (!written) reports.reporter.Error(gene::kCannotWriteFile, {failure.Describe()});
     }
     object["written"] = written;
     object["reports"] = reports.Lines();

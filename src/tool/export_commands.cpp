@@ -152,9 +152,9 @@ std::unique_ptr<QApplication> MakeOffscreenApplication() {
 
 // The print command's PDF into options.out; the pages go into object.
 bool WritePdf(const ExportOptions& options, const SongData& song, ScoreView& view,
-              QJsonObject& object, FileFailure& failure) {
+              QJsonObject& object, FileFailure& failure, Reporter& reporter) {
     object["format"] = "pdf";
-    PrintPicture printer(options.paper.value_or(DefaultPaper()));
+    PrintPicture printer(reporter, options.paper.value_or(DefaultPaper()));
     printer.UsePdfFile(options.out);
     std::unique_ptr<FingeringLegend> legend;
     if (options.legend) {
@@ -163,7 +163,7 @@ bool WritePdf(const ExportOptions& options, const SongData& song, ScoreView& vie
     }
     if (!printer.AcceptPrinter()) return false;
     const PrintResult result =
-        PrintScorePages(view, song, {0, options.key, true}, printer, legend.get());
+        PrintScorePages(view, song, {0, options.key, true}, printer, reporter, legend.get());
     object["pages"] = result.pagesPrinted;
     if (printer.WriteFailure().errorNumber != 0) failure = printer.WriteFailure();
     return result.complete;
@@ -171,12 +171,12 @@ bool WritePdf(const ExportOptions& options, const SongData& song, ScoreView& vie
 
 // The save command's picture (BMP, PNG at options.dpi, or SVG) into options.out.
 bool WritePicture(const ExportOptions& options, OutputKind kind, const SongData& song,
-                  ScoreView& view, QJsonObject& object, FileFailure& failure) {
+                  ScoreView& view, QJsonObject& object, FileFailure& failure, Reporter& reporter) {
     const PageSettings page{0, options.key, true};
     if (kind == OutputKind::Svg) {
         object["format"] = "svg";
-        return SaveScorePicture(view, song, page, options.out, PictureFormat::Svg, kScreenDpi,
-                                &failure) == SaveResult::Saved;
+        return SaveScorePicture(view, song, page, options.out, PictureFormat::Svg, reporter,
+                                kScreenDpi, &failure) == SaveResult::Saved;
     }
     const PictureFormat format =
         kind == OutputKind::Png ? PictureFormat::Png : PictureFormat::Bitmap;
@@ -186,7 +186,7 @@ bool WritePicture(const ExportOptions& options, OutputKind kind, const SongData&
     object["width"] = size.width();
     object["height"] = size.height();
     object["dpi"] = dpi;
-    return SaveScorePicture(view, song, page, options.out, format, dpi, &failure) ==
+    return SaveScorePicture(view, song, page, options.out, format, reporter, dpi, &failure) ==
            SaveResult::Saved;
 }
 
@@ -237,13 +237,14 @@ int RunExport(int argc, char** argv) {
     object["key"] = options->key;
     object["measureCount"] = song->measureCount;
     FileFailure failure{out, 0};
-    const bool written = *kind == OutputKind::Pdf
-                             ? WritePdf(*options, *song, score.View(), object, failure)
-                             : WritePicture(*options, *kind, *song, score.View(), object, failure);
+    const bool written =
+        *kind == OutputKind::Pdf
+            ? WritePdf(*options, *song, score.View(), object, failure, reports.reporter)
+            : WritePicture(*options, *kind, *song, score.View(), object, failure, reports.reporter);
     if (!written) {
         // The reason goes with the reports, as every writer's does.
         if (failure.errorNumber != 0)
-            reports.Reports().GeneError(gene::kCannotWriteFile, failure.Describe());
+            reports.reporter.Error(gene::kCannotWriteFile, {failure.Describe()});
         PrintError(ToolText("kotoriba-tool", "%1 に書き込めません")
                        .arg(QString::fromStdString(failure.Describe())));
     }

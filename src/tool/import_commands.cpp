@@ -79,7 +79,7 @@ QJsonObject SimplifiedJson(const MelodySimplification& simplified) {
 
 int ImportScore(const char* path, std::optional<int> part) {
     ReportCollector reports;
-    const std::optional<MusicXmlScore> score = LoadMusicXmlScore(path);
+    const std::optional<MusicXmlScore> score = LoadMusicXmlScore(path, reports.reporter);
     if (!score) {
         PrintJson(QJsonObject{{"reports", reports.Lines()}});
         return 1;
@@ -92,8 +92,8 @@ int ImportScore(const char* path, std::optional<int> part) {
         return 2;
     }
     auto song = SongData::CreateEmpty();
-    const MusicXmlImport result =
-        ImportMusicXml(*score, part ? *part - 1 : DefaultMusicXmlPart(*score), *song);
+    const MusicXmlImport result = ImportMusicXml(
+        *score, part ? *part - 1 : DefaultMusicXmlPart(*score), *song, reports.reporter);
 
     QJsonObject object = SongJson(*song);
     object["parts"] = PartsJson(*score);
@@ -116,7 +116,7 @@ int ImportMidi(const char* path, std::optional<int> channel) {
     if (channel) {
         chosen = [melody = *channel](int& imported, const KaraokeMidiFile&) { imported = melody; };
     }
-    const ImportResult result = ImportMidiFile(path, *song, chosen);
+    const ImportResult result = ImportMidiFile(path, *song, reports.reporter, chosen);
 
     QJsonObject object = SongJson(*song);
     QJsonArray roles;

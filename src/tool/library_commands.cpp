@@ -13,6 +13,7 @@
 #include <string>
 
 #include "library/song_library.h"
+#include "report/diagnostic.h"
 #include "song/ui/cp932_text.h"
 #include "tool/tool_output.h"
 #include "tool/tool_text.h"
@@ -47,7 +48,9 @@ int RunLibrary(int argc, char** argv) {
     const SongLibrary library(start);
     // As the dialog does: an empty word lists every song.
     const LibraryRows rows = word.empty() ? library.AllSongs() : library.Matching(word);
-    if (rows.limit == RowLimit::Reached) std::fprintf(stderr, "%s\n", kLibraryFullMessage);
+    if (rows.limit == RowLimit::Reached) {
+        std::fprintf(stderr, "%s\n", Describe(message::kLibraryFull).c_str());
+    }
 
     QJsonArray out;
     for (const LibraryRow& row : rows.rows) {

@@ -69,7 +69,7 @@ int RunMidiDump(int argc, char** argv) {
     ReportCollector reports;
     // A file without a MIDI header is no MIDI file: nothing of it was read.
     const bool readable = CanOpen(argv[0]) && HeaderFormat(argv[0]) >= 0;
-    const MidiFormat0 sequence = MidiFormat0::Read(argv[0], kFileCapacity);
+    const MidiFormat0 sequence = MidiFormat0::Read(argv[0], reports.reporter, kFileCapacity);
     QJsonArray events;
     std::int64_t tick = 0;
     if (const MidiTrack* track = sequence.Track()) {
@@ -95,8 +95,9 @@ int RunMidiWrite(int argc, char** argv) {
     }
     ReportCollector reports;
     const bool readable = CanOpen(argv[0]) && HeaderFormat(argv[0]) >= 0;
-    MidiFormat0 sequence = MidiFormat0::Read(argv[0], kFileCapacity);
-    const bool written = readable && !TooLargeForMidiReader(argv[0]) && sequence.Write(argv[1]);
+    MidiFormat0 sequence = MidiFormat0::Read(argv[0], reports.reporter, kFileCapacity);
+    const bool written =
+        readable && !TooLargeForMidiReader(argv[0]) && sequence.Write(argv[1], reports.reporter);
     PrintJson(QJsonObject{{"written", written}, {"reports", reports.Lines()}});
     return written ? 0 : 1;
 }

@@ -52,9 +52,9 @@ bool CheckServer(const std::string& server) {
 }
 
 void PrintFailure(const Internet& internet) {
-    std::fprintf(
-        stderr, "%s\n",
-        internet.LastError().empty() ? kConnectFailedMessage : internet.LastError().c_str());
+    std::fprintf(stderr, "%s\n",
+                 internet.LastError().empty() ? Describe(message::kConnectFailed).c_str()
+                                              : internet.LastError().c_str());
 }
 
 }  // namespace
@@ -74,18 +74,19 @@ int RunSongs(int argc, char** argv) {
         }
     }
     if (!CheckServer(server)) return 2;
+    ReportCollector reports;
     Internet internet;
     if (!internet.GetHtml(SongListUrl(server))) {
         PrintFailure(internet);
         return 1;
     }
     if (internet.Size() == 0) {
-        std::fprintf(stderr, "%s\n", kEmptyListMessage);
+        std::fprintf(stderr, "%s\n", Describe(message::kEmptyList).c_str());
         return 1;
     }
     // A list longer than the reader takes is read as far as it came.
-    if (internet.Cut()) std::fprintf(stderr, "%s\n", kBufferFullMessage);
-    const std::vector<SongListRow> rows = ParseSongList(internet.Data());
+    if (internet.Cut()) std::fprintf(stderr, "%s\n", Describe(message::kBufferFull).c_str());
+    const std::vector<SongListRow> rows = ParseSongList(internet.Data(), reports.reporter);
     QJsonArray shown;
     for (int row : ShownRows(rows, word)) {
         QJsonObject entry;
@@ -122,7 +123,7 @@ int RunFetchSong(int argc, char** argv) {
     const std::string key = ToCp932(QString::fromUtf8(positional[0]));
     const FetchedSong fetched = FetchSongImage(server, key);
     if (fetched.outcome != SongDownload::Song) {
-        std::fprintf(stderr, "%s\n", fetched.message.c_str());
+        std::fprintf(stderr, "%s\n", fetched.problem ? Describe(*fetched.problem).c_str() : "");
         return 1;
     }
     FileFailure failure;
@@ -133,7 +134,7 @@ int RunFetchSong(int argc, char** argv) {
         out = positional[1];
     }
     if (!out) {
-        reports.Reports().GeneError(gene::kCannotWriteFile, failure.Describe());
+        reports.reporter.Error(gene::kCannotWriteFile, {failure.Describe()});
         PrintError(ToolText("kotoriba-tool", "%1 に書き込めません")
                        .arg(QString::fromStdString(failure.Describe())));
         return 1;

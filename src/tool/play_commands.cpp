@@ -22,7 +22,6 @@
 #include "playback/playback_control.h"
 #include "practice/accompaniment.h"
 #include "practice/practice_sequence.h"
-#include "report/error_codes.h"
 #include "song/song_data.h"
 #include "song/song_file.h"
 #include "song/song_render.h"
@@ -46,16 +45,17 @@ struct LoadedSequence {
 };
 
 // The song rendered to a MIDI file and read back, as the play button plays it.
-LoadedSequence RenderedSequence(SongData& song, int program, std::optional<int> tempo) {
+LoadedSequence RenderedSequence(SongData& song, int program, std::optional<int> tempo,
+                                Reporter& reporter) {
     // A file of this playback's own, removed once read back.
     const ScratchFile rendered(std::filesystem::temp_directory_path(), "kotoriba-play", ".mid");
     if (!rendered.Ok()) {
-        ReportGeneError(gene::kCannotWriteFile, rendered.Failure().Describe());
+        reporter.Error(gene::kCannotWriteFile, {rendered.Failure().Describe()});
         return {MidiFormat0(), 0, 0};
     }
     const int tempoBpm = tempo.value_or(song.info.tempo);
-    RenderSong(rendered.Path(), program, kRenderChannel, tempoBpm, song);
-    MidiFormat0 sequence = MidiFormat0::Read(rendered.Path());
+    RenderSong(rendered.Path(), program, kRenderChannel, tempoBpm, song, reporter);
+    MidiFormat0 sequence = MidiFormat0::Read(rendered.Path(), reporter);
     const std::int32_t measureTicks = song.beatsPerMeasure * sequence.Resolution();
     return {std::move(sequence), measureTicks, tempoBpm};
 }
@@ -64,73 +64,42 @@ LoadedSequence RenderedSequence(SongData& song, int program, std::optional<int> 
 // itself, with its measure length. An imported MIDI file is the song the
 // window shows after the import, with the accompaniment as asked.
 LoadedSequence LoadSequence(const std::filesystem::path& path, int program,
-                            std::optional<int> tempo, PlayImport import) {
+                            std::optional<int> tempo, PlayImport import, Reporter& reporter) {
     if (import != PlayImport::AsFile) {
         auto song = SongData::CreateEmpty();
-        const ImportResult imported = ImportMidiFile(path, *song);
-        LoadedSequence loaded = RenderedSequence(*song, program, tempo);
+        const ImportResult imported = ImportMidiFile(path, *song, reporter);
+        LoadedSequence loaded = RenderedSequence(*song, program, tempo, reporter);
         if (import == PlayImport::Melody || !loaded.sequence.Track()) return loaded;
         if (std::optional<Accompaniment> accompaniment =
-                ReadAccompaniment(path, imported.melodyChannel)) {
+                ReadAccompaniment(path, imported.melodyChannel, reporter)) {
             accompaniment->delay = imported.musicDelay;  // it goes with the song's upbeat
             const MelodyPart melody =
                 import == PlayImport::AccompanimentOnly ? MelodyPart::Mute : MelodyPart::Play;
-            loaded.sequence =
-                WithAccompaniment(loaded.sequence, *accompaniment, kRenderChannel, melody);
+            loaded.sequence = WithAccompaniment(loaded.sequence, *accompaniment, kRenderChannel,
+                                                melody, reporter);
         }
         return loaded;
     }
     if (IsMidiFilePath(path)) {
-        MidiFormat0 sequence = MidiFormat0::Read(path);
+        MidiFormat0 sequence = MidiFormat0::Read(path, reporter);
         const std::int32_t measureTicks =
             sequence.TimeSignature() ? sequence.MeasureTicks() : 4 * sequence.Resolution();
         return {std::move(sequence), measureTicks, 0};
     }
-    auto song = LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey);
-    return RenderedSequence(*song, program, tempo);
+    auto song = LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey, reporter);
+    return RenderedSequence(*song, program, tempo, reporter);
 }
 
-}  // namespace
+struct PlayedCallbacks {
+    std::int32_t startTick;
+    int callbacks;
+    int notesSent;
+};
 
-int RunPlayCommand(int argc, char** argv) {
-    const std::optional<PlayArguments> arguments =
-        ParsePlayArguments(argc, argv, MidiOutputSettingFromEnvironment());
-    if (!arguments) return 2;
-    const std::string& file = arguments->file;
-    const MidiOutputSetting& setting = arguments->setting;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) {
-        PrintError(
-            ToolText("kotoriba-tool", "%1 を開けません").arg(QString::fromLocal8Bit(file.c_str())));
-        return 1;
-    }
-    if (!SetMidiOutputSetting(setting)) {
-        PrintError(ToolText("kotoriba-tool", "不明な MIDI 出力です: %1")
-                       .arg(QString::fromStdString(setting.device)));
-        return 2;
-    }
-
-    ReportCollector reports;
-    LoadedSequence loaded =
-        LoadSequence(file, arguments->program, arguments->tempo, arguments->import);
-    // A MIDI file refused whole, as too large, has nothing to play.
-    const bool readAsMidi = arguments->import != PlayImport::AsFile || IsMidiFilePath(file);
-    if (readAsMidi && TooLargeForMidiReader(file.c_str())) return 1;
-    const PracticeSettings& practice = arguments->practice;
-    const bool practising = practice.countIn == CountIn::On || practice.loop;
-    std::vector<PracticeSegment> segments;
-    if (practising) {
-        std::optional<PracticeSequence> built =
-            BuildPracticeSequence(loaded.sequence, loaded.measureTicks, practice);
-        if (!built) {
-            PrintError(ToolText("kotoriba-tool", "ループが曲の外にあります"));
-            return 2;
-        }
-        loaded.sequence = std::move(built->sequence);
-        segments = std::move(built->segments);
-    }
-    const MidiFormat0& sequence = loaded.sequence;
-
+// Plays the sequence to its end and waits for the play thread, however long
+// a WAV file takes to render, so that the output is complete.
+PlayedCallbacks PlayToEnd(PlaybackControl& control, const MidiFormat0& sequence,
+                          LeadingSilence silence) {
     std::mutex mutex;
     std::condition_variable endCame;
     bool ended = false;
@@ -148,47 +117,97 @@ int RunPlayCommand(int argc, char** argv) {
             ++notesSent;
         ++callbacks;
     };
-    // A practice sequence starts where it should: its count-in or its loop.
-    kotoriba::Play(sequence, onEnd, onEvent,
-                   practising ? LeadingSilence::Keep : LeadingSilence::Trim);
+    control.Play(sequence, onEnd, onEvent, silence);
     {
         std::unique_lock lock(mutex);
         endCame.wait(lock, [&] { return ended; });
     }
-    // The end callback comes just before the device closes: the play thread
-    // is waited for, however long a WAV file takes to render, so that the
-    // output is complete; the stop then releases the play copy.
-    PlaybackControl::Instance().WaitForPlayThread();
-    kotoriba::Stop();
+    // The end callback comes just before the device closes; the stop then
+    // releases the play copy.
+    control.WaitForPlayThread();
+    control.Stop();
+    return {startTick.load(), callbacks.load(), notesSent.load()};
+}
+
+// The repeats of a practice sequence: each one's tempo percent, and its tempo
+// where the song has one.
+QJsonArray RepeatsJson(const std::vector<PracticeSegment>& segments, int tempoBpm) {
+    QJsonArray repeats;
+    for (const PracticeSegment& segment : segments) {
+        if (segment.repeat == 0) continue;
+        QJsonObject repeat;
+        repeat["percent"] = segment.tempoPercent;
+        if (tempoBpm > 0) repeat["tempo"] = (tempoBpm * segment.tempoPercent + 50) / 100;
+        repeats.append(repeat);
+    }
+    return repeats;
+}
+
+}  // namespace
+
+int RunPlayCommand(int argc, char** argv) {
+    const std::optional<PlayArguments> arguments =
+        ParsePlayArguments(argc, argv, MidiOutputSettingFromEnvironment());
+    if (!arguments) return 2;
+    const std::string& file = arguments->file;
+    const MidiOutputSetting& setting = arguments->setting;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        PrintError(
+            ToolText("kotoriba-tool", "%1 を開けません").arg(QString::fromLocal8Bit(file.c_str())));
+        return 1;
+    }
+    // The command's services: its timer, the output it plays on, its findings
+    // and the control of its one playback.
+    const std::shared_ptr<MidiOutput> output = SelectMidiOutput(setting);
+    if (!output) {
+        PrintError(ToolText("kotoriba-tool", "不明な MIDI 出力です: %1")
+                       .arg(QString::fromStdString(setting.device)));
+        return 2;
+    }
+    ThreadTimer timer;
+    ReportCollector reports;
+    PlaybackControl control([&] { return PlaybackServices{timer, output, reports.reporter}; });
+
+    LoadedSequence loaded = LoadSequence(file, arguments->program, arguments->tempo,
+                                         arguments->import, reports.reporter);
+    // A MIDI file refused whole, as too large, has nothing to play.
+    const bool readAsMidi = arguments->import != PlayImport::AsFile || IsMidiFilePath(file);
+    if (readAsMidi && TooLargeForMidiReader(file.c_str())) return 1;
+    const PracticeSettings& practice = arguments->practice;
+    const bool practising = practice.countIn == CountIn::On || practice.loop;
+    std::vector<PracticeSegment> segments;
+    if (practising) {
+        std::optional<PracticeSequence> built =
+            BuildPracticeSequence(loaded.sequence, loaded.measureTicks, practice, reports.reporter);
+        if (!built) {
+            PrintError(ToolText("kotoriba-tool", "ループが曲の外にあります"));
+            return 2;
+        }
+        loaded.sequence = std::move(built->sequence);
+        segments = std::move(built->segments);
+    }
+    // A practice sequence starts where it should: its count-in or its loop.
+    const PlayedCallbacks played = PlayToEnd(
+        control, loaded.sequence, practising ? LeadingSilence::Keep : LeadingSilence::Trim);
 
     QJsonObject object;
-    object["startTick"] = startTick.load();
-    object["callbacks"] = callbacks.load();
+    object["startTick"] = played.startTick;
+    object["callbacks"] = played.callbacks;
     object["ended"] = true;
     if (practising) {
-        QJsonArray repeats;
-        for (const PracticeSegment& segment : segments) {
-            if (segment.repeat == 0) continue;
-            QJsonObject repeat;
-            repeat["percent"] = segment.tempoPercent;
-            if (loaded.tempoBpm > 0) {
-                repeat["tempo"] = (loaded.tempoBpm * segment.tempoPercent + 50) / 100;
-            }
-            repeats.append(repeat);
-        }
         object["countIn"] = practice.countIn == CountIn::On;
-        object["repeats"] = repeats;
+        object["repeats"] = RepeatsJson(segments, loaded.tempoBpm);
     }
     object["reports"] = reports.Lines();
     PrintJson(object);
     // No note sent (no device opened, no MIDI file or song in FILE), or a
     // record or WAV that could not be written, is a playback that failed.
-    const QJsonArray lines = object["reports"].toArray();
-    if (notesSent.load() == 0 || ReportsNoSong(lines)) {
+    if (played.notesSent == 0 || reports.HasNoSong()) {
         std::fprintf(stderr, "kotoriba-tool: nothing was played\n");
         return 1;
     }
-    return ReportsWriteFailure(lines) ? 1 : 0;
+    return reports.HasWriteFailure() ? 1 : 0;
 }
 
 }  // namespace kotoriba::tool

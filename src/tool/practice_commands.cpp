@@ -69,7 +69,7 @@ int RunFit(int argc, char** argv) {
     object["message"] = QString::fromStdString(KeyFitMessage(fit));
     object["reports"] = reports.Lines();
     PrintJson(object);
-    return ReportsNoSong(object["reports"].toArray()) ? 1 : 0;
+    return reports.HasNoSong() ? 1 : 0;
 }
 
 }  // namespace kotoriba::tool

@@ -42,6 +42,41 @@ std::optional<std::vector<std::uint8_t>> ReadDownloadImage(const char* path) {
 
 }  // namespace
 
+std::unique_ptr<SongData> OpenSongFile(const std::filesystem::path& path, ReportCollector& reports,
+                                       const ImportOptions& options, int* partCount) {
+    Reporter& reporter = reports.reporter;
+    if (IsMidiFilePath(path)) {
+        // A file refused whole, as too large, gives no song.
+        if (TooLargeForMidiReader(path.c_str())) return nullptr;
+        auto song = SongData::CreateEmpty();
+        ChannelOverride chosen;
+        if (options.channel) {
+            chosen = [melody = *options.channel](int& imported, const KaraokeMidiFile&) {
+                imported = melody;
+            };
+        }
+        ImportMidiFile(path, *song, reporter, chosen);
+        if (song->measureCount <= 0) return nullptr;  // no MIDI file, or not a note in it
+        return song;
+    }
+    if (IsMusicXmlPath(path)) {
+        // The part the import dialog would choose; a refused score is reported.
+        const std::optional<MusicXmlScore> score = LoadMusicXmlScore(path, reporter);
+        if (!score) return nullptr;
+        const int parts = static_cast<int>(score->parts.size());
+        if (partCount) *partCount = parts;
+        const int part = options.part.value_or(DefaultMusicXmlPart(*score));
+        if (part < 0 || part >= parts) return nullptr;
+        auto song = SongData::CreateEmpty();
+        ImportMusicXml(*score, part, *song, reporter);
+        return song;
+    }
+    std::unique_ptr<SongData> song =
+        LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey, reporter);
+    if (reports.HasNoSong()) return nullptr;
+    return song;
+}
+
 QJsonObject SongJson(const SongData& song) {
     QJsonObject info;
     info["title"] = FromCp932(FieldText(song.info.title));
@@ -78,40 +113,6 @@ QJsonObject SongJson(const SongData& song) {
     return object;
 }
 
-std::unique_ptr<SongData> OpenSongFile(const std::filesystem::path& path,
-                                       const ReportCollector& reports, const ImportOptions& options,
-                                       int* partCount) {
-    if (IsMidiFilePath(path)) {
-        // A file refused whole, as too large, gives no song.
-        if (TooLargeForMidiReader(path.c_str())) return nullptr;
-        auto song = SongData::CreateEmpty();
-        ChannelOverride chosen;
-        if (options.channel) {
-            chosen = [melody = *options.channel](int& imported, const KaraokeMidiFile&) {
-                imported = melody;
-            };
-        }
-        ImportMidiFile(path, *song, chosen);
-        if (song->measureCount <= 0) return nullptr;  // no MIDI file, or not a note in it
-        return song;
-    }
-    if (IsMusicXmlPath(path)) {
-        // The part the import dialog would choose; a refused score is reported.
-        const std::optional<MusicXmlScore> score = LoadMusicXmlScore(path);
-        if (!score) return nullptr;
-        const int parts = static_cast<int>(score->parts.size());
-        if (partCount) *partCount = parts;
-        const int part = options.part.value_or(DefaultMusicXmlPart(*score));
-        if (part < 0 || part >= parts) return nullptr;
-        auto song = SongData::CreateEmpty();
-        ImportMusicXml(*score, part, *song);
-        return song;
-    }
-    std::unique_ptr<SongData> song = LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey);
-    if (ReportsNoSong(reports.Lines())) return nullptr;
-    return song;
-}
-
 int RunSongDump(int argc, char** argv) {
     const std::optional<SongDumpArguments> arguments = ParseSongDumpArguments(argc, argv);
     if (!arguments) return 2;
@@ -122,9 +123,9 @@ int RunSongDump(int argc, char** argv) {
     ReportCollector reports;
     if (download) {
         const auto bytes = ReadDownloadImage(path);
-        if (bytes) song = FromDownload(*bytes);
+        if (bytes) song = FromDownload(*bytes, reports.reporter);
     } else if (CanOpen(path)) {
-        song = LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey);
+        song = LoadFromFile(path, kOpenMeasures, kOpenBeats, kOpenKey, reports.reporter);
     }
     if (!song) {
         PrintError(ToolText("kotoriba-tool", "%1 を開けません").arg(QString::fromLocal8Bit(path)));
@@ -133,7 +134,7 @@ int RunSongDump(int argc, char** argv) {
     QJsonObject object = SongJson(*song);
     object["reports"] = reports.Lines();
     PrintJson(object);
-    return ReportsNoSong(object["reports"].toArray()) ? 1 : 0;
+    return reports.HasNoSong() ? 1 : 0;
 }
 
 int RunRender(int argc, char** argv) {
@@ -146,10 +147,11 @@ int RunRender(int argc, char** argv) {
     }
 
     ReportCollector reports;
-    auto song = LoadFromFile(arguments->song, kOpenMeasures, kOpenBeats, kOpenKey);
+    auto song =
+        LoadFromFile(arguments->song, kOpenMeasures, kOpenBeats, kOpenKey, reports.reporter);
     const int tempoBpm = arguments->tempo.value_or(song->info.tempo);
-    const bool written =
-        RenderSong(arguments->out, arguments->program, kRenderChannel, tempoBpm, *song);
+    const bool written = RenderSong(arguments->out, arguments->program, kRenderChannel, tempoBpm,
+                                    *song, reports.reporter);
 
     QJsonObject object;
     object["out"] = QString::fromLocal8Bit(arguments->out.c_str());
@@ -159,7 +161,7 @@ int RunRender(int argc, char** argv) {
     object["measureCount"] = song->measureCount;
     object["reports"] = reports.Lines();
     PrintJson(object);
-    return written && !ReportsNoSong(object["reports"].toArray()) ? 0 : 1;
+    return written && !reports.HasNoSong() ? 0 : 1;
 }
 
 }  // namespace kotoriba::tool

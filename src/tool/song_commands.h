@@ -24,14 +24,13 @@ struct ImportOptions {
     std::optional<int> part;     // the score's part, from 0
 };
 
-// The song the window shows for path: a MIDI file or a MusicXML score
-// imported as the import dialog imports it (with the channel or part of
-// options), else the song file; null for a score that cannot be read (it has
-// been reported), a part beyond the score, a MIDI file too large to read or
-// without a note, or a file that is no song file. partCount (when given)
-// gets a score's number of parts.
-std::unique_ptr<SongData> OpenSongFile(const std::filesystem::path& path,
-                                       const ReportCollector& reports,
+// The song a file holds as the Open command shows it: a song file, a MIDI
+// file imported as the import dialog's import button does, or a MusicXML
+// score's default part (or the channel and part of options); nothing for a
+// score that is refused (reported), a part beyond the score, a MIDI file too
+// large to read or without a note, or a file that holds no song. The
+// findings go to reports; partCount (when given) gets a score's number of parts.
+std::unique_ptr<SongData> OpenSongFile(const std::filesystem::path& path, ReportCollector& reports,
                                        const ImportOptions& options = {}, int* partCount = nullptr);
 
 }  // namespace kotoriba::tool

@@ -3,24 +3,47 @@
 #include <QByteArray>
 #include <QJsonDocument>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "midi/midi_track.h"
 #include "platform/file_access.h"
 #include "report/error_codes.h"
-#include "song/song_file.h"
 #include "tool/tool_text.h"
 
 namespace kotoriba::tool {
-ReportCollector::ReportCollector() : previous_(InstallErrorSink(&sink_)) {}
 
-ReportCollector::~ReportCollector() { InstallErrorSink(previous_); }
+void ReportCollector::Receive(Diagnostic diagnostic) {
+    const std::string line = Describe(diagnostic);
+    const bool fatal = IsFatal(diagnostic);
+    {
+        std::lock_guard lock(mutex_);
+        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fflush(stderr);
+        found_.push_back(std::move(diagnostic));
+    }
+    // Out of memory ends the command, with the low byte of its code.
+    if (fatal) std::exit(static_cast<int>(gene::kOutOfMemory.number & 0xFF));
+}
 
 QJsonArray ReportCollector::Lines() const {
+    std::lock_guard lock(mutex_);
     QJsonArray lines;
-    for (const std::string& line : sink_.Lines()) lines.append(QString::fromStdString(line));
+    for (const Diagnostic& diagnostic : found_) {
+        lines.append(QString::fromStdString(Describe(diagnostic)));
+    }
     return lines;
+}
+
+bool ReportCollector::HasWriteFailure() const {
+    std::lock_guard lock(mutex_);
+    return Contains(found_, gene::kCannotWriteFile);
+}
+
+bool ReportCollector::HasNoSong() const {
+    std::lock_guard lock(mutex_);
+    return Contains(found_, message::kNotASongFile) || Contains(found_, sgdt::kOldData);
 }
 
 void PrintJson(const QJsonObject& object) {
@@ -40,31 +63,6 @@ bool TooLargeForMidiReader(const char* path) {
                    .arg(QString::fromLocal8Bit(path))
                    .arg(kFileCapacity));
     return true;
-}
-
-bool ReportsWriteFailure(const QJsonArray& reports) {
-    // The tag and the code, "GENE01000008", start the line.
-    const QString tagAndCode =
-        QString::fromStdString(FormatErrorLine(ErrorModule::General, gene::kCannotWriteFile))
-            .left(12);
-    for (const QJsonValue& line : reports) {
-        if (line.toString().startsWith(tagAndCode)) return true;
-    }
-    return false;
-}
-
-}  // namespace kotoriba::tool
-
-namespace kotoriba::tool {
-
-bool ReportsNoSong(const QJsonArray& reports) {
-    constexpr ErrorCode kUnusableImage = 4;
-    for (const QJsonValue& value : reports) {
-        const std::string line = value.toString().toStdString();
-        if (line == kNotASongFileMessage || IsReportOf(line, ErrorModule::SongData, kUnusableImage))
-            return true;
-    }
-    return false;
 }
 
 }  // namespace kotoriba::tool

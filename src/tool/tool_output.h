@@ -4,28 +4,36 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <mutex>
 #include <string_view>
 
-#include "platform/error_box.h"
-#include "report/error_codes.h"
+#include "report/reporter.h"
 
 namespace kotoriba::tool {
 
-// Installs a console sink for its lifetime (lines also go to stderr) and
-// gives the collected lines as the JSON "reports".
-class ReportCollector {
+// A command's findings: each line goes to stderr as it comes and is kept for
+// the JSON "reports". One per command, built where the command starts; the
+// engine reports to its reporter.
+class ReportCollector : public DiagnosticSink {
   public:
-    ReportCollector();
-    ~ReportCollector();
+    ReportCollector() = default;
     ReportCollector(const ReportCollector&) = delete;
     ReportCollector& operator=(const ReportCollector&) = delete;
+
+    void Receive(Diagnostic diagnostic) override;
+    // Every line so far, in order.
     QJsonArray Lines() const;
-    // Where the command's own findings go: the same lines.
-    Reporter Reports() { return Reporter(sink_); }
+    // Whether a write failure of an output file was reported.
+    bool HasWriteFailure() const;
+    // Whether the song file read was no song at all (not a song file, an
+    // unusable downloaded image): the empty song stood in for it.
+    bool HasNoSong() const;
+
+    Reporter reporter{*this};
 
   private:
-    ConsoleErrorSink sink_;
-    ErrorSink* previous_;
+    mutable std::mutex mutex_;
+    Diagnostics found_;
 };
 
 // One compact JSON object and a newline on stdout.
@@ -38,12 +46,5 @@ bool CanOpen(const char* path);
 // Whether the MIDI readers refuse path as larger than they take (the
 // readers report it; a command then fails).
 bool TooLargeForMidiReader(const char* path);
-
-// Whether the reports hold a write failure of an output file.
-bool ReportsWriteFailure(const QJsonArray& reports);
-
-// Whether the reports say that the song file read was no song at all (not a
-// song file, an unusable downloaded image): the empty song stood in for it.
-bool ReportsNoSong(const QJsonArray& reports);
 
 }  // namespace kotoriba::tool

@@ -9,6 +9,7 @@
 
 #include "app/main_window.h"
 #include "controls/gui_test_app.h"
+#include "support/window_services.h"
 
 namespace kotoriba {
 namespace {
@@ -44,7 +45,10 @@ TEST_F(DataFolderTest, AFileOfThatNameIsLeftAlone) {
 // playback or download, and the old "ktb" never.
 TEST_F(DataFolderTest, AStartMakesNoFolder) {
     UseDataHome(temp_.path());
-    { MainWindow window; }
+    {
+        test::TestServices services;
+        MainWindow window(test::WindowServicesOf(services));
+    }
     EXPECT_TRUE(QDir(temp_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 

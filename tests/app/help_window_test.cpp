@@ -16,6 +16,7 @@
 #include "online/ui/web_dialog.h"
 #include "online/ui/web_search_dialog.h"
 #include "output/ui/output_dialog.h"
+#include "support/window_services.h"
 
 namespace kotoriba {
 namespace {
@@ -67,7 +68,8 @@ TEST(HelpWindowTest, NamesEveryLabelAndFeature) {
 // The help button opens the help inside the program, once however often it
 // is pressed; its links lead within the page, and Esc closes it.
 TEST(HelpWindowTest, TheHelpButtonShowsTheHelpWindow) {
-    MainWindow window;
+    test::TestServices services;
+    MainWindow window(test::WindowServicesOf(services));
     window.show();
     window.OnButtonPressed(static_cast<int>(MainButton::Help));
     HelpWindow* help = window.Help();

@@ -13,10 +13,10 @@
 
 #include "app/main_window.h"
 #include "app/main_window_controls.h"
-#include "platform/error_box.h"
 #include "platform/midi_output.h"
 #include "playback/playback_control.h"
 #include "support/song_writer.h"
+#include "support/window_services.h"
 
 namespace kotoriba {
 
@@ -57,14 +57,14 @@ class RecordedWindowTest : public ::testing::Test {
         ASSERT_TRUE(dataHome_.isValid());
         qputenv("XDG_DATA_HOME", dataHome_.path().toLocal8Bit());
         record_ = dataHome_.filePath("record.txt").toStdString();
-        ASSERT_TRUE(SetMidiOutputSetting({"record:" + record_, ""}));
-        window_ = std::make_unique<MainWindow>();
+        ASSERT_TRUE(services_.UseOutput({"record:" + record_, ""}));
+        window_ = std::make_unique<MainWindow>(test::WindowServicesOf(services_));
         window_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     }
     void TearDown() override {
         window_.reset();
-        Stop();
+        services_.playback.Stop();
         qunsetenv("XDG_DATA_HOME");
         EXPECT_TRUE(errors_.Lines().empty());
     }
@@ -76,7 +76,8 @@ class RecordedWindowTest : public ::testing::Test {
         testing::TempoSpin(*window_).setValue(kTempoMax);
     }
 
-    ScopedErrorRecorder errors_;
+    test::TestServices services_;
+    test::Findings& errors_ = services_.findings;
     QTemporaryDir dataHome_;
     std::string record_;
     std::unique_ptr<MainWindow> window_;

@@ -14,10 +14,11 @@
 #include "app/main_window.h"
 #include "app/main_window_controls.h"
 #include "controls/gui_test_app.h"
-#include "platform/error_box.h"
 #include "platform/midi_output.h"
 #include "playback/playback_control.h"
+#include "support/findings.h"
 #include "support/song_writer.h"
+#include "support/window_services.h"
 
 namespace kotoriba {
 namespace {
@@ -43,7 +44,7 @@ class MainWindowKeysTest : public ::testing::Test {
         ASSERT_TRUE(dataHome_.isValid());
         qputenv("XDG_DATA_HOME", dataHome_.path().toLocal8Bit());
         ASSERT_TRUE(
-            SetMidiOutputSetting({"record:" + dataHome_.filePath("r.txt").toStdString(), ""}));
+            services_.UseOutput({"record:" + dataHome_.filePath("r.txt").toStdString(), ""}));
         Show();
     }
     void TearDown() override {
@@ -52,7 +53,7 @@ class MainWindowKeysTest : public ::testing::Test {
         EXPECT_TRUE(errors_.Lines().empty());
     }
     void Show() {
-        window_ = std::make_unique<MainWindow>();
+        window_ = std::make_unique<MainWindow>(test::WindowServicesOf(services_));
         window_->show();
         QApplication::setActiveWindow(window_.get());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
@@ -70,7 +71,8 @@ class MainWindowKeysTest : public ::testing::Test {
         QTest::keyClick(focus ? focus : window_.get(), key, modifiers);
     }
     QTemporaryDir dataHome_;
-    ScopedErrorRecorder errors_;
+    test::TestServices services_;
+    test::Findings& errors_ = services_.findings;
     std::unique_ptr<MainWindow> window_;
 };
 

@@ -13,10 +13,11 @@
 #include "app/main_window.h"
 #include "controls/gui_test_app.h"
 #include "library/ui/library_dialog.h"
-#include "platform/error_box.h"
 #include "song/song_data.h"
+#include "support/findings.h"
 #include "support/hostile_targets.h"
 #include "support/song_writer.h"
+#include "support/window_services.h"
 
 namespace kotoriba {
 namespace {
@@ -24,7 +25,7 @@ namespace {
 // Acts on the library dialog once it is open; gives up after a few seconds.
 void WhenLibraryOpens(std::function<void(LibraryDialog&)> action, int triesLeft = 6000) {
     QTimer::singleShot(10, qApp, [action = std::move(action), triesLeft]() mutable {
-        if (LibraryDialog* dialog = LibraryDialog::Instance()) {
+        if (LibraryDialog* dialog = testing::ModalDialog<LibraryDialog>()) {
             action(*dialog);
         } else if (triesLeft > 0) {
             WhenLibraryOpens(std::move(action), triesLeft - 1);
@@ -52,7 +53,7 @@ class MainWindowLibraryTest : public ::testing::Test {
         }
         previous_ = QDir::currentPath();
         QDir::setCurrent(start_.path());
-        window_ = std::make_unique<MainWindow>();
+        window_ = std::make_unique<MainWindow>(test::WindowServicesOf(services_));
     }
     void TearDown() override {
         window_.reset();
@@ -60,7 +61,8 @@ class MainWindowLibraryTest : public ::testing::Test {
         qunsetenv("XDG_DATA_HOME");
     }
 
-    ScopedErrorRecorder errors_;
+    test::TestServices services_;
+    test::Findings& errors_ = services_.findings;
     QTemporaryDir start_;
     QTemporaryDir dataHome_;
     QString previous_;
@@ -78,7 +80,7 @@ TEST_F(MainWindowLibraryTest, TheLibraryButtonOpensTheChosenSong) {
     QTRY_VERIFY(window_->Song() != nullptr);
     EXPECT_EQ(rows, 3);
     EXPECT_TRUE(window_->windowTitle().contains(QStringLiteral("c.ksd")));
-    EXPECT_EQ(LibraryDialog::Instance(), nullptr);
+    EXPECT_EQ(testing::ModalDialog<LibraryDialog>(), nullptr);
     EXPECT_TRUE(errors_.Lines().empty());
 }
 
@@ -92,7 +94,7 @@ TEST_F(MainWindowLibraryTest, WhatAKilledRunLeftInItsFoldersGoesAtTheNextStart) 
     testing::Put(data / "Archive" / (".c.ksd.kotoriba-" + ended + "-4.tmp"), "half a song");
     testing::Put(data / ("play.kotoriba-" + ended + "-2.mid"), "half a file");
     testing::Put(data / ("trial.kotoriba-" + ended + "-1.tmp"), "half a preview");
-    window_ = std::make_unique<MainWindow>();
+    window_ = std::make_unique<MainWindow>(test::WindowServicesOf(services_));
     for (const auto& folder : {archive, data, data / "Archive"})
         EXPECT_TRUE(testing::TemporariesIn(folder).empty()) << folder;
     EXPECT_TRUE(std::filesystem::exists(archive / "a.ksd"));
@@ -107,7 +109,7 @@ TEST_F(MainWindowLibraryTest, CancelOpensNothing) {
     });
     window_->OnButtonPressed(static_cast<int>(MainButton::Library));
     QTRY_VERIFY(opened);
-    QTRY_VERIFY(LibraryDialog::Instance() == nullptr);
+    QTRY_VERIFY(testing::ModalDialog<LibraryDialog>() == nullptr);
     EXPECT_EQ(window_->Song(), nullptr);
 }
 

@@ -206,7 +206,7 @@ TEST_F(MainWindowListenTest, ATakeIsMarkedNoteByNoteAndSummedUpAfter) {
     EXPECT_NEAR(frame.blue(), sharp.blue(), 40);
 
     // The program played the clicks and left the melody to the player.
-    Stop();
+    services_.playback.Stop();
     int clicks = 0, melody = 0;
     for (const RecordedMessage& m : ReadMidiRecord(record_)) {
         if (m.bytes.starts_with("99 ") && !m.bytes.ends_with(" 00")) ++clicks;

@@ -21,9 +21,10 @@
 #include "output/bitmap_file.h"
 #include "output/ui/output_dialog.h"
 #include "output/ui/print_picture.h"
-#include "platform/error_box.h"
+#include "support/findings.h"
 #include "support/output_fixtures.h"
 #include "support/song_writer.h"
+#include "support/window_services.h"
 
 namespace kotoriba {
 namespace {
@@ -50,7 +51,7 @@ class MainWindowOutputTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(dataHome_.isValid());
         qputenv("XDG_DATA_HOME", dataHome_.path().toLocal8Bit());
-        window_ = std::make_unique<MainWindow>();
+        window_ = std::make_unique<MainWindow>(test::WindowServicesOf(services_));
     }
     void TearDown() override {
         window_.reset();
@@ -77,7 +78,8 @@ class MainWindowOutputTest : public ::testing::Test {
         }
     }
 
-    ScopedErrorRecorder errors_;
+    test::TestServices services_;
+    test::Findings& errors_ = services_.findings;
     QTemporaryDir dataHome_;
     QTemporaryDir out_;
     std::filesystem::path song_ = WriteSong("seventy.ksd", 70);
@@ -111,7 +113,7 @@ TEST_F(MainWindowOutputTest, SavingGivesThePageBackAndTheToolWritesTheSameBytes)
 TEST_F(MainWindowOutputTest, PrintingGivesThePageBackAfterAPageFor32Measures) {
     OpenOnSecondPage();
     const auto pdf = std::filesystem::path(out_.path().toStdString()) / "score.pdf";
-    PrintPicture printer;
+    PrintPicture printer(errors_.reporter);
     printer.UsePdfFile(pdf);
     ASSERT_TRUE(printer.AcceptPrinter());
     window_->PrintScoreOn(printer);
@@ -127,7 +129,7 @@ TEST_F(MainWindowOutputTest, TheOpenLegendPrintsAsTheLastPage) {
     OpenOnSecondPage();
     const auto pdf = std::filesystem::path(out_.path().toStdString()) / "legend.pdf";
     const auto pagesPrinted = [&] {
-        PrintPicture printer;
+        PrintPicture printer(errors_.reporter);
         printer.UsePdfFile(pdf);
         EXPECT_TRUE(printer.AcceptPrinter());
         window_->PrintScoreOn(printer);
@@ -177,7 +179,7 @@ TEST_F(MainWindowOutputTest, TheSaveButtonClosesTheOutputDialogBeforeTheSaveDial
                                   {}, QPoint(5, 5));
             }
         } else if (auto* save = qobject_cast<QFileDialog*>(modal)) {
-            outputDialogGoneAtSave = OutputDialog::Instance() == nullptr;
+            outputDialogGoneAtSave = testing::ModalDialog<OutputDialog>() == nullptr;
             EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
             testing::AnswerFileDialog(*save, path);
             user.stop();

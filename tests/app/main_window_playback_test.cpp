@@ -17,12 +17,14 @@
 #include "app/main_window_controls.h"
 #include "app/main_window_fixtures.h"
 #include "controls/gui_test_app.h"
-#include "platform/error_box.h"
 #include "platform/midi_output.h"
+#include "playback/midi_control.h"
 #include "playback/midi_player.h"
 #include "playback/playback_control.h"
+#include "support/findings.h"
 #include "support/song_writer.h"
 #include "support/track_events.h"
+#include "support/window_services.h"
 
 namespace kotoriba {
 namespace {
@@ -59,7 +61,7 @@ class MainWindowPlaybackTest : public RecordedWindowTest {
     }
     // The recorded messages' bytes, once the playback has closed the device.
     std::vector<std::string> Recorded() {
-        Stop();
+        services_.playback.Stop();
         std::vector<std::string> lines;
         for (const RecordedMessage& m : ReadMidiRecord(record_)) lines.push_back(m.bytes);
         return lines;
@@ -69,7 +71,7 @@ class MainWindowPlaybackTest : public RecordedWindowTest {
 TEST_F(MainWindowPlaybackTest, PlayWithoutASongDoesNothing) {
     window_->OnButtonPressed(static_cast<int>(MainButton::PlayStop));
     ExpectIdle(*window_);
-    EXPECT_FALSE(PlaybackControl::Instance().HasPlayer());
+    EXPECT_FALSE(services_.playback.HasPlayer());
 }
 
 // The chart stands in its own place, clear of every cell, none of which it hides.
@@ -149,7 +151,7 @@ TEST_F(MainWindowPlaybackTest, LeadingEmptyMeasuresAreSkipped) {
         },
         5000));
     EXPECT_EQ(tinted, std::vector<int>{2});
-    Stop();
+    services_.playback.Stop();
     const std::vector<RecordedMessage> sent = ReadMidiRecord(record_);
     const auto on = std::find_if(sent.begin(), sent.end(),
                                  [](const RecordedMessage& m) { return m.bytes == "90 45 40"; });
@@ -177,7 +179,7 @@ TEST_F(MainWindowPlaybackTest, APickupStartsAfterTheRestOfItsMeasure) {
     testing::TempoSpin(*window_).setValue(kTempoMax);
     window_->PlayOrStop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window_->Playing(); }, 5000));
-    Stop();
+    services_.playback.Stop();
     const std::vector<RecordedMessage> sent = ReadMidiRecord(record_);
     const auto on = std::find_if(sent.begin(), sent.end(),
                                  [](const RecordedMessage& m) { return m.bytes == "90 43 40"; });
@@ -252,7 +254,7 @@ TEST_F(MainWindowPlaybackTest, StopRestoresEveryCellAndTheLabel) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return TintedCell(w) == 1; }, 3000));
     w.OnButtonPressed(static_cast<int>(MainButton::PlayStop));
     ExpectIdle(w);
-    ASSERT_TRUE(QTest::qWaitFor([] { return !PlaybackControl::Instance().HasPlayer(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !services_.playback.HasPlayer(); }, 3000));
     // Nothing of the stopped playback changes the window when its posted
     // calls arrive.
     QCoreApplication::sendPostedEvents();
@@ -304,7 +306,7 @@ TEST_F(MainWindowPlaybackTest, OpeningStopsAndNotationChangesDoNot) {
     EXPECT_TRUE(w.Keyboard().IsChartShown());
     Open({60, 62, 64});
     ExpectIdle(w);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !PlaybackControl::Instance().HasPlayer(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !services_.playback.HasPlayer(); }, 3000));
     // Calls the old playback posted before the open change nothing.
     QTest::qWait(100);
     ExpectIdle(w);
@@ -338,10 +340,10 @@ TEST_F(MainWindowPlaybackTest, TheAccompanimentPlaysWithTheMelodyOrAlone) {
             dataHome_
                 .filePath(QStringLiteral("record%1%2.txt").arg(c.accompaniment).arg(c.muteMelody))
                 .toStdString();
-        ASSERT_TRUE(SetMidiOutputSetting({"record:" + record, ""}));
+        ASSERT_TRUE(services_.UseOutput({"record:" + record, ""}));
         Open({69, 71});
         EXPECT_FALSE(testing::AccompanimentBox(w).isEnabled());
-        w.SetAccompaniment(TakeAccompaniment(file, 0));
+        w.SetAccompaniment(TakeAccompaniment(file, 0, test::Discarded()));
         ASSERT_TRUE(testing::AccompanimentBox(w).isEnabled());
         testing::AccompanimentBox(w).setChecked(c.accompaniment);
         ASSERT_EQ(testing::MuteMelodyBox(w).isEnabled(), c.accompaniment);
@@ -356,7 +358,7 @@ TEST_F(MainWindowPlaybackTest, TheAccompanimentPlaysWithTheMelodyOrAlone) {
                 return !w.Playing();
             },
             5000));
-        Stop();
+        services_.playback.Stop();
         // The tint and the chart follow the melody, heard or not.
         EXPECT_EQ(tinted, (std::vector<int>{0, 1}));
         EXPECT_EQ(chartNotes, (std::vector<int>{68, 70}));
@@ -394,15 +396,13 @@ TEST_F(MainWindowPlaybackTest, TheAccompanimentPlaysWithTheMelodyOrAlone) {
 // starts; the window goes on, takes the report and returns to idle.
 TEST_F(MainWindowPlaybackTest, AFailingDeviceNeverFreezesTheWindow) {
     Open({69});
-    ASSERT_TRUE(SetMidiOutputSetting({"none", ""}));
-    testing::UiThreadSink sink;
-    ErrorSink* previous = InstallErrorSink(&sink);
+    ASSERT_TRUE(services_.UseOutput({"none", ""}));
     MainWindow& w = *window_;
     w.PlayOrStop();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Playing(); }, 5000));
     ExpectIdle(w);
-    EXPECT_FALSE(sink.lines.empty());
-    InstallErrorSink(previous);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !errors_.Boxes().empty(); }, 5000));
+    errors_.Clear();
 }
 
 // Destroying the window while it plays stops the playback first.
@@ -411,7 +411,7 @@ TEST_F(MainWindowPlaybackTest, DestroyWhilePlayingStopsFirst) {
     window_->PlayOrStop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return TintedCell(*window_) == 0; }, 3000));
     window_.reset();
-    EXPECT_FALSE(PlaybackControl::Instance().HasPlayer());
+    EXPECT_FALSE(services_.playback.HasPlayer());
     // Calls posted before the stop find no window.
     QCoreApplication::sendPostedEvents();
 }

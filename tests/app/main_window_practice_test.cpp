@@ -18,10 +18,10 @@
 #include "app/practice_panel.h"
 #include "controls/gui_test_app.h"
 #include "notation/ui/fingering_legend.h"
-#include "platform/error_box.h"
 #include "platform/midi_output.h"
 #include "playback/playback_control.h"
 #include "support/song_writer.h"
+#include "support/window_services.h"
 
 namespace kotoriba {
 namespace {
@@ -148,7 +148,7 @@ TEST_F(MainWindowPracticeTest, CountInAndLadderLoopTintTheScoreMeasures) {
     EXPECT_EQ(tempos, (std::vector<int>{306, 340}));
     EXPECT_EQ(testing::TempoSpin(w).value(), kTempoMax);
 
-    Stop();
+    services_.playback.Stop();
     const std::vector<RecordedMessage> messages = ReadMidiRecord(record_);
     int clicks = 0;
     std::vector<int> notes;
@@ -180,7 +180,7 @@ TEST_F(MainWindowPracticeTest, StopInTheMiddleOfARepeatLeavesNoNoteOn) {
         20000));
     w.PlayOrStop();
     EXPECT_FALSE(w.Playing());
-    Stop();
+    services_.playback.Stop();
     ExpectNothingSounding(ReadMidiRecord(record_));
 }
 

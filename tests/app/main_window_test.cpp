@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "app/file_dialog_answer.h"
-#include "app/gui_error_sink.h"
+#include "app/gui_report_sink.h"
 #include "app/main_buttons.h"
 #include "app/main_window_controls.h"
 #include "controls/gui_test_app.h"
@@ -33,12 +33,13 @@
 #include "import/musicxml_reader.h"
 #include "import/ui/import_dialog.h"
 #include "notation/ui/fill_view.h"
-#include "platform/error_box.h"
 #include "song/song_file.h"
 #include "song/ui/cp932_text.h"
+#include "support/findings.h"
 #include "support/midi_writer.h"
 #include "support/musicxml_writer.h"
 #include "support/song_writer.h"
+#include "support/window_services.h"
 
 namespace kotoriba {
 namespace {
@@ -80,14 +81,15 @@ class MainWindowTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(dataHome_.isValid());
         qputenv("XDG_DATA_HOME", dataHome_.path().toLocal8Bit());
-        window_ = std::make_unique<MainWindow>();
+        window_ = std::make_unique<MainWindow>(test::WindowServicesOf(services_));
     }
     void TearDown() override {
         window_.reset();
         qunsetenv("XDG_DATA_HOME");
     }
 
-    ScopedErrorRecorder errors_;
+    test::TestServices services_;
+    test::Findings& errors_ = services_.findings;
     QTemporaryDir dataHome_;
     std::unique_ptr<MainWindow> window_;
 };
@@ -260,7 +262,7 @@ TEST_F(MainWindowTest, EnterAndEscCloseTheWindow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window_ = std::make_unique<MainWindow>();
+        window_ = std::make_unique<MainWindow>(test::WindowServicesOf(services_));
         window_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
         QWidget* target =
@@ -421,7 +423,7 @@ TEST_F(MainWindowTest, TheOpenButtonStartsInTheArchiveFolder) {
         std::filesystem::copy_file(WriteSong("chosen.ksd", 2, {62}), song.toStdString());
         const QString previous = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(start.path()));
-        window_ = std::make_unique<MainWindow>();
+        window_ = std::make_unique<MainWindow>(test::WindowServicesOf(services_));
         QDir::setCurrent(previous);
 
         QString shownFolder, fileName, firstFilter;
@@ -462,7 +464,7 @@ TEST_F(MainWindowTest, TheOpenButtonStartsInTheArchiveFolder) {
         EXPECT_EQ(NotesOfCell(window_->View(), 0), std::vector<int>{62});
         window_.reset();
     }
-    window_ = std::make_unique<MainWindow>();
+    window_ = std::make_unique<MainWindow>(test::WindowServicesOf(services_));
 }
 
 // "mid", "midi", "kar" and the MusicXML extensions in any case import; every
@@ -486,7 +488,7 @@ TEST_F(MainWindowTest, TheExtensionChoosesImportOrSongFile) {
                                                          testing::XmlNote("A4", 4))}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        window_ = std::make_unique<MainWindow>();
+        window_ = std::make_unique<MainWindow>(test::WindowServicesOf(services_));
         const std::filesystem::path path = dir.Path(c.name);
         if (path.extension() == ".mxl") {
             testing::WriteZip(path, {{"META-INF/container.xml", testing::XmlContainer("s.xml")},
@@ -503,7 +505,7 @@ TEST_F(MainWindowTest, TheExtensionChoosesImportOrSongFile) {
         bool dialogSeen = false, timerRan = false;
         QTimer::singleShot(0, [&] {
             timerRan = true;
-            if (ImportDialog* dialog = ImportDialog::Instance()) {
+            if (ImportDialog* dialog = testing::ModalDialog<ImportDialog>()) {
                 dialogSeen = true;
                 dialog->OnButtonPressed(static_cast<int>(ImportButton::Import));
                 dialog->OnButtonReleased(static_cast<int>(ImportButton::Import));
@@ -518,14 +520,16 @@ TEST_F(MainWindowTest, TheExtensionChoosesImportOrSongFile) {
     }
 }
 
-// A format-1 file has no master volume: the import sets one and says so on
-// the notice line, without a box.
 // A format 1 file without a master volume gets one, and says nothing of it:
 // no box and no notice, since nothing the player hears changes.
 TEST_F(MainWindowTest, AFormat1ImportWithoutAMasterVolumeSaysNothing) {
-    GuiErrorSink sink;
-    ErrorSink* previous = InstallErrorSink(&sink);
-    NoticeLog::Instance().Clear();
+    // The window as the program builds it: its findings to the report sink.
+    NoticeLog notices;
+    const MidiOutputChoice sound(nullptr, "none");
+    GuiReportSink sink(notices, sound);
+    Reporter reporter(sink);
+    window_ = std::make_unique<MainWindow>(
+        WindowServices{reporter, notices, services_.sound, services_.playback});
     testing::TempDir dir;
     testing::MidiWriter midi(1, 96);
     midi.AddTrack().Tempo(0, 500000).EndOfTrack();
@@ -538,7 +542,8 @@ TEST_F(MainWindowTest, AFormat1ImportWithoutAMasterVolumeSaysNothing) {
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             boxSeen = true;
             box->accept();
-        } else if (ImportDialog* dialog = ImportDialog::Instance(); dialog && modal == dialog) {
+        } else if (ImportDialog* dialog = testing::ModalDialog<ImportDialog>();
+                   dialog && modal == dialog) {
             dialog->OnButtonPressed(static_cast<int>(ImportButton::Import));
             dialog->OnButtonReleased(static_cast<int>(ImportButton::Import));
         }
@@ -548,13 +553,14 @@ TEST_F(MainWindowTest, AFormat1ImportWithoutAMasterVolumeSaysNothing) {
     user.stop();
     ASSERT_NE(window_->Song(), nullptr);
     EXPECT_FALSE(boxSeen);
-    // Notices are posted: one posted after the import is shown after any of its own.
-    NoticeLog::Post(QStringLiteral("after the import"));
+    // Findings are posted: a notice posted after the import is shown after any of its own.
+    QMetaObject::invokeMethod(
+        &sink, [&] { notices.Add(QStringLiteral("after the import")); }, Qt::QueuedConnection);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return window_->NoticeLineText().contains(QStringLiteral("after the import")); }));
-    EXPECT_EQ(NoticeLog::Instance().Lines(), QStringList{QStringLiteral("after the import")});
-    InstallErrorSink(previous);
-    NoticeLog::Instance().Clear();
+    EXPECT_EQ(notices.Lines(), QStringList{QStringLiteral("after the import")});
+    EXPECT_EQ(sink.OpenBox(), nullptr);
+    window_.reset();
 }
 
 // A file read with trouble: one box in plain words says what became of it,
@@ -590,15 +596,16 @@ TEST_F(MainWindowTest, ATroubledFileGivesOneBoxAndItsLinesAsNotices) {
     };
     const Case cases[] = {
         {"cut-in-the-last-track.mid", cutInTheLastTrack,
-         QString::fromUtf8(kDamagedMidiMessage).arg(4), kCut},
+         QString::fromStdString(Describe({message::kDamagedMidi, Severity::Error, {"4"}})), kCut},
         {"cut-format-0.mid", testing::Bytes(cutFormat0.begin(), cutFormat0.end() - 3),
-         QString::fromUtf8(kNotAMidiFileMessage), kCut},
+         QString::fromStdString(Describe(message::kNotAMidiFile)), kCut},
         {"random-bytes.mid", testing::Bytes{0x3A, 0x91, 0x07, 0xEE, 0x12, 0x00, 0x5C, 0xB3},
-         QString::fromUtf8(kNotAMidiFileMessage), kNotMidi},
-        {"tempo-zero.mid", zeroTempo.Image(), QString::fromUtf8(kDamagedMidiMessage).arg(2),
+         QString::fromStdString(Describe(message::kNotAMidiFile)), kNotMidi},
+        {"tempo-zero.mid", zeroTempo.Image(),
+         QString::fromStdString(Describe({message::kDamagedMidi, Severity::Error, {"2"}})),
          "MDTK0D000005 テンポに誤りがあります。"},
-        {"random-bytes.ksd", testing::Bytes(100, 0x5C), QString::fromUtf8(kNotASongFileMessage),
-         "[0]"},
+        {"random-bytes.ksd", testing::Bytes(100, 0x5C),
+         QString::fromStdString(Describe(message::kNotASongFile)), "[0]"},
         // A master volume added where there was none changes nothing heard: no notice.
         {"whole.mid", format1(1), QString(),
          "M1DT03000016 マスターボリュームが設定されていませんでしたので127を設定しました。", 0},
@@ -606,9 +613,9 @@ TEST_F(MainWindowTest, ATroubledFileGivesOneBoxAndItsLinesAsNotices) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         errors_.Clear();
-        window_ = std::make_unique<MainWindow>();
+        window_ = std::make_unique<MainWindow>(test::WindowServicesOf(services_));
         QTimer::singleShot(0, [] {
-            if (ImportDialog* dialog = ImportDialog::Instance()) {
+            if (ImportDialog* dialog = testing::ModalDialog<ImportDialog>()) {
                 dialog->OnButtonPressed(static_cast<int>(ImportButton::Import));
                 dialog->OnButtonReleased(static_cast<int>(ImportButton::Import));
             }
@@ -632,7 +639,7 @@ TEST_F(MainWindowTest, ACancelledImportLeavesNoSongOnScreen) {
     midi.AddTrack().NoteOn(0, 0, 69, 100).NoteOff(384, 0, 69).EndOfTrack();
     const std::filesystem::path path = midi.WriteTo(dir.Path("cancel.mid"));
     QTimer::singleShot(0, [] {
-        if (ImportDialog* dialog = ImportDialog::Instance()) {
+        if (ImportDialog* dialog = testing::ModalDialog<ImportDialog>()) {
             dialog->OnButtonPressed(static_cast<int>(ImportButton::Cancel));
             dialog->OnButtonReleased(static_cast<int>(ImportButton::Cancel));
         }
@@ -834,7 +841,7 @@ TEST_F(MainWindowTest, StartOptionsApplyAsTheControlsWould) {
     options.reducedDisplay = true;
     options.key = -12;
     options.page = 1;
-    window_ = std::make_unique<MainWindow>(options);
+    window_ = std::make_unique<MainWindow>(test::WindowServicesOf(services_), options);
     window_->ApplyStartOptions();
     MainWindow& w = *window_;
     ASSERT_NE(w.Song(), nullptr);
@@ -850,7 +857,7 @@ TEST_F(MainWindowTest, StartOptionsApplyAsTheControlsWould) {
 TEST_F(MainWindowTest, AStartFileThatDoesNotExistIsReported) {
     CommandLine options;
     options.file = (test::SongTestFolder() / "missing.ksd").string();
-    window_ = std::make_unique<MainWindow>(options);
+    window_ = std::make_unique<MainWindow>(test::WindowServicesOf(services_), options);
     window_->ApplyStartOptions();
     EXPECT_EQ(window_->Song(), nullptr);
     ASSERT_EQ(errors_.Lines().size(), 1u);

@@ -13,7 +13,7 @@
 #include "controls/button_picture.h"
 #include "controls/gui_test_app.h"
 #include "import/ui/import_dialog.h"
-#include "platform/error_box.h"
+#include "support/findings.h"
 #include "support/midi_writer.h"
 
 namespace kotoriba {
@@ -26,13 +26,13 @@ class ScreenshotTest : public ::testing::Test {
         qputenv("XDG_DATA_HOME", temp_.filePath("data").toLocal8Bit());
         CommandLine options;
         options.screenshot = temp_.filePath("shot.png").toStdString();
-        ASSERT_EQ(RunProgram(options), 0);
+        ASSERT_EQ(RunProgram(options, errors_.sink), 0);
         shot_ = QImage(temp_.filePath("shot.png")).convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(shot_.isNull());
     }
     void TearDown() override { qunsetenv("XDG_DATA_HOME"); }
 
-    ScopedErrorRecorder errors_;
+    test::Findings errors_;
     QTemporaryDir temp_;
     QImage shot_;
 };
@@ -70,7 +70,7 @@ TEST_F(ScreenshotTest, ShowsCellsBackgroundAndButtons) {
 // A MIDI file on the command line: the import runs without a user, and the
 // options then apply to the imported song.
 TEST(ScreenshotOfAFileTest, ImportsAMidiFileAndAppliesTheOptions) {
-    ScopedErrorRecorder errors;
+    test::Findings errors;
     QTemporaryDir temp;
     qputenv("XDG_DATA_HOME", temp.filePath("data").toLocal8Bit());
     testing::TempDir dir;
@@ -90,9 +90,9 @@ TEST(ScreenshotOfAFileTest, ImportsAMidiFileAndAppliesTheOptions) {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (qobject_cast<MainWindow*>(widget)) windowShown |= widget->isVisible();
         }
-        shownBehindTheDialog = ImportDialog::Instance() && windowShown;
+        shownBehindTheDialog = testing::ModalDialog<ImportDialog>() && windowShown;
     });
-    ASSERT_EQ(RunProgram(options), 0);
+    ASSERT_EQ(RunProgram(options, errors.sink), 0);
     EXPECT_TRUE(shownBehindTheDialog);
     const QImage shot = QImage(temp.filePath("shot.png")).convertToFormat(QImage::Format_RGB32);
     const PixelRect r = CellRectFor(LayoutDirection::Horizontal, 0);
@@ -108,12 +108,9 @@ TEST(ScreenshotOfAFileTest, AReportGoesToStderrAndTheRunEnds) {
     CommandLine options;
     options.file = temp.filePath("missing.ksd").toStdString();
     options.screenshot = temp.filePath("shot.png").toStdString();
-    const std::unique_ptr<ErrorSink> sink = MakeErrorSink(options);
-    ErrorSink* previous = InstallErrorSink(sink.get());
     ::testing::internal::CaptureStderr();
     const int status = RunProgram(options);
     const std::string printed = ::testing::internal::GetCapturedStderr();
-    InstallErrorSink(previous);
     EXPECT_EQ(status, 0);
     EXPECT_NE(printed.find(options.file), std::string::npos) << printed;
     EXPECT_TRUE(QFileInfo::exists(temp.filePath("shot.png")));
@@ -121,12 +118,12 @@ TEST(ScreenshotOfAFileTest, AReportGoesToStderrAndTheRunEnds) {
 }
 
 TEST(ScreenshotFailureTest, UnwritablePathGivesStatusOne) {
-    ScopedErrorRecorder errors;
+    test::Findings errors;
     QTemporaryDir temp;
     qputenv("XDG_DATA_HOME", temp.filePath("data").toLocal8Bit());
     CommandLine options;
     options.screenshot = temp.filePath("no/such/folder/shot.png").toStdString();
-    EXPECT_EQ(RunProgram(options), 1);
+    EXPECT_EQ(RunProgram(options, errors.sink), 1);
     qunsetenv("XDG_DATA_HOME");
 }
 

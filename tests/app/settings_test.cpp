@@ -11,7 +11,8 @@
 #include "app/main_window.h"
 #include "app/main_window_controls.h"
 #include "controls/gui_test_app.h"
-#include "platform/error_box.h"
+#include "support/findings.h"
+#include "support/window_services.h"
 
 namespace kotoriba {
 namespace {
@@ -36,13 +37,14 @@ class SettingsTest : public ::testing::Test {
     }
     QTemporaryDir config_;
     QTemporaryDir dataHome_;
-    ScopedErrorRecorder errors_;
+    test::TestServices services_;
+    test::Findings& errors_ = services_.findings;
 };
 
 TEST_F(SettingsTest, FirstStartKeepsTheWindowsDefaults) {
     EXPECT_EQ(WindowSettingsPath(), config_.filePath("kotoriba/kotoriba.conf"));
     EXPECT_EQ(LoadWindowSettings(), WindowSettings{});
-    MainWindow window;
+    MainWindow window(test::WindowServicesOf(services_));
     EXPECT_EQ(SettingsOf(window), WindowSettings{});
 }
 
@@ -54,7 +56,7 @@ TEST_F(SettingsTest, ChoicesSurviveARestartUntilReset) {
         .notation = 3, .displaySize = 1, .lyrics = 1, .tempo = 88, .key = -5};
     const CommandLine run;
     {
-        MainWindow first;
+        MainWindow first(test::WindowServicesOf(services_));
         StartWithSettings(first, run);
         testing::NotationCombo(first).setCurrentIndex(3);
         testing::DisplaySizeCombo(first).setCurrentIndex(1);
@@ -64,7 +66,7 @@ TEST_F(SettingsTest, ChoicesSurviveARestartUntilReset) {
     }
     EXPECT_EQ(LoadWindowSettings(), chosen);
     {
-        MainWindow second;
+        MainWindow second(test::WindowServicesOf(services_));
         StartWithSettings(second, run);
         EXPECT_EQ(SettingsOf(second), chosen);
         // The handlers ran: the view follows the notation and the key.
@@ -74,7 +76,7 @@ TEST_F(SettingsTest, ChoicesSurviveARestartUntilReset) {
     CommandLine screenshot;
     screenshot.screenshot = "shot.png";
     {
-        MainWindow shot(screenshot);
+        MainWindow shot(test::WindowServicesOf(services_), screenshot);
         StartWithSettings(shot, screenshot);
         EXPECT_EQ(SettingsOf(shot), WindowSettings{});
         testing::TempoSpin(shot).setValue(200);
@@ -84,7 +86,7 @@ TEST_F(SettingsTest, ChoicesSurviveARestartUntilReset) {
     CommandLine reset;
     reset.resetSettings = true;
     {
-        MainWindow fresh(reset);
+        MainWindow fresh(test::WindowServicesOf(services_), reset);
         StartWithSettings(fresh, reset);
         EXPECT_EQ(SettingsOf(fresh), WindowSettings{});
     }

@@ -18,31 +18,31 @@ TEST(SoundMessagesTest, EachSoundReportInPlainWords) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a SoundFont");
     file.close();
-    const auto line = [](ErrorCode code, const std::string& detail = {}) {
-        const std::string text = FormatErrorLine(ErrorModule::MidiControl, code);
-        return detail.empty() ? text : text + " [" + detail + "]";
+    const auto error = [](ReportCode code, std::vector<std::string> arguments = {}) {
+        return Diagnostic{code, Severity::Error, std::move(arguments)};
     };
     struct Case {
         const char* name;
-        std::string line;
+        Diagnostic found;
         std::string device;
         const char* says;  // nullptr: no plain message
     };
     const Case cases[] = {
-        {"a missing SoundFont", line(0x07000005, "/x/y.sf2"), "synth",
+        {"a missing SoundFont", error(mdct::kSoundFontUnusable, {"/x/y.sf2"}), "synth",
          "そのファイルがありません。"},
-        {"a file that is no SoundFont", line(0x07000005, notSoundFont.toStdString()), "synth",
+        {"a file that is no SoundFont",
+         error(mdct::kSoundFontUnusable, {notSoundFont.toStdString()}), "synth",
          "SoundFont のファイルではないか、壊れています。"},
-        {"no audio output", line(0x07000006), "synth", "スピーカーに音を出せません"},
-        {"a MIDI port", line(0x07000001), "2", "音を出す装置（MIDI ポート 2）を開けませんでした。"},
-        {"the synthesizer", line(0x07000001), "synth", "（シンセサイザー）"},
-        {"no device at all", line(0x07000001), "", "音を出す装置がありません。"},
-        {"another report", "MDTK0D000002 未定義のMIDIイベントが含まれていました。", "synth",
-         nullptr},
+        {"no audio output", error(mdct::kNoAudioOutput), "synth", "スピーカーに音を出せません"},
+        {"a MIDI port", error(mdct::kOpenFailed), "2",
+         "音を出す装置（MIDI ポート 2）を開けませんでした。"},
+        {"the synthesizer", error(mdct::kOpenFailed), "synth", "（シンセサイザー）"},
+        {"no device at all", error(mdct::kOpenFailed), "", "音を出す装置がありません。"},
+        {"another report", error(mdtk::kUndefinedEvent), "synth", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<PlainMessage> message = PlainSoundMessage(c.line, c.device);
+        const std::optional<PlainMessage> message = PlainSoundMessage(c.found, c.device);
         if (!c.says) {
             EXPECT_FALSE(message.has_value());
             continue;
@@ -51,7 +51,7 @@ TEST(SoundMessagesTest, EachSoundReportInPlainWords) {
         EXPECT_TRUE(message->text.contains(QString::fromUtf8(c.says)))
             << message->text.toStdString();
         EXPECT_TRUE(message->text.contains(QString::fromUtf8(kSoundSettingsPlace)));
-        EXPECT_EQ(message->details, QString::fromStdString(c.line));
+        EXPECT_EQ(message->details, QString::fromStdString(Describe(c.found)));
     }
 }
 

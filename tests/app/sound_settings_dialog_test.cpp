@@ -19,9 +19,9 @@
 #include "app/settings.h"
 #include "controls/gui_test_app.h"
 #include "file_dialog_answer.h"
-#include "platform/error_box.h"
 #include "playback/playback_control.h"
 #include "support/song_writer.h"
+#include "support/window_services.h"
 
 namespace kotoriba {
 namespace {
@@ -42,10 +42,7 @@ class SoundSettingsDialogTest : public ::testing::Test {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_.path());
         qputenv("XDG_DATA_HOME", dataHome_.path().toLocal8Bit());
     }
-    void TearDown() override {
-        qunsetenv("XDG_DATA_HOME");
-        InstallMidiOutput(nullptr);
-    }
+    void TearDown() override { qunsetenv("XDG_DATA_HOME"); }
     // The dialog on screen and active, the focus on its first control.
     void Show(SoundSettingsDialog& dialog) {
         dialog.show();
@@ -160,9 +157,9 @@ TEST_F(SoundSettingsDialogTest, AChoiceThatCannotPlayIsNotTaken) {
 // a WAV file chosen there is written by the next press of play.
 TEST_F(SoundSettingsDialogTest, TheChoiceIsKeptAndPlaysNext) {
     if (!std::filesystem::exists(kDefaultSoundFont)) GTEST_SKIP() << "no SoundFont";
-    ScopedErrorRecorder errors;
-    ASSERT_TRUE(SetMidiOutputSetting({"none", ""}));
-    MainWindow window;
+    test::TestServices services;
+    const test::Findings& errors = services.findings;
+    MainWindow window(test::WindowServicesOf(services));
     test::SongImageWriter writer = test::SongImageWriter::FullFile();
     writer.Cell(0, 69, slot::Hold, slot::TwoPart).Trailer(1, 4, 0, 0).Tempo(120);
     window.OpenSongPath(QString::fromStdString(writer.WriteFile("wav.ksd").string()));
@@ -181,12 +178,12 @@ TEST_F(SoundSettingsDialogTest, TheChoiceIsKeptAndPlaysNext) {
     user.start(5);
     window.ShowSoundSettings();
     EXPECT_EQ(LoadSoundSettings().wavFile, wav);
-    EXPECT_EQ(ActiveMidiOutputDevice(), "wav:" + wav.toStdString());
+    EXPECT_EQ(services.sound.Device(), "wav:" + wav.toStdString());
 
     window.PlayOrStop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.Playing(); }, 10000));
-    PlaybackControl::Instance().WaitForPlayThread();
-    Stop();
+    services.playback.WaitForPlayThread();
+    services.playback.Stop();
     EXPECT_GT(QFileInfo(wav).size(), 44);
     EXPECT_TRUE(errors.Lines().empty());
 }

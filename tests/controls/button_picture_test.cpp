@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "controls/gui_test_app.h"
-#include "platform/error_box.h"
+#include "support/findings.h"
 
 namespace kotoriba {
 namespace {
@@ -47,7 +47,7 @@ class ButtonPictureTest : public ::testing::Test {
     void Move(QPoint p) { QTest::mouseMove(window_.windowHandle(), p); }
     void Release(QPoint p) { QTest::mouseRelease(window_.windowHandle(), Qt::LeftButton, {}, p); }
 
-    ScopedErrorRecorder errors_;
+    test::Findings errors_;
     QWidget window_;
     std::vector<std::unique_ptr<OffscreenControl>> controls_;
     ButtonPicture buttons_{ButtonLevel::MainWindow};
@@ -134,12 +134,12 @@ TEST_F(ButtonPictureTest, SetLabel) {
 }
 
 TEST_F(ButtonPictureTest, RemoveOutOfOrderShowsTheErrorLine) {
-    buttons_.Remove(0);
-    EXPECT_EQ(errors_.Lines(), std::vector<std::string>{"ButtonPicture::ErrorMsg"});
+    buttons_.Remove(0, errors_.reporter);
+    EXPECT_EQ(errors_.Found(), (Diagnostics{{message::kButtonPictureError, Severity::Error, {}}}));
     EXPECT_EQ(buttons_.Count(), 2);
     EXPECT_TRUE(buttons_.Slot(0).image.isNull());
     errors_.Clear();
-    buttons_.Remove(1);
+    buttons_.Remove(1, errors_.reporter);
     EXPECT_TRUE(errors_.Lines().empty());
     EXPECT_EQ(buttons_.Count(), 1);
 }

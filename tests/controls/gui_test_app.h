@@ -21,7 +21,6 @@
 
 #include "controls/offscreen_control.h"
 #include "controls/queued_ui_poster.h"
-#include "platform/error_box.h"
 
 namespace kotoriba::testing {
 
@@ -66,20 +65,12 @@ inline bool HasInk(const QImage& image, const QColor& colour) {
     return false;
 }
 
-// An error sink that shows reports from other threads on the UI thread and
-// holds the reporting thread until then, as the real message box does.
-class UiThreadSink : public ErrorSink {
-  public:
-    void Show(const std::string& line) override {
-        if (QThread::currentThread() == qApp->thread()) {
-            lines.push_back(line);
-            return;
-        }
-        QMetaObject::invokeMethod(
-            qApp, [this, line] { lines.push_back(line); }, Qt::BlockingQueuedConnection);
-    }
-    std::vector<std::string> lines;  // UI thread only
-};
+// The modal dialog of type D that runs now (a test's timer reaches the dialog
+// that the code under test is running); null when there is none.
+template <class D>
+D* ModalDialog() {
+    return qobject_cast<D*>(QApplication::activeModalWidget());
+}
 
 // Each pair of window's shown controls (combos, spins, labels, buttons,
 // scroll bars, off-screen controls) that lie over each other, and each that

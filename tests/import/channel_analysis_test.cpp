@@ -5,7 +5,6 @@
 #include <functional>
 #include <map>
 
-#include "platform/error_box.h"
 #include "support/import_fixtures.h"
 
 namespace kotoriba {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/findings.h"
 #include "support/import_fixtures.h"
 #include "support/midi_writer.h"
 
@@ -35,8 +36,9 @@ TEST(ChannelSummaryTest, SummarisesEachChannel) {
         .Note(4, 0, 36, 384)
         .End(384)
         .WriteInto(writer.AddTrack());
-    const MidiFormat0 sequence = MidiFormat0::Read(writer.WriteTo(dir.Path("a.mid")));
-    const SequenceSummary summary = SummariseSequence(sequence);
+    const MidiFormat0 sequence =
+        MidiFormat0::Read(writer.WriteTo(dir.Path("a.mid")), test::Discarded());
+    const SequenceSummary summary = SummariseSequence(sequence, test::Discarded());
     EXPECT_EQ(summary.melodyChannel, 2);
     EXPECT_EQ(ChannelRowText(2, summary.channels[2]), "Channel 3  フルート  G5〜C6");
     EXPECT_EQ(ChannelRowText(4, summary.channels[4]),

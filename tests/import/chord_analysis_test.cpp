@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/error_box.h"
 #include "song/song_data.h"
+#include "support/findings.h"
 #include "support/import_fixtures.h"
 
 namespace kotoriba {
@@ -173,9 +173,9 @@ TEST(ChordAnalysisTest, NormalisesQualities) {
 
 TEST(ChordAnalysisTest, BeatChordsFromUnitNames) {
     auto song = SongData::CreateEmpty();
-    song->Reset(3, 4, SongData::KeyIndexOf("G"), 1);
+    song->Reset(3, 4, SongData::KeyIndexOf("G"), 1, test::Discarded());
     const std::vector<std::string> names = {"Dm7(9", "UnKnown", "G#7(b9", "CM7onE", "Bb", "C(9)"};
-    ChordsFromAnalysis(names, 3, 4, 2, *song);
+    ChordsFromAnalysis(names, 3, 4, 2, *song, test::Discarded());
     const char* kExpected[] = {"Dm7", "Dm7", "G ",  "G ",  "G#7",   "G#7",
                                "C ",  "C ",  "A# ", "A# ", "Cadd9", "Cadd9"};
     for (int beat = 0; beat < 12; ++beat) EXPECT_EQ(ChordA(*song, beat), kExpected[beat]) << beat;
@@ -184,7 +184,7 @@ TEST(ChordAnalysisTest, BeatChordsFromUnitNames) {
 
 TEST(ChordAnalysisTest, BeatChordsFromXfChordEvents) {
     auto song = SongData::CreateEmpty();
-    song->Reset(4, 4, 0, 1);
+    song->Reset(4, 4, 0, 1, test::Discarded());
     TrackBuilder b;
     b.XfChord(0, 0x31, 0)          // C major at beat 0
         .XfChord(4 * 96, 0x36, 8)  // A minor at beat 4
@@ -192,7 +192,7 @@ TEST(ChordAnalysisTest, BeatChordsFromXfChordEvents) {
         .End(16 * 96);
     const MidiTrack track = b.Build();
     ASSERT_TRUE(HasXfChords(track));
-    ChordsFromXf(track, kRes, *song);
+    ChordsFromXf(track, kRes, *song, test::Discarded());
     for (int beat = 0; beat <= 8; ++beat) EXPECT_EQ(ChordA(*song, beat), "Am") << beat;
     for (int beat = 9; beat < 16; ++beat) EXPECT_EQ(ChordA(*song, beat), "C ") << beat;
 }
@@ -213,20 +213,20 @@ TEST(ChordAnalysisTest, XfRootsAndTypes) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.chord);
         auto song = SongData::CreateEmpty();
-        song->Reset(1, 4, 0, 1);
+        song->Reset(1, 4, 0, 1, test::Discarded());
         TrackBuilder b;
         b.XfChord(0, c.root, c.type).XfChord(96, c.root, c.type).End(384);
-        ChordsFromXf(b.Build(), kRes, *song);
+        ChordsFromXf(b.Build(), kRes, *song, test::Discarded());
         EXPECT_EQ(ChordA(*song, 1), c.chord);
     }
 }
 
 TEST(ChordAnalysisTest, XfChordsFarBeyondTheSongStayInside) {
     auto song = SongData::CreateEmpty();
-    song->Reset(2, 4, 0, 1);
+    song->Reset(2, 4, 0, 1, test::Discarded());
     TrackBuilder b;
     b.XfChord(96, 0x35, 0).XfChord(0x7FFFFFF, 0x36, 8).End(0x7FFFFFF);
-    ChordsFromXf(b.Build(), kRes, *song);
+    ChordsFromXf(b.Build(), kRes, *song, test::Discarded());
     EXPECT_EQ(ChordA(*song, 7), "G ");
     EXPECT_EQ(ChordA(*song, 8), "----");
     EXPECT_FALSE(HasXfChords(TrackBuilder().Note(0, 0, 60, 10).Build()));

@@ -8,12 +8,12 @@
 #include "import/karaoke_midi_file.h"
 #include "midi/midi_format0.h"
 #include "midi/midi_format1.h"
-#include "platform/error_box.h"
 #include "platform/midi_output.h"
 #include "song/song_data.h"
 #include "song/song_file.h"
 #include "song/song_render.h"
 #include "song/song_tables.h"
+#include "support/findings.h"
 #include "support/import_fixtures.h"
 #include "support/midi_writer.h"
 
@@ -44,10 +44,10 @@ class ImportPipelineTest : public ::testing::Test {
         return Import(writer);
     }
     ImportResult Import(const MidiWriter& writer) {
-        return ImportMidiFile(writer.WriteTo(dir_.Path("song.mid")), *song_);
+        return ImportMidiFile(writer.WriteTo(dir_.Path("song.mid")), *song_, recorder_.reporter);
     }
 
-    ScopedErrorRecorder recorder_;
+    test::Findings recorder_;
     TempDir dir_;
     std::unique_ptr<SongData> song_ = SongData::CreateEmpty();
 };
@@ -315,12 +315,13 @@ TEST_F(ImportPipelineTest, AChannelOverrideChoosesAnotherChannel) {
     MidiWriter writer(0, 96);
     TimedChunk().Note(0, 0, 72, 96).Note(3, 0, 65, 192).End(384).WriteInto(writer.AddTrack());
     int offered = -1;
-    const ImportResult result = ImportMidiFile(writer.WriteTo(dir_.Path("two.mid")), *song_,
-                                               [&](int& channel, const KaraokeMidiFile& file) {
-                                                   offered = channel;
-                                                   EXPECT_EQ(file.Resolution(), 96);
-                                                   channel = 3;
-                                               });
+    const ImportResult result =
+        ImportMidiFile(writer.WriteTo(dir_.Path("two.mid")), *song_, recorder_.reporter,
+                       [&](int& channel, const KaraokeMidiFile& file) {
+                           offered = channel;
+                           EXPECT_EQ(file.Resolution(), 96);
+                           channel = 3;
+                       });
     EXPECT_EQ(offered, 0);
     EXPECT_EQ(result.melodyChannel, 3);
     EXPECT_EQ(CellAt(*song_, 0, 0), (Slots{65, -2, -3}));
@@ -355,7 +356,7 @@ TEST_F(ImportPipelineTest, ImportsAFormat1File) {
 TEST_F(ImportPipelineTest, AFileThatIsNoMidiFileGivesAnEmptySong) {
     ImportMidiFile(
         testing::WriteBytes(dir_.Path("text.mid"), {'n', 'o', 't', ' ', 'M', 'I', 'D', 'I'}),
-        *song_);
+        *song_, recorder_.reporter);
     EXPECT_EQ(song_->measureCount, 0);
     EXPECT_EQ(recorder_.Lines().size(), 1u);
 }
@@ -367,9 +368,9 @@ TEST_F(ImportPipelineTest, EveryReaderReturnsAtOnceOnFilesThatAreNoFiles) {
     const std::filesystem::path fifo = dir_.Path("fifo.mid");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::function<void(const std::filesystem::path&)> readers[] = {
-        [](const auto& path) { (void)MidiFormat0::Read(path); },
-        [](const auto& path) { (void)MidiFormat1::Read(path); },
-        [this](const auto& path) { (void)ImportMidiFile(path, *song_); },
+        [this](const auto& path) { (void)MidiFormat0::Read(path, recorder_.reporter); },
+        [this](const auto& path) { (void)MidiFormat1::Read(path, recorder_.reporter); },
+        [this](const auto& path) { (void)ImportMidiFile(path, *song_, recorder_.reporter); },
     };
     for (const std::filesystem::path& path :
          {fifo, dir_.Path(""), std::filesystem::path("/dev/zero")}) {
@@ -381,7 +382,8 @@ TEST_F(ImportPipelineTest, EveryReaderReturnsAtOnceOnFilesThatAreNoFiles) {
             EXPECT_TRUE(lines.back().starts_with("GENE01000007 ")) << path << lines.back();
             EXPECT_NE(lines.back().find(path.string()), std::string::npos) << lines.back();
         }
-        EXPECT_EQ(LoadFromFile(path, 32, 4, 0)->measureCount, path == dir_.Path("") ? 4 : 32);
+        EXPECT_EQ(LoadFromFile(path, 32, 4, 0, recorder_.reporter)->measureCount,
+                  path == dir_.Path("") ? 4 : 32);
         EXPECT_TRUE(ReadMidiRecord(path.string()).empty());
     }
 }

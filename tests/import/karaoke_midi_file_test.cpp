@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/error_box.h"
+#include "support/findings.h"
 #include "support/import_fixtures.h"
 #include "support/midi_writer.h"
 
@@ -125,10 +125,10 @@ MidiWriter KaraokeWriter(int resolution = 96) {
 }
 
 TEST(KaraokeMidiFileTest, ReadsTheXfChunksAfterTheTrack) {
-    ScopedErrorRecorder recorder;
+    test::Findings recorder;
     TempDir dir;
     const MidiWriter writer = KaraokeWriter();
-    KaraokeMidiFile file(writer.WriteTo(dir.Path("karaoke.mid")));
+    KaraokeMidiFile file(writer.WriteTo(dir.Path("karaoke.mid")), recorder.reporter);
     EXPECT_EQ(file.Resolution(), 96);
     EXPECT_EQ(CountNotes(file.MainTrack()), 2);
     EXPECT_TRUE(file.HasXfChords());
@@ -184,9 +184,9 @@ TEST(KaraokeMidiFileTest, FilesWithoutUsableXfChunks) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        ScopedErrorRecorder recorder;
+        test::Findings recorder;
         TempDir dir;
-        KaraokeMidiFile file(c.writer().WriteTo(dir.Path("file.mid")));
+        KaraokeMidiFile file(c.writer().WriteTo(dir.Path("file.mid")), recorder.reporter);
         EXPECT_EQ(CountNotes(file.MainTrack()), c.notes);
         EXPECT_EQ(file.LyricsTrack(), nullptr);
         EXPECT_EQ(file.BuildLyricsText(), "");
@@ -204,19 +204,20 @@ TEST(KaraokeMidiFileTest, ProblemsInsideTheXfChunksAreNotShown) {
     writer.AddTrack("XFIH").Tempo(0, 0).EndOfTrack();
     writer.AddTrack("XFKM").Meta(0, meta::kLyric, std::string(300, 'a')).EndOfTrack();
     writer.ClaimTracks(1);
-    ScopedErrorRecorder recorder;
+    test::Findings recorder;
     TempDir dir;
-    KaraokeMidiFile file(writer.WriteTo(dir.Path("file.mid")));
+    KaraokeMidiFile file(writer.WriteTo(dir.Path("file.mid")), recorder.reporter);
     EXPECT_EQ(recorder.Lines(), std::vector<std::string>{"MDTK0D000005 テンポに誤りがあります。"});
     ASSERT_NE(file.LyricsTrack(), nullptr);
     EXPECT_EQ(CountLyrics(*file.LyricsTrack()), 1);
 }
 
 TEST(KaraokeMidiFileTest, RescalesTheLyricsWithTheTrack) {
+    test::Findings recorder;
     TempDir dir;
     const MidiWriter writer = KaraokeWriter(480);
-    KaraokeMidiFile file(writer.WriteTo(dir.Path("karaoke.mid")));
-    file.RescaleTo(96);
+    KaraokeMidiFile file(writer.WriteTo(dir.Path("karaoke.mid")), recorder.reporter);
+    file.RescaleTo(96, recorder.reporter);
     EXPECT_EQ(file.Resolution(), 96);
     ASSERT_NE(file.LyricsTrack(), nullptr);
     std::vector<std::int64_t> ticks;
@@ -250,9 +251,9 @@ TEST(KaraokeMidiFileTest, FilesThatCannotBeReadGiveAnEmptyTrack) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        ScopedErrorRecorder recorder;
-        KaraokeMidiFile file(testing::WriteBytes(dir.Path("bad.mid"), c.bytes));
-        file.RescaleTo(96);
+        test::Findings recorder;
+        KaraokeMidiFile file(testing::WriteBytes(dir.Path("bad.mid"), c.bytes), recorder.reporter);
+        file.RescaleTo(96, recorder.reporter);
         EXPECT_EQ(file.MainTrack().State(), TrackState::Notes);
         EXPECT_EQ(CountNotes(file.MainTrack()), 0);
         EXPECT_LE(recorder.Lines().size(), 1u);

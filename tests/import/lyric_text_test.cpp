@@ -6,6 +6,7 @@
 
 #include "import/import_pipeline.h"
 #include "song/song_data.h"
+#include "support/findings.h"
 #include "support/import_fixtures.h"
 #include "support/midi_writer.h"
 
@@ -51,7 +52,7 @@ class LyricImportTest : public ::testing::Test {
   protected:
     std::unique_ptr<SongData> Import(const testing::MidiWriter& writer) {
         auto song = SongData::CreateEmpty();
-        ImportMidiFile(writer.WriteTo(dir_.Path("song.mid")), *song);
+        ImportMidiFile(writer.WriteTo(dir_.Path("song.mid")), *song, test::Discarded());
         return song;
     }
     testing::TempDir dir_;
@@ -149,7 +150,7 @@ TEST(LyricTextTest, TextsWithoutAKaraokeHeaderStayTexts) {
     const std::uint8_t bytes[] = {'(', 'c', ')'};
     text.SetData(bytes, 3);
     text.length = 3;
-    track.Append(text);
+    track.Append(text, test::Discarded());
     EXPECT_FALSE(KarTextsToLyrics(track));
     EXPECT_EQ(track.At(0).type, meta::kText);
 }

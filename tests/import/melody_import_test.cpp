@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/error_box.h"
 #include "song/song_data.h"
+#include "support/findings.h"
 #include "support/import_fixtures.h"
 
 namespace kotoriba {
@@ -16,6 +16,7 @@ using testing::TrackBuilder;
 constexpr int kRes = 96;
 
 TEST(MelodyImportTest, BuildsTheNoteList) {
+    test::Findings recorder;
     struct Case {
         const char* name;
         TrackBuilder track;
@@ -44,36 +45,39 @@ TEST(MelodyImportTest, BuildsTheNoteList) {
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(BuildNoteList(c.track.Build(), kRes), c.list);
+        EXPECT_EQ(BuildNoteList(c.track.Build(), kRes, recorder.reporter), c.list);
     }
 }
 
 TEST(MelodyImportTest, NoteListAtAnotherResolution) {
-    const NoteList list = BuildNoteList(TrackBuilder().Note(0, 0, 60, 480).End(1920).Build(), 480);
+    test::Findings recorder;
+    const NoteList list =
+        BuildNoteList(TrackBuilder().Note(0, 0, 60, 480).End(1920).Build(), 480, recorder.reporter);
     EXPECT_EQ(list, (NoteList{{96, 60}, {288, 0}}));
 }
 
 TEST(MelodyImportTest, WarnsOnceAboutNotesBelowTheLowestOctave) {
-    ScopedErrorRecorder recorder;
+    test::Findings recorder;
     TrackBuilder b;
     for (int i = 0; i < 5; ++i) b.Note(0, i * 96, 5, 96);
-    BuildNoteList(b.End(480).Build(), kRes);
+    BuildNoteList(b.End(480).Build(), kRes, recorder.reporter);
     EXPECT_EQ(
         recorder.Lines(),
         std::vector<std::string>{"ZRACFF0101B8 変換の際に音符のオクターブに異常が発生しました。"});
 }
 
 TEST(MelodyImportTest, TheListHoldsAtMost16384Entries) {
-    ScopedErrorRecorder recorder;
+    test::Findings recorder;
     TrackBuilder b;
     for (int i = 0; i < 9000; ++i) b.Note(0, i * 96, 60, 48);
-    const NoteList list = BuildNoteList(b.End(9000 * 96).Build(), kRes);
+    const NoteList list = BuildNoteList(b.End(9000 * 96).Build(), kRes, recorder.reporter);
     EXPECT_EQ(list.size(), kMaxNoteListEntries);
     EXPECT_EQ(recorder.Lines(), std::vector<std::string>{
                                     "ZRACFF010134 音符のために使用できるメモリがなくなりました！"});
 }
 
 TEST(MelodyImportTest, WritesCellsAtQuantisedPositions) {
+    test::Findings recorder;
     struct Case {
         const char* name;
         NoteList list;
@@ -92,8 +96,8 @@ TEST(MelodyImportTest, WritesCellsAtQuantisedPositions) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         auto song = SongData::CreateEmpty();
-        song->Reset(1, 4, 0, 1);
-        EXPECT_TRUE(WriteCells(c.list, *song));
+        song->Reset(1, 4, 0, 1, recorder.reporter);
+        EXPECT_TRUE(WriteCells(c.list, *song, recorder.reporter));
         for (std::size_t i = 0; i < c.cells.size(); ++i) {
             EXPECT_EQ(CellAt(*song, 0, static_cast<int>(i)), c.cells[i]) << "cell " << i;
         }
@@ -101,17 +105,18 @@ TEST(MelodyImportTest, WritesCellsAtQuantisedPositions) {
 }
 
 TEST(MelodyImportTest, ANoteCrossingBarLinesHoldsIntoEveryMeasureItReaches) {
+    test::Findings recorder;
     auto song = SongData::CreateEmpty();
-    song->Reset(4, 3, 0, 1);
+    song->Reset(4, 3, 0, 1, recorder.reporter);
     // A note from measure 2, beat 2 into measure 3; then one from the last cell of
     // measure 0 over all of measure 1 into measure 2.
-    WriteCells({{288, 0}, {288, 0}, {192, 0}, {192, 67}, {96, 0}}, *song);
+    WriteCells({{288, 0}, {288, 0}, {192, 0}, {192, 67}, {96, 0}}, *song, recorder.reporter);
     EXPECT_EQ(CellAt(*song, 2, 4), (Slots{67, -2, -3}));
     EXPECT_EQ(CellAt(*song, 3, 0), (Slots{-2, -2, -3}));
     EXPECT_EQ(CellAt(*song, 3, 2), (Slots{-1, -2, -3}));
 
-    song->Reset(4, 3, 0, 1);
-    WriteCells({{240, 0}, {384, 64}, {240, 0}}, *song);
+    song->Reset(4, 3, 0, 1, recorder.reporter);
+    WriteCells({{240, 0}, {384, 64}, {240, 0}}, *song, recorder.reporter);
     EXPECT_EQ(CellAt(*song, 0, 5), (Slots{64, -2, -3}));
     EXPECT_EQ(CellAt(*song, 1, 0), (Slots{-2, -2, -3}));
     EXPECT_EQ(CellAt(*song, 2, 0), (Slots{-2, -2, -3}));
@@ -119,8 +124,8 @@ TEST(MelodyImportTest, ANoteCrossingBarLinesHoldsIntoEveryMeasureItReaches) {
 
     // Rests of a whole 4/4 measure in 3/4 and a rest from the middle of a measure:
     // every measure they reach starts with its rest.
-    song->Reset(4, 3, 0, 1);
-    WriteCells({{384, 0}, {384, 0}, {96, 60}, {384, 0}}, *song);
+    song->Reset(4, 3, 0, 1, recorder.reporter);
+    WriteCells({{384, 0}, {384, 0}, {96, 60}, {384, 0}}, *song, recorder.reporter);
     EXPECT_EQ(CellAt(*song, 1, 0), (Slots{-1, -2, -3}));
     EXPECT_EQ(CellAt(*song, 2, 0), (Slots{-1, -2, -3}));
     EXPECT_EQ(CellAt(*song, 2, 4), (Slots{60, -2, -3}));
@@ -128,23 +133,23 @@ TEST(MelodyImportTest, ANoteCrossingBarLinesHoldsIntoEveryMeasureItReaches) {
 }
 
 TEST(MelodyImportTest, ARestAfterTheLastNoteNeedsNoCellBeyondTheSong) {
-    ScopedErrorRecorder recorder;
+    test::Findings recorder;
     auto song = SongData::CreateEmpty();
-    song->Reset(1, 4, 0, 1);
+    song->Reset(1, 4, 0, 1, recorder.reporter);
     // The gap after a detached last note goes to the next cell, which the song has not.
-    EXPECT_TRUE(WriteCells({{336, 0}, {40, 60}, {8, 0}}, *song));
+    EXPECT_TRUE(WriteCells({{336, 0}, {40, 60}, {8, 0}}, *song, recorder.reporter));
     EXPECT_EQ(CellAt(*song, 0, 7), (Slots{60, -2, -3}));
     EXPECT_TRUE(recorder.Lines().empty());
 }
 
 TEST(MelodyImportTest, StopsWritingAtThe2049thCell) {
-    ScopedErrorRecorder recorder;
+    test::Findings recorder;
     auto song = SongData::CreateEmpty();
-    song->Reset(256, 4, 0, 1);
+    song->Reset(256, 4, 0, 1, recorder.reporter);
     NoteList list;
     for (int i = 0; i < kMaxCells + 10; ++i) list.push_back({48, 60 + i % 2});
-    EXPECT_FALSE(WriteCells(list, *song));
-    EXPECT_EQ(recorder.Lines(), std::vector<std::string>{std::string(kMeasureLimitMessage)});
+    EXPECT_FALSE(WriteCells(list, *song, recorder.reporter));
+    EXPECT_EQ(recorder.Lines(), std::vector<std::string>{Describe(message::kMeasureLimit)});
     EXPECT_EQ(CellAt(*song, 255, 7), (Slots{61, -2, -3}));
     EXPECT_EQ(CellAt(*song, 0, 0), (Slots{60, -2, -3}));
 }

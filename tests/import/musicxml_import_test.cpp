@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/error_box.h"
 #include "song/song_data.h"
+#include "support/findings.h"
 #include "support/import_fixtures.h"
 #include "support/musicxml_writer.h"
 
@@ -30,9 +30,10 @@ struct Imported {
 };
 
 Imported Import(const std::string& measures, int part = -1) {
-    ScopedErrorRecorder recorder;
+    test::Findings recorder;
     Imported imported;
-    imported.result = ImportMusicXml(Parse(XmlScore({{"Flute", measures}})), part, *imported.song);
+    imported.result = ImportMusicXml(Parse(XmlScore({{"Flute", measures}})), part, *imported.song,
+                                     recorder.reporter);
     imported.reports = recorder.Lines();
     return imported;
 }
@@ -139,6 +140,7 @@ TEST(MusicXmlImportTest, APickupEndsTheFirstMeasure) {
 }
 
 TEST(MusicXmlImportTest, TakesKeyTempoAndHeading) {
+    test::Findings recorder;
     const std::string header =
         "<work><work-title>さくら</work-title></work><identification>"
         "<creator type=\"composer\">Dvořák</creator><creator type=\"poet\">日本古謡</creator>"
@@ -146,7 +148,7 @@ TEST(MusicXmlImportTest, TakesKeyTempoAndHeading) {
     const std::string measures = XmlMeasure(XmlAttributes(1, 4, 4, -3, "minor") +
                                             "<sound tempo=\"84\"/>" + XmlNote("C5", 4));
     auto song = SongData::CreateEmpty();
-    ImportMusicXml(Parse(XmlScore({{"Flute", measures}}, header)), 0, *song);
+    ImportMusicXml(Parse(XmlScore({{"Flute", measures}}, header)), 0, *song, recorder.reporter);
     EXPECT_EQ(song->keyIndex, 25);
     EXPECT_EQ(FieldText(song->keyName), "Cm");
     EXPECT_EQ(song->info.tempo, 84);
@@ -288,32 +290,36 @@ TEST(MusicXmlImportTest, WritesWhatTheScoreMarks) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         auto song = SongData::CreateEmpty();
-        const MusicXmlImport result = ImportMusicXml(
-            Parse(XmlScore({{c.partName, c.measures}, {"Piano", kPiano}})), 0, *song);
+        const MusicXmlImport result =
+            ImportMusicXml(Parse(XmlScore({{c.partName, c.measures}, {"Piano", kPiano}})), 0, *song,
+                           test::Discarded());
         EXPECT_EQ(result.simplified, c.simplified);
         EXPECT_EQ(Cells(*song, 0, static_cast<int>(c.cells.size())), c.cells);
         EXPECT_EQ(FieldText(song->info.title), c.title);
     }
     auto song = SongData::CreateEmpty();
-    ImportMusicXml(Parse(XmlScore({{"Flute", kCases[0].measures}})), 0, *song);
+    ImportMusicXml(Parse(XmlScore({{"Flute", kCases[0].measures}})), 0, *song, test::Discarded());
     EXPECT_FALSE(song->HasOrnament(0, 0, 0));
     EXPECT_TRUE(song->HasOrnament(0, 4, 0));
-    ImportMusicXml(Parse(XmlScore({{"Flute", kCases[std::size(kCases) - 1].measures}})), 0, *song);
+    ImportMusicXml(Parse(XmlScore({{"Flute", kCases[std::size(kCases) - 1].measures}})), 0, *song,
+                   test::Discarded());
     EXPECT_TRUE(song->HasOrnament(0, 0, 0));
     // Four voices named alike (a MIDI file's program): the name is no title.
     const std::string choir = XmlMeasure(XmlAttributes(1, 4, 4) + XmlNote("C5", 4));
-    ImportMusicXml(Parse(XmlScore({{"Choir Aahs", choir}, {"Choir Aahs", choir}})), 0, *song);
+    ImportMusicXml(Parse(XmlScore({{"Choir Aahs", choir}, {"Choir Aahs", choir}})), 0, *song,
+                   test::Discarded());
     EXPECT_EQ(FieldText(song->info.title), "");
 }
 
 TEST(MusicXmlImportTest, ImportsTheChosenPartAndShiftsItsRegister) {
+    test::Findings recorder;
     const std::string low = XmlMeasure(XmlAttributes(1, 4, 4) + XmlNote("G2", 4));
     const std::string high = XmlMeasure(XmlAttributes(1, 4, 4) + XmlNote("C5", 4));
     const MusicXmlScore score = Parse(XmlScore({{"Violin", high}, {"Cello", low}}));
     auto song = SongData::CreateEmpty();
-    EXPECT_EQ(ImportMusicXml(score, 1, *song).part, 1);
+    EXPECT_EQ(ImportMusicXml(score, 1, *song, recorder.reporter).part, 1);
     EXPECT_EQ(CellAt(*song, 0, 0), Note(55));  // G2 an octave up
-    EXPECT_EQ(ImportMusicXml(score, 7, *song).part, 0);
+    EXPECT_EQ(ImportMusicXml(score, 7, *song, recorder.reporter).part, 0);
     EXPECT_EQ(CellAt(*song, 0, 0), Note(72));
 }
 
@@ -321,7 +327,10 @@ TEST(MusicXmlImportTest, AMetreBeyondEightBeatsIsReadAsFourFour) {
     const Imported imported = Import(XmlMeasure(XmlAttributes(1, 9, 4) + XmlNote("C5", 9)));
     EXPECT_EQ(imported.song->beatsPerMeasure, 4);
     EXPECT_EQ(imported.song->measureCount, 3);
-    EXPECT_EQ(imported.reports, std::vector<std::string>{MetreReplacedMessage(9, 4)});
+    EXPECT_EQ(
+        imported.reports,
+        std::vector<std::string>{Describe(
+            {message::kMetreReplaced, Severity::Error, {std::to_string(9), std::to_string(4)}})});
 }
 
 TEST(MusicXmlImportTest, AChangeOfMetreIsTold) {
@@ -334,7 +343,10 @@ TEST(MusicXmlImportTest, AChangeOfMetreIsTold) {
     EXPECT_EQ(imported.song->measureCount, 3);  // 10 quarters
     EXPECT_EQ(CellAt(*imported.song, 1, 0), Note(74));
     EXPECT_EQ(CellAt(*imported.song, 1, 6), Note(76));  // the third score measure, a beat early
-    EXPECT_EQ(imported.reports, std::vector<std::string>{MetreChangeMessage(4, 4)});
+    EXPECT_EQ(
+        imported.reports,
+        std::vector<std::string>{Describe(
+            {message::kMetreChange, Severity::Error, {std::to_string(4), std::to_string(4)}})});
     // The same metre stated again is no change.
     const std::string again =
         "<attributes><time><beats>4</beats><beat-type>4</beat-type></time></attributes>";
@@ -349,7 +361,7 @@ TEST(MusicXmlImportTest, ALongScoreStopsAtTheSongsCapacity) {
     const Imported imported = Import(measures);
     EXPECT_EQ(imported.song->measureCount, 256);
     EXPECT_EQ(CellAt(*imported.song, 255, 0), Note(74));
-    EXPECT_EQ(imported.reports, std::vector<std::string>{std::string(kMeasureLimitMessage)});
+    EXPECT_EQ(imported.reports, std::vector<std::string>{Describe(message::kMeasureLimit)});
 }
 
 }  // namespace

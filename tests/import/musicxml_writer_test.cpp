@@ -13,10 +13,10 @@
 
 #include "import/musicxml_import.h"
 #include "import/musicxml_reader.h"
-#include "platform/error_box.h"
 #include "song/song_data.h"
 #include "song/song_edit.h"
 #include "song/song_tables.h"
+#include "support/findings.h"
 #include "support/midi_writer.h"
 #include "support/song_cells.h"
 #include "support/song_compare.h"
@@ -41,8 +41,7 @@ std::unique_ptr<SongData> ReadBack(const std::string& xml) {
         ReadMusicXml({reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()});
     EXPECT_EQ(read.status, MusicXmlStatus::Ok) << read.message << read.detail;
     auto song = SongData::CreateEmpty();
-    ScopedErrorRecorder quiet;
-    ImportMusicXml(read.score, -1, *song);
+    ImportMusicXml(read.score, -1, *song, test::Discarded());
     return song;
 }
 
@@ -156,7 +155,7 @@ std::vector<Case> Cases() {
     }
     cases.push_back({"no measure", [] {
                          auto song = SongData::CreateEmpty();
-                         song->Reset(1, 4, 0, 1);
+                         song->Reset(1, 4, 0, 1, test::Discarded());
                          return song;
                      }});
     return cases;
@@ -299,7 +298,7 @@ TEST(MusicXmlWriter, SavedPlainAndCompressedAndReadBackFromTheFile) {
         const MusicXmlRead read = ReadMusicXmlFile(dir.Path(name));
         ASSERT_EQ(read.status, MusicXmlStatus::Ok) << read.message;
         auto back = SongData::CreateEmpty();
-        ImportMusicXml(read.score, -1, *back);
+        ImportMusicXml(read.score, -1, *back, test::Discarded());
         EXPECT_EQ(test::SongDifferences(*song, *back, test::SongAspects::Shown()),
                   std::vector<std::string>{});
     }

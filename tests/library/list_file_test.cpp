@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/error_box.h"
+#include "support/findings.h"
 #include "support/midi_writer.h"
 
 namespace kotoriba {
@@ -96,8 +96,8 @@ TEST(ListFileTest, ParsesFieldsRowsAndErrors) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        RecordingErrorSink sink;
-        const ListFile list = ListFile::Parse(c.data, c.columns, ',', {}, Reporter(sink));
+        test::Findings sink;
+        const ListFile list = ListFile::Parse(c.data, c.columns, ',', {}, sink.reporter);
         EXPECT_EQ(list.Status(), c.status);
         EXPECT_EQ(list.Rows(), c.rows);
         EXPECT_EQ(sink.Lines(), c.reports);
@@ -107,8 +107,8 @@ TEST(ListFileTest, ParsesFieldsRowsAndErrors) {
 TEST(ListFileTest, StopsAtTheRowLimit) {
     std::string data;
     for (int i = 0; i < kMaxListRows + 5; ++i) data += std::to_string(i) + "\r\n";
-    RecordingErrorSink sink;
-    const ListFile list = ListFile::Parse(data, 1, ',', {}, Reporter(sink));
+    test::Findings sink;
+    const ListFile list = ListFile::Parse(data, 1, ',', {}, sink.reporter);
     EXPECT_EQ(list.Status(), ListFileStatus::TooManyRows);
     ASSERT_EQ(list.RowCount(), kMaxListRows);
     EXPECT_EQ(list.Cell(kMaxListRows - 1, 0), std::to_string(kMaxListRows - 1));
@@ -122,7 +122,7 @@ TEST(ListFileTest, FilterChoosesRowsAndWidestCellsCountEveryRow) {
         return fields[0] == "odd";
     };
     const ListFile list =
-        ListFile::Parse("odd;a\r\neven;bbbbbb\r\nodd;ccc\r\n", 2, ';', keepOdd, Reporter::Silent());
+        ListFile::Parse("odd;a\r\neven;bbbbbb\r\nodd;ccc\r\n", 2, ';', keepOdd, test::Discarded());
     EXPECT_EQ(seen, 3);
     EXPECT_EQ(list.Rows(), (Rows{{"odd", "a"}, {"odd", "ccc"}}));
     EXPECT_EQ(list.WidestCell(1), 6);
@@ -137,12 +137,12 @@ TEST(ListFileTest, ReadsAFileAndReportsItsPathAfterAnError) {
     const auto bad = dir.Path("bad.csv");
     std::ofstream(good, std::ios::binary) << "1,\"a,b\"\r\n2,c\r\n";
     std::ofstream(bad, std::ios::binary) << "1,a\r\n2";
-    RecordingErrorSink sink;
-    EXPECT_EQ(ListFile::Read(good, 2, ',', {}, Reporter(sink)).Rows(),
+    test::Findings sink;
+    EXPECT_EQ(ListFile::Read(good, 2, ',', {}, sink.reporter).Rows(),
               (Rows{{"1", "a,b"}, {"2", "c"}}));
     EXPECT_TRUE(sink.Lines().empty());
 
-    const ListFile broken = ListFile::Read(bad, 2, ',', {}, Reporter(sink));
+    const ListFile broken = ListFile::Read(bad, 2, ',', {}, sink.reporter);
     EXPECT_EQ(broken.Rows(), (Rows{{"1", "a"}}));
     EXPECT_EQ(sink.Lines(),
               (std::vector<std::string>{kBadData, "1行目にエラーがあります。", bad.string()}));
@@ -150,7 +150,7 @@ TEST(ListFileTest, ReadsAFileAndReportsItsPathAfterAnError) {
     ASSERT_EQ(::mkfifo(dir.Path("pipe.csv").c_str(), 0600), 0);  // would block a reader
     for (const auto& path : {dir.Path("missing.csv"), dir.Path(""), dir.Path("pipe.csv")}) {
         sink.Clear();
-        const ListFile missing = ListFile::Read(path, 2, ',', {}, Reporter(sink));
+        const ListFile missing = ListFile::Read(path, 2, ',', {}, sink.reporter);
         EXPECT_EQ(missing.Status(), ListFileStatus::CannotOpen);
         EXPECT_EQ(missing.RowCount(), 0);
         ASSERT_EQ(sink.Lines().size(), 1u);
@@ -163,7 +163,7 @@ TEST(ListFileTest, CutsDataAtTheFileSizeLimit) {
     const std::string row = std::string(99, 'r') + "\r\n";
     std::string data;
     while (data.size() <= kMaxListFileBytes) data += row;
-    const ListFile list = ListFile::Parse(data, 1, ',', {}, Reporter::Silent());
+    const ListFile list = ListFile::Parse(data, 1, ',', {}, test::Discarded());
     EXPECT_EQ(list.Status(), ListFileStatus::BadData);
     EXPECT_EQ(static_cast<std::size_t>(list.RowCount()), kMaxListFileBytes / row.size());
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/error_box.h"
+#include "support/findings.h"
 
 namespace kotoriba {
 namespace {
@@ -17,7 +17,7 @@ Bytes BufferOf(const MidiEvent& e) { return Bytes(e.Data(), e.Data() + e.DataCap
 const std::string kDataError = "MUEV06000002 イベントのデータでエラーが発生しました。";
 
 TEST(MidiEvent, DataBuffersCarryEightZeroBytes) {
-    ScopedErrorRecorder recorder;
+    test::Findings recorder;
     MidiEvent e(12);
     EXPECT_EQ(e.channel, kNoChannel);
     EXPECT_EQ(e.delta, 12);
@@ -32,35 +32,35 @@ TEST(MidiEvent, DataBuffersCarryEightZeroBytes) {
 
     e.SetByteAt(20, 9);  // grows to 21 + 8 bytes, keeping the valid ones
     EXPECT_EQ(e.DataCapacity(), 29);
-    EXPECT_EQ(e.ByteAt(2), 3);
-    EXPECT_EQ(e.ByteAt(20), 9);
+    EXPECT_EQ(e.ByteAt(2, recorder.reporter), 3);
+    EXPECT_EQ(e.ByteAt(20, recorder.reporter), 9);
     EXPECT_EQ(e.length, 3);
 
     e.Reserve(1);  // a smaller buffer keeps what fits
     EXPECT_EQ(BufferOf(e), (Bytes{1, 2, 3, 0, 0, 0, 0, 0, 0}));
 
     std::uint8_t out[8] = {};
-    EXPECT_EQ(e.CopyDataTo(out), 3);
+    EXPECT_EQ(e.CopyDataTo(out, recorder.reporter), 3);
     EXPECT_EQ(out[2], 3);
     EXPECT_TRUE(recorder.Lines().empty());
 
-    EXPECT_EQ(e.ByteAt(9), 0);  // past the buffer
-    EXPECT_EQ(MidiEvent().ByteAt(0), 0);
-    EXPECT_EQ(MidiEvent().CopyDataTo(out), 0);
+    EXPECT_EQ(e.ByteAt(9, recorder.reporter), 0);  // past the buffer
+    EXPECT_EQ(MidiEvent().ByteAt(0, recorder.reporter), 0);
+    EXPECT_EQ(MidiEvent().CopyDataTo(out, recorder.reporter), 0);
     EXPECT_EQ(recorder.Lines(), (std::vector<std::string>{kDataError, kDataError, kDataError}));
 }
 
 TEST(MidiEvent, LargeDataIsKeptAndReportedEachTime) {
-    ScopedErrorRecorder recorder;
+    test::Findings recorder;
     const Bytes big(300, 0x42);
     MidiEvent e;
-    e.SetData(big.data(), 256);
+    e.SetData(big.data(), 256, recorder.reporter);
     EXPECT_TRUE(recorder.Lines().empty());
-    e.SetData(big.data(), 300);
-    e.SetData(big.data(), 257);
+    e.SetData(big.data(), 300, recorder.reporter);
+    e.SetData(big.data(), 257, recorder.reporter);
     EXPECT_EQ(e.length, 257);
-    EXPECT_EQ(e.ByteAt(256), 0x42);
-    EXPECT_EQ(e.ByteAt(257), 0);
+    EXPECT_EQ(e.ByteAt(256, recorder.reporter), 0x42);
+    EXPECT_EQ(e.ByteAt(257, recorder.reporter), 0);
     const std::string line =
         "MUEV06000001 "
         "イベントのデータサイズが大きすぎます。MFiの機種依存の音色設定が含まれている場合は問題あり"
@@ -69,29 +69,30 @@ TEST(MidiEvent, LargeDataIsKeptAndReportedEachTime) {
 }
 
 TEST(MidiEvent, CopiesAreDeep) {
-    ScopedErrorRecorder recorder;
+    test::Findings recorder;
     const Bytes big(40, 7);
     MidiEvent source(5);
     source.kind = EventKind::SysEx;
     source.channel = 3;
     source.SetData(big.data(), 40);
     MidiEvent copy;
-    copy.Copy(&source);
+    copy.Copy(&source, recorder.reporter);
     source.SetByteAt(0, 1);
-    EXPECT_EQ(copy.ByteAt(0), 7);
+    EXPECT_EQ(copy.ByteAt(0, recorder.reporter), 7);
     EXPECT_EQ(copy.channel, 3);
     EXPECT_EQ(copy.delta, 5);
     MidiEvent moved = std::move(copy);
     EXPECT_EQ(moved.length, 40);
-    EXPECT_EQ(moved.ByteAt(39), 7);
+    EXPECT_EQ(moved.ByteAt(39, recorder.reporter), 7);
 
-    moved.Copy(nullptr);  // a missing event leaves the target as it was
+    moved.Copy(nullptr, recorder.reporter);  // a missing event leaves the target as it was
     EXPECT_EQ(moved.length, 40);
     EXPECT_EQ(recorder.Lines(),
               std::vector<std::string>{"MDEV00000000 MidiEventでエラーが発生しました。"});
 }
 
 TEST(MidiEvent, MovesAndSwapsHandOverTheirBuffers) {
+    test::Findings recorder;
     const Bytes big(40, 7);
     const std::uint8_t small[] = {0x90, 60, 100};
     MidiEvent large;
@@ -113,12 +114,12 @@ TEST(MidiEvent, MovesAndSwapsHandOverTheirBuffers) {
     EXPECT_EQ(other.delta, 3);
     EXPECT_EQ(BufferOf(other), (Bytes{0x90, 60, 100, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(inlined.length, 40);
-    EXPECT_EQ(inlined.ByteAt(39), 7);
+    EXPECT_EQ(inlined.ByteAt(39, recorder.reporter), 7);
 
     other = inlined;  // a heap copy over a buffer held inside the event
     inlined = other;  // and over a heap buffer
     inlined.SetByteAt(0, 1);
-    EXPECT_EQ(other.ByteAt(0), 7);
+    EXPECT_EQ(other.ByteAt(0, recorder.reporter), 7);
     inlined = MidiEvent(4);  // an event without data frees the buffer it replaces
     EXPECT_FALSE(inlined.HasData());
     EXPECT_EQ(inlined.delta, 4);

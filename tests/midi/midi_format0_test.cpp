@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/error_box.h"
 #include "report/error_codes.h"
+#include "support/findings.h"
 #include "support/midi_writer.h"
 
 namespace kotoriba {
@@ -72,11 +72,12 @@ const std::vector<NoteRow> kTuneNotes = {
 class MidiFormat0Test : public ::testing::Test {
   protected:
     TempDir dir;
-    ScopedErrorRecorder recorder;
+    test::Findings recorder;
 };
 
 TEST_F(MidiFormat0Test, ReadsAFormat0FileIntoNotes) {
-    MidiFormat0 sequence = MidiFormat0::Read(Tune().WriteTo(dir.Path("tune.mid")));
+    MidiFormat0 sequence =
+        MidiFormat0::Read(Tune().WriteTo(dir.Path("tune.mid")), recorder.reporter);
     EXPECT_TRUE(recorder.Lines().empty());
     EXPECT_EQ(sequence.State(), TrackState::Notes);
     EXPECT_EQ(sequence.Resolution(), 96);
@@ -87,9 +88,9 @@ TEST_F(MidiFormat0Test, ReadsAFormat0FileIntoNotes) {
 }
 
 TEST_F(MidiFormat0Test, AMacBinaryHeaderIsSkipped) {
-    MidiFormat0 plain = MidiFormat0::Read(Tune().WriteTo(dir.Path("plain.mid")));
-    MidiFormat0 wrapped =
-        MidiFormat0::Read(Tune().WithMacBinary().WriteTo(dir.Path("wrapped.mid")));
+    MidiFormat0 plain = MidiFormat0::Read(Tune().WriteTo(dir.Path("plain.mid")), recorder.reporter);
+    MidiFormat0 wrapped = MidiFormat0::Read(Tune().WithMacBinary().WriteTo(dir.Path("wrapped.mid")),
+                                            recorder.reporter);
     EXPECT_TRUE(recorder.Lines().empty());
     EXPECT_EQ(Notes(wrapped), Notes(plain));
     EXPECT_EQ(wrapped.Resolution(), 96);
@@ -99,7 +100,8 @@ TEST_F(MidiFormat0Test, AFormat0FileOfTwoTracksGivesNoEvents) {
     MidiWriter writer(0, 96);
     writer.AddTrack().NoteOn(0, 0, 60, 100).NoteOff(10, 0, 60).EndOfTrack();
     writer.AddTrack().EndOfTrack();
-    MidiFormat0 sequence = MidiFormat0::Read(writer.WriteTo(dir.Path("two.mid")));
+    MidiFormat0 sequence =
+        MidiFormat0::Read(writer.WriteTo(dir.Path("two.mid")), recorder.reporter);
     EXPECT_EQ(recorder.Lines(),
               std::vector<std::string>{"M1DT03000002 フォーマット１ではありません。"});
     EXPECT_EQ(sequence.State(), TrackState::Notes);
@@ -109,12 +111,12 @@ TEST_F(MidiFormat0Test, AFormat0FileOfTwoTracksGivesNoEvents) {
 TEST_F(MidiFormat0Test, WritesFormat0WithoutRunningStatus) {
     MidiFormat0 sequence(kFileCapacity);
     MidiTrack& track = *sequence.Track();
-    track.AddTempo(500000);
-    track.AddProgramChange(0, 77);
+    track.AddTempo(500000, recorder.reporter);
+    track.AddProgramChange(0, 77, recorder.reporter);
     track.AddNote(0, 0, 60, 100, 480);
     track.AddNote(0, 480, 62, 100, 480);
-    track.AddEndOfTrack(0);
-    ASSERT_TRUE(sequence.Write(dir.Path("play.mid")));
+    track.AddEndOfTrack(0, recorder.reporter);
+    ASSERT_TRUE(sequence.Write(dir.Path("play.mid"), recorder.reporter));
     EXPECT_TRUE(recorder.Lines().empty());
 
     const Bytes image = ReadAll(dir.Path("play.mid"));
@@ -146,9 +148,9 @@ TEST_F(MidiFormat0Test, WriteThenReadKeepsTheNotesThatCanSound) {
     track.AddNote(1, 10, 67, 70, 0);  // no length
     track.AddNote(9, 0, 36, 127, 0x300000);
     track.AddNote(0, 20, 72, 1, 5);
-    track.AddEndOfTrack(0);
-    ASSERT_TRUE(sequence.Write(dir.Path("round.mid")));
-    MidiFormat0 back = MidiFormat0::Read(dir.Path("round.mid"));
+    track.AddEndOfTrack(0, recorder.reporter);
+    ASSERT_TRUE(sequence.Write(dir.Path("round.mid"), recorder.reporter));
+    MidiFormat0 back = MidiFormat0::Read(dir.Path("round.mid"), recorder.reporter);
     const std::vector<NoteRow> expected = {
         {0, 0, 60, 100, 50}, {10, 9, 36, 127, 0x300000}, {30, 0, 72, 1, 5}};
     EXPECT_EQ(Notes(back), expected);
@@ -160,30 +162,31 @@ TEST_F(MidiFormat0Test, WriteThenReadKeepsTheNotesThatCanSound) {
 TEST_F(MidiFormat0Test, ATrackWithoutEndOfTrackIsStillWrittenWhole) {
     MidiWriter writer(0, 96);
     writer.AddTrack().NoteOn(0, 0, 60, 100).NoteOff(10, 0, 60);
-    MidiFormat0 sequence = MidiFormat0::Read(writer.WriteTo(dir.Path("open.mid")));
-    ASSERT_TRUE(sequence.Write(dir.Path("closed.mid")));
-    EXPECT_EQ(Notes(MidiFormat0::Read(dir.Path("closed.mid"))),
+    MidiFormat0 sequence =
+        MidiFormat0::Read(writer.WriteTo(dir.Path("open.mid")), recorder.reporter);
+    ASSERT_TRUE(sequence.Write(dir.Path("closed.mid"), recorder.reporter));
+    EXPECT_EQ(Notes(MidiFormat0::Read(dir.Path("closed.mid"), recorder.reporter)),
               (std::vector<NoteRow>{{0, 0, 60, 100, 10}}));
     EXPECT_TRUE(recorder.Lines().empty());
 }
 
 TEST_F(MidiFormat0Test, FileErrorsEndOnlyTheOperation) {
     const std::filesystem::path missing = dir.Path("missing.mid");
-    MidiFormat0 sequence = MidiFormat0::Read(missing);
+    MidiFormat0 sequence = MidiFormat0::Read(missing, recorder.reporter);
     EXPECT_EQ(sequence.State(), TrackState::Notes);
     EXPECT_EQ(sequence.Track()->Count(), 0);
     const std::string cannotOpen =
         "GENE01000007 "
         "ファイルが開けませんでした。ファイルリストを絶対パスで記述してみてください。\n"
         "あるいは、出力フォルダや作業フォルダの設定などを確認してください。 [";
-    EXPECT_EQ(recorder.Lines(),
-              (std::vector<std::string>{missing.string(), cannotOpen + missing.string() + "]"}));
+    // One report, the path inside it: no bare path in a box of its own.
+    EXPECT_EQ(recorder.Lines(), std::vector<std::string>{cannotOpen + missing.string() + "]"});
 
     recorder.Clear();
-    MidiFormat0 tune = MidiFormat0::Read(Tune().WriteTo(dir.Path("tune.mid")));
+    MidiFormat0 tune = MidiFormat0::Read(Tune().WriteTo(dir.Path("tune.mid")), recorder.reporter);
     const std::filesystem::path unwritable = dir.Path("no-such-folder") / "out.mid";
-    EXPECT_FALSE(tune.Write(unwritable));
-    const std::string cannotWrite = FormatErrorLine(ErrorModule::General, gene::kCannotWriteFile);
+    EXPECT_FALSE(tune.Write(unwritable, recorder.reporter));
+    const std::string cannotWrite = Describe(gene::kCannotWriteFile);
     EXPECT_EQ(recorder.Lines(), std::vector<std::string>{cannotWrite + " [" + unwritable.string() +
                                                          " (No such file or directory)]"});
     EXPECT_EQ(Notes(tune), kTuneNotes);  // nothing of the song is lost
@@ -192,8 +195,8 @@ TEST_F(MidiFormat0Test, FileErrorsEndOnlyTheOperation) {
 TEST_F(MidiFormat0Test, TheWriterStopsAtItsCapacity) {
     MidiFormat0 sequence(600);  // 344 bytes for events
     for (int i = 0; i < 90; ++i) sequence.Track()->AddNote(0, 10, 60, 100, 5);
-    sequence.Track()->AddEndOfTrack(0);
-    EXPECT_TRUE(sequence.Write(dir.Path("full.mid")));  // what fits is written
+    sequence.Track()->AddEndOfTrack(0, recorder.reporter);
+    EXPECT_TRUE(sequence.Write(dir.Path("full.mid"), recorder.reporter));  // what fits is written
     EXPECT_EQ(recorder.Lines(),
               std::vector<std::string>{"MDTK0D00001A データの追加に失敗しました。"});
     EXPECT_LE(ReadAll(dir.Path("full.mid")).size(), 14u + 600u - 256u);
@@ -206,7 +209,7 @@ TEST_F(MidiFormat0Test, LoadReadsAtMostTheCapacity) {
     for (const std::int32_t capacity : {0, 20, static_cast<std::int32_t>(image.size()), 4096}) {
         SCOPED_TRACE(capacity);
         MidiFormat0 sequence(capacity);
-        ASSERT_TRUE(sequence.Load(path));
+        ASSERT_TRUE(sequence.Load(path, recorder.reporter));
         const std::size_t n = std::min<std::size_t>(image.size(), capacity);
         EXPECT_EQ(Bytes(sequence.Image().begin(), sequence.Image().end()),
                   Bytes(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(n)));
@@ -235,9 +238,10 @@ TEST_F(MidiFormat0Test, PiecesOfReadAnnounceWhatFails) {
         SCOPED_TRACE(c.name);
         recorder.Clear();
         MidiFormat0 sequence(kFileCapacity);
-        ASSERT_TRUE(sequence.Load(testing::WriteBytes(dir.Path("piece.mid"), c.image)));
+        ASSERT_TRUE(
+            sequence.Load(testing::WriteBytes(dir.Path("piece.mid"), c.image), recorder.reporter));
         EXPECT_EQ(sequence.State(), TrackState::Raw);
-        EXPECT_EQ(sequence.ReadHeader(true), c.line.empty());
+        EXPECT_EQ(sequence.ReadHeader(&recorder.reporter), c.line.empty());
         EXPECT_EQ(recorder.Lines(),
                   c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.line});
         if (c.line.empty()) {
@@ -248,22 +252,23 @@ TEST_F(MidiFormat0Test, PiecesOfReadAnnounceWhatFails) {
 }
 
 TEST_F(MidiFormat0Test, SequenceOperations) {
-    MidiFormat0 sequence = MidiFormat0::Read(Tune().WriteTo(dir.Path("tune.mid")));
+    MidiFormat0 sequence =
+        MidiFormat0::Read(Tune().WriteTo(dir.Path("tune.mid")), recorder.reporter);
     sequence.SetTimeSignatureOverride(0x0608);
     EXPECT_EQ(sequence.MeasureTicks(), 288);
     sequence.SetTimeSignatureOverride(0x0404);
-    MidiFormat0 copy = MidiFormat0::Copy(sequence);
+    MidiFormat0 copy = MidiFormat0::Copy(sequence, recorder.reporter);
     EXPECT_EQ(copy.TimeSignatureOverride(), 0x0404);
     EXPECT_EQ(copy.MeasureTicks(), 384);
     EXPECT_EQ(Notes(copy), kTuneNotes);
 
-    EXPECT_TRUE(copy.HasChannel(0));
-    EXPECT_FALSE(copy.HasChannel(1));
+    EXPECT_TRUE(copy.HasChannel(0, recorder.reporter));
+    EXPECT_FALSE(copy.HasChannel(1, recorder.reporter));
     copy.KeepChannel(0);
     for (const MidiEvent& e : copy.Track()->Events()) EXPECT_EQ(e.channel, 0);
     EXPECT_EQ(Notes(copy), kTuneNotes);
 
-    copy.RescaleTo(960);
+    copy.RescaleTo(960, recorder.reporter);
     EXPECT_EQ(copy.Resolution(), 960);
     EXPECT_EQ(Notes(copy).back(), (NoteRow{1920, 0, 64, 80, 1920}));
     EXPECT_TRUE(recorder.Lines().empty());
@@ -272,8 +277,8 @@ TEST_F(MidiFormat0Test, SequenceOperations) {
     late.SetResolution(96);
     late.Track()->AddNote(0, 400, 60, 100, 10);
     late.Track()->AddNote(0, 10, 62, 100, 10);
-    late.Track()->AddEndOfTrack(0);
-    EXPECT_EQ(late.TrimToFirstNote(), 384);
+    late.Track()->AddEndOfTrack(0, recorder.reporter);
+    EXPECT_EQ(late.TrimToFirstNote(recorder.reporter), 384);
     EXPECT_EQ(Notes(late).front().start, 16);
 
     MidiFormat0 empty(kFileCapacity);
@@ -419,7 +424,8 @@ TEST_F(MidiFormat0Test, BrokenFilesGiveTheirReportsAndFallbacks) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         recorder.Clear();
-        MidiFormat0 sequence = MidiFormat0::Read(testing::WriteBytes(dir.Path(c.name), c.image));
+        MidiFormat0 sequence =
+            MidiFormat0::Read(testing::WriteBytes(dir.Path(c.name), c.image), recorder.reporter);
         EXPECT_EQ(recorder.Lines(), c.lines);
         // Only bytes that are no MIDI file at all give a box; every repair,
         // skip and cut that the reading went on from is a notice.
@@ -433,7 +439,7 @@ TEST_F(MidiFormat0Test, BrokenFilesGiveTheirReportsAndFallbacks) {
         EXPECT_EQ(Notes(sequence).size(), c.notes);
         // The same bytes read from memory: the same reports, the same notes.
         recorder.Clear();
-        MidiFormat0 fromMemory = MidiFormat0::Read(c.image);
+        MidiFormat0 fromMemory = MidiFormat0::Read(c.image, recorder.reporter);
         EXPECT_EQ(recorder.Lines(), c.lines);
         EXPECT_EQ(fromMemory.State(), TrackState::Notes);
         ASSERT_NE(fromMemory.Track(), nullptr);
@@ -450,9 +456,9 @@ TEST_F(MidiFormat0Test, TheRunningStatusBelongsToTheFileBeingRead) {
     MidiWriter startsWithData(0, 96);
     startsWithData.AddTrack().Raw(0, {62, 100}).Raw(96, {62, 0}).EndOfTrack(0);
     for (const MidiWriter* first : {&startsWithData, &endsUnderNoteOn}) {
-        MidiFormat0::Read(first->Image());
+        MidiFormat0::Read(first->Image(), recorder.reporter);
         recorder.Clear();
-        MidiFormat0 sequence = MidiFormat0::Read(startsWithData.Image());
+        MidiFormat0 sequence = MidiFormat0::Read(startsWithData.Image(), recorder.reporter);
         EXPECT_TRUE(Notes(sequence).empty());
         EXPECT_EQ(recorder.Lines(), std::vector<std::string>{
                                         "MDTK0D000002 未定義のMIDIイベントが含まれていました。"});
@@ -462,12 +468,13 @@ TEST_F(MidiFormat0Test, TheRunningStatusBelongsToTheFileBeingRead) {
     twoTracks.AddTrack().NoteOn(0, 0, 60, 100).Raw(96, {60, 0});
     twoTracks.AddTrack().Raw(0, {62, 100}).Raw(96, {62, 0}).EndOfTrack(0);
     recorder.Clear();
-    const MidiFormat0 merged = MidiFormat0::Read(twoTracks.Image());
+    const MidiFormat0 merged = MidiFormat0::Read(twoTracks.Image(), recorder.reporter);
     EXPECT_EQ(Notes(merged).size(), 2u);
 }
 
 TEST_F(MidiFormat0Test, AFormat1FileLargerThanTheCapacityIsRefused) {
-    MidiFormat0 sequence = MidiFormat0::Read(Tune(1).WriteTo(dir.Path("big.mid")), 40);
+    MidiFormat0 sequence =
+        MidiFormat0::Read(Tune(1).WriteTo(dir.Path("big.mid")), recorder.reporter, 40);
     EXPECT_EQ(recorder.Boxes(), std::vector<std::string>{"M1DT03000019 データが大きすぎます。"});
     EXPECT_EQ(sequence.Track()->Count(), 0);
 }

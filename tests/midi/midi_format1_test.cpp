@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/error_box.h"
 #include "report/error_codes.h"
+#include "support/findings.h"
 #include "support/midi_writer.h"
 #include "support/track_events.h"
 
@@ -43,11 +43,12 @@ Bytes DataOf(const MidiEvent& e) { return Bytes(e.Data(), e.Data() + e.length); 
 class MidiFormat1Test : public ::testing::Test {
   protected:
     TempDir dir;
-    ScopedErrorRecorder recorder;
+    test::Findings recorder;
 };
 
 TEST_F(MidiFormat1Test, AddsAMasterVolumeToTheFirstTrackWithAChannel) {
-    MidiFormat1 file = MidiFormat1::Read(ThreeTracks().WriteTo(dir.Path("three.mid")));
+    MidiFormat1 file =
+        MidiFormat1::Read(ThreeTracks().WriteTo(dir.Path("three.mid")), recorder.reporter);
     EXPECT_TRUE(recorder.Lines().empty());
     ASSERT_EQ(file.TrackCount(), 3);
     EXPECT_EQ(file.State(), TrackState::Notes);
@@ -57,12 +58,13 @@ TEST_F(MidiFormat1Test, AddsAMasterVolumeToTheFirstTrackWithAChannel) {
     EXPECT_EQ(DataOf(melody.At(0)), kFullMasterVolume);
     EXPECT_EQ(melody.At(0).type, sysex::kMasterVolume);
     EXPECT_EQ(melody.At(1).type, meta::kTrackName);
-    EXPECT_EQ(file.Tracks()[0].MasterVolumeIndex(), -1);
-    EXPECT_EQ(file.Tracks()[2].MasterVolumeIndex(), -1);
+    EXPECT_EQ(file.Tracks()[0].MasterVolumeIndex(recorder.reporter), -1);
+    EXPECT_EQ(file.Tracks()[2].MasterVolumeIndex(recorder.reporter), -1);
 }
 
 TEST_F(MidiFormat1Test, MergesIntoOneTrackInTrackOrder) {
-    MidiFormat0 sequence = MidiFormat0::Read(ThreeTracks().WriteTo(dir.Path("three.mid")));
+    MidiFormat0 sequence =
+        MidiFormat0::Read(ThreeTracks().WriteTo(dir.Path("three.mid")), recorder.reporter);
     EXPECT_TRUE(recorder.Lines().empty());
     EXPECT_EQ(sequence.Resolution(), 480);
     std::vector<std::pair<std::int64_t, std::int32_t>> kinds;  // tick, kind
@@ -83,7 +85,7 @@ TEST_F(MidiFormat1Test, MergesIntoOneTrackInTrackOrder) {
 
 TEST_F(MidiFormat1Test, FromImageAnnouncesTheAddedMasterVolume) {
     const Bytes image = ThreeTracks().Image();
-    MidiFormat1 file = MidiFormat1::FromImage(image, true);
+    MidiFormat1 file = MidiFormat1::FromImage(image, true, recorder.reporter);
     EXPECT_EQ(
         recorder.Lines(),
         std::vector<std::string>{
@@ -96,13 +98,13 @@ TEST_F(MidiFormat1Test, FromImageAnnouncesTheAddedMasterVolume) {
         writer.AddTrack().EndOfTrack();
         return writer.Image();
     }();
-    MidiFormat1 refused = MidiFormat1::FromImage(format0, true);
+    MidiFormat1 refused = MidiFormat1::FromImage(format0, true, recorder.reporter);
     EXPECT_EQ(refused.TrackCount(), 0);  // no format 0 fallback from memory
     EXPECT_EQ(recorder.Lines(),
               std::vector<std::string>{"M1DT03000002 フォーマット１ではありません。"});
 
     recorder.Clear();
-    MidiFormat1 large = MidiFormat1::FromImage(image, true, 20);
+    MidiFormat1 large = MidiFormat1::FromImage(image, true, recorder.reporter, 20);
     EXPECT_EQ(large.TrackCount(), 0);
     EXPECT_EQ(recorder.Lines(), std::vector<std::string>{"M1DT03000019 データが大きすぎます。"});
 }
@@ -117,7 +119,7 @@ TEST_F(MidiFormat1Test, AOneTrackFormat0FileIsSplitByChannel) {
         .NoteOff(5, 9, 36)
         .NoteOff(10, 2, 64)
         .EndOfTrack(4);
-    MidiFormat1 file = MidiFormat1::Read(writer.WriteTo(dir.Path("zero.mid")));
+    MidiFormat1 file = MidiFormat1::Read(writer.WriteTo(dir.Path("zero.mid")), recorder.reporter);
     EXPECT_EQ(recorder.Lines(),
               std::vector<std::string>{"M1DT03000002 フォーマット１ではありません。"});
     ASSERT_EQ(file.TrackCount(), 17);
@@ -141,7 +143,7 @@ TEST_F(MidiFormat1Test, AOneTrackFormat0FileIsSplitByChannel) {
 TEST_F(MidiFormat1Test, FromFormat0NeedsNotes) {
     MidiFormat0 sequence(kFileCapacity);
     sequence.SetState(TrackState::OnOff);
-    MidiFormat1 file = MidiFormat1::FromFormat0(sequence);
+    MidiFormat1 file = MidiFormat1::FromFormat0(sequence, recorder.reporter);
     EXPECT_EQ(file.TrackCount(), 0);
     EXPECT_EQ(recorder.Lines(),
               std::vector<std::string>{
@@ -153,7 +155,7 @@ TEST_F(MidiFormat1Test, LargeEventWarningShowsOncePerTrack) {
     const std::string big(300, 'x');
     writer.AddTrack().Text(0, big).Text(0, big).EndOfTrack();
     writer.AddTrack().Text(0, big).NoteOn(0, 0, 60, 1).NoteOff(1, 0, 60).EndOfTrack();
-    MidiFormat1::Read(writer.WriteTo(dir.Path("big.mid")));
+    MidiFormat1::Read(writer.WriteTo(dir.Path("big.mid")), recorder.reporter);
     int warnings = 0;
     for (const std::string& line : recorder.Lines()) warnings += line.rfind("MDTK0D00000B", 0) == 0;
     EXPECT_EQ(warnings, 2);
@@ -190,11 +192,12 @@ TEST_F(MidiFormat1Test, ReadingMergedEqualsMergingTheTracksRead) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         recorder.Clear();
-        const MidiFormat0 read = MidiFormat0::Read(c.image);
+        const MidiFormat0 read = MidiFormat0::Read(c.image, recorder.reporter);
         const std::vector<std::string> reports = recorder.Lines();
         recorder.Clear();
         MidiFormat0 merged(kFileCapacity);
-        MidiFormat1::FromImage(c.image, false).MergeInto(merged);
+        MidiFormat1::FromImage(c.image, false, recorder.reporter)
+            .MergeInto(merged, recorder.reporter);
         EXPECT_EQ(reports, recorder.Lines());
         EXPECT_EQ(read.Resolution(), merged.Resolution());
         EXPECT_EQ(testing::FieldsOf(read.Track()->Events()),

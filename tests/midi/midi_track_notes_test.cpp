@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "midi/midi_track.h"
-#include "platform/error_box.h"
 #include "report/error_codes.h"
+#include "support/findings.h"
 #include "support/midi_writer.h"
 #include "support/track_events.h"
 
@@ -16,26 +16,29 @@ namespace {
 using namespace testing;
 
 TEST(MidiTrack, ToNotesPairsRepeatedNotesInOrder) {
+    test::Findings recorder;
     MidiTrack track =
         Track(TrackState::OnOff, {On(0, 60), On(10, 60), Off(10, 60), Off(10, 60), Eot(0)});
-    track.ToNotes();
+    track.ToNotes(recorder.reporter);
     EXPECT_EQ(
         Rows(track.Events()),
         (std::vector<Row>{{0, 16, 0, 60, 20}, {10, 16, 0, 60, 20}, {30, 0xFF, kNoChannel, 0, 0}}));
 }
 
 TEST(MidiTrack, ToNotesDropsUnpairedEventsWithoutMovingOthers) {
+    test::Findings recorder;
     MidiTrack track = Track(TrackState::OnOff, {Off(5, 61), On(5, 60), Control(10, 1), On(10, 62),
                                                 Off(10, 62), Eot(7)});
-    track.ToNotes();
+    track.ToNotes(recorder.reporter);
     EXPECT_EQ(
         Rows(track.Events()),
         (std::vector<Row>{{20, 0xB0, 0, 0, 0}, {30, 16, 0, 62, 10}, {47, 0xFF, kNoChannel, 0, 0}}));
 }
 
 TEST(MidiTrack, ToOnOffExtendsEndOfTrackAndPutsOffsFirst) {
+    test::Findings recorder;
     MidiTrack track = Track(TrackState::Notes, {Note(0, 60, 96), Note(96, 60, 500), Eot(10)});
-    track.ToOnOff();
+    track.ToOnOff(recorder.reporter);
     EXPECT_EQ(Rows(track.Events()), (std::vector<Row>{{0, 0x90, 0, 60, 0},
                                                       {96, 0x80, 0, 60, 0},
                                                       {96, 0x90, 0, 60, 0},
@@ -45,20 +48,22 @@ TEST(MidiTrack, ToOnOffExtendsEndOfTrackAndPutsOffsFirst) {
 }
 
 TEST(MidiTrack, RescaleCarriesTheRemainderAndKeepsShortNotes) {
+    test::Findings recorder;
     MidiTrack track =
         Track(TrackState::Notes, {Note(0, 60, 5), Note(5, 62, 5), Note(5, 64, 5), Note(5, 65, 5)});
-    EXPECT_TRUE(track.Rescale(960, 96, false));
+    EXPECT_TRUE(track.Rescale(960, 96, false, recorder.reporter));
     ASSERT_EQ(track.Count(), 4);
     for (const MidiEvent& e : track.Events()) EXPECT_EQ(e.duration, 1);
     EXPECT_EQ(Rows(track.Events()).back().tick, 1);  // 15 of 960 ticks: one at 96
 
     MidiTrack voided = Track(TrackState::Notes, {Note(0, 60, 5), Note(10, 62, 960), Eot(0)});
-    EXPECT_TRUE(voided.Rescale(960, 96, true));
+    EXPECT_TRUE(voided.Rescale(960, 96, true, recorder.reporter));
     EXPECT_EQ(Rows(voided.Events()),
               (std::vector<Row>{{1, 16, 0, 62, 96}, {1, 0xFF, kNoChannel, 0, 0}}));
 }
 
 TEST(MidiTrack, QuantizeSnapsEachIntervalFromTheSnappedTimeBefore) {
+    test::Findings recorder;
     struct Case {
         std::vector<std::int32_t> starts;
         std::vector<std::int64_t> expected;
@@ -79,7 +84,7 @@ TEST(MidiTrack, QuantizeSnapsEachIntervalFromTheSnappedTimeBefore) {
         }
         events.push_back(Eot(0));
         MidiTrack track = Track(TrackState::Notes, events);
-        track.Quantize(4, 6, 480, 0, 0);
+        track.Quantize(4, 6, 480, 0, 0, recorder.reporter);
         EXPECT_EQ(NoteStarts(track), c.expected);
         EXPECT_EQ(track.State(), TrackState::Notes);
         for (const MidiEvent& e : track.Events()) {
@@ -91,13 +96,14 @@ TEST(MidiTrack, QuantizeSnapsEachIntervalFromTheSnappedTimeBefore) {
 }
 
 TEST(MidiTrack, QuantizeFollowsEachNoteThroughTheOverlapRepair) {
+    test::Findings recorder;
     // An early note, a double strike of one pitch (the first strike is merged away)
     // and a late note; the note values come back unchanged.
     MidiEvent tagged = Note(470, 60, 200);
     tagged.value = 7;
     MidiTrack track = Track(TrackState::Notes, {std::move(tagged), Note(490, 64, 200),
                                                 Note(0, 64, 200), Note(490, 67, 200), Eot(0)});
-    const std::vector<NoteMove> moves = track.Quantize(4, 6, 480, 0, 0);
+    const std::vector<NoteMove> moves = track.Quantize(4, 6, 480, 0, 0, recorder.reporter);
     const std::vector<std::tuple<std::int64_t, std::int64_t, NoteOutcome>> expected = {
         {470, 480, NoteOutcome::Kept},
         {960, 960, NoteOutcome::Dropped},
@@ -114,9 +120,9 @@ TEST(MidiTrack, QuantizeFollowsEachNoteThroughTheOverlapRepair) {
 }
 
 TEST(MidiTrack, QuantizeRefusesAZeroGrid) {
-    ScopedErrorRecorder recorder;
+    test::Findings recorder;
     MidiTrack track = Track(TrackState::Notes, {Note(0, 60, 30), Note(250, 62, 30), Eot(0)});
-    EXPECT_TRUE(track.Quantize(4, 6, 2, 0, 0).empty());
+    EXPECT_TRUE(track.Quantize(4, 6, 2, 0, 0, recorder.reporter).empty());
     EXPECT_EQ(NoteStarts(track), (std::vector<std::int64_t>{0, 250}));
     EXPECT_EQ(
         recorder.Lines(),
@@ -124,10 +130,11 @@ TEST(MidiTrack, QuantizeRefusesAZeroGrid) {
 }
 
 TEST(MidiTrack, MakeMonophonicKeepsTheHighestAndCutsAtTheNextStart) {
+    test::Findings recorder;
     MidiTrack track =
         Track(TrackState::Notes, {Note(0, 60, 100), Note(0, 67, 100), Note(0, 64, 100),
                                   Note(50, 62, 100), Note(0, 50, 30, 3), Eot(200)});
-    track.MakeMonophonic(0);
+    track.MakeMonophonic(0, recorder.reporter);
     // The chord keeps 67, cut where 62 starts; the note on channel 3 has no
     // counted note after it and stays.
     EXPECT_EQ(Rows(track.Events()), (std::vector<Row>{{0, 16, 0, 67, 50},
@@ -137,26 +144,28 @@ TEST(MidiTrack, MakeMonophonicKeepsTheHighestAndCutsAtTheNextStart) {
 }
 
 TEST(MidiTrack, MakeMonophonicRemovesANoteCutToNothing) {
+    test::Findings recorder;
     MidiTrack track = Track(TrackState::Notes, {Note(0, 50, 40, 3), Note(0, 62, 100), Eot(200)});
-    track.MakeMonophonic(0);
+    track.MakeMonophonic(0, recorder.reporter);
     EXPECT_EQ(Rows(track.Events()),
               (std::vector<Row>{{0, 16, 0, 62, 100}, {200, 0xFF, kNoChannel, 0, 0}}));
 }
 
 TEST(MidiTrack, RepairOverlapsCutsARestartedNote) {
+    test::Findings recorder;
     MidiTrack track = Track(TrackState::Notes, {Note(0, 60, 100), Note(40, 60, 100), Eot(0)});
-    EXPECT_TRUE(track.RepairOverlaps(true));
+    EXPECT_TRUE(track.RepairOverlaps(true, recorder.reporter));
     EXPECT_EQ(
         Rows(track.Events()),
         (std::vector<Row>{{0, 16, 0, 60, 40}, {40, 16, 0, 60, 60}, {140, 0xFF, kNoChannel, 0, 0}}));
 
     MidiTrack dropped = Track(TrackState::Notes, {Note(0, 60, 100), Note(40, 60, 100), Eot(0)});
-    EXPECT_TRUE(dropped.RepairOverlaps(false));
+    EXPECT_TRUE(dropped.RepairOverlaps(false, recorder.reporter));
     EXPECT_EQ(Rows(dropped.Events()),
               (std::vector<Row>{{0, 16, 0, 60, 100}, {140, 0xFF, kNoChannel, 0, 0}}));
 
     MidiTrack clean = Track(TrackState::Notes, {Note(0, 60, 40), Note(40, 60, 100), Eot(0)});
-    EXPECT_FALSE(clean.RepairOverlaps(true));
+    EXPECT_FALSE(clean.RepairOverlaps(true, recorder.reporter));
 }
 
 }  // namespace

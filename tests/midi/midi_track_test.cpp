@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/error_box.h"
 #include "report/error_codes.h"
+#include "support/findings.h"
 #include "support/midi_writer.h"
 #include "support/track_events.h"
 
@@ -287,6 +287,7 @@ std::vector<MidiEvent> RandomNotes(std::mt19937& random, int n) {
 }
 
 TEST(MidiTrack, EditsAgreeWithTheRulesStepByStep) {
+    test::Findings recorder;
     std::mt19937 random(11);
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE(round);
@@ -299,14 +300,14 @@ TEST(MidiTrack, EditsAgreeWithTheRulesStepByStep) {
                 tracks.push_back(Track(TrackState::Notes, sources.back()));
             }
             MidiTrack merged(kFileCapacity);
-            merged.Merge(tracks);
+            merged.Merge(tracks, recorder.reporter);
             ASSERT_EQ(Rows(merged.Events()), Rows(slow::Merge(sources)));
         }
         {
             std::vector<MidiEvent> events = RandomNotes(random, n);
             const std::int32_t channel = round % 4 == 3 ? kNoChannel : round % 3;
             MidiTrack track = Track(TrackState::Notes, events);
-            track.MakeMonophonic(channel);
+            track.MakeMonophonic(channel, recorder.reporter);
             slow::MakeMonophonic(events, channel);
             ASSERT_EQ(Rows(track.Events()), Rows(events));
         }
@@ -315,14 +316,14 @@ TEST(MidiTrack, EditsAgreeWithTheRulesStepByStep) {
             const std::int32_t tick = static_cast<std::int32_t>(random() % 400);
             const InsertMode mode = round % 2 ? InsertMode::Before : InsertMode::After;
             MidiTrack track = Track(TrackState::Notes, events);
-            track.InsertAtTime(tick, Control(0, 99), mode);
+            track.InsertAtTime(tick, Control(0, 99), mode, recorder.reporter);
             slow::InsertAtTime(events, tick, Control(0, 99), mode);
             ASSERT_EQ(Rows(track.Events()), Rows(events));
         }
         {
             std::vector<MidiEvent> events = RandomNotes(random, n);
             MidiTrack track = Track(TrackState::Notes, events);
-            const bool changed = track.RepairOverlaps(true);
+            const bool changed = track.RepairOverlaps(true, recorder.reporter);
             ASSERT_EQ(changed, slow::RepairOverlaps(events));
             ASSERT_EQ(Rows(track.Events()), Rows(events));
         }
@@ -350,18 +351,19 @@ std::vector<MidiEvent> RandomOnOff(std::mt19937& random, int n) {
 }
 
 TEST(MidiTrack, OnePassConversionsAgreeWithTheRulesStepByStep) {
+    test::Findings recorder;
     std::mt19937 random(7);
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE(round);
         std::vector<MidiEvent> events = RandomOnOff(random, 1 + round % 40);
         MidiTrack track = Track(TrackState::OnOff, events);
         std::vector<MidiEvent> expected = events;
-        track.ToNotes();
+        track.ToNotes(recorder.reporter);
         slow::ToNotes(expected);
         ASSERT_EQ(Rows(track.Events()), Rows(expected));
         EXPECT_EQ(track.State(), TrackState::Notes);
 
-        track.ToOnOff();
+        track.ToOnOff(recorder.reporter);
         slow::ToOnOff(expected);
         ASSERT_EQ(Rows(track.Events()), Rows(expected));
         EXPECT_EQ(track.State(), TrackState::OnOff);
@@ -375,8 +377,8 @@ TEST(MidiTrack, MergeInterleavesSameTickEventsByTrack) {
     sources.push_back(Track(TrackState::Empty, {}));  // a refused chunk: passed over
     MidiTrack merged(kFileCapacity);
     merged.SetState(TrackState::Notes);
-    ScopedErrorRecorder recorder;
-    merged.Merge(sources);
+    test::Findings recorder;
+    merged.Merge(sources, recorder.reporter);
     EXPECT_TRUE(recorder.Lines().empty());
     std::vector<std::int32_t> notes;
     for (const MidiEvent& e : merged.Events()) notes.push_back(e.note);
@@ -385,12 +387,13 @@ TEST(MidiTrack, MergeInterleavesSameTickEventsByTrack) {
 }
 
 TEST(MidiTrack, MergeOrdersByTimeThenRound) {
+    test::Findings recorder;
     std::vector<MidiTrack> sources;
     sources.push_back(Track(TrackState::Notes, {Note(5, 1, 1), Note(0, 2, 1), Eot(20)}));
     sources.push_back(Track(TrackState::Notes,
                             {Note(0, 3, 1), Note(5, 4, 1), Note(0, 5, 1), Note(0, 6, 1), Eot(3)}));
     MidiTrack merged(kFileCapacity);
-    merged.Merge(sources);
+    merged.Merge(sources, recorder.reporter);
     std::vector<std::pair<std::int64_t, std::int32_t>> got;
     for (const Row& r : Rows(merged.Events())) got.emplace_back(r.tick, r.note);
     EXPECT_EQ(got, (std::vector<std::pair<std::int64_t, std::int32_t>>{
@@ -399,6 +402,7 @@ TEST(MidiTrack, MergeOrdersByTimeThenRound) {
 }
 
 TEST(MidiTrack, InsertAtTimeKeepsEveryOtherEventInPlace) {
+    test::Findings recorder;
     struct Case {
         const char* name;
         std::int32_t tick;
@@ -421,7 +425,7 @@ TEST(MidiTrack, InsertAtTimeKeepsEveryOtherEventInPlace) {
         SCOPED_TRACE(c.name);
         MidiTrack track =
             Track(TrackState::Notes, {Note(0, 61, 0), Note(10, 62, 0), Note(0, 63, 0), Eot(20)});
-        track.InsertAtTime(c.tick, Control(0, 1), c.mode);
+        track.InsertAtTime(c.tick, Control(0, 1), c.mode, recorder.reporter);
         EXPECT_EQ(Rows(track.Events()), c.expected);
     }
 }
@@ -437,10 +441,10 @@ TEST(MidiTrack, EditsKeepTimesAndLimits) {
     track.Compact();  // a trailing void event takes its time with it
     EXPECT_EQ(Rows(track.Events()), (std::vector<Row>{{5, 16, 0, 62, 1}}));
 
-    ScopedErrorRecorder recorder;
+    test::Findings recorder;
     MidiTrack small(9);  // three events
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(small.Append(Control(0, i)), i);
-    EXPECT_EQ(small.Append(Control(0, 3)), -1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(small.Append(Control(0, i), recorder.reporter), i);
+    EXPECT_EQ(small.Append(Control(0, 3), recorder.reporter), -1);
     small.AddNote(0, 0, 60, 100, 10);  // refused without a word
     EXPECT_EQ(small.Count(), 3);
     EXPECT_EQ(recorder.Lines(), std::vector<std::string>{"MDTK0D000006 データの量が多すぎます。"});
@@ -451,7 +455,7 @@ TEST(MidiTrack, EditsKeepTimesAndLimits) {
                             {Note(0, 60, 5), Note(10, 61, 5), Note(10, 62, 5), Note(10, 63, 5),
                              Note(10, 64, 5), Note(10, 65, 5), Eot(10)},
                             30);
-    tight.ToOnOff();
+    tight.ToOnOff(recorder.reporter);
     EXPECT_EQ(tight.Count(), 9);
     EXPECT_EQ(tight.At(6).note, 63);
     EXPECT_EQ(tight.At(7).kind, EventKind::NoteOff);
@@ -460,19 +464,18 @@ TEST(MidiTrack, EditsKeepTimesAndLimits) {
 }
 
 TEST(MidiTrack, QueriesReadTheFirstMatchingEvent) {
-    ScopedErrorRecorder recorder;
-    ReportWarningOnce(ErrorModule::MidiTrack, 0);
+    test::Findings recorder;
     MidiTrack track(kFileCapacity);
-    track.AddTempo(0);
+    track.AddTempo(0, recorder.reporter);
     EXPECT_EQ(track.At(0).value, 500000);
-    track.AddMasterVolume(100, 0);
-    track.AddMasterVolume(90, 2);
-    track.AddProgramChange(4, 77);
+    track.AddMasterVolume(100, 0, recorder.reporter);
+    track.AddMasterVolume(90, 2, recorder.reporter);
+    track.AddProgramChange(4, 77, recorder.reporter);
     EXPECT_EQ(track.FirstChannel(), 4);
-    EXPECT_EQ(track.MasterVolumeIndex(), 90);
-    EXPECT_EQ(track.MasterVolumeIndex(), 90);  // the warning shows once
+    EXPECT_EQ(track.MasterVolumeIndex(recorder.reporter), 90);
+    EXPECT_EQ(track.MasterVolumeIndex(recorder.reporter), 90);  // the warning shows once
     EXPECT_TRUE(track.RemoveFirstSysEx(sysex::kMasterVolume));
-    EXPECT_EQ(track.MasterVolumeIndex(), 90);
+    EXPECT_EQ(track.MasterVolumeIndex(recorder.reporter), 90);
     EXPECT_EQ(recorder.Lines(),
               (std::vector<std::string>{
                   "MDTK0D000015 Midiのトラックデータでテンポデータの異常が検出されました。",
@@ -483,18 +486,19 @@ TEST(MidiTrack, QueriesReadTheFirstMatchingEvent) {
 }
 
 TEST(MidiTrack, EndTickAndTotalTicksCountNoteTails) {
+    test::Findings recorder;
     MidiTrack track = Track(TrackState::Notes, {Note(0, 60, 500), Note(100, 62, 10), Eot(50)});
-    EXPECT_EQ(track.EndTick(), 500);
+    EXPECT_EQ(track.EndTick(recorder.reporter), 500);
     EXPECT_EQ(track.TotalTicks(), 500);
     track.SetState(TrackState::OnOff);
     EXPECT_EQ(track.TotalTicks(), 150);
 }
 
 TEST(MidiTrack, WrongStateChangesNothing) {
-    ScopedErrorRecorder recorder;
+    test::Findings recorder;
     MidiTrack track = Track(TrackState::OnOff, {On(0, 60), Off(10, 60), Eot(0)});
-    track.ToOnOff();
-    track.MakeMonophonic(0);
+    track.ToOnOff(recorder.reporter);
+    track.MakeMonophonic(0, recorder.reporter);
     EXPECT_EQ(track.Count(), 3);
     EXPECT_EQ(track.State(), TrackState::OnOff);
     EXPECT_EQ(recorder.Lines().size(), 2u);

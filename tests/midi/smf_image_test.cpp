@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/error_box.h"
 #include "report/error_codes.h"
+#include "support/findings.h"
 #include "support/midi_writer.h"
 
 namespace kotoriba::smf {
@@ -32,39 +32,42 @@ TEST(SmfImage, LoadFileReadsAtMostTheCapacity) {
     };
     for (const Case& c : {Case{4096, 1000}, Case{1000, 1000}, Case{999, 999}, Case{0, 0}}) {
         SCOPED_TRACE(c.capacity);
-        const std::optional<Bytes> image = LoadFile(path, c.capacity);
+        const std::optional<Bytes> image = LoadFile(path, c.capacity, test::Discarded());
         ASSERT_TRUE(image.has_value());
         EXPECT_EQ(*image, Bytes(bytes.begin(), bytes.begin() + c.expected));
     }
-    const std::optional<Bytes> empty = LoadFile(WriteBytes(dir.Path("empty.mid"), {}), 64);
+    const std::optional<Bytes> empty =
+        LoadFile(WriteBytes(dir.Path("empty.mid"), {}), 64, test::Discarded());
     ASSERT_TRUE(empty.has_value());
     EXPECT_TRUE(empty->empty());
 }
 
+// One report, naming the path: no bare path before it.
 TEST(SmfImage, AFileThatCannotBeOpenedIsReportedWithItsPath) {
     TempDir dir;
     for (const std::filesystem::path& path : {dir.Path("missing.mid"), dir.Path("")}) {
         SCOPED_TRACE(path.string());
-        ScopedErrorRecorder recorder;
-        EXPECT_FALSE(LoadFile(path, 64).has_value());
+        test::Findings recorder;
+        EXPECT_FALSE(LoadFile(path, 64, recorder.reporter).has_value());
+        EXPECT_EQ(recorder.Found(),
+                  (Diagnostics{{gene::kCannotOpenFile, Severity::Error, {path.string()}}}));
         const std::vector<std::string> lines = recorder.Lines();
-        ASSERT_EQ(lines.size(), 2u);
-        EXPECT_EQ(lines[0], path.string());
-        EXPECT_EQ(lines[1].rfind("GENE01000007 ", 0), 0u) << lines[1];
-        EXPECT_NE(lines[1].find("[" + path.string() + "]"), std::string::npos) << lines[1];
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("GENE01000007 ", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find("[" + path.string() + "]"), std::string::npos) << lines[0];
     }
 }
 
 TEST(SmfImage, WriteFileWritesTheWholeImageOrReports) {
     TempDir dir;
     const Bytes bytes = Counting(300);
-    EXPECT_TRUE(WriteFile(dir.Path("out.mid"), bytes));
-    EXPECT_EQ(LoadFile(dir.Path("out.mid"), 4096), bytes);
+    EXPECT_TRUE(WriteFile(dir.Path("out.mid"), bytes, test::Discarded()));
+    EXPECT_EQ(LoadFile(dir.Path("out.mid"), 4096, test::Discarded()), bytes);
 
     // A file that cannot be written is a write failure naming the file.
-    ScopedErrorRecorder recorder;
+    test::Findings recorder;
     const auto unwritable = dir.Path("no-such-folder") / "out.mid";
-    EXPECT_FALSE(WriteFile(unwritable, bytes));
+    EXPECT_FALSE(WriteFile(unwritable, bytes, recorder.reporter));
     ASSERT_EQ(recorder.Lines().size(), 1u);
     EXPECT_EQ(recorder.Lines()[0].rfind("GENE01000008 ", 0), 0u);
     EXPECT_NE(recorder.Lines()[0].find(unwritable.string()), std::string::npos);

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "midi/midi_track.h"
-#include "platform/error_box.h"
 #include "report/error_codes.h"
+#include "support/findings.h"
 #include "support/midi_writer.h"
 #include "support/track_events.h"
 
@@ -26,8 +26,8 @@ TEST(MidiTrack, ChunkParsingDecodesRunningStatusAndMetas) {
         .EndOfTrack();
     const Bytes image = chunk.Image();
     MidiTrack track;
-    ScopedErrorRecorder recorder;
-    ParseContext context;
+    test::Findings recorder;
+    ParseContext context(recorder.reporter);
     EXPECT_EQ(track.FromChunk(image, 0, kFileCapacity, context),
               static_cast<std::int32_t>(image.size()));
     EXPECT_TRUE(recorder.Lines().empty());
@@ -102,7 +102,7 @@ TEST(MidiTrack, SysExIsClassifiedFromItsBytes) {
         chunk.Append(body).EndOfTrack();
         const Bytes image = chunk.Image();
         MidiTrack track;
-        ParseContext context;
+        ParseContext context(test::Discarded());
         ASSERT_EQ(track.FromChunk(image, 0, kFileCapacity, context),
                   static_cast<std::int32_t>(image.size()));
         ASSERT_EQ(track.Count(), 2);
@@ -132,16 +132,17 @@ TEST(MidiTrack, AppendChunkNotesMatchesFromChunkAndToNotes) {
     const Bytes tail = shortChunk.Image();
     image.insert(image.end(), tail.begin(), tail.end());
 
-    ScopedErrorRecorder recorder;
-    ParseContext expectedContext;
-    ParseContext context;
+    test::Findings recorder;
+    test::Findings expectedRecorder;
+    ParseContext expectedContext(expectedRecorder.reporter);
+    ParseContext context(recorder.reporter);
     TrackRanges ranges;
     std::int32_t position = 0;
     for (const std::int32_t expectedCount : {40 + 1, 1 + 1}) {
         MidiTrack expected;
         const std::int32_t size =
             expected.FromChunk(image, position, kFileCapacity, expectedContext);
-        expected.ToNotes();
+        expected.ToNotes(expectedRecorder.reporter);
         ASSERT_EQ(MidiTrack::AppendChunkNotes(ranges, image, position, kFileCapacity, context),
                   size);
         const MidiTrack track = MidiTrack::TakeRange(ranges, ranges.tracks.size() - 1);

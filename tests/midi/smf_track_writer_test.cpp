@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "midi/midi_track.h"
-#include "platform/error_box.h"
 #include "report/error_codes.h"
+#include "support/findings.h"
 #include "support/import_fixtures.h"
 #include "support/midi_writer.h"
 #include "support/track_events.h"
@@ -16,15 +16,16 @@ namespace {
 using namespace testing;
 
 TEST(MidiTrack, SerialiseWritesEveryStatusAndLongDeltas) {
+    test::Findings recorder;
     MidiTrack track(kFileCapacity);
-    track.Append(On(0, 60, 2));
-    track.Append(Off(0x200000, 60, 2));  // 2^21 ticks: four bytes
+    track.Append(On(0, 60, 2), recorder.reporter);
+    track.Append(Off(0x200000, 60, 2), recorder.reporter);  // 2^21 ticks: four bytes
     MidiEvent bend = Ev(EventKind::PitchBend, 0, 1, 0x11);
     bend.value = 0x40;
-    track.Append(bend);
-    track.Append(Eot(0));
+    track.Append(bend, recorder.reporter);
+    track.Append(Eot(0), recorder.reporter);
     track.SetState(TrackState::OnOff);
-    track.Serialise("MTrk");
+    track.Serialise("MTrk", recorder.reporter);
     ASSERT_EQ(track.State(), TrackState::Raw);
     const Bytes expected = {'M',  'T',  'r',  'k',  0,    0,    0,    19,   0x00,
                             0x92, 60,   100,  0x81, 0x80, 0x80, 0x00, 0x82, 60,
@@ -33,10 +34,10 @@ TEST(MidiTrack, SerialiseWritesEveryStatusAndLongDeltas) {
 }
 
 TEST(MidiTrack, SerialiseSkipsAnEventItCannotWriteWithoutMovingTheRest) {
-    ScopedErrorRecorder recorder;
+    test::Findings recorder;
     MidiTrack track = Track(TrackState::OnOff, {On(0, 60), Ev(EventKind::Void, 10),
                                                 Ev(EventKind::Note, 5, 0, 62), Off(3, 60), Eot(0)});
-    track.Serialise("MTrk");
+    track.Serialise("MTrk", recorder.reporter);
     ASSERT_EQ(track.State(), TrackState::Raw);
     // The note-off keeps its tick 18: it takes the 15 ticks of the two events left out.
     const Bytes expected = {'M', 'T', 'r', 'k',  0,  0,  0, 12,   0x00, 0x90,
@@ -115,30 +116,29 @@ TEST(MidiTrack, ReadBackGivesWhatTheChunkReadsBackAs) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ScopedErrorRecorder recorder;
-        ReportWarningOnce(ErrorModule::MidiTrack, 0);
+        test::Findings recorder;
         MidiTrack written = Track(TrackState::OnOff, c.events, c.capacity);
-        written.Serialise("MTrk");
-        ParseContext context;
+        written.Serialise("MTrk", recorder.reporter);
+        ParseContext context(recorder.reporter);
         MidiTrack expected;
         ASSERT_GT(expected.FromChunk(written.Raw(), 0, kFileCapacity, context), 0);
-        expected.ToNotes();
+        expected.ToNotes(recorder.reporter);
         const std::vector<std::string> reports = recorder.Lines();
 
-        recorder.Clear();
-        ReportWarningOnce(ErrorModule::MidiTrack, 0);
+        // A fresh reporter: its repairs said once are said again.
+        test::Findings readingBack;
         MidiTrack track = Track(TrackState::OnOff, c.events, c.capacity);
-        ParseContext readBack;
+        ParseContext readBack(readingBack.reporter);
         ASSERT_EQ(track.ReadBack(readBack), c.inPlace);
         if (c.inPlace) {
             EXPECT_EQ(track.State(), TrackState::Notes);
             EXPECT_EQ(FieldsOf(track.Events()), FieldsOf(expected.Events()));
-            EXPECT_EQ(recorder.Lines(), reports);
+            EXPECT_EQ(readingBack.Lines(), reports);
         } else {
             EXPECT_EQ(track.State(), TrackState::OnOff);
             EXPECT_EQ(FieldsOf(track.Events()),
                       FieldsOf(Track(TrackState::OnOff, c.events).Events()));
-            EXPECT_TRUE(recorder.Lines().empty());
+            EXPECT_TRUE(readingBack.Lines().empty());
         }
     }
 }

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "online/song_server.h"
-#include "platform/error_box.h"
 #include "support/midi_writer.h"
 #include "support/song_servers.h"
 #include "support/song_writer.h"
@@ -71,7 +70,8 @@ TEST_F(InternetNginxTest, TheServerRefusesKeysThatAreNotItsFileNames) {
         Internet internet;
         EXPECT_FALSE(internet.GetHtml(base + fn));
         EXPECT_EQ(internet.Size(), 0u);
-        EXPECT_EQ(internet.LastError(), base + fn + kReadFailedSuffix);
+        EXPECT_EQ(internet.LastError(),
+                  Describe({message::kReadFailed, Severity::Error, {base + fn}}));
     }
     // Outside the two addresses nothing of the folder is served.
     Internet internet;
@@ -84,14 +84,14 @@ TEST(InternetTest, RefusesWhatIsNotHttp) {
                             "127.0.0.1:8642/music"}) {
         Internet internet;
         EXPECT_FALSE(internet.GetHtml(url)) << url;
-        EXPECT_EQ(internet.LastError(), std::string(url) + kReadFailedSuffix);
+        EXPECT_EQ(internet.LastError(), Describe({message::kReadFailed, Severity::Error, {url}}));
     }
 }
 
 TEST(InternetTest, NoServerIsAFailedConnection) {
     Internet internet(kHtmlCapacity, kTestLimits);
     EXPECT_FALSE(internet.GetHtml("http://127.0.0.1:" + std::to_string(testing::FreePort()) + "/"));
-    EXPECT_EQ(internet.LastError(), kConnectFailedMessage);
+    EXPECT_EQ(internet.LastError(), Describe(message::kConnectFailed));
 }
 
 TEST(InternetTest, HostileServersEndWithAMessage) {
@@ -112,7 +112,7 @@ TEST(InternetTest, HostileServersEndWithAMessage) {
         const std::string url = server.Url() + kSongListPath;
         EXPECT_FALSE(internet.GetHtml(url));
         EXPECT_EQ(internet.Size(), 0u);
-        EXPECT_EQ(internet.LastError(), url + kReadFailedSuffix);
+        EXPECT_EQ(internet.LastError(), Describe({message::kReadFailed, Severity::Error, {url}}));
     }
 }
 
@@ -120,13 +120,12 @@ TEST(InternetTest, HostileServersEndWithAMessage) {
 TEST(InternetTest, AnAnswerLongerThanTheBufferIsCut) {
     for (const Misbehaviour misbehaviour : {Misbehaviour::Huge, Misbehaviour::Endless}) {
         SCOPED_TRACE(static_cast<int>(misbehaviour));
-        ScopedErrorRecorder errors;
         HostileServer server(misbehaviour);
         Internet internet(kHtmlCapacity, kTestLimits);
         EXPECT_TRUE(internet.GetHtml(server.Url() + "/"));
         EXPECT_TRUE(internet.Cut());
         EXPECT_EQ(internet.Size(), kHtmlCapacity);
-        EXPECT_TRUE(errors.Lines().empty());
+        EXPECT_FALSE(internet.Failure());
         // The next request starts afresh.
         EXPECT_FALSE(internet.GetHtml("http://127.0.0.1:" + std::to_string(testing::FreePort())));
         EXPECT_FALSE(internet.Cut());
@@ -142,15 +141,15 @@ TEST_F(InternetNginxTest, ASongDownloadIsCheckedBeforeItIsKept) {
         const char* name;
         std::string body;
         SongDownload outcome;
-        std::string message;
+        std::string message;  // the start of the problem's line
     };
     const Case cases[] = {
         {"a song", song, SongDownload::Song, ""},
-        {"an empty body", "", SongDownload::Nothing, kEmptyDownloadMessage},
+        {"an empty body", "", SongDownload::Nothing, Describe(message::kEmptyDownload)},
         {"a web page", "<!DOCTYPE html>\n<html><body>Not found</body></html>",
-         SongDownload::WebPage, kWebPageDownloadMessage},
+         SongDownload::WebPage, Describe(message::kWebPageDownload)},
         {"a body one byte over the cap", song + std::string(kHtmlCapacity + 1 - song.size(), 'x'),
-         SongDownload::TooLarge, kTooLargeDownloadMessage},
+         SongDownload::TooLarge, Describe(message::kTooLargeDownload)},
         {"an old image", song.substr(0, 90000), SongDownload::NotASong, "SGDT00000004 "},
     };
     for (const Case& c : cases) {
@@ -158,7 +157,8 @@ TEST_F(InternetNginxTest, ASongDownloadIsCheckedBeforeItIsKept) {
         WriteCatalogueFile(dir_.Path("catalogue"), "files/x.ksd", c.body);
         const FetchedSong fetched = FetchSongImage(server_->Url(), "x.ksd", kTestLimits);
         EXPECT_EQ(fetched.outcome, c.outcome);
-        EXPECT_TRUE(fetched.message.starts_with(c.message)) << fetched.message;
+        const std::string said = fetched.problem ? Describe(*fetched.problem) : "";
+        EXPECT_TRUE(said.starts_with(c.message)) << said;
         EXPECT_EQ(fetched.image.size(), c.outcome == SongDownload::Song ? song.size() : 0u);
     }
     // A body of exactly the capacity is whole, and a song when it is shaped as one.

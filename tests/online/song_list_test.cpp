@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/error_box.h"
+#include "support/findings.h"
 
 namespace kotoriba {
 namespace {
@@ -61,8 +61,10 @@ TEST(ShownRowsTest, HidesAsteriskTitlesAndFiltersByTheWord) {
 }
 
 TEST(ParseSongListTest, TakesTitleKeyAndPageOfEachRow) {
+    test::Findings errors;
     const auto rows = ParseSongList(
-        Bytes("1,\"Bach, Handel\",c,a b&c.ksd,http://h/pages/1.html\r\n2,T\\\\U,,k2,\"p,2\"\r\n"));
+        Bytes("1,\"Bach, Handel\",c,a b&c.ksd,http://h/pages/1.html\r\n2,T\\\\U,,k2,\"p,2\"\r\n"),
+        errors.reporter);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].title, "Bach, Handel");
     EXPECT_EQ(rows[0].fileKey, "a b&c.ksd");
@@ -72,11 +74,11 @@ TEST(ParseSongListTest, TakesTitleKeyAndPageOfEachRow) {
 }
 
 TEST(ParseSongListTest, AnAnswerThatIsNotAListIsReportedAndGivesNoRows) {
-    ScopedErrorRecorder errors;
-    EXPECT_THAT(ParseSongList(Bytes("<html><body><h1>Welcome</h1>")), IsEmpty());
+    test::Findings errors;
+    EXPECT_THAT(ParseSongList(Bytes("<html><body><h1>Welcome</h1>"), errors.reporter), IsEmpty());
     EXPECT_FALSE(errors.Lines().empty());
     errors.Clear();
-    EXPECT_THAT(ParseSongList(Bytes("")), IsEmpty());
+    EXPECT_THAT(ParseSongList(Bytes(""), errors.reporter), IsEmpty());
     EXPECT_THAT(errors.Lines(), IsEmpty());
 }
 

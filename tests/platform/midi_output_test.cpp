@@ -51,7 +51,7 @@ TEST(MidiOutputTest, RecognisesDeviceSpecs) {
         // (A missing SoundFont spares loading the real one.)
         EXPECT_EQ(SelectMidiOutput({c.device, "/nonexistent/none.sf2"}) != nullptr, c.valid);
     }
-    EXPECT_FALSE(SetMidiOutputSetting({"bogus", ""}));
+    EXPECT_EQ(SelectMidiOutput({"bogus", ""}), nullptr);
 }
 
 TEST(MidiOutputTest, SettingComesFromTheEnvironment) {
@@ -154,19 +154,19 @@ TEST(MidiOutputTest, RecordOnAFullDiskFailsAndSaysWhichFile) {
     EXPECT_EQ(opened.port->WriteFailure(), path.string() + " (No space left on device)");
 }
 
-TEST(MidiOutputTest, ActiveOutputFollowsTheSetting) {
+// A port stays usable while the service it came from is replaced and goes.
+TEST(MidiOutputTest, APortOutlivesItsService) {
     const std::string path = TempPath("active.txt");
-    ASSERT_TRUE(SetMidiOutputSetting({"record:" + path, ""}));
+    std::shared_ptr<MidiOutput> output = SelectMidiOutput({"record:" + path, ""});
+    ASSERT_NE(output, nullptr);
     {
-        MidiOpenResult opened = ActiveMidiOutput()->Open(kMidiMapper);
+        MidiOpenResult opened = output->Open(kMidiMapper);
         ASSERT_EQ(opened.code, midi_out::kOk);
-        // A port stays usable when the setting changes under it.
-        ASSERT_TRUE(SetMidiOutputSetting({"none", ""}));
+        output = SelectMidiOutput({"none", ""});
         EXPECT_EQ(opened.port->ShortMessage(PackShortMessage(0xB0, 7, 100)), midi_out::kOk);
     }
-    EXPECT_EQ(ActiveMidiOutput()->DeviceCount(), 0);
+    EXPECT_EQ(output->DeviceCount(), 0);
     EXPECT_EQ(ReadMidiRecord(path).at(0).bytes, "b0 07 64");
-    InstallMidiOutput(nullptr);
     std::filesystem::remove(path);
 }
 

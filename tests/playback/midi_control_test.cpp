@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/error_box.h"
 #include "platform/fluid_output.h"
 #include "playback/playback_fixtures.h"
 #include "report/error_codes.h"
+#include "support/findings.h"
 
 namespace kotoriba {
 namespace {
@@ -25,15 +25,14 @@ class MidiControlTest : public ::testing::Test {
         output_ = std::make_shared<FakeMidiOutput>(count, std::move(openCodes));
         return *output_;
     }
-    MidiControl Control() { return MidiControl(output_, Reporter(errors_)); }
+    MidiControl Control() { return MidiControl(output_, errors_.reporter); }
     std::vector<std::string> Messages() const { return output_->Messages(); }
 
     std::shared_ptr<FakeMidiOutput> output_;
-    RecordingErrorSink errors_;
+    test::Findings errors_;
 };
 
 TEST_F(MidiControlTest, WithoutAnyDeviceOnlyTheFirstOpenReports) {
-    MidiControl::RearmMissingDeviceReport();
     Install(0);
     MidiControl first = Control();
     first.Open(kMidiMapper);
@@ -42,7 +41,7 @@ TEST_F(MidiControlTest, WithoutAnyDeviceOnlyTheFirstOpenReports) {
     second.Open(kMidiMapper);
     EXPECT_FALSE(second.IsOpen());
     EXPECT_EQ(errors_.Lines(),
-              std::vector<std::string>{FormatErrorLine(ErrorModule::MidiControl, 0x07000001)});
+              std::vector<std::string>{Describe(ReportCode{ErrorModule::MidiControl, 0x07000001})});
     EXPECT_TRUE(output_->Opened().empty());
     second.NoteOn(60, 100, 0);  // without a port nothing is sent and nothing breaks
     second.Close();
@@ -72,8 +71,7 @@ TEST_F(MidiControlTest, RefusedOpenShowsTheReasonAndTheMapperFallsBackToDeviceZe
 }
 
 TEST_F(MidiControlTest, WhenNoDeviceOpensTheFailureIsReportedEveryTime) {
-    MidiControl::RearmMissingDeviceReport();
-    const std::string openFailed = FormatErrorLine(ErrorModule::MidiControl, 0x07000001);
+    const std::string openFailed = Describe(ReportCode{ErrorModule::MidiControl, 0x07000001});
     Install(1, {{kMidiMapper, midi_out::kNoMidiPort}, {0, midi_out::kBadDeviceId}});
     for (int i = 0; i < 2; ++i) {
         MidiControl control = Control();
@@ -101,8 +99,7 @@ TEST_F(MidiControlTest, WhenNoDeviceOpensTheFailureIsReportedEveryTime) {
 // finds another device: the sound chosen is not the one heard.
 TEST_F(MidiControlTest, ASoundFontThatCannotBeLoadedIsNamedWithItsPath) {
     const std::string missing = "/nonexistent/kotoriba-test.sf2";
-    const std::string named =
-        FormatErrorLine(ErrorModule::MidiControl, 0x07000005) + " [" + missing + "]";
+    const std::string named = Describe({mdct::kSoundFontUnusable, Severity::Error, {missing}});
     const std::string unused =
         (std::filesystem::temp_directory_path() / "kotoriba-unused.wav").string();
     // Each output is made in its turn: two SoundFont loads at once would race
@@ -120,7 +117,7 @@ TEST_F(MidiControlTest, ASoundFontThatCannotBeLoadedIsNamedWithItsPath) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         errors_.Clear();
-        MidiControl control(c.make(), Reporter(errors_));
+        MidiControl control(c.make(), errors_.reporter);
         control.Open(kMidiMapper);
         EXPECT_EQ(control.IsOpen(), c.opens);
         EXPECT_EQ(errors_.Lines(), std::vector<std::string>{named});
@@ -193,9 +190,9 @@ TEST_F(MidiControlTest, RefusalsOfTheDeviceAreReported) {
     control.ProgramChange(15, 0);
     control.Close();
     EXPECT_FALSE(control.IsOpen());
-    const std::string closeFailed = FormatErrorLine(ErrorModule::MidiControl, 0x07000002);
+    const std::string closeFailed = Describe(ReportCode{ErrorModule::MidiControl, 0x07000002});
     EXPECT_EQ(errors_.Lines(),
-              (std::vector<std::string>{FormatErrorLine(ErrorModule::MidiControl, 0x07000003),
+              (std::vector<std::string>{Describe(ReportCode{ErrorModule::MidiControl, 0x07000003}),
                                         closeFailed, closeFailed}));
     const std::vector<std::string> messages = Messages();
     ASSERT_GE(messages.size(), 2u);

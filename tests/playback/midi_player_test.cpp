@@ -15,12 +15,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/error_box.h"
 #include "platform/wav_probe.h"
 #include "playback/playback_control.h"
 #include "playback/playback_fixtures.h"
 #include "playback/playback_services.h"
 #include "report/error_codes.h"
+#include "support/findings.h"
 
 namespace kotoriba {
 namespace {
@@ -130,22 +130,14 @@ class MidiPlayerTest : public ::testing::Test {
     std::shared_ptr<MidiOutput> output_ = SelectMidiOutput({"record:" + record_, ""});
     ThreadTimer threadTimer_;
     Timer* timer_ = &threadTimer_;
-    // Every report: the sequence's own code reports to the installed sink,
-    // the player to the one it is given.
-    std::vector<std::string> Reports() {
-        std::vector<std::string> lines = sequenceErrors_.Lines();
-        for (std::string& line : errors_.Lines()) lines.push_back(std::move(line));
-        return lines;
-    }
-    void ClearReports() {
-        sequenceErrors_.Clear();
-        errors_.Clear();
-    }
+    // Every report: the play copy's own and the player's go to the reporter
+    // the playback is given.
+    std::vector<std::string> Reports() { return errors_.Lines(); }
+    void ClearReports() { errors_.Clear(); }
 
-    RecordingErrorSink errors_;           // the player's reports
-    ScopedErrorRecorder sequenceErrors_;  // those of the sequence's own code
+    test::Findings errors_;  // the playback's reports
     PlaybackControl control_{[this] {
-        return PlaybackServices{*timer_, output_, Reporter(errors_)};
+        return PlaybackServices{*timer_, output_, errors_.reporter};
     }};
 };
 
@@ -294,11 +286,11 @@ TEST_F(MidiPlayerTest, TempoRules) {
         {"below 1000 us: 60 beats per minute",
          999,
          500'000,
-         {FormatErrorLine(ErrorModule::MidiPlayer, 0x08000006)}},
+         {Describe(ReportCode{ErrorModule::MidiPlayer, 0x08000006})}},
         {"below 10 beats per minute: 10",
          7'000'000,
          3'000'000,
-         {FormatErrorLine(ErrorModule::MidiPlayer, 0x08000003)}},
+         {Describe(ReportCode{ErrorModule::MidiPlayer, 0x08000003})}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -306,7 +298,7 @@ TEST_F(MidiPlayerTest, TempoRules) {
         MidiFormat0 song = Song(0, 77, {{0, 60, kQuarter / 2}, {kQuarter / 2, 62, kQuarter / 2}});
         if (c.tempoUs) {
             MidiEvent tempo = TempoEvent(c.tempoUs);
-            song.Track()->InsertAt(0, std::move(tempo), InsertMode::Before);
+            song.Track()->InsertAt(0, std::move(tempo), InsertMode::Before, test::Discarded());
         }
         Listener listener;
         control_.Play(song, listener.End(), listener.Events(), LeadingSilence::Trim);
@@ -323,7 +315,6 @@ TEST_F(MidiPlayerTest, TempoRules) {
 }
 
 TEST_F(MidiPlayerTest, WithoutDeviceOnlyTheFirstPlaybackReports) {
-    MidiControl::RearmMissingDeviceReport();
     UseDevice("none");
     const MidiFormat0 song = Song(kFastTempo, 77, {{0, 60, kQuarter}});
     for (int i = 0; i < 2; ++i) {
@@ -334,7 +325,7 @@ TEST_F(MidiPlayerTest, WithoutDeviceOnlyTheFirstPlaybackReports) {
         control_.Stop();
     }
     EXPECT_EQ(Reports(),
-              std::vector<std::string>{FormatErrorLine(ErrorModule::MidiControl, 0x07000001)});
+              std::vector<std::string>{Describe(ReportCode{ErrorModule::MidiControl, 0x07000001})});
 }
 
 // The mapper refused and device 0 taken instead: the device's words are a
@@ -365,7 +356,7 @@ TEST_F(MidiPlayerTest, UnplayableSequenceReportsAndEnds) {
     EXPECT_TRUE(listener.WaitForEnd(milliseconds(1000)));
     WaitUntilIdle();
     EXPECT_FALSE(control_.HasPlayer());
-    EXPECT_FALSE(sequenceErrors_.Lines().empty());
+    EXPECT_TRUE(Contains(errors_.Found(), m0dt::kInternal));
 }
 
 // After the end callback the device is still to be closed; waiting for the
@@ -404,7 +395,7 @@ TEST_F(MidiPlayerTest, WithoutTimerNothingPlaysUntilStop) {
     control_.Play(Song(kFastTempo, 77, {{0, 60, kQuarter}}), listener.End(), listener.Events(),
                   LeadingSilence::Trim);
     EXPECT_EQ(Reports(),
-              std::vector<std::string>{FormatErrorLine(ErrorModule::MidiPlayer, 0x08000002)});
+              std::vector<std::string>{Describe(ReportCode{ErrorModule::MidiPlayer, 0x08000002})});
     control_.Stop();
     control_.WaitForPlayThread();
     timer_ = &threadTimer_;
@@ -497,15 +488,15 @@ TEST(MidiPlayerScheduleTest, NotesGoOutAtTheirTempoMapTimes) {
                              {160, 72, 960},
                              {960, 74, 320},
                              {320, 76, 640}});
-    song.Track()->InsertAtTime(960, TempoEvent(400'000), InsertMode::Before);
-    song.Track()->InsertAtTime(2560, TempoEvent(666'667), InsertMode::Before);
+    song.Track()->InsertAtTime(960, TempoEvent(400'000), InsertMode::Before, test::Discarded());
+    song.Track()->InsertAtTime(2560, TempoEvent(666'667), InsertMode::Before, test::Discarded());
 
     for (const bool withCallback : {true, false}) {
         SCOPED_TRACE(withCallback ? "playback" : "preview");
         SteppedTimer timer;
         auto output = std::make_shared<testing::FakeMidiOutput>();
-        RecordingErrorSink errors;
-        PlaybackControl control([&] { return PlaybackServices{timer, output, Reporter(errors)}; });
+        test::Findings errors;
+        PlaybackControl control([&] { return PlaybackServices{timer, output, errors.reporter}; });
         Listener listener;
         if (withCallback) {
             control.Play(song, listener.End(), listener.Events(), LeadingSilence::Trim);

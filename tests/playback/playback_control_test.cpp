@@ -12,77 +12,76 @@
 
 #include "playback/playback_fixtures.h"
 #include "report/error_codes.h"
+#include "support/findings.h"
 
 namespace kotoriba {
 namespace {
 
 using testing::FakeMidiOutput;
-using testing::HeldErrorSink;
 using testing::kFastTempo;
 using testing::kQuarter;
 using testing::Song;
+using testing::WaitingCollector;
 
-// A report of the device comes while the UI thread changes the key: the box
-// holds the reporting thread until the UI thread has shown it, and the key
-// change wants the device (All Notes Off) first. Were the report sent with
-// the device still locked, each would wait for the other for ever.
+// A report of the device comes while another thread (the UI thread changing
+// the key) wants the device for All Notes Off: the report never holds the
+// reporting thread, so the key change goes through at once.
 TEST(PlaybackControlTest, ADeviceReportDoesNotBlockAKeyChangeOfTheUiThread) {
     struct Case {
         const char* name;
         testing::Refusals refusals;
-        ErrorCode code;
+        ReportCode code;
     };
     const Case kCases[] = {
-        {"program change refused on the timer thread", {.programChange = true}, 0x07000003},
-        {"reset refused as the play thread closes the device", {.reset = true}, 0x07000002},
+        {"program change refused on the timer thread",
+         {.programChange = true},
+         mdct::kProgramChangeFailed},
+        {"reset refused as the play thread closes the device", {.reset = true}, mdct::kCloseFailed},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         ThreadTimer timer;
         auto output = std::make_shared<FakeMidiOutput>();
-        HeldErrorSink boxes;
-        PlaybackControl control([&] { return PlaybackServices{timer, output, Reporter(boxes)}; });
+        WaitingCollector found;
+        Reporter reporter(found);
+        PlaybackControl control([&] { return PlaybackServices{timer, output, reporter}; });
         // The program change comes after the first note: one of the pre-roll
         // would be reported before the playback has a player to change the key of.
         MidiFormat0 song;
-        song.Track()->AddTempo(kFastTempo);
+        song.Track()->AddTempo(kFastTempo, test::Discarded());
         song.Track()->AddNote(0, 0, 60, 100, kQuarter / 2);
-        song.Track()->AddProgramChange(0, 15);
+        song.Track()->AddProgramChange(0, 15, test::Discarded());
         song.Track()->AddNote(0, kQuarter / 2, 62, 100, kQuarter / 2);
-        song.Track()->AddEndOfTrack(0);
+        song.Track()->AddEndOfTrack(0, test::Discarded());
         output->refusals = c.refusals;
 
         std::promise<void> keyChanged;
         std::thread ui([&] {
-            if (!boxes.WaitForBox()) return;
+            if (!found.WaitFor(1)) return;
             control.AllNotesOff();  // the key change
             keyChanged.set_value();
-            boxes.ShowBoxes();
         });
         std::promise<void> ended;
         control.Play(
             song, [&] { ended.set_value(); }, [](auto...) {}, LeadingSilence::Trim);
-        const bool noDeadlock =
-            keyChanged.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
-        EXPECT_TRUE(noDeadlock) << "the key change waits for the device behind the box";
-        boxes.Release();  // lets a deadlocked run go on, so that the test ends
+        EXPECT_EQ(keyChanged.get_future().wait_for(std::chrono::seconds(1)),
+                  std::future_status::ready);
         ui.join();
         ended.get_future().wait();
         control.WaitForPlayThread();
-        EXPECT_EQ(boxes.Lines(),
-                  std::vector<std::string>{FormatErrorLine(ErrorModule::MidiControl, c.code)});
+        EXPECT_EQ(found.Lines(), std::vector<std::string>{Describe(c.code)});
     }
 }
 
 // Each playback asks for its services as it starts: a changed output holds
 // from the next playback on, and the running one keeps its own.
 TEST(PlaybackControlTest, EachPlaybackTakesTheServicesOfItsStart) {
+    test::Findings errors;
     ThreadTimer timer;
-    RecordingErrorSink errors;
     auto first = std::make_shared<FakeMidiOutput>();
     auto second = std::make_shared<FakeMidiOutput>();
     std::shared_ptr<MidiOutput> current = first;
-    PlaybackControl control([&] { return PlaybackServices{timer, current, Reporter(errors)}; });
+    PlaybackControl control([&] { return PlaybackServices{timer, current, errors.reporter}; });
     const MidiFormat0 song = Song(kFastTempo, 77, {{0, 60, kQuarter / 4}});
     for (const auto& output : {first, second}) {
         current = output;
@@ -103,10 +102,10 @@ TEST(PlaybackControlTest, EachPlaybackTakesTheServicesOfItsStart) {
 }
 
 TEST(PlaybackControlTest, AllNotesOffWithoutPlaybackSendsNothing) {
+    test::Findings errors;
     ThreadTimer timer;
-    RecordingErrorSink errors;
     auto output = std::make_shared<FakeMidiOutput>();
-    PlaybackControl control([&] { return PlaybackServices{timer, output, Reporter(errors)}; });
+    PlaybackControl control([&] { return PlaybackServices{timer, output, errors.reporter}; });
     control.AllNotesOff();
     EXPECT_FALSE(control.HasPlayer());
     EXPECT_TRUE(output->Messages().empty());

@@ -1,7 +1,6 @@
 #pragma once
 // What the player's tests share: sequences as the song renderer builds them, a
-// recording MIDI output and an error sink that holds the reporting thread as
-// the GUI's message box does.
+// recording MIDI output and a sink to wait for the player's findings on.
 
 #include <chrono>
 #include <condition_variable>
@@ -15,8 +14,9 @@
 #include <vector>
 
 #include "midi/midi_format0.h"
-#include "platform/error_box.h"
 #include "platform/midi_output.h"
+#include "report/reporter.h"
+#include "support/findings.h"
 
 namespace kotoriba::testing {
 
@@ -34,63 +34,42 @@ struct Note {
 // A sequence as the song renderer builds it: tempo, program, notes, End of Track.
 inline MidiFormat0 Song(std::int32_t tempoUs, std::int32_t program,
                         const std::vector<Note>& notes) {
+    Reporter& reporter = test::Discarded();
     MidiFormat0 sequence;
     MidiTrack& track = *sequence.Track();
-    if (tempoUs > 0) track.AddTempo(tempoUs);
-    track.AddProgramChange(0, program);
+    if (tempoUs > 0) track.AddTempo(tempoUs, reporter);
+    track.AddProgramChange(0, program, reporter);
     for (const Note& n : notes) track.AddNote(0, n.delta, n.note, n.velocity, n.duration);
-    track.AddEndOfTrack(0);
+    track.AddEndOfTrack(0, reporter);
     return sequence;
 }
 
-// Holds each reporting thread in Show until the test, standing in for the UI
-// thread, has shown the box (as the GUI sink does with its message box).
-class HeldErrorSink : public ErrorSink {
+// Keeps the findings of the player's threads and lets a test wait for them;
+// like every sink, it never holds the reporting thread.
+class WaitingCollector : public DiagnosticSink {
   public:
-    void Show(const std::string& line) override {
-        std::unique_lock lock(mutex_);
-        lines_.push_back(line);
-        const std::size_t box = lines_.size();
+    void Receive(Diagnostic diagnostic) override {
+        {
+            std::lock_guard lock(mutex_);
+            found_.push_back(std::move(diagnostic));
+        }
         changed_.notify_all();
-        changed_.wait(lock, [&] { return released_ || shown_ >= box; });
     }
-    // Waits (5 s at most) until a box waits to be shown.
-    bool WaitForBox() {
+    // Waits (5 s at most) until count findings have come.
+    bool WaitFor(std::size_t count) {
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, std::chrono::seconds(5),
-                                 [&] { return lines_.size() > shown_; });
-    }
-    // Shows every waiting box: their threads go on.
-    void ShowBoxes() {
-        {
-            std::lock_guard lock(mutex_);
-            shown_ = lines_.size();
-        }
-        changed_.notify_all();
-    }
-    // From now on no box holds its thread.
-    void Release() {
-        {
-            std::lock_guard lock(mutex_);
-            released_ = true;
-        }
-        changed_.notify_all();
+                                 [&] { return found_.size() >= count; });
     }
     std::vector<std::string> Lines() {
         std::lock_guard lock(mutex_);
-        return lines_;
-    }
-    bool Released() {
-        std::lock_guard lock(mutex_);
-        return released_;
+        return DescribeAll(found_);
     }
 
   private:
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::vector<std::string> lines_;
-    std::size_t shown_ = 0;
-    bool released_ = false;
+    Diagnostics found_;
 };
 
 // A recording MIDI output: every message a port receives, as "b0 7b 00"-style

@@ -16,10 +16,10 @@ namespace kotoriba {
 namespace {
 
 using testing::FakeMidiOutput;
-using testing::HeldErrorSink;
 using testing::kFastTempo;
 using testing::kQuarter;
 using testing::Song;
+using testing::WaitingCollector;
 
 class PlaybackWorkerTest : public ::testing::Test {
   protected:
@@ -34,10 +34,9 @@ class PlaybackWorkerTest : public ::testing::Test {
 
     ThreadTimer timer_;
     std::shared_ptr<FakeMidiOutput> output_ = std::make_shared<FakeMidiOutput>();
-    HeldErrorSink boxes_;
-    PlaybackControl control_{[this] {
-        return PlaybackServices{timer_, output_, Reporter(boxes_)};
-    }};
+    WaitingCollector found_;
+    Reporter reporter_{found_};
+    PlaybackControl control_{[this] { return PlaybackServices{timer_, output_, reporter_}; }};
 };
 
 // A stop asked for right after a play ends that playback (no end callback);
@@ -65,35 +64,24 @@ TEST_F(PlaybackWorkerTest, PlaysAndStopsInTheOrderAskedFor) {
     EXPECT_EQ(messages[1], "c0 0f");
     EXPECT_EQ(messages[2], "90 3e 64");  // the silence before the note is trimmed
     EXPECT_EQ(firstEnded.load(), 0);
-    EXPECT_TRUE(boxes_.Lines().empty());
+    EXPECT_TRUE(found_.Lines().empty());
 }
 
-// A start that reports (no output device) holds the worker's thread until the
-// box is shown; the caller, the UI thread, goes on and can show it.
-TEST_F(PlaybackWorkerTest, TheCallerDoesNotWaitForAStartThatReports) {
-    MidiControl::RearmMissingDeviceReport();
+// A start that reports (no output device) goes on to its end: the report
+// holds nobody, and the worker's end joins its thread.
+TEST_F(PlaybackWorkerTest, AStartThatReportsEndsItsPlayback) {
     output_ = std::make_shared<FakeMidiOutput>(0);
-    std::promise<void> finished;
-    // Should the call wait for the box after all, nobody would show it: the
-    // box is let go after a while so that the test fails instead of hanging.
-    std::thread watchdog([&, done = finished.get_future()] {
-        if (done.wait_for(std::chrono::seconds(10)) != std::future_status::ready) boxes_.Release();
-    });
     std::promise<void> ended;
     {
         PlaybackWorker worker(control_);
         worker.Play(
             Shared(Song(kFastTempo, 77, {{0, 60, kQuarter}})), [&] { ended.set_value(); },
             [](auto...) {});
-        ASSERT_TRUE(boxes_.WaitForBox());
-        EXPECT_FALSE(boxes_.Released());
-        boxes_.ShowBoxes();
-        ended.get_future().wait();  // a failed start ends the playback
+        ASSERT_TRUE(found_.WaitFor(1));
+        // A failed start ends the playback.
+        EXPECT_EQ(ended.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
     }
-    finished.set_value();
-    watchdog.join();
-    EXPECT_EQ(boxes_.Lines(),
-              std::vector<std::string>{FormatErrorLine(ErrorModule::MidiControl, 0x07000001)});
+    EXPECT_EQ(found_.Lines(), std::vector<std::string>{Describe(mdct::kOpenFailed)});
 }
 
 // The worker's end lets what was asked for run.

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "support/findings.h"
 #include "support/track_events.h"
 
 namespace kotoriba {
@@ -39,7 +40,8 @@ MidiFormat0 KaraokeFile() {
 }
 
 TEST(TakeAccompaniment, KeepsTheOtherChannelsEventsOnly) {
-    const std::optional<Accompaniment> taken = TakeAccompaniment(KaraokeFile(), 2);
+    const std::optional<Accompaniment> taken =
+        TakeAccompaniment(KaraokeFile(), 2, test::Discarded());
     ASSERT_TRUE(taken);
     EXPECT_EQ(taken->melodyChannel, 2);
     EXPECT_EQ(taken->sequence.Resolution(), 96);
@@ -49,7 +51,8 @@ TEST(TakeAccompaniment, KeepsTheOtherChannelsEventsOnly) {
     EXPECT_EQ(rows, (std::vector<Row>{
                         {0, kProgram, 0, 60, 0}, {96, kNote, 0, 40, 48}, {192, kNote, 9, 36, 24}}));
     // The melody alone: nothing to play along with.
-    EXPECT_FALSE(TakeAccompaniment(Sequence(96, {Note(0, 72, 96, 2), testing::Eot(0)}), 2));
+    EXPECT_FALSE(TakeAccompaniment(Sequence(96, {Note(0, 72, 96, 2), testing::Eot(0)}), 2,
+                                   test::Discarded()));
 }
 
 TEST(WithAccompaniment, MergesAtThePlayResolutionAndMovesOffTheMelodyChannel) {
@@ -90,9 +93,10 @@ TEST(WithAccompaniment, MergesAtThePlayResolutionAndMovesOffTheMelodyChannel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.melodyChannel * 10 + static_cast<int>(c.melody));
-        Accompaniment accompaniment = *TakeAccompaniment(KaraokeFile(), 2);
+        Accompaniment accompaniment = *TakeAccompaniment(KaraokeFile(), 2, test::Discarded());
         accompaniment.melodyChannel = c.melodyChannel;
-        const MidiFormat0 merged = WithAccompaniment(play, accompaniment, 0, c.melody);
+        const MidiFormat0 merged =
+            WithAccompaniment(play, accompaniment, 0, c.melody, test::Discarded());
         EXPECT_EQ(merged.Resolution(), 960);
         std::vector<Row> notes;
         int tempos = 0;
@@ -134,9 +138,10 @@ TEST(WithAccompaniment, FollowsTheSongsMusicByItsDelay) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.delay);
-        Accompaniment accompaniment = *TakeAccompaniment(KaraokeFile(), 2);
+        Accompaniment accompaniment = *TakeAccompaniment(KaraokeFile(), 2, test::Discarded());
         accompaniment.delay = c.delay;
-        const MidiFormat0 merged = WithAccompaniment(play, accompaniment, 0, MelodyPart::Play);
+        const MidiFormat0 merged =
+            WithAccompaniment(play, accompaniment, 0, MelodyPart::Play, test::Discarded());
         std::vector<Row> notes;
         for (const Row& row : Rows(merged.Track()->Events())) {
             if (row.kind == kNote && row.note != 69) notes.push_back(row);
@@ -171,12 +176,14 @@ TEST(WithAccompaniment, ScalesTheAccompanimentAsTheMelodyIsScaled) {
                                        velocityOf(Note(0, 36, 24, 9), 2), testing::Eot(96)};
         if (c.fileMelody > 0)
             file.insert(file.begin(), velocityOf(Note(0, 72, 96, 2), c.fileMelody));
-        const std::optional<Accompaniment> taken = TakeAccompaniment(Sequence(96, file), 2);
+        const std::optional<Accompaniment> taken =
+            TakeAccompaniment(Sequence(96, file), 2, test::Discarded());
         ASSERT_TRUE(taken);
         EXPECT_EQ(taken->melodyVelocity, c.fileMelody);
         const MidiFormat0 play =
             Sequence(96, {velocityOf(Note(0, 69, 96, 0), c.playMelody), testing::Eot(96)});
-        const MidiFormat0 merged = WithAccompaniment(play, *taken, 0, MelodyPart::Play);
+        const MidiFormat0 merged =
+            WithAccompaniment(play, *taken, 0, MelodyPart::Play, test::Discarded());
         std::vector<std::int32_t> velocities;
         for (const MidiEvent& e : merged.Track()->Events()) {
             if (e.kind == EventKind::Note && e.note != 69) velocities.push_back(e.velocity);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "song/song_data.h"
+#include "support/findings.h"
 
 namespace kotoriba {
 namespace {
@@ -52,7 +53,7 @@ TEST(KeyFit, ShiftsFluteLengthsAndCounts) {
     };
     for (const Case& c : cases) {
         auto song = SongData::CreateEmpty();
-        song->Reset(1, 4, 0, 0);
+        song->Reset(1, 4, 0, 0, test::Discarded());
         for (int i = 0; i < 8; ++i) {
             const int note = c.notes[i % c.notes.size()];
             song->cells[i].slot[0] = note;
@@ -71,7 +72,7 @@ TEST(KeyFit, ShiftsFluteLengthsAndCounts) {
 
 TEST(KeyFit, AnEmptySongFitsAsItStands) {
     auto song = SongData::CreateEmpty();
-    song->Reset(2, 4, 0, 0);
+    song->Reset(2, 4, 0, 0, test::Discarded());
     const KeyFit fit = FitKey(*song, Notation::Shinobue);
     EXPECT_EQ(fit.shift, 0);
     EXPECT_EQ(fit.noteCount, 0);

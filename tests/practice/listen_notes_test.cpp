@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "song/song_data.h"
+#include "support/findings.h"
 
 namespace kotoriba {
 namespace {
@@ -18,8 +19,8 @@ namespace {
 // and two sixteenths A4 B4. Measure 1: triplet sixteenths C5 D5 E5, rests.
 std::unique_ptr<SongData> SmallSong() {
     auto song = SongData::CreateEmpty();
-    song->Reset(2, 4, 0, 0);
-    song->ClearScore();
+    song->Reset(2, 4, 0, 0, test::Discarded());
+    song->ClearScore(test::Discarded());
     auto set = [&song](int cell, std::int32_t a, std::int32_t b, std::int32_t c) {
         song->cells[cell].slot[0] = a;
         song->cells[cell].slot[1] = b;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "practice/accompaniment.h"
+#include "support/findings.h"
 
 namespace kotoriba {
 namespace {
@@ -18,12 +19,12 @@ constexpr std::int32_t kMeasure = 4 * kQuarter;
 MidiFormat0 Song(const std::vector<int>& notes) {
     MidiFormat0 song(kFileCapacity);
     MidiTrack& track = *song.Track();
-    track.AddTempo(500000);
-    track.AddProgramChange(0, 77);
+    track.AddTempo(500000, test::Discarded());
+    track.AddProgramChange(0, 77, test::Discarded());
     for (std::size_t i = 0; i < notes.size(); ++i) {
         track.AddNote(0, i == 0 ? 0 : kMeasure, notes[i], notes[i] == 0 ? 0 : 64, kMeasure);
     }
-    track.AddEndOfTrack(0);
+    track.AddEndOfTrack(0, test::Discarded());
     return song;
 }
 
@@ -69,7 +70,7 @@ TEST(PracticeSequence, CountInIsAMeasureOfClicksBeforeTheFirstSoundingMeasure) {
     const MidiFormat0 song = Song({0, 0, 60, 62});
     PracticeSettings settings;
     settings.countIn = CountIn::On;
-    const auto built = BuildPracticeSequence(song, kMeasure, settings);
+    const auto built = BuildPracticeSequence(song, kMeasure, settings, test::Discarded());
     ASSERT_TRUE(built);
     std::vector<std::int64_t> clicks;
     std::vector<std::int32_t> clickNotes;
@@ -99,16 +100,16 @@ TEST(PracticeSequence, LoopRepeatsTheRangeWithScaledTemposAndNothingOverTheSeam)
     // Measure 2 (from 0) holds a note that lasts into measure 3.
     MidiFormat0 song(kFileCapacity);
     MidiTrack& track = *song.Track();
-    track.AddTempo(500000);
+    track.AddTempo(500000, test::Discarded());
     track.AddNote(0, 0, 60, 64, kMeasure);
     track.AddNote(0, kMeasure, 62, 64, kMeasure);
     track.AddNote(0, kMeasure, 64, 64, 2 * kMeasure);
     track.AddNote(0, 2 * kMeasure, 65, 64, kMeasure);
-    track.AddEndOfTrack(0);
+    track.AddEndOfTrack(0, test::Discarded());
     PracticeSettings settings;
     settings.loop = LoopRange{1, 2};
     settings.ladder = {80, 10, LadderTop::Stop};
-    const auto built = BuildPracticeSequence(song, kMeasure, settings);
+    const auto built = BuildPracticeSequence(song, kMeasure, settings, test::Discarded());
     ASSERT_TRUE(built);
 
     std::vector<std::int32_t> tempos;
@@ -139,7 +140,7 @@ TEST(PracticeSequence, GoingOnAtTheTopKeepsRepeatingWithinTheTrack) {
     PracticeSettings settings;
     settings.loop = LoopRange{0, 2};
     settings.ladder = {90, 5, LadderTop::GoOn};
-    const auto built = BuildPracticeSequence(song, kMeasure, settings);
+    const auto built = BuildPracticeSequence(song, kMeasure, settings, test::Discarded());
     ASSERT_TRUE(built);
     EXPECT_GT(built->segments.size(), 100u);
     EXPECT_EQ(built->segments.back().tempoPercent, 100);
@@ -148,8 +149,8 @@ TEST(PracticeSequence, GoingOnAtTheTopKeepsRepeatingWithinTheTrack) {
     for (const MidiEvent& e : built->sequence.Track()->Events()) {
         sounding += e.kind == EventKind::Note && e.velocity > 0;
     }
-    MidiFormat0 copy = MidiFormat0::Copy(built->sequence);
-    copy.ToOnOff();
+    MidiFormat0 copy = MidiFormat0::Copy(built->sequence, test::Discarded());
+    copy.ToOnOff(test::Discarded());
     int ons = 0;
     for (const MidiEvent& e : copy.Track()->Events()) ons += e.kind == EventKind::NoteOn;
     EXPECT_EQ(ons, sounding);
@@ -161,10 +162,10 @@ TEST(PracticeSequence, RangesOutsideTheSongGiveNothing) {
     for (const LoopRange& range : bad) {
         PracticeSettings settings;
         settings.loop = range;
-        EXPECT_FALSE(BuildPracticeSequence(song, kMeasure, settings))
+        EXPECT_FALSE(BuildPracticeSequence(song, kMeasure, settings, test::Discarded()))
             << range.firstMeasure << ".." << range.lastMeasure;
     }
-    EXPECT_FALSE(BuildPracticeSequence(song, 0, {}));
+    EXPECT_FALSE(BuildPracticeSequence(song, 0, {}, test::Discarded()));
 }
 
 TEST(PracticeSequence, ATakeIsACountInAndOnePassAtItsTempo) {
@@ -182,7 +183,7 @@ TEST(PracticeSequence, ATakeIsACountInAndOnePassAtItsTempo) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        const auto built = BuildTakeSequence(song, kMeasure, c.loop, c.percent);
+        const auto built = BuildTakeSequence(song, kMeasure, c.loop, c.percent, test::Discarded());
         ASSERT_TRUE(built);
         std::vector<std::int32_t> notes, tempos;
         int clicks = 0;
@@ -206,15 +207,15 @@ TEST(PracticeSequence, ATakeIsACountInAndOnePassAtItsTempo) {
         EXPECT_EQ(built->segments[1].songMeasure, c.firstSongMeasure);
         EXPECT_EQ(built->segments[1].tempoPercent, c.percent);
     }
-    EXPECT_FALSE(BuildTakeSequence(song, kMeasure, LoopRange{3, 4}, 100));
+    EXPECT_FALSE(BuildTakeSequence(song, kMeasure, LoopRange{3, 4}, 100, test::Discarded()));
 }
 
 TEST(PracticeSequence, AMutedMelodyLeadsTheChartInEveryRepeat) {
-    const MidiFormat0 muted = WithMelodyMuted(Song({60, 62}), 0);
+    const MidiFormat0 muted = WithMelodyMuted(Song({60, 62}), 0, test::Discarded());
     PracticeSettings settings;
     settings.loop = LoopRange{0, 1};
     settings.ladder = {80, 20, LadderTop::Stop};
-    const auto built = BuildPracticeSequence(muted, kMeasure, settings);
+    const auto built = BuildPracticeSequence(muted, kMeasure, settings, test::Discarded());
     ASSERT_TRUE(built);
     std::vector<int> cues;
     for (const Timed& t : Timeline(built->sequence)) {

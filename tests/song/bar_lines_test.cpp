@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "song/song_data.h"
+#include "support/findings.h"
 
 namespace kotoriba {
 namespace {
@@ -25,7 +26,7 @@ std::ostream& operator<<(std::ostream& os, const Start& s) {
 // Writes notes (0 = a rest) into a song of 4/4 measures that starts with a rest.
 std::unique_ptr<SongData> SongOf(int measures, const std::vector<Start>& starts) {
     auto song = SongData::CreateEmpty();
-    song->Reset(measures, 4, 0, 1);
+    song->Reset(measures, 4, 0, 1, test::Discarded());
     for (const Start& s : starts) {
         SongCell& cell = song->cells[s.tick / 48];
         const int offset = s.tick % 48;

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/error_box.h"
 #include "song/song_tables.h"
+#include "support/findings.h"
 
 namespace kotoriba {
 namespace {
@@ -34,7 +34,7 @@ std::vector<std::int32_t> Slots(const SongData& song, int firstCell, int count) 
 // A song of one measure of beats beats whose cells are given.
 std::unique_ptr<SongData> SongOf(int measures, int beats, const std::vector<SongCell>& cells) {
     auto song = SongData::CreateEmpty();
-    song->Reset(measures, beats, 0, 0);
+    song->Reset(measures, beats, 0, 0, test::Discarded());
     for (std::size_t i = 0; i < cells.size(); ++i) song->cells[i] = cells[i];
     return song;
 }
@@ -52,7 +52,7 @@ TEST(SongData, CreateEmptyIsZeroMeasuresOfFourFourInC) {
 
 TEST(SongData, ResetMakesEmptyMeasuresAndTonicChords) {
     auto song = SongData::CreateEmpty();
-    song->Reset(2, 4, 0, 0);
+    song->Reset(2, 4, 0, 0, test::Discarded());
     for (int i = 0; i < kMaxCells; ++i) {
         SCOPED_TRACE(i);
         // Every eighth cell starts a measure, beyond the song as well.
@@ -64,7 +64,7 @@ TEST(SongData, ResetMakesEmptyMeasuresAndTonicChords) {
         EXPECT_EQ(song->beatChords[beat].chordB[0], 0);
     }
 
-    song->Reset(1, 3, 15, 7);
+    song->Reset(1, 3, 15, 7, test::Discarded());
     EXPECT_EQ(FieldText(song->keyName), "Am");
     EXPECT_EQ(song->formatWord, 7);
     EXPECT_EQ(FieldText(song->beatChords[2].chordA), "Am");
@@ -80,7 +80,7 @@ TEST(SongData, ResetClearsTextsAndInformation) {
     song->info.tempo = 77;
     song->textBuffers[3][0] = 'x';
     song->chordMarkA[10] = 5;
-    song->Reset(4, 4, 40, 0);  // a key outside the table falls back to C
+    song->Reset(4, 4, 40, 0, test::Discarded());  // a key outside the table falls back to C
     EXPECT_EQ(song->songText[0], 0);
     EXPECT_EQ(song->info.title[0], 0);
     EXPECT_EQ(song->info.tempo, 120);
@@ -91,10 +91,10 @@ TEST(SongData, ResetClearsTextsAndInformation) {
 }
 
 TEST(SongData, ClearScoreWithoutBeatsReportsAndKeepsTheScore) {
-    ScopedErrorRecorder recorder;
+    test::Findings recorder;
     auto song = SongOf(1, 4, {Cell(60, Hold, TwoPart)});
     song->beatsPerMeasure = 0;
-    song->ClearScore();
+    song->ClearScore(recorder.reporter);
     EXPECT_EQ(recorder.Lines(),
               (std::vector<std::string>{"SGDT00000000 楽曲情報でエラーがおきました。"}));
     EXPECT_EQ(song->cells[0].slot[0], 60);
@@ -157,11 +157,12 @@ TEST(SongData, NoteAtMeasuresTheNoteInEighths) {
 }
 
 TEST(SongData, LyricsHoldAtMostSevenBytes) {
-    ScopedErrorRecorder recorder;
+    test::Findings recorder;
     auto song = SongOf(1, 4, {});
-    song->SetLyric(0, 0, "abcdefghi", 0);  // 9 bytes: cut and reported
-    song->SetLyric(0, 0, "12345678", 1);   // 8 bytes: cut silently
-    song->SetLyric(0, 1, "\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8", 0);  // あいうえお
+    song->SetLyric(0, 0, "abcdefghi", 0, recorder.reporter);  // 9 bytes: cut and reported
+    song->SetLyric(0, 0, "12345678", 1, recorder.reporter);   // 8 bytes: cut silently
+    song->SetLyric(0, 1, "\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8", 0,
+                   recorder.reporter);  // あいうえお
     EXPECT_EQ(song->LyricAt(0, 0, 0), "abcdefg");
     EXPECT_EQ(song->LyricAt(0, 0, 1), "1234567");
     // The cut never leaves half of a double-byte character behind.
@@ -174,7 +175,7 @@ TEST(SongData, LyricsHoldAtMostSevenBytes) {
     // A stored lyric without a terminator reads as its first 7 bytes.
     std::memcpy(song->cells[2].lyric[1], "ABCDEFGH", 8);
     EXPECT_EQ(song->LyricAt(0, 2, 1), "ABCDEFG");
-    song->SetLyric(256, 0, "x", 0);  // outside the array: nothing happens
+    song->SetLyric(256, 0, "x", 0, recorder.reporter);  // outside the array: nothing happens
 }
 
 TEST(SongData, MergeRestsKeepsOneRestPerSilence) {
@@ -266,9 +267,9 @@ TEST(SongData, TransposeFoldsIntoTheMidiRange) {
 }
 
 TEST(SongData, SetChordWritesSymbolsAndMarks) {
-    ScopedErrorRecorder recorder;
+    test::Findings recorder;
     auto song = SongOf(2, 4, {});
-    song->SetChord(0, 1, 6, 13, 3, 2, false);  // F#m7b5 on beats 1..3
+    song->SetChord(0, 1, 6, 13, 3, 2, false, recorder.reporter);  // F#m7b5 on beats 1..3
     for (int beat : {1, 2, 3}) {
         EXPECT_EQ(FieldText(song->beatChords[beat].chordA), "F#m7b5");
         EXPECT_EQ(song->chordMarkA[beat], 2);
@@ -278,7 +279,7 @@ TEST(SongData, SetChordWritesSymbolsAndMarks) {
     EXPECT_EQ(FieldText(song->beatChords[4].chordA), "C ");
 
     // B: a symbol equal to A clears it; another symbol is stored. count is 1.
-    song->SetChord(0, 2, 3, 10, 5, 4, true);
+    song->SetChord(0, 2, 3, 10, 5, 4, true, recorder.reporter);
     EXPECT_EQ(FieldText(song->beatChords[2].chordB), "D#augM7");
     EXPECT_EQ(song->chordMarkB[2], 4);
     EXPECT_EQ(song->beatChords[3].chordB[0], 0);
@@ -286,20 +287,21 @@ TEST(SongData, SetChordWritesSymbolsAndMarks) {
     // Rewriting A keeps a different B on the last beat of the run only.
     SetFieldText(song->beatChords[1].chordB, "G ");
     song->chordMarkB[1] = 4;
-    song->SetChord(0, 1, 0, 1, 2, 3, false);
+    song->SetChord(0, 1, 0, 1, 2, 3, false, recorder.reporter);
     EXPECT_EQ(FieldText(song->beatChords[1].chordA), "Cm");
     EXPECT_EQ(FieldText(song->beatChords[1].chordB), "G ");
     EXPECT_EQ(FieldText(song->beatChords[2].chordB), "D#augM7");  // last beat: left alone
-    song->SetChord(0, 1, 0, 1, 2, 4, false);  // chordMarkB equals the mark: B cleared
+    song->SetChord(0, 1, 0, 1, 2, 4, false,
+                   recorder.reporter);  // chordMarkB equals the mark: B cleared
     EXPECT_EQ(song->beatChords[1].chordB[0], 0);
     EXPECT_EQ(FieldText(song->beatChords[2].chordB), "D#augM7");  // except on the last beat
 
-    song->SetChord(1, 0, -1, -1, 4, 0, false);
+    song->SetChord(1, 0, -1, -1, 4, 0, false, recorder.reporter);
     EXPECT_EQ(FieldText(song->beatChords[4].chordA), "Skip");
     EXPECT_EQ(FieldText(song->beatChords[5].chordA), "C ");
     EXPECT_TRUE(recorder.Lines().empty());
 
-    song->SetChord(1, 0, -2, 0, 1, 0, false);
+    song->SetChord(1, 0, -2, 0, 1, 0, false, recorder.reporter);
     EXPECT_EQ(recorder.Lines(),
               (std::vector<std::string>{"SGDT00000000 楽曲情報でエラーがおきました。"}));
 }

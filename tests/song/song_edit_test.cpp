@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "import/import_pipeline.h"
-#include "platform/error_box.h"
 #include "song/song_file.h"
+#include "support/findings.h"
 #include "support/song_cells.h"
 
 namespace kotoriba {
@@ -365,16 +365,15 @@ TEST(SongEdit, TheCursorMovesFromStartToStart) {
 TEST(SongEdit, ImportedScoresAreInTheirShapeAlready) {
     const char* source = std::getenv("KOTORIBA_TEST_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
-    ScopedErrorRecorder quiet;
     int songs = 0;
     for (const auto& entry :
          std::filesystem::directory_iterator(std::filesystem::path(source) / "samples")) {
         std::unique_ptr<SongData> song;
         if (entry.path().extension() == ".mid") {
             song = SongData::CreateEmpty();
-            ImportMidiFile(entry.path(), *song);
+            ImportMidiFile(entry.path(), *song, test::Discarded());
         } else if (entry.path().extension() == ".ksd") {
-            song = LoadFromFile(entry.path(), 32, 4, 0);
+            song = LoadFromFile(entry.path(), 32, 4, 0, test::Discarded());
         } else {
             continue;
         }

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/error_box.h"
+#include "support/findings.h"
 #include "support/song_writer.h"
 
 namespace kotoriba {
@@ -20,8 +20,9 @@ std::vector<std::int32_t> SlotsOf(const SongCell& cell) {
     return {cell.slot[0], cell.slot[1], cell.slot[2]};
 }
 
-std::unique_ptr<SongData> Load(const SongImageWriter& writer, std::string_view name) {
-    return LoadFromFile(writer.WriteFile(name), 32, 4, 0);
+std::unique_ptr<SongData> Load(const SongImageWriter& writer, std::string_view name,
+                               Reporter& reporter = test::Discarded()) {
+    return LoadFromFile(writer.WriteFile(name), 32, 4, 0, reporter);
 }
 
 TEST(SongFile, LayoutFollowsTheSize) {
@@ -32,7 +33,7 @@ TEST(SongFile, LayoutFollowsTheSize) {
 }
 
 TEST(SongFile, ShortCellsLayoutMakesTwoPartCells) {
-    ScopedErrorRecorder recorder;
+    test::Findings recorder;
     auto writer = SongImageWriter::ShortCellsFile();
     writer.Trailer(2, 4, 5, 1)
         .Chord(0, "ABCDEFGH")
@@ -40,7 +41,7 @@ TEST(SongFile, ShortCellsLayoutMakesTwoPartCells) {
         .Cell(0, 60, 0, 0, {"\x89\xcc"})  // 歌
         .Cell(1, Rest, 0, 0)
         .Cells(2, 14, Hold, 0, 0);
-    auto song = Load(writer, "short-cells.ksd");
+    auto song = Load(writer, "short-cells.ksd", recorder.reporter);
     EXPECT_EQ(song->measureCount, 2);
     EXPECT_EQ(song->beatsPerMeasure, 4);
     EXPECT_EQ(song->formatWord, 5);
@@ -215,13 +216,13 @@ TEST(SongFile, DamagedValuesStayInsideTheArrays) {
 TEST(SongFile, ImpossibleBeatsGiveFourEmptyMeasures) {
     for (int beats : {0, 9, -3}) {
         SCOPED_TRACE(beats);
-        ScopedErrorRecorder recorder;
+        test::Findings recorder;
         auto writer = SongImageWriter::FullFile();
         writer.Trailer(12, static_cast<std::int16_t>(beats), 3, 5).Tempo(100).Title("t");
-        auto song = Load(writer, "bad-beats.ksd");
+        auto song = Load(writer, "bad-beats.ksd", recorder.reporter);
         EXPECT_EQ(recorder.Lines(),
                   (std::vector<std::string>{"[" + std::to_string(beats) + "]", "time sign 0",
-                                            std::string(kNotASongFileMessage)}));
+                                            Describe(message::kNotASongFile)}));
         EXPECT_EQ(song->measureCount, 4);
         EXPECT_EQ(song->beatsPerMeasure, 4);
         EXPECT_EQ(song->formatWord, 0);
@@ -231,16 +232,16 @@ TEST(SongFile, ImpossibleBeatsGiveFourEmptyMeasures) {
 }
 
 TEST(SongFile, TruncatedAndMissingFiles) {
-    ScopedErrorRecorder recorder;
+    test::Findings recorder;
     // Too short for a trailer: zeros everywhere, so no beats per measure.
-    auto truncated = Load(SongImageWriter(90000), "truncated.ksd");
+    auto truncated = Load(SongImageWriter(90000), "truncated.ksd", recorder.reporter);
     EXPECT_EQ(recorder.Lines(),
-              (std::vector<std::string>{"[0]", "time sign 0", std::string(kNotASongFileMessage)}));
+              (std::vector<std::string>{"[0]", "time sign 0", Describe(message::kNotASongFile)}));
     EXPECT_EQ(truncated->measureCount, 4);
     recorder.Clear();
 
     const auto missing = test::SongTestFolder() / "missing.ksd";
-    auto song = LoadFromFile(missing, 32, 3, 17);
+    auto song = LoadFromFile(missing, 32, 3, 17, recorder.reporter);
     EXPECT_TRUE(recorder.Lines().empty());
     EXPECT_EQ(song->measureCount, 32);
     EXPECT_EQ(song->beatsPerMeasure, 3);
@@ -249,9 +250,9 @@ TEST(SongFile, TruncatedAndMissingFiles) {
     EXPECT_EQ(song->sourcePath, missing.string());
 
     // A folder reads as a file of no bytes.
-    auto folder = LoadFromFile(test::SongTestFolder(), 32, 4, 0);
+    auto folder = LoadFromFile(test::SongTestFolder(), 32, 4, 0, recorder.reporter);
     EXPECT_EQ(recorder.Lines(),
-              (std::vector<std::string>{"[0]", "time sign 0", std::string(kNotASongFileMessage)}));
+              (std::vector<std::string>{"[0]", "time sign 0", Describe(message::kNotASongFile)}));
     EXPECT_EQ(folder->measureCount, 4);
     recorder.Clear();
 
@@ -259,7 +260,7 @@ TEST(SongFile, TruncatedAndMissingFiles) {
     // waiting for a writer.
     const auto pipe = test::SongTestFolder() / "pipe.ksd";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    auto fromPipe = LoadFromFile(pipe, 32, 4, 0);
+    auto fromPipe = LoadFromFile(pipe, 32, 4, 0, recorder.reporter);
     EXPECT_TRUE(recorder.Lines().empty());
     EXPECT_EQ(fromPipe->measureCount, 32);
 }
@@ -335,10 +336,10 @@ TEST(SongFile, DownloadsOfEachSize) {
          {Case{90000, false, false}, Case{92491, false, false}, Case{92492, true, false},
           Case{92493, false, false}, Case{94540, true, true}, Case{100000, true, true}}) {
         SCOPED_TRACE(c.size);
-        ScopedErrorRecorder recorder;
+        test::Findings recorder;
         SongImageWriter writer(c.size);
         writer.Trailer(2, 4, 0, 0).Tempo(100).ChordMarks(1, 5, 6).Cell(0, 62, Hold, TwoPart);
-        auto song = FromDownload(writer.Image());
+        auto song = FromDownload(writer.Image(), recorder.reporter);
         EXPECT_EQ(song->measureCount, c.accepted ? 2 : 0);
         EXPECT_EQ(song->cells[0].slot[0], c.accepted ? 62 : 0);
         EXPECT_EQ(song->chordMarkA[1], c.marks ? 5 : 0);
@@ -353,7 +354,7 @@ TEST(SongFile, DownloadsOfEachSize) {
 }
 
 TEST(SongFile, DownloadIsReadWithoutTheFileCleanUps) {
-    ScopedErrorRecorder recorder;
+    test::Findings recorder;
     auto writer = SongImageWriter::Download();
     writer.Trailer(400, 4, 6, 77)
         .Tempo(400)
@@ -361,7 +362,7 @@ TEST(SongFile, DownloadIsReadWithoutTheFileCleanUps) {
         .Cell(0, Rest, Hold, TwoPart, {"la"})
         .SongText("  a  b")
         .Title("song");
-    auto song = FromDownload(writer.Image());
+    auto song = FromDownload(writer.Image(), recorder.reporter);
     EXPECT_TRUE(recorder.Lines().empty());
     EXPECT_EQ(song->measureCount, 256);
     EXPECT_EQ(song->keyIndex, 0);
@@ -376,7 +377,7 @@ TEST(SongFile, DownloadIsReadWithoutTheFileCleanUps) {
     // An image whose measures have no beats cannot be used.
     auto noBeats = SongImageWriter::Download();
     noBeats.Trailer(4, 0, 0, 0);
-    auto empty = FromDownload(noBeats.Image());
+    auto empty = FromDownload(noBeats.Image(), recorder.reporter);
     EXPECT_EQ(empty->measureCount, 0);
     EXPECT_EQ(recorder.Lines().size(), 1u);
 }

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "import/import_pipeline.h"
-#include "platform/error_box.h"
 #include "song/song_data.h"
 #include "song/song_file.h"
+#include "support/findings.h"
 #include "support/midi_writer.h"
 #include "support/song_compare.h"
 #include "support/song_writer.h"
@@ -28,7 +28,7 @@ using test::SongAspects;
 using test::SongImageWriter;
 
 std::unique_ptr<SongData> Read(const std::vector<std::uint8_t>& bytes) {
-    return LoadFromFileBytes(bytes, bytes.size());
+    return LoadFromFileBytes(bytes, bytes.size(), test::Discarded());
 }
 
 struct Case {
@@ -116,7 +116,6 @@ std::vector<std::uint8_t> FileBytes(const fs::path& path) {
 }
 
 void ExpectReadBackTheSame(const std::vector<std::uint8_t>& file) {
-    ScopedErrorRecorder recorder;
     const auto read = Read(file);
     const std::vector<std::uint8_t> saved = SongFileImage(*read);
     EXPECT_EQ(saved.size(), song_file::kWithReserved);
@@ -172,7 +171,7 @@ TEST(SongFileWriter, AMidiImportSavedReadsBackAsTheImportShowedIt) {
     melody.EndOfTrack();
     const fs::path path = midi.WriteTo(dir.Path("melody.mid"));
     auto imported = SongData::CreateEmpty();
-    ImportMidiFile(path, *imported);
+    ImportMidiFile(path, *imported, test::Discarded());
     ASSERT_GT(imported->measureCount, 0);
     const auto read = Read(SongFileImage(*imported));
     EXPECT_EQ(test::SongDifferences(*imported, *read, SongAspects::Shown()),
@@ -183,7 +182,7 @@ TEST(SongFileWriter, AMidiImportSavedReadsBackAsTheImportShowedIt) {
 // where its readers never look, and only when the song has one.
 TEST(SongFileWriter, OrnamentMarksComeBackFromTheirOwnBlock) {
     auto song = SongData::CreateEmpty();
-    song->Reset(2, 4, 0, 1);
+    song->Reset(2, 4, 0, 1, test::Discarded());
     EXPECT_EQ(SongFileImage(*song).size(), song_file::kWithReserved);
     song->cells[0].slot[0] = 60;
     song->cells[5] = {{62, 64, 65}, {}};
@@ -201,14 +200,14 @@ TEST(SongFileWriter, OrnamentMarksComeBackFromTheirOwnBlock) {
     other[song_file::kOrnamentsOffset] = 'X';
     EXPECT_FALSE(Read(other)->HasOrnament(0, 0, 0));
     auto onRest = SongData::CreateEmpty();
-    onRest->Reset(1, 4, 0, 1);
+    onRest->Reset(1, 4, 0, 1, test::Discarded());
     onRest->ornaments[0] = 7;
     EXPECT_FALSE(Read(SongFileImage(*onRest))->HasOrnament(0, 0, 0));
 }
 
 TEST(SongFileWriter, ATempoNoSongFileHoldsIsSavedAtTheNearestItHolds) {
     auto song = SongData::CreateEmpty();
-    song->Reset(1, 4, 0, 1);
+    song->Reset(1, 4, 0, 1, test::Discarded());
     for (const auto& [tempo, saved] : {std::pair{10, 30}, {29, 30}, {400, 340}, {200, 200}}) {
         song->info.tempo = tempo;
         EXPECT_EQ(Read(SongFileImage(*song))->info.tempo, saved) << tempo;
@@ -218,7 +217,7 @@ TEST(SongFileWriter, ATempoNoSongFileHoldsIsSavedAtTheNearestItHolds) {
 TEST(SongFileWriter, SaveReplacesTheFileOrLeavesItAsItWas) {
     testing::TempDir dir;
     auto song = SongData::CreateEmpty();
-    song->Reset(3, 4, 1, 1);
+    song->Reset(3, 4, 1, 1, test::Discarded());
     song->cells[0].slot[0] = 67;
     const fs::path path = dir.Path("song.ksd");
     {
@@ -228,7 +227,7 @@ TEST(SongFileWriter, SaveReplacesTheFileOrLeavesItAsItWas) {
     FileFailure failure;
     ASSERT_TRUE(SaveSongFile(path, *song, &failure)) << failure.Describe();
     EXPECT_EQ(FileBytes(path), SongFileImage(*song));
-    EXPECT_EQ(LoadFromFile(path, 32, 4, 0)->cells[0].slot[0], 67);
+    EXPECT_EQ(LoadFromFile(path, 32, 4, 0, test::Discarded())->cells[0].slot[0], 67);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path("")), fs::directory_iterator()), 1);
 
     const fs::path missing = dir.Path("no folder/song.ksd");

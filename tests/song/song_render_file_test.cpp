@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "midi/midi_format0.h"
-#include "platform/error_box.h"
 #include "song/song_render.h"
+#include "support/findings.h"
 #include "support/song_writer.h"
 
 namespace kotoriba {
@@ -36,18 +36,18 @@ std::vector<Heard> NotesOf(const MidiTrack& track) {
 }
 
 TEST(SongRenderFile, WritesTempoProgramAndNotesWithRestsKeepingTime) {
-    ScopedErrorRecorder recorder;
+    test::Findings recorder;
     auto song = SongData::CreateEmpty();
-    song->Reset(1, 2, 0, 0);
+    song->Reset(1, 2, 0, 0, recorder.reporter);
     const std::int32_t cells[4][3] = {
         {Rest, Hold, TwoPart}, {60, Hold, TwoPart}, {62, 64, 65}, {-7, Hold, TwoPart}};
     for (int i = 0; i < 4; ++i) std::copy(cells[i], cells[i] + 3, song->cells[i].slot);
     const auto path = test::SongTestFolder() / "play.mid";
 
-    ASSERT_TRUE(RenderSong(path, 15, 0, 70, *song));
+    ASSERT_TRUE(RenderSong(path, 15, 0, 70, *song, recorder.reporter));
     EXPECT_EQ(song->cells[3].slot[0], Rest);  // repaired in the song itself
 
-    MidiFormat0 sequence = MidiFormat0::Read(path);
+    MidiFormat0 sequence = MidiFormat0::Read(path, recorder.reporter);
     EXPECT_EQ(sequence.Resolution(), 960);
     const MidiTrack& track = *sequence.Track();
     ASSERT_GE(track.Count(), 3);
@@ -69,10 +69,11 @@ TEST(SongRenderFile, WritesTempoProgramAndNotesWithRestsKeepingTime) {
 }
 
 TEST(SongRenderFile, SongWithoutMeasuresGivesAFileWithoutNotes) {
+    test::Findings recorder;
     auto song = SongData::CreateEmpty();
     const auto path = test::SongTestFolder() / "empty.mid";
-    ASSERT_TRUE(RenderSong(path, kDefaultProgram, 0, 120, *song));
-    MidiFormat0 sequence = MidiFormat0::Read(path);
+    ASSERT_TRUE(RenderSong(path, kDefaultProgram, 0, 120, *song, recorder.reporter));
+    MidiFormat0 sequence = MidiFormat0::Read(path, recorder.reporter);
     EXPECT_TRUE(NotesOf(*sequence.Track()).empty());
     EXPECT_EQ(sequence.Track()->At(0).value, 500000);
 }

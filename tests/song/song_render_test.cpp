@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/error_box.h"
+#include "support/findings.h"
 
 namespace kotoriba {
 namespace {
@@ -20,7 +20,7 @@ struct Slots {
 // One measure of beats beats: the given cells, then held cells to its end.
 std::unique_ptr<SongData> MeasureOf(int beats, const std::vector<Slots>& cells) {
     auto song = SongData::CreateEmpty();
-    song->Reset(1, beats, 0, 0);
+    song->Reset(1, beats, 0, 0, test::Discarded());
     for (int i = 0; i < 2 * beats; ++i) {
         const Slots s = i < static_cast<int>(cells.size()) ? cells[i] : Slots{Hold, Hold, TwoPart};
         song->cells[i].slot[0] = s.a;
@@ -91,7 +91,7 @@ TEST(SongRender, TheWalkCoversTheSongAndStaysInsideTheArrays) {
     EXPECT_TRUE(RenderSongNotes(*empty).empty());
 
     auto full = SongData::CreateEmpty();
-    full->Reset(256, 4, 0, 0);
+    full->Reset(256, 4, 0, 0, test::Discarded());
     for (SongCell& cell : full->cells) {
         cell.slot[0] = 60;
         cell.slot[1] = 62;
@@ -104,13 +104,13 @@ TEST(SongRender, TheWalkCoversTheSongAndStaysInsideTheArrays) {
 }
 
 TEST(SongRender, TempoInMicrosecondsPerQuarter) {
-    ScopedErrorRecorder recorder;
-    EXPECT_EQ(TempoMicroseconds(120), 500000);
-    EXPECT_EQ(TempoMicroseconds(70), 857000);
-    EXPECT_EQ(TempoMicroseconds(33), 1818000);
-    EXPECT_EQ(TempoMicroseconds(340), 176000);
+    test::Findings recorder;
+    EXPECT_EQ(TempoMicroseconds(120, recorder.reporter), 500000);
+    EXPECT_EQ(TempoMicroseconds(70, recorder.reporter), 857000);
+    EXPECT_EQ(TempoMicroseconds(33, recorder.reporter), 1818000);
+    EXPECT_EQ(TempoMicroseconds(340, recorder.reporter), 176000);
     EXPECT_TRUE(recorder.Lines().empty());
-    EXPECT_EQ(TempoMicroseconds(0), std::nullopt);
+    EXPECT_EQ(TempoMicroseconds(0, recorder.reporter), std::nullopt);
     EXPECT_EQ(recorder.Lines(),
               (std::vector<std::string>{"GENE01000013 テンポ変換でエラーが発生しました。"}));
 }

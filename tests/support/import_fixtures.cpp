@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "support/findings.h"
+
 namespace kotoriba::testing {
 
 std::ostream& operator<<(std::ostream& os, const Slots& s) {
@@ -109,13 +111,13 @@ MidiTrack TrackBuilder::Build() const {
         MidiEvent e = t->event;
         e.delta = static_cast<std::int32_t>(t->tick - now);
         now = t->tick;
-        track.Append(std::move(e));
+        track.Append(std::move(e), test::Discarded());
     }
     MidiEvent end;
     end.kind = EventKind::Meta;
     end.type = meta::kEndOfTrack;
     end.delta = static_cast<std::int32_t>(std::max<std::int64_t>(end_ - now, 0));
-    track.Append(std::move(end));
+    track.Append(std::move(end), test::Discarded());
     return track;
 }
 

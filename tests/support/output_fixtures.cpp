@@ -7,6 +7,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "support/findings.h"
+
 namespace kotoriba::test {
 namespace {
 
@@ -44,7 +46,7 @@ std::optional<GreyPage> ReadPgm(const std::filesystem::path& path) {
 
 std::unique_ptr<SongData> WholeNoteSong(int measures, int note) {
     auto song = SongData::CreateEmpty();
-    song->Reset(measures, 4, 0, 0);
+    song->Reset(measures, 4, 0, 0, test::Discarded());
     for (int m = 0; m < measures; ++m) {
         SongCell cell = song->GetCell(m, 0);
         cell.slot[0] = note;

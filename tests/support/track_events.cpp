@@ -1,5 +1,7 @@
 #include "support/track_events.h"
 
+#include "support/findings.h"
+
 namespace kotoriba::testing {
 
 MidiEvent Ev(EventKind kind, std::int32_t delta, std::int32_t channel, std::int32_t note,
@@ -40,7 +42,7 @@ MidiEvent Control(std::int32_t delta, std::int32_t value) {
 
 MidiTrack Track(TrackState state, std::vector<MidiEvent> events, std::int32_t capacity) {
     MidiTrack track(capacity);
-    for (MidiEvent& e : events) track.Append(std::move(e));
+    for (MidiEvent& e : events) track.Append(std::move(e), test::Discarded());
     track.SetState(state);
     return track;
 }

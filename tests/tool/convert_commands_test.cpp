@@ -12,8 +12,8 @@
 
 #include "import/musicxml_import.h"
 #include "import/musicxml_reader.h"
-#include "platform/error_box.h"
 #include "song/song_file.h"
+#include "support/findings.h"
 #include "support/midi_writer.h"
 #include "support/musicxml_writer.h"
 #include "support/song_compare.h"
@@ -34,12 +34,11 @@ fs::path Sample(const char* name) {
 
 // The song a file gives the program: a song file read, a score imported.
 std::unique_ptr<SongData> SongIn(const fs::path& path) {
-    ScopedErrorRecorder quiet;
-    if (!IsMusicXmlPath(path)) return LoadFromFile(path, 32, 4, 0);
+    if (!IsMusicXmlPath(path)) return LoadFromFile(path, 32, 4, 0, test::Discarded());
     auto song = SongData::CreateEmpty();
     const MusicXmlRead read = ReadMusicXmlFile(path);
     EXPECT_EQ(read.status, MusicXmlStatus::Ok) << read.message;
-    ImportMusicXml(read.score, -1, *song);
+    ImportMusicXml(read.score, -1, *song, test::Discarded());
     return song;
 }
 

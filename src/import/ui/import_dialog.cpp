@@ -1,25 +1,18 @@
 #include "import/ui/import_dialog.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLabel>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QSpinBox>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
 
-#include "controls/dialog_look.h"
 #include "controls/dialog_units.h"
-#include "controls/notice_line.h"
 #include "import/channel_summary.h"
 #include "import/import_pipeline.h"
 #include "import/musicxml_import.h"
-#include "platform/error_box.h"
 #include "platform/ui_post.h"
 #include "playback/midi_player.h"
 #include "playback/playback_control.h"
@@ -30,12 +23,6 @@
 namespace kotoriba {
 
 namespace {
-
-ImportDialog* g_importDialog = nullptr;
-
-// Counts the previews started in the program, so that the end notice of one
-// that was stopped (or of an earlier dialog's) changes nothing. UI thread only.
-std::uint64_t g_previewCount = 0;
 
 // A button that closes the dialog waits this long after its release, so that
 // the face is seen come back up.
@@ -92,13 +79,14 @@ QString ImportFindingsText(const ImportResult& f) {
 
 std::unique_ptr<SongData> ImportDialog::Run(QWidget* parent, std::unique_ptr<SongData> song,
                                             const std::filesystem::path& path,
+                                            const ImportDialogServices& services,
                                             ImportDialogOutcome* outcome) {
     if (!song) song = SongData::CreateEmpty();
-    ImportDialog dialog(std::move(song), path, parent);
+    ImportDialog dialog(std::move(song), path, services, parent);
     dialog.exec();
     if (outcome) {
         outcome->importedChannel = dialog.Song() ? dialog.ImportedChannel() : std::nullopt;
-        outcome->fileMessage = dialog.Song() ? dialog.FileMessage() : QString();
+        outcome->fileMessage = dialog.Song() ? dialog.FileMessage() : std::nullopt;
         outcome->simplificationNotice =
             dialog.Song() ? dialog.SimplificationNoticeText() : QString();
         outcome->musicDelay = dialog.MusicDelay();
@@ -108,57 +96,46 @@ std::unique_ptr<SongData> ImportDialog::Run(QWidget* parent, std::unique_ptr<Son
 
 namespace {
 
-// Lines of a reading that tell of a file's ways, not of damage: a master
+// Findings of a reading that tell of a file's ways, not of damage: a master
 // volume set or found twice, a long event (a voice setting may be one).
-bool IsRoutineReport(const std::string& line) {
-    struct Report {
-        ErrorModule module;
-        ErrorCode code;
+bool IsRoutineReport(const Diagnostic& found) {
+    static constexpr ReportCode kRoutine[] = {
+        m1dt::kSeveralMasterVolumes, m1dt::kMasterVolumeAdded, mdtk::kSharedFlag,
+        mdtk::kSeveralMasterVolumes, mdtk::kLargeEvent,        muev::kDataTooLarge,
     };
-    static constexpr Report kRoutine[] = {
-        {ErrorModule::MidiFormat1, 0x03000006},  // several master volumes
-        {ErrorModule::MidiFormat1, 0x03000016},  // a master volume set
-        {ErrorModule::MidiTrack, 0x0D000009},    // several master volumes (the generic text)
-        {ErrorModule::MidiTrack, 0x0D000011},    // several master volumes
-        {ErrorModule::MidiTrack, 0x0D00000B},    // an event of 256 bytes or more
-        {ErrorModule::MusicEvent, 0x06000001},   // the same, stored
-    };
-    return std::ranges::any_of(kRoutine,
-                               [&](const Report& r) { return IsReportOf(line, r.module, r.code); });
+    return std::ranges::find(kRoutine, found.code) != std::end(kRoutine);
 }
 
-bool AnyReportOf(const std::vector<std::string>& lines, ErrorModule module, ErrorCode code) {
-    return std::ranges::any_of(
-        lines, [&](const std::string& line) { return IsReportOf(line, module, code); });
+Diagnostic Said(ReportCode code, std::vector<std::string> arguments = {}) {
+    return {code, Severity::Error, std::move(arguments)};
 }
 
 }  // namespace
 
-QString ImportDialog::FileMessage() const {
-    if (!song_ || !importedChannel_) return {};
-    const std::vector<std::string>& lines = readingReports_;
-    if (std::ranges::all_of(lines, IsRoutineReport)) return {};
-    if (AnyReportOf(lines, ErrorModule::General, gene::kCannotOpenFile)) {
-        return QString::fromUtf8(kMidiNotOpenedMessage);
-    }
+std::optional<Diagnostic> ImportDialog::FileMessage() const {
+    if (!song_ || !importedChannel_) return std::nullopt;
+    const Diagnostics& found = readingReports_;
+    if (std::ranges::all_of(found, IsRoutineReport)) return std::nullopt;
+    if (Contains(found, gene::kCannotOpenFile)) return Said(message::kMidiNotOpened);
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path_, error);
-    constexpr ErrorCode kFormat1TooLarge = 0x03000019;
-    if (AnyReportOf(lines, ErrorModule::MidiFormat1, kFormat1TooLarge) ||
+    if (Contains(found, m1dt::kTooLarge) ||
         (!error && size > static_cast<std::uintmax_t>(kFileCapacity))) {
-        return QString::fromUtf8(kMidiTooLargeMessage);
+        return Said(message::kMidiTooLarge);
     }
-    if (song_->measureCount <= 0) return QString::fromUtf8(kNotAMidiFileMessage);
-    return QString::fromUtf8(kDamagedMidiMessage).arg(song_->measureCount);
+    if (song_->measureCount <= 0) return Said(message::kNotAMidiFile);
+    return Said(message::kDamagedMidi, {std::to_string(song_->measureCount)});
 }
 
-void ImportDialog::ShowAsNotices(const std::vector<std::string>& lines) {
-    constexpr ErrorCode kMasterVolumeAdded = 0x03000016;
-    for (const std::string& line : lines) {
+void ImportDialog::ShowAsNotices(const Diagnostics& found) {
+    for (const Diagnostic& diagnostic : found) {
         // A master volume put where the file had none changes nothing the
         // player hears: it is no news.
-        if (IsReportOf(line, ErrorModule::MidiFormat1, kMasterVolumeAdded)) continue;
-        if (shownNotices_.insert(line).second) ShowNoticeLine(line);
+        if (diagnostic.code == m1dt::kMasterVolumeAdded) continue;
+        if (!shownNotices_.insert(Describe(diagnostic)).second) continue;
+        Diagnostic notice = diagnostic;
+        if (notice.severity == Severity::Error) notice.severity = Severity::Repair;
+        reporter_.Report(std::move(notice));
     }
 }
 
@@ -166,11 +143,17 @@ QString ImportButtonControlName(ImportButton button) {
     return QStringLiteral("importButton") + QString::number(static_cast<int>(button));
 }
 
-ImportDialog* ImportDialog::Instance() { return g_importDialog; }
-
 ImportDialog::ImportDialog(std::unique_ptr<SongData> song, std::filesystem::path path,
-                           QWidget* parent)
-    : QDialog(parent), path_(std::move(path)), song_(std::move(song)) {
+                           const ImportDialogServices& services, QWidget* parent)
+    : SkinnedDialog(IsMusicXmlPath(path) ? QStringLiteral("MusicXML インポート")
+                                         : QStringLiteral("MIDI インポート"),
+                    kDialogWidthUnits, kDialogHeightUnits, ButtonLevel::Dialog, parent),
+      path_(std::move(path)),
+      song_(std::move(song)),
+      reporter_(services.reporter),
+      notices_(services.notices),
+      playback_(services.playback),
+      worker_(std::make_unique<PlaybackWorker>(services.playback)) {
     SetUpDialog();
 }
 
@@ -178,10 +161,6 @@ ImportDialog::~ImportDialog() { ShutDown(); }
 
 void ImportDialog::SetUpDialog() {
     scoreFile_ = IsMusicXmlPath(path_);
-    ApplyDialogLook(
-        *this,
-        scoreFile_ ? QStringLiteral("MusicXML インポート") : QStringLiteral("MIDI インポート"),
-        kDialogWidthUnits, kDialogHeightUnits);
     channelList_ = new QComboBox(this);
     channelList_->setObjectName(kChannelListName);
     KeepDefaultColours(*channelList_);
@@ -189,20 +168,22 @@ void ImportDialog::SetUpDialog() {
     channelList_->setGeometry(list.x(), list.y(), list.width(), kListHeight);
     channelList_->setMaxVisibleItems(kChannelCount);
 
-    g_importDialog = this;
     previewSequence_.reset();
     previewCopy_.reset();
     playing_ = false;
 
-    CreateButtons();
+    CreateButtons(kButtons, kImportButtonTextColour);
+    for (int i = 0; i < kImportButtonCount; ++i) {
+        ButtonControlAt(i).setObjectName(ImportButtonControlName(static_cast<ImportButton>(i)));
+    }
     // The program's notices (the import's among them) show here too.
-    noticeLine_ = new NoticeLine(this);
+    noticeLine_ = new NoticeLine(notices_, this);
     const QRect barLine = DialogUnitRect(kListX, kBarLineY, 0, kChoiceHeight);
     noticeLine_->setGeometry(4, barLine.bottom() + 2, width() - 8, kNoticeLineHeight);
     CreateBarLineControl();
     if (scoreFile_) {
         // A score that cannot be read has been reported; its list stays empty.
-        score_ = LoadMusicXmlScore(path_);
+        score_ = LoadMusicXmlScore(path_, reporter_);
         FillPartList();
         ShowScoreUpbeat();
         return;
@@ -210,9 +191,11 @@ void ImportDialog::SetUpDialog() {
     {
         // Reading the file says what is wrong with it; the window sums it up
         // after the import (FileMessage).
-        ScopedReportCollector reading;
-        previewSequence_ = std::make_unique<MidiFormat0>(MidiFormat0::Read(path_, kFileCapacity));
-        readingReports_ = reading.Lines();
+        DiagnosticCollector reading;
+        Reporter readingReporter(reading);
+        previewSequence_ =
+            std::make_unique<MidiFormat0>(MidiFormat0::Read(path_, readingReporter, kFileCapacity));
+        readingReports_ = reading.Take();
     }
     ShowAsNotices(readingReports_);
     FillChannelList();
@@ -291,9 +274,10 @@ void ImportDialog::ShowScoreUpbeat() {
 // wait for the real import, which shows them.
 void ImportDialog::ShowFindings() {
     {
-        ScopedReportCollector quiet;
+        DiscardingSink quiet;
+        Reporter quietReporter(quiet);
         std::unique_ptr<SongData> scratch = SongData::CreateEmpty();
-        findings_ = ImportMidiFile(path_, *scratch);
+        findings_ = ImportMidiFile(path_, *scratch, quietReporter);
     }
 
     findingsLabel_->setText(ImportFindingsText(findings_));
@@ -330,32 +314,17 @@ void ImportDialog::FillPartList() {
                                           kPopupMargin);
 }
 
-void ImportDialog::CreateButtons() {
-    buttons_ = std::make_unique<ButtonPicture>(ButtonLevel::Dialog);
-    // The button set keeps its handlers after the dialog has gone.
-    const QPointer<ImportDialog> dialog(this);
-    auto press = [dialog](int index) {
-        if (dialog) dialog->OnButtonPressed(index);
-    };
-    auto release = [dialog](int index) {
-        if (dialog) dialog->OnButtonReleased(index);
-    };
-    CreateButtonRows(*buttons_, press, release, *this, kButtons, buttonControls_);
-    buttons_->SetEnabledTextColour(kImportButtonTextColour);
-    for (int i = 0; i < kImportButtonCount; ++i) {
-        buttonControls_[i]->setObjectName(ImportButtonControlName(static_cast<ImportButton>(i)));
-    }
-}
-
 // One row per channel that carries channel events and is not a drum channel,
 // "Channel 1" for channel 0 with its instrument and range; the row's data is
 // the channel. The list starts on the melody the analysis finds.
 void ImportDialog::FillChannelList() {
     const MidiTrack* track = previewSequence_->Track();
     if (!track) return;
-    const SequenceSummary summary = SummariseSequence(*previewSequence_);
+    const SequenceSummary summary = SummariseSequence(*previewSequence_, reporter_);
     for (int channel = 0; channel < kChannelCount; ++channel) {
-        if (!previewSequence_->HasChannel(channel) || track->IsDrumChannel(channel)) continue;
+        if (!previewSequence_->HasChannel(channel, reporter_) || track->IsDrumChannel(channel)) {
+            continue;
+        }
         QString row = QString::fromStdString(ChannelRowText(channel, summary.channels[channel]));
         if (channel == summary.runnerUp) row += QString::fromUtf8(kRunnerUpMark);
         channelList_->addItem(row, channel);
@@ -405,7 +374,7 @@ void ImportDialog::RunImport() {
         // A score that could not be read leaves the song as it was.
         if (!score_) return;
         const MusicXmlImport result =
-            ImportMusicXml(*score_, ChannelOfRow(channelList_->currentIndex()), *song_);
+            ImportMusicXml(*score_, ChannelOfRow(channelList_->currentIndex()), *song_, reporter_);
         simplificationNotice_ = QString::fromStdString(SimplificationNotice(result.simplified));
         upbeatSpin_->interpretText();
         MoveBarLines(*song_, upbeatSpin_->value() - foundUpbeat_);
@@ -418,24 +387,22 @@ void ImportDialog::RunImport() {
     if (selected >= 0)
         useSelected = [selected](int& channel, const KaraokeMidiFile&) { channel = selected; };
     // The import reads the file again: what the reading said has been shown.
-    // Its own notices join them; a box that is not the reading's stays a box.
-    std::vector<RecordedLine> reports;
-    {
-        ScopedReportCollector importing;
-        const ImportResult result = ImportMidiFile(path_, *song_, useSelected, Choices());
-        importedChannel_ = result.melodyChannel;
-        // The bar lines where the player put them; the file's other channels follow the music.
-        upbeatSpin_->interpretText();
-        const int moved = MoveBarLines(*song_, upbeatSpin_->value() - result.upbeatSixteenths);
-        musicDelay_ = result.musicDelay + std::int64_t{moved} * kImportResolution / 4;
-        simplificationNotice_ = QString::fromStdString(SimplificationNotice(result.simplified));
-        reports = importing.Take();
-    }
-    for (const RecordedLine& report : reports) {
-        if (report.notice || shownNotices_.contains(report.text)) {
-            ShowAsNotices({report.text});
+    // Its own notices join them; an error that is not the reading's is an error.
+    DiagnosticCollector importing;
+    Reporter importingReporter(importing);
+    const ImportResult result =
+        ImportMidiFile(path_, *song_, importingReporter, useSelected, Choices());
+    importedChannel_ = result.melodyChannel;
+    // The bar lines where the player put them; the file's other channels follow the music.
+    upbeatSpin_->interpretText();
+    const int moved = MoveBarLines(*song_, upbeatSpin_->value() - result.upbeatSixteenths);
+    musicDelay_ = result.musicDelay + std::int64_t{moved} * kImportResolution / 4;
+    simplificationNotice_ = QString::fromStdString(SimplificationNotice(result.simplified));
+    for (Diagnostic& found : importing.Take()) {
+        if (found.severity != Severity::Error || shownNotices_.contains(Describe(found))) {
+            ShowAsNotices({found});
         } else {
-            ShowErrorBox(report.text);
+            reporter_.Report(std::move(found));
         }
     }
 }
@@ -445,20 +412,19 @@ void ImportDialog::StartPreview() {
     if (channel < 0) return;  // an empty list: nothing to listen to
     // One playback at a time: one still running (the main window's) ends now
     // rather than after the player's wait for it.
-    if (PlaybackControl::Instance().HasPlayer()) worker_->Stop();
+    if (playback_.HasPlayer()) worker_->Stop();
 
     playing_ = true;
     SetPlayLabel(kPreviewStopLabel);
     std::shared_ptr<MidiFormat0> copy;
     if (score_) {
-        copy = std::make_shared<MidiFormat0>(MusicXmlPreview(*score_, channel));
+        copy = std::make_shared<MidiFormat0>(MusicXmlPreview(*score_, channel, reporter_));
     } else {
-        copy = std::make_shared<MidiFormat0>(MidiFormat0::Copy(*previewSequence_));
+        copy = std::make_shared<MidiFormat0>(MidiFormat0::Copy(*previewSequence_, reporter_));
         copy->KeepChannel(channel);
     }
     previewCopy_ = copy;
-    const std::uint64_t preview = ++g_previewCount;
-    preview_ = preview;
+    const std::uint64_t preview = ++preview_;
     // The end notice comes on the play thread; the dialog hears of it on the
     // UI thread, if it is still open (the pointer is made here, on that thread).
     const QPointer<ImportDialog> dialog(this);
@@ -482,29 +448,19 @@ void ImportDialog::OnPreviewEnded(std::uint64_t preview) {
 }
 
 void ImportDialog::SetPlayLabel(const char* label) {
-    buttons_->SetLabel(static_cast<int>(ImportButton::PlayStop), QString::fromUtf8(label));
-    buttons_->ShowAll();
+    Buttons().SetLabel(static_cast<int>(ImportButton::PlayStop), QString::fromUtf8(label));
+    Buttons().ShowAll();
 }
 
-void ImportDialog::done(int result) {
+void ImportDialog::OnClosing() {
     if (playing_) StopPreview();
-    QDialog::done(result);
-}
-
-void ImportDialog::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    painter.fillRect(event->rect(), kDialogBackground);
-    if (buttons_) buttons_->ShowAll();
 }
 
 void ImportDialog::ShutDown() {
     if (playing_) StopPreview();
-    if (buttons_) buttons_->DestroyAll();
-    buttons_.reset();
     previewSequence_.reset();
     previewCopy_.reset();
     score_.reset();
-    if (g_importDialog == this) g_importDialog = nullptr;
 }
 
 }  // namespace kotoriba

@@ -17,10 +17,10 @@
 //
 //     if (!song_) song_ = SongData::CreateEmpty();
 //     ImportDialogOutcome outcome;
-//     song_ = ImportDialog::Run(this, std::move(song_), path, &outcome);
+//     song_ = ImportDialog::Run(this, std::move(song_), path, services, &outcome);
 //     if (!song_) return;  // the cancel button: no song until another file is opened
 //     ...set the scroll range, fill the view, caption and tempo from *song_
-//     if (!outcome.fileMessage.isEmpty()) ...show it in a box
+//     if (outcome.fileMessage) reporter.Report(*outcome.fileMessage);
 //
 // Run blocks in the dialog's modal loop. A preview still playing when the
 // dialog closes is stopped before Run returns, so the main window may start its
@@ -28,9 +28,7 @@
 // window's) is stopped first: there is one playback at a time.
 
 #include <QColor>
-#include <QDialog>
 #include <QString>
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -39,9 +37,9 @@
 #include <string>
 #include <vector>
 
-#include "controls/button_picture.h"
 #include "controls/dialog_colours.h"
-#include "controls/offscreen_control.h"
+#include "controls/notice_line.h"
+#include "controls/skinned_dialog.h"
 #include "import/import_pipeline.h"
 #include "import/musicxml_reader.h"
 #include "midi/midi_format0.h"
@@ -78,27 +76,16 @@ inline constexpr const char* kRunnerUpMark = "（次点）";
 // line for a metre that does not fit or changes within the song.
 QString ImportFindingsText(const ImportResult& findings);
 
-// What the window says, once and in plain words, after importing a MIDI file
-// that could not be read whole; the technical lines are in the notices.
-inline constexpr const char* kMidiNotOpenedMessage =
-    "このファイルを開けませんでした。楽譜は空です。";
-inline constexpr const char* kMidiTooLargeMessage =
-    "このMIDIファイルは大きすぎるため読めませんでした。楽譜は空です。";
-inline constexpr const char* kNotAMidiFileMessage =
-    "このファイルはMIDIファイルではないか、壊れているため読めませんでした。楽譜は空です。";
-// %1: the measures of the song made from what could be read.
-inline constexpr const char* kDamagedMidiMessage =
-    "このMIDIファイルには壊れているところがあります。読めたところから%1小節の楽譜を作りました。"
-    "くわしくは「お知らせ」をクリックしてご覧ください。";
-
 // What Run gives back beside the song.
 struct ImportDialogOutcome {
     // The MIDI channel (0-based) the import button wrote into the song; empty
     // when no MIDI channel was imported.
     std::optional<int> importedChannel;
-    // One of the messages above for a MIDI file read with trouble and
-    // imported; empty otherwise.
-    QString fileMessage;
+    // What the window says, once and in plain words, after importing a MIDI
+    // file that could not be read whole (message::kMidiNotOpened,
+    // kMidiTooLarge, kNotAMidiFile, kDamagedMidi); the technical lines are in
+    // the notices. Empty otherwise.
+    std::optional<Diagnostic> fileMessage;
     // What the import left out or wrote otherwise than the file plays it, in
     // the player's words; empty when it wrote every note as it stands.
     QString simplificationNotice;
@@ -107,13 +94,21 @@ struct ImportDialogOutcome {
     std::int64_t musicDelay = 0;
 };
 
+// What the dialog reports to, shows its notices from and plays its previews on:
+// the window's.
+struct ImportDialogServices {
+    Reporter& reporter;
+    NoticeLog& notices;
+    PlaybackControl& playback;
+};
+
 // Labels (UTF-8): an ideographic space and a space place the text on the face.
 inline constexpr const char* kImportLabel = "　 読　込";
 inline constexpr const char* kCancelLabel = "　 取　消";
 inline constexpr const char* kPreviewPlayLabel = "　 再　生";
 inline constexpr const char* kPreviewStopLabel = "　 停　止";
 
-class ImportDialog : public QDialog {
+class ImportDialog : public SkinnedDialog {
     Q_OBJECT
 
   public:
@@ -125,20 +120,18 @@ class ImportDialog : public QDialog {
     // shows no box: its reports go to the notices, each once.
     static std::unique_ptr<SongData> Run(QWidget* parent, std::unique_ptr<SongData> song,
                                          const std::filesystem::path& path,
+                                         const ImportDialogServices& services,
                                          ImportDialogOutcome* outcome = nullptr);
 
     ImportDialog(std::unique_ptr<SongData> song, std::filesystem::path path,
-                 QWidget* parent = nullptr);
+                 const ImportDialogServices& services, QWidget* parent = nullptr);
     ~ImportDialog() override;
-
-    // The import dialog in use (the button handlers reach it here); null when none.
-    static ImportDialog* Instance();
 
     // The button set's handlers: index is the button's row (ImportButton).
     // Import runs on press, the play button toggles the preview on press, and
     // the import and cancel buttons close the dialog on release.
-    void OnButtonPressed(int index);
-    void OnButtonReleased(int index);
+    void OnButtonPressed(int index) override;
+    void OnButtonReleased(int index) override;
 
     // The song as it stands; null after the cancel button.
     SongData* Song() const { return song_.get(); }
@@ -153,7 +146,7 @@ class ImportDialog : public QDialog {
     // The MIDI channel the last import wrote into the song; empty before one.
     std::optional<int> ImportedChannel() const { return importedChannel_; }
     // The message on the file's trouble after an import (ImportDialogOutcome).
-    QString FileMessage() const;
+    std::optional<Diagnostic> FileMessage() const;
     // What the last import simplified (ImportDialogOutcome); empty before one.
     QString SimplificationNoticeText() const { return simplificationNotice_; }
     // ImportDialogOutcome::musicDelay of the last import.
@@ -161,18 +154,13 @@ class ImportDialog : public QDialog {
 
     // The choices the import is run with (what it found, unless changed).
     ImportChoices Choices() const;
-    ButtonPicture& Buttons() { return *buttons_; }
-
-  public slots:
-    // Stops a running preview first: no preview outlives the dialog's loop.
-    void done(int result) override;
 
   protected:
-    void paintEvent(QPaintEvent* event) override;
+    // Stops a running preview first: no preview outlives the dialog's loop.
+    void OnClosing() override;
 
   private:
     void SetUpDialog();
-    void CreateButtons();
     void FillChannelList();
     void FillPartList();
     void CreateChoiceControls();
@@ -186,29 +174,32 @@ class ImportDialog : public QDialog {
     void OnPreviewEnded(std::uint64_t preview);
     void SetPlayLabel(const char* label);
     void ShutDown();
-    // Each line not yet shown goes to the notices.
-    void ShowAsNotices(const std::vector<std::string>& lines);
+    // Each finding not yet shown goes to the notices: an error as a repair,
+    // the rest as they are.
+    void ShowAsNotices(const Diagnostics& found);
 
     std::filesystem::path path_;
     std::unique_ptr<SongData> song_;
-    std::unique_ptr<ButtonPicture> buttons_;
+    Reporter& reporter_;
+    NoticeLog& notices_;
+    PlaybackControl& playback_;
     std::unique_ptr<MidiFormat0> previewSequence_;    // the file as read, for the preview
     std::optional<MusicXmlScore> score_;              // a MusicXML file, as read
     bool scoreFile_ = false;                          // the path names a MusicXML file
     std::shared_ptr<const MidiFormat0> previewCopy_;  // the one channel being played
-    // Starts and stops the previews: the player may wait for this (UI) thread
-    // to show a report while it starts, so this thread never waits for it.
-    std::unique_ptr<PlaybackWorker> worker_ = std::make_unique<PlaybackWorker>();
+    // Starts and stops the previews on a thread of its own, so that the
+    // dialog never waits for a device to open or to close.
+    std::unique_ptr<PlaybackWorker> worker_;
     bool playing_ = false;
-    std::uint64_t preview_ = 0;  // number of the preview that playing_ belongs to
+    std::uint64_t preview_ = 0;  // numbers the previews: a stopped one's end changes nothing
 
     QComboBox* channelList_ = nullptr;
     ImportResult findings_;
     std::optional<int> importedChannel_;
     QString simplificationNotice_;
     std::int64_t musicDelay_ = 0;
-    int foundUpbeat_ = 0;  // sixteenths before the first bar line, as the import found it
-    std::vector<std::string> readingReports_;  // what reading the file said
+    int foundUpbeat_ = 0;         // sixteenths before the first bar line, as the import found it
+    Diagnostics readingReports_;  // what reading the file said
     std::set<std::string> shownNotices_;
     QLabel* findingsLabel_ = nullptr;
     QSpinBox* beatsSpin_ = nullptr;
@@ -216,7 +207,6 @@ class ImportDialog : public QDialog {
     QComboBox* keyList_ = nullptr;
     QSpinBox* upbeatSpin_ = nullptr;
     QLabel* noticeLine_ = nullptr;
-    std::array<OffscreenControl*, kImportButtonCount> buttonControls_{};
 };
 
 }  // namespace kotoriba

@@ -2,18 +2,12 @@
 
 #include <QFile>
 #include <QListWidget>
-#include <QPaintEvent>
-#include <QPainter>
 
-#include "controls/dialog_look.h"
 #include "library/ui/search_dialog.h"
-#include "platform/error_box.h"
 #include "song/ui/cp932_text.h"
 
 namespace kotoriba {
 namespace {
-
-LibraryDialog* g_libraryDialog = nullptr;
 
 constexpr int kDialogWidthUnits = 174, kDialogHeightUnits = 285;
 // The list fills the dialog above the buttons (client pixels).
@@ -35,20 +29,19 @@ QString RowText(const LibraryRow& row) {
 
 std::optional<std::filesystem::path> LibraryDialog::Run(QWidget* parent,
                                                         const std::filesystem::path& startFolder,
+                                                        Reporter& reporter,
                                                         const std::filesystem::path& userArchive) {
-    LibraryDialog dialog(startFolder, userArchive, parent);
+    LibraryDialog dialog(startFolder, reporter, userArchive, parent);
     dialog.exec();
     return dialog.ChosenPath();
 }
 
-LibraryDialog* LibraryDialog::Instance() { return g_libraryDialog; }
-
-LibraryDialog::LibraryDialog(std::filesystem::path startFolder,
+LibraryDialog::LibraryDialog(std::filesystem::path startFolder, Reporter& reporter,
                              const std::filesystem::path& userArchive, QWidget* parent)
-    : QDialog(parent), startFolder_(std::move(startFolder)), library_(startFolder_, userArchive) {
-    ApplyDialogLook(*this, tr("書庫"), kDialogWidthUnits, kDialogHeightUnits);
-    g_libraryDialog = this;
-
+    : SkinnedDialog(tr("書庫"), kDialogWidthUnits, kDialogHeightUnits, ButtonLevel::Dialog, parent),
+      startFolder_(std::move(startFolder)),
+      reporter_(reporter),
+      library_(startFolder_, userArchive) {
     list_ = new QListWidget(this);
     list_->setGeometry(kListRect);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -61,33 +54,15 @@ LibraryDialog::LibraryDialog(std::filesystem::path startFolder,
             [this] { OnButtonReleased(static_cast<int>(LibraryButton::Load)); });
 
     FillWithAllSongs();
-    CreateButtons();
-}
-
-LibraryDialog::~LibraryDialog() {
-    if (buttons_) buttons_->DestroyAll();
-    buttons_.reset();
-    if (g_libraryDialog == this) g_libraryDialog = nullptr;
-}
-
-void LibraryDialog::CreateButtons() {
-    buttons_ = std::make_unique<ButtonPicture>(ButtonLevel::Dialog);
-    auto press = [](int index) {
-        if (LibraryDialog* dialog = Instance()) dialog->OnButtonPressed(index);
-    };
-    auto release = [](int index) {
-        if (LibraryDialog* dialog = Instance()) dialog->OnButtonReleased(index);
-    };
-    CreateButtonRows(*buttons_, press, release, *this, kButtons, buttonControls_);
-    for (int i = 0; i < kLibraryButtonCount; ++i) buttons_->SetLabel(i, tr(kButtons[i].label));
-    buttons_->SetEnabledTextColour(kLibraryButtonTextColour);
+    CreateButtons(kButtons, kLibraryButtonTextColour);
+    for (int i = 0; i < kLibraryButtonCount; ++i) Buttons().SetLabel(i, tr(kButtons[i].label));
 }
 
 void LibraryDialog::FillWithAllSongs() {
     LibraryRows rows = library_.AllSongs();
     const bool full = rows.limit == RowLimit::Reached;
     Fill(std::move(rows));
-    if (full) ShowErrorBox(kLibraryFullMessage);
+    if (full) reporter_.Error(message::kLibraryFull);
 }
 
 void LibraryDialog::FillWithMatches(std::string_view word) { Fill(library_.Matching(word)); }
@@ -138,12 +113,6 @@ void LibraryDialog::Choose() {
         if (row >= 0 && row < RowCount()) chosenPath_ = rows_[static_cast<std::size_t>(row)].path;
     }
     accept();
-}
-
-void LibraryDialog::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    painter.fillRect(event->rect(), kDialogBackground);
-    if (buttons_) buttons_->ShowAll();
 }
 
 }  // namespace kotoriba

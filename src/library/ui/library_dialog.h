@@ -4,24 +4,22 @@
 // opens one ("　 読　込" or a double click), narrows the list by a word of the
 // title or the composer ("　 検　索") or lists every song again ("　 全表示").
 //
-//     if (auto path = LibraryDialog::Run(this, startFolder, userArchive)) OpenSongPath(*path);
+//     if (auto path = LibraryDialog::Run(this, startFolder, reporter, userArchive))
+//         OpenSongPath(*path);
 //
 // The folder is listed once, when the dialog opens; every fill reads the songs'
 // titles anew. The list of every song stops at 2000 rows with a message.
 
 #include <QColor>
-#include <QDialog>
-#include <array>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "controls/button_picture.h"
-#include "controls/offscreen_control.h"
+#include "controls/skinned_dialog.h"
 #include "library/song_library.h"
+#include "report/reporter.h"
 
 class QListWidget;
 class QListWidgetItem;
@@ -47,29 +45,26 @@ inline constexpr const char* kShowAllLabel =
 // The text a row shows: the decoded title, or the file name when there is none.
 QString RowText(const LibraryRow& row);
 
-class LibraryDialog : public QDialog {
+class LibraryDialog : public SkinnedDialog {
     Q_OBJECT
 
   public:
     // Runs the dialog modally over parent for the Archive folder of startFolder
     // and userArchive (empty for none): the chosen song's path, or nothing
-    // (cancel, Escape, the close box, or "　 読　込" with no row selected).
+    // (cancel, Escape, the close box, or "　 読　込" with no row selected). Its
+    // messages go to reporter.
     static std::optional<std::filesystem::path> Run(QWidget* parent,
                                                     const std::filesystem::path& startFolder,
+                                                    Reporter& reporter,
                                                     const std::filesystem::path& userArchive = {});
 
-    explicit LibraryDialog(std::filesystem::path startFolder,
-                           const std::filesystem::path& userArchive = {},
-                           QWidget* parent = nullptr);
-    ~LibraryDialog() override;
-
-    // The library dialog in use (the button handlers reach it here); null when none.
-    static LibraryDialog* Instance();
+    LibraryDialog(std::filesystem::path startFolder, Reporter& reporter,
+                  const std::filesystem::path& userArchive = {}, QWidget* parent = nullptr);
 
     // The button set's handlers: index is the button's row (LibraryButton). Cancel,
     // search and show-all act on press, load on release (and on a double click).
-    void OnButtonPressed(int index);
-    void OnButtonReleased(int index);
+    void OnButtonPressed(int index) override;
+    void OnButtonReleased(int index) override;
 
     // Every song; the message when the list stops at kMaxLibraryRows.
     void FillWithAllSongs();
@@ -83,25 +78,19 @@ class LibraryDialog : public QDialog {
 
     QListWidget& List() { return *list_; }
     OffscreenControl& ButtonControl(LibraryButton button) {
-        return *buttonControls_[static_cast<int>(button)];
+        return ButtonControlAt(static_cast<int>(button));
     }
-    ButtonPicture& Buttons() { return *buttons_; }
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
 
   private:
-    void CreateButtons();
     void Fill(LibraryRows rows);
     void Choose();
 
     std::filesystem::path startFolder_;
+    Reporter& reporter_;
     SongLibrary library_;
     std::vector<LibraryRow> rows_;
     std::optional<std::filesystem::path> chosenPath_;
-    std::unique_ptr<ButtonPicture> buttons_;
     QListWidget* list_ = nullptr;
-    std::array<OffscreenControl*, kLibraryButtonCount> buttonControls_{};
 };
 
 }  // namespace kotoriba

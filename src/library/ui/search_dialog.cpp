@@ -2,22 +2,17 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPaintEvent>
-#include <QPainter>
 
-#include "controls/dialog_look.h"
 #include "song/ui/cp932_text.h"
 
 namespace kotoriba {
 namespace {
 
-SearchDialog* g_searchDialog = nullptr;
-
 constexpr int kDialogWidthUnits = 187, kDialogHeightUnits = 89;
 // Client pixels.
 const QRect kPromptRect(12, 14, 304, 16);
 const QRect kFieldRect(12, 40, 304, 24);
-constexpr PixelRect kEnterRect{110, 80, 198, 107};
+constexpr ButtonSpec kEnterButton[] = {{kEnterLabel, {110, 80, 198, 107}}};
 
 }  // namespace
 
@@ -27,11 +22,9 @@ std::string SearchDialog::Run(QWidget* parent) {
     return dialog.Word();
 }
 
-SearchDialog* SearchDialog::Instance() { return g_searchDialog; }
-
-SearchDialog::SearchDialog(QWidget* parent) : QDialog(parent) {
-    ApplyDialogLook(*this, tr("検索"), kDialogWidthUnits, kDialogHeightUnits);
-
+SearchDialog::SearchDialog(QWidget* parent)
+    : SkinnedDialog(tr("検索"), kDialogWidthUnits, kDialogHeightUnits, ButtonLevel::NestedDialog,
+                    parent) {
     prompt_ = new QLabel(tr(kSearchPrompt), this);
     prompt_->setGeometry(kPromptRect);
     field_ = new QLineEdit(this);
@@ -40,22 +33,9 @@ SearchDialog::SearchDialog(QWidget* parent) : QDialog(parent) {
     KeepDefaultColours(*field_);
     connect(field_, &QLineEdit::returnPressed, this, &SearchDialog::accept);
 
-    g_searchDialog = this;
-    buttons_ = std::make_unique<ButtonPicture>(ButtonLevel::NestedDialog);
-    enterControl_ = new OffscreenControl(this);
-    buttons_->Create(
-        [](int index) {
-            if (SearchDialog* dialog = Instance()) dialog->OnButtonPressed(index);
-        },
-        [](int) {}, *enterControl_, kEnterRect, tr(kEnterLabel), kNormalFaceId, kPressedFaceId, -1);
-    enterControl_->SetControlId(0);
+    CreateButtons(kEnterButton);
+    Buttons().SetLabel(0, tr(kEnterLabel));
     field_->setFocus();
-}
-
-SearchDialog::~SearchDialog() {
-    if (buttons_) buttons_->DestroyAll();
-    buttons_.reset();
-    if (g_searchDialog == this) g_searchDialog = nullptr;
 }
 
 void SearchDialog::OnButtonPressed(int index) {
@@ -80,12 +60,6 @@ void SearchDialog::TakeWord() {
         kept += length;
     }
     word_ = text.left(kept).toStdString();
-}
-
-void SearchDialog::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    painter.fillRect(event->rect(), kDialogBackground);
-    if (buttons_) buttons_->ShowAll();
 }
 
 }  // namespace kotoriba

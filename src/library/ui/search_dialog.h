@@ -4,13 +4,9 @@
 //
 //     const std::string word = SearchDialog::Run(this);  // UTF-8; empty: show every song
 
-#include <QColor>
-#include <QDialog>
-#include <memory>
 #include <string>
 
-#include "controls/button_picture.h"
-#include "controls/offscreen_control.h"
+#include "controls/skinned_dialog.h"
 
 class QLabel;
 class QLineEdit;
@@ -24,7 +20,7 @@ inline constexpr const char* kSearchPrompt = QT_TRANSLATE_NOOP(
     "kotoriba::SearchDialog", "キーワードを入力してください。複合検索はできません。");
 inline constexpr const char* kEnterLabel = QT_TRANSLATE_NOOP("kotoriba::SearchDialog", "　入　力");
 
-class SearchDialog : public QDialog {
+class SearchDialog : public SkinnedDialog {
     Q_OBJECT
 
   public:
@@ -34,35 +30,25 @@ class SearchDialog : public QDialog {
     static std::string Run(QWidget* parent);
 
     explicit SearchDialog(QWidget* parent = nullptr);
-    ~SearchDialog() override;
-
-    // The search dialog in use (the button handler reaches it here); null when none.
-    static SearchDialog* Instance();
 
     // The button set's press handler: button 0 takes the word and closes.
-    void OnButtonPressed(int index);
+    void OnButtonPressed(int index) override;
 
     const std::string& Word() const { return word_; }
     QLineEdit& Field() { return *field_; }
     QLabel& Prompt() { return *prompt_; }
-    OffscreenControl& EnterButton() { return *enterControl_; }
-    ButtonPicture& Buttons() { return *buttons_; }
+    OffscreenControl& EnterButton() { return ButtonControlAt(0); }
 
   public slots:
     // The OK action (Enter) takes the word as the button does.
     void accept() override;
 
-  protected:
-    void paintEvent(QPaintEvent* event) override;
-
   private:
     void TakeWord();
 
     std::string word_;
-    std::unique_ptr<ButtonPicture> buttons_;
     QLabel* prompt_ = nullptr;
     QLineEdit* field_ = nullptr;
-    OffscreenControl* enterControl_ = nullptr;
 };
 
 }  // namespace kotoriba

@@ -1,9 +1,7 @@
 #include "online/ui/trial_dialog.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
-#include <QPaintEvent>
-#include <QPainter>
+#include <QPointer>
 #include <QTimer>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
@@ -15,8 +13,8 @@
 #include "online/song_server.h"
 #include "online/ui/online_look.h"
 #include "online/ui/web_dialog.h"
-#include "platform/error_box.h"
 #include "platform/file_access.h"
+#include "platform/ui_post.h"
 #include "playback/playback_control.h"
 #include "report/error_codes.h"
 #include "song/song_render.h"
@@ -26,15 +24,10 @@ namespace kotoriba {
 
 namespace {
 
-TrialDialog* g_trialDialog = nullptr;
-// Numbers the previews, so that the end notice of a stopped one changes nothing.
-std::uint64_t g_trialPreviewCount = 0;
-
 constexpr int kWidthUnits = 539, kHeightUnits = 465;
 constexpr int kViewX = 7, kViewY = 7, kViewWidth = 525, kViewHeight = 435;
 const QColor kTrialButtonTextColour{0, 64, 0};
 constexpr int kPreviewChannel = 0;
-constexpr const char* kSaveFailedMessage = "楽譜を書庫に保存できませんでした。";
 
 constexpr std::array<ButtonSpec, kTrialButtonCount> kButtons = {{
     {kTrialBackLabel, {10, 665, 98, 692}},
@@ -50,36 +43,44 @@ bool IsWebAddress(const QUrl& url) {
 // to the rule of the store page, and the window itself never opens.
 class NewWindowPage : public QWebEnginePage {
   public:
-    using QWebEnginePage::QWebEnginePage;
+    NewWindowPage(QPointer<TrialDialog> dialog, QObject* parent)
+        : QWebEnginePage(parent), dialog_(std::move(dialog)) {}
 
   protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
-        if (TrialDialog* dialog = TrialDialog::Instance()) dialog->OnLinkOutside(url);
+        if (dialog_) dialog_->OnLinkOutside(url);
         deleteLater();
         return false;
     }
+
+  private:
+    QPointer<TrialDialog> dialog_;
 };
 
-// Tells the dialog of every navigation of the main frame before it starts,
+// Tells its dialog of every navigation of the main frame before it starts,
 // and keeps every frame on the addresses the dialog allows.
 class TrialPage : public QWebEnginePage {
   public:
-    using QWebEnginePage::QWebEnginePage;
+    TrialPage(TrialDialog& dialog, QObject* parent) : QWebEnginePage(parent), dialog_(&dialog) {}
 
   protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
-        TrialDialog* dialog = TrialDialog::Instance();
-        if (!dialog) return false;
-        if (!dialog->IsAllowedAddress(url)) {
+        if (!dialog_) return false;
+        if (!dialog_->IsAllowedAddress(url)) {
             // Another site opens in the desktop's browser; a frame of the page
             // that leads elsewhere simply does not load.
-            if (isMainFrame) dialog->OnLinkOutside(url);
+            if (isMainFrame) dialog_->OnLinkOutside(url);
             return false;
         }
-        if (isMainFrame) dialog->OnBeforeNavigate(url);
+        if (isMainFrame) dialog_->OnBeforeNavigate(url);
         return true;
     }
-    QWebEnginePage* createWindow(WebWindowType) override { return new NewWindowPage(this); }
+    QWebEnginePage* createWindow(WebWindowType) override {
+        return new NewWindowPage(dialog_, this);
+    }
+
+  private:
+    QPointer<TrialDialog> dialog_;
 };
 
 int DefaultPort(const QUrl& url) { return url.scheme() == QStringLiteral("https") ? 443 : 80; }
@@ -87,17 +88,21 @@ int DefaultPort(const QUrl& url) { return url.scheme() == QStringLiteral("https"
 }  // namespace
 
 std::optional<std::filesystem::path> TrialDialog::Run(QWidget* parent, const TrialSong& song,
-                                                      const OnlineSettings& settings) {
-    TrialDialog dialog(song, settings, parent);
+                                                      const OnlineSettings& settings,
+                                                      Reporter& reporter,
+                                                      PlaybackControl& playback) {
+    TrialDialog dialog(song, settings, reporter, playback, parent);
     dialog.exec();
     return dialog.SavedSong();
 }
 
-TrialDialog* TrialDialog::Instance() { return g_trialDialog; }
-
-TrialDialog::TrialDialog(const TrialSong& song, const OnlineSettings& settings, QWidget* parent)
-    : QDialog(parent),
+TrialDialog::TrialDialog(const TrialSong& song, const OnlineSettings& settings, Reporter& reporter,
+                         PlaybackControl& playback, QWidget* parent)
+    : SkinnedDialog(FromCp932(song.pageText), kWidthUnits, kHeightUnits, ButtonLevel::NestedDialog,
+                    parent),
       song_(song.song),
+      reporter_(reporter),
+      playback_(playback),
       image_(song.image),
       fileKey_(song.fileKey),
       pageUrl_(QUrl(FromCp932(song.pageUrl))),
@@ -105,20 +110,20 @@ TrialDialog::TrialDialog(const TrialSong& song, const OnlineSettings& settings, 
       dataFolder_(settings.dataFolder),
       archiveFolder_(settings.archiveFolder),
       program_(settings.notation == Notation::TaishogotoStandard ? kTaishogotoProgram
-                                                                 : kDefaultProgram) {
+                                                                 : kDefaultProgram),
+      worker_(std::make_unique<PlaybackWorker>(playback)) {
     // A caption bar without a close box: the back button closes.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    ApplyDialogLook(*this, FromCp932(song.pageText), kWidthUnits, kHeightUnits);
-    g_trialDialog = this;
 
     view_ = new QWebEngineView(this);
-    view_->setPage(new TrialPage(view_));
+    view_->setPage(new TrialPage(*this, view_));
     view_->setGeometry(DialogUnitRect(kViewX, kViewY, kViewWidth, kViewHeight));
     // The store page's own links are the only way around: no back and forward.
     view_->setContextMenuPolicy(Qt::NoContextMenu);
     Navigate();
 
-    CreateButtons();
+    CreateButtons(kButtons, kTrialButtonTextColour);
+    UpdateOpenScoreButton();
     timer_ = new QTimer(this);
     connect(timer_, &QTimer::timeout, this, [this] { OnTimer(); });
     timer_->start(kBlinkMs);
@@ -130,19 +135,6 @@ TrialDialog::~TrialDialog() {
     if (playing_) StopPreview();
     worker_.reset();  // lets the stop finish
     player_.reset();
-    if (buttons_) buttons_->DestroyAll();
-    if (g_trialDialog == this) g_trialDialog = nullptr;
-}
-
-void TrialDialog::CreateButtons() {
-    buttons_ = std::make_unique<ButtonPicture>(ButtonLevel::NestedDialog);
-    auto press = [](int index) {
-        if (TrialDialog* dialog = Instance()) dialog->OnButtonPressed(index);
-    };
-    CreateButtonRows(
-        *buttons_, press, [](int) {}, *this, kButtons, buttonControls_);
-    buttons_->SetEnabledTextColour(kTrialButtonTextColour);
-    UpdateOpenScoreButton();
 }
 
 // Our own visits of the song's page leave no history entry behind.
@@ -174,9 +166,9 @@ void TrialDialog::OnLinkOutside(const QUrl& url) {
 
 void TrialDialog::OnTimer() {
     blinkPhase_ = !blinkPhase_;
-    buttons_->SetHighlight(static_cast<int>(TrialButton::Preview), blinkPhase_);
-    buttons_->DrawAll();
-    buttons_->ShowAll();
+    Buttons().SetHighlight(static_cast<int>(TrialButton::Preview), blinkPhase_);
+    Buttons().DrawAll();
+    Buttons().ShowAll();
 }
 
 void TrialDialog::OnButtonPressed(int index) {
@@ -212,28 +204,29 @@ void TrialDialog::StartPreview() {
         const ScratchFile file(dataFolder_, "trial", ".tmp");
         trialFile_ = file.Path();
         if (!file.Ok()) {
-            ReportGeneError(gene::kCannotWriteFile, file.Failure().Describe());
+            reporter_.Error(gene::kCannotWriteFile, {file.Failure().Describe()});
             return;
         }
-        RenderSong(file.Path(), program_, kPreviewChannel, previewSong_->info.tempo, *previewSong_);
-        player_ = std::make_shared<MidiFormat0>(MidiFormat0::Read(file.Path(), kTrialReadCapacity));
+        RenderSong(file.Path(), program_, kPreviewChannel, previewSong_->info.tempo, *previewSong_,
+                   reporter_);
+        player_ = std::make_shared<MidiFormat0>(
+            MidiFormat0::Read(file.Path(), reporter_, kTrialReadCapacity));
     }
     playing_ = true;
     SetPreviewLabel(kTrialStopLabel);
 
     // One playback at a time: the main window's, if it plays, ends now.
-    if (PlaybackControl::Instance().HasPlayer()) worker_->Stop();
-    const std::uint64_t preview = ++g_trialPreviewCount;
-    preview_ = preview;
+    if (playback_.HasPlayer()) worker_->Stop();
+    const std::uint64_t preview = ++preview_;
+    // The end comes on the play thread; the dialog hears of it on the UI
+    // thread, if it is still open (the pointer is made here, on that thread).
+    const QPointer<TrialDialog> dialog(this);
     worker_->Play(
         player_,
-        [preview] {
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [preview] {
-                    if (TrialDialog* dialog = Instance()) dialog->OnPreviewEnded(preview);
-                },
-                Qt::QueuedConnection);
+        [dialog, preview] {
+            PostToUi([dialog, preview] {
+                if (dialog) dialog->OnPreviewEnded(preview);
+            });
         },
         [](std::int32_t, std::int32_t, MidiEvent*) {});
 }
@@ -255,15 +248,15 @@ void TrialDialog::OnBeforeNavigate(const QUrl& url) {
 }
 
 void TrialDialog::SetPreviewLabel(const char* label) {
-    buttons_->SetLabel(static_cast<int>(TrialButton::Preview), QString::fromUtf8(label));
+    Buttons().SetLabel(static_cast<int>(TrialButton::Preview), QString::fromUtf8(label));
     UpdateOpenScoreButton();
 }
 
 void TrialDialog::UpdateOpenScoreButton() {
     const bool usable = !image_.empty() && song_.measureCount > 0;
-    buttonControls_[static_cast<int>(TrialButton::OpenScore)]->setEnabled(usable && !playing_);
-    buttons_->DrawAll();
-    buttons_->ShowAll();
+    ButtonControl(TrialButton::OpenScore).setEnabled(usable && !playing_);
+    Buttons().DrawAll();
+    Buttons().ShowAll();
 }
 
 void TrialDialog::OpenScore() {
@@ -271,24 +264,16 @@ void TrialDialog::OpenScore() {
     FileFailure failure;
     saved_ = SaveSongImage(archiveFolder_, fileKey_, image_, &failure);
     if (!saved_) {
-        ShowErrorBox(std::string(kSaveFailedMessage) + "\n" + failure.Describe());
+        reporter_.Error(message::kSaveFailed, {failure.Describe()});
         return;
     }
     done(QDialog::Accepted);
 }
 
-void TrialDialog::done(int result) {
-    if (playing_) {
-        ShowErrorBox(kStopFirstMessage);
-        return;
-    }
-    QDialog::done(result);
-}
-
-void TrialDialog::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    painter.fillRect(event->rect(), kDialogBackground);
-    if (buttons_) buttons_->ShowAll();
+bool TrialDialog::CanClose() {
+    if (!playing_) return true;
+    reporter_.Error(message::kStopFirst);
+    return false;
 }
 
 }  // namespace kotoriba

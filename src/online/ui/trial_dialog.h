@@ -8,9 +8,7 @@
 // The view stays on the song server's site (and the store page's own): a link
 // elsewhere opens in the desktop's browser.
 
-#include <QDialog>
 #include <QUrl>
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -18,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "controls/button_picture.h"
-#include "controls/offscreen_control.h"
+#include "controls/skinned_dialog.h"
 #include "midi/midi_format0.h"
 #include "playback/playback_worker.h"
+#include "report/reporter.h"
 #include "song/song_data.h"
 
 class QTimer;
@@ -38,7 +36,6 @@ inline constexpr const char* kTrialBackLabel = "   戻  る";
 inline constexpr const char* kTrialPlayLabel = "   試  聴";
 inline constexpr const char* kTrialStopLabel = "   停  止";
 inline constexpr const char* kOpenScoreLabel = " 楽譜を開く";
-inline constexpr const char* kStopFirstMessage = "再生を停止してください。";
 // The preview file is read back with this capacity.
 inline constexpr std::int32_t kTrialReadCapacity = 0x60000;
 // The blink period of the preview button.
@@ -53,19 +50,21 @@ struct TrialSong {
     std::string pageText;             // the list's column 4 as it was, the caption
 };
 
-class TrialDialog : public QDialog {
+class TrialDialog : public SkinnedDialog {
     Q_OBJECT
 
   public:
-    // Runs the dialog modally; the saved song's path after "楽譜を開く".
+    // Runs the dialog modally; the saved song's path after "楽譜を開く". Its
+    // messages go to reporter; the preview plays on playback.
     static std::optional<std::filesystem::path> Run(QWidget* parent, const TrialSong& song,
-                                                    const OnlineSettings& settings);
+                                                    const OnlineSettings& settings,
+                                                    Reporter& reporter, PlaybackControl& playback);
 
-    TrialDialog(const TrialSong& song, const OnlineSettings& settings, QWidget* parent = nullptr);
+    TrialDialog(const TrialSong& song, const OnlineSettings& settings, Reporter& reporter,
+                PlaybackControl& playback, QWidget* parent = nullptr);
     ~TrialDialog() override;
-    static TrialDialog* Instance();
 
-    void OnButtonPressed(int index);
+    void OnButtonPressed(int index) override;
     // Starts the preview, or stops the one that plays; first back to the
     // song's page when another is shown.
     void TogglePreview();
@@ -92,18 +91,14 @@ class TrialDialog : public QDialog {
 
     QWebEngineView& View() { return *view_; }
     OffscreenControl& ButtonControl(TrialButton button) {
-        return *buttonControls_[static_cast<int>(button)];
+        return ButtonControlAt(static_cast<int>(button));
     }
-    ButtonPicture& Buttons() { return *buttons_; }
-
-  public slots:
-    void done(int result) override;
 
   protected:
-    void paintEvent(QPaintEvent* event) override;
+    // Not while a preview plays (message::kStopFirst).
+    bool CanClose() override;
 
   private:
-    void CreateButtons();
     void Navigate();
     void OnTimer();
     void StartPreview();
@@ -114,6 +109,8 @@ class TrialDialog : public QDialog {
     void UpdateOpenScoreButton();
 
     const SongData& song_;
+    Reporter& reporter_;
+    PlaybackControl& playback_;
     std::vector<std::uint8_t> image_;
     std::string fileKey_;
     QUrl pageUrl_;
@@ -124,15 +121,13 @@ class TrialDialog : public QDialog {
     int program_;
     std::unique_ptr<SongData> previewSong_;
     std::shared_ptr<MidiFormat0> player_;
-    std::unique_ptr<PlaybackWorker> worker_ = std::make_unique<PlaybackWorker>();
+    std::unique_ptr<PlaybackWorker> worker_;
     bool playing_ = false;
     bool blinkPhase_ = false;
     int previewMeasures_ = -1;
-    std::uint64_t preview_ = 0;
+    std::uint64_t preview_ = 0;  // numbers the previews: a stopped one's end changes nothing
     std::optional<std::filesystem::path> saved_;
 
-    std::unique_ptr<ButtonPicture> buttons_;
-    std::array<OffscreenControl*, kTrialButtonCount> buttonControls_{};
     QWebEngineView* view_ = nullptr;
     QTimer* timer_ = nullptr;
 };

@@ -2,8 +2,6 @@
 
 #include <QApplication>
 #include <QListWidget>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QTimer>
 
 #include "controls/dialog_units.h"
@@ -11,15 +9,12 @@
 #include "online/ui/online_look.h"
 #include "online/ui/trial_dialog.h"
 #include "online/ui/web_search_dialog.h"
-#include "platform/error_box.h"
 #include "song/song_file.h"
 #include "song/ui/cp932_text.h"
 
 namespace kotoriba {
 
 namespace {
-
-WebDialog* g_webDialog = nullptr;
 
 constexpr int kWidthUnits = 187, kHeightUnits = 297;
 constexpr QRect kListRect{10, 10, 307, 383};
@@ -33,20 +28,20 @@ constexpr std::array<ButtonSpec, kWebButtonCount> kButtons = {{
 
 }  // namespace
 
-std::optional<std::filesystem::path> WebDialog::Run(QWidget* parent,
-                                                    const OnlineSettings& settings) {
-    WebDialog dialog(settings, parent);
+std::optional<std::filesystem::path> WebDialog::Run(QWidget* parent, const OnlineSettings& settings,
+                                                    Reporter& reporter, PlaybackControl& playback) {
+    WebDialog dialog(settings, reporter, playback, parent);
     dialog.exec();
     return dialog.ChosenSong();
 }
 
-WebDialog* WebDialog::Instance() { return g_webDialog; }
-
-WebDialog::WebDialog(OnlineSettings settings, QWidget* parent)
-    : QDialog(parent), settings_(std::move(settings)) {
-    ApplyDialogLook(*this, QStringLiteral("WEBサイト"), kWidthUnits, kHeightUnits);
-    g_webDialog = this;
-
+WebDialog::WebDialog(OnlineSettings settings, Reporter& reporter, PlaybackControl& playback,
+                     QWidget* parent)
+    : SkinnedDialog(QStringLiteral("WEBサイト"), kWidthUnits, kHeightUnits, ButtonLevel::Dialog,
+                    parent),
+      settings_(std::move(settings)),
+      reporter_(reporter),
+      playback_(playback) {
     list_ = new QListWidget(this);
     list_->setGeometry(kListRect);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -54,7 +49,7 @@ WebDialog::WebDialog(OnlineSettings settings, QWidget* parent)
     KeepDefaultColours(*list_);
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { OpenSelected(); });
 
-    CreateButtons();
+    CreateButtons(kButtons, kWebButtonTextColour);
     list_->addItem(QString::fromUtf8(kLoadingRow));
     // Queued: the dialog is on screen before loading begins.
     QMetaObject::invokeMethod(
@@ -62,10 +57,9 @@ WebDialog::WebDialog(OnlineSettings settings, QWidget* parent)
 }
 
 WebDialog::~WebDialog() {
+    cancelled_ = true;
     JoinWorkers();
     if (downloading_) QApplication::restoreOverrideCursor();
-    if (buttons_) buttons_->DestroyAll();
-    if (g_webDialog == this) g_webDialog = nullptr;
 }
 
 void WebDialog::JoinWorkers() {
@@ -73,27 +67,20 @@ void WebDialog::JoinWorkers() {
     if (downloader_.joinable()) downloader_.join();
 }
 
-void WebDialog::CreateButtons() {
-    buttons_ = std::make_unique<ButtonPicture>(ButtonLevel::Dialog);
-    auto press = [](int index) {
-        if (WebDialog* dialog = Instance()) dialog->OnButtonPressed(index);
-    };
-    CreateButtonRows(
-        *buttons_, press, [](int) {}, *this, kButtons, buttonControls_);
-    buttons_->SetEnabledTextColour(kWebButtonTextColour);
-}
-
 void WebDialog::StartLoading() {
-    if (loader_.joinable()) return;  // once per dialog
+    if (loader_.joinable() || cancelled_) return;  // once per dialog
+    // The worker reports as it goes: the report sink never holds it, so the
+    // dialog may close (and wait for it) at any moment.
     loader_ = std::thread([this, url = SongListUrl(settings_.server), limits = settings_.limits] {
         Internet internet(kHtmlCapacity, limits);
+        internet.CancelWhen(cancelled_);
         const bool answered = internet.GetHtml(url);
         // A list longer than the reader takes is read as far as it came.
-        if (internet.Cut()) ShowErrorBox(kBufferFullMessage);
+        if (internet.Cut()) reporter_.Error(message::kBufferFull);
         if (internet.Size() != 0) {
-            songList_ = ParseSongList(internet.Data());
-        } else {
-            ShowErrorBox(answered ? kEmptyListMessage : kConnectFailedMessage);
+            songList_ = ParseSongList(internet.Data(), reporter_);
+        } else if (!cancelled_) {
+            reporter_.Error(answered ? message::kEmptyList : message::kConnectFailed);
         }
         loaded_.store(true, std::memory_order_release);
         QMetaObject::invokeMethod(
@@ -116,10 +103,10 @@ void WebDialog::FillList() {
         }
     }
     if (list_->count() > 0) list_->setCurrentRow(0);
-    buttons_->SetLabel(
+    Buttons().SetLabel(
         static_cast<int>(WebButton::Search),
         QString::fromUtf8(searchWord_.empty() ? kSearchEnterLabel : kSearchClearLabel));
-    buttons_->ShowAll();
+    Buttons().ShowAll();
 }
 
 int WebDialog::ListRowOf(int row) const {
@@ -156,7 +143,7 @@ void WebDialog::RunSearch() {
 void WebDialog::OpenSelected() {
     if (downloading_) return;
     if (!Loaded()) {
-        ShowErrorBox(kStillLoadingMessage);
+        reporter_.Error(message::kStillLoading);
         return;
     }
     const int row = ListRowOf(list_->currentRow());
@@ -173,7 +160,7 @@ void WebDialog::OpenSelected() {
     if (downloader_.joinable()) downloader_.join();
     downloader_ = std::thread([this, row, server = settings_.server, key = songList_[row].fileKey,
                                limits = settings_.limits] {
-        FetchedSong fetched = FetchSongImage(server, key, limits);
+        FetchedSong fetched = FetchSongImage(server, key, limits, &cancelled_);
         QMetaObject::invokeMethod(
             this,
             [this, fetched = std::move(fetched), row]() mutable {
@@ -188,6 +175,7 @@ void WebDialog::OnSongDownloaded(FetchedSong fetched, int row) {
     QApplication::restoreOverrideCursor();
     HoldControls(false);
     downloading_ = false;
+    if (cancelled_) return;  // the dialog is closing: no store page
 
     // Only a whole song image reaches the store page's "楽譜を開く"; for
     // anything else the user reads what came back, and the page opens with an
@@ -195,40 +183,30 @@ void WebDialog::OnSongDownloaded(FetchedSong fetched, int row) {
     // reader).
     std::unique_ptr<SongData> song;
     if (fetched.outcome == SongDownload::Song || fetched.outcome == SongDownload::NotASong) {
-        song = FromDownload(fetched.image);
+        song = FromDownload(fetched.image, reporter_);
     } else {
-        ShowErrorBox(fetched.message);
+        if (fetched.problem) reporter_.Report(*fetched.problem);
         song = SongData::CreateEmpty();
     }
     const SongListRow& entry = songList_[row];
     TrialSong trial{*song, std::move(fetched.image), entry.fileKey,
                     StorePageUrl(settings_.server, entry.page), entry.page};
-    chosen_ = TrialDialog::Run(this, trial, settings_);
+    chosen_ = TrialDialog::Run(this, trial, settings_, reporter_, playback_);
     if (chosen_) done(QDialog::Accepted);
 }
 
 void WebDialog::HoldControls(bool hold) {
-    for (OffscreenControl* control : buttonControls_) control->setEnabled(!hold);
+    for (int i = 0; i < kWebButtonCount; ++i) ButtonControlAt(i).setEnabled(!hold);
     list_->setEnabled(!hold);
-    buttons_->DrawAll();
-    buttons_->ShowAll();
+    Buttons().DrawAll();
+    Buttons().ShowAll();
 }
 
-void WebDialog::done(int result) {
+void WebDialog::OnClosing() {
     // Every way of closing (the back button, Enter, Esc, the close box) ends
-    // here: a worker that still runs keeps the dialog open.
-    if (!Loaded()) {
-        ShowErrorBox(kStillLoadingMessage);
-        return;
-    }
-    if (downloading_) return;
-    QDialog::done(result);
-}
-
-void WebDialog::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    painter.fillRect(event->rect(), kDialogBackground);
-    if (buttons_) buttons_->ShowAll();
+    // here; a transfer still running ends soon, and the dialog waits for its
+    // worker as it goes.
+    cancelled_ = true;
 }
 
 }  // namespace kotoriba

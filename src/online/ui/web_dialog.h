@@ -3,28 +3,25 @@
 // once the dialog is on screen ("読込み中・・・" until then); the titles can be
 // narrowed by a search word ("  検索入力" / "  検索ｸﾘｱ"), and " ﾍﾟｰｼﾞ表示" (or a
 // double click) downloads the chosen song, on a worker as well, and opens its
-// store page. The dialog cannot be closed while the list is loading or a song
-// is being downloaded, so that no worker outlives it.
+// store page. Closing the dialog while it loads cancels the transfers; it goes
+// once its workers have ended, so that no worker outlives it.
 //
-//     const auto chosen = WebDialog::Run(this, settings);
+//     const auto chosen = WebDialog::Run(this, settings, reporter, playback);
 //     if (chosen) OpenSongPath(*chosen);  // saved by the store page's "楽譜を開く"
 
-#include <QDialog>
-#include <array>
 #include <atomic>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "controls/button_picture.h"
-#include "controls/offscreen_control.h"
+#include "controls/skinned_dialog.h"
 #include "notation/notation_tables.h"
 #include "online/internet.h"
 #include "online/song_list.h"
 #include "online/song_server.h"
+#include "report/reporter.h"
 
 class QListWidget;
 
@@ -38,7 +35,6 @@ inline constexpr const char* kShowPageLabel = " ﾍﾟｰｼﾞ表示";
 inline constexpr const char* kSearchEnterLabel = "  検索入力";
 inline constexpr const char* kSearchClearLabel = "  検索ｸﾘｱ";
 inline constexpr const char* kLoadingRow = "読込み中・・・";
-inline constexpr const char* kStillLoadingMessage = "曲リストの読込み中です。";
 
 struct OnlineSettings {
     std::string server;                   // scheme and host of the song server
@@ -48,20 +44,24 @@ struct OnlineSettings {
     Notation notation = Notation::TozanShakuhachi;
 };
 
-class WebDialog : public QDialog {
+class PlaybackControl;
+
+class WebDialog : public SkinnedDialog {
     Q_OBJECT
 
   public:
     // Runs the dialog modally; the path of a song the store page saved and
-    // asked to open, else nothing.
-    static std::optional<std::filesystem::path> Run(QWidget* parent,
-                                                    const OnlineSettings& settings);
+    // asked to open, else nothing. Its messages go to reporter (from its
+    // workers too); the store page's previews play on playback.
+    static std::optional<std::filesystem::path> Run(QWidget* parent, const OnlineSettings& settings,
+                                                    Reporter& reporter, PlaybackControl& playback);
 
-    explicit WebDialog(OnlineSettings settings, QWidget* parent = nullptr);
+    WebDialog(OnlineSettings settings, Reporter& reporter, PlaybackControl& playback,
+              QWidget* parent = nullptr);
+    // Cancels the transfers and waits for the workers.
     ~WebDialog() override;
-    static WebDialog* Instance();
 
-    void OnButtonPressed(int index);
+    void OnButtonPressed(int index) override;
     // Downloads the selected song and opens its store page.
     void OpenSelected();
     // Asks for a search word and fills the list with the rows that hold it.
@@ -77,18 +77,14 @@ class WebDialog : public QDialog {
 
     QListWidget& List() { return *list_; }
     OffscreenControl& ButtonControl(WebButton button) {
-        return *buttonControls_[static_cast<int>(button)];
+        return ButtonControlAt(static_cast<int>(button));
     }
-    ButtonPicture& Buttons() { return *buttons_; }
-
-  public slots:
-    void done(int result) override;
 
   protected:
-    void paintEvent(QPaintEvent* event) override;
+    // Closing while a worker runs cancels its transfer.
+    void OnClosing() override;
 
   private:
-    void CreateButtons();
     void StartLoading();
     void OnLoaded();
     void FillList();
@@ -97,6 +93,9 @@ class WebDialog : public QDialog {
     void JoinWorkers();
 
     OnlineSettings settings_;
+    Reporter& reporter_;
+    PlaybackControl& playback_;
+    std::atomic<bool> cancelled_{false};  // set as the dialog closes; the workers stop
     // Written by the loading worker before loaded_ is set; read on the UI
     // thread only once loaded_ is.
     std::vector<SongListRow> songList_;
@@ -108,8 +107,6 @@ class WebDialog : public QDialog {
     std::thread loader_;
     std::thread downloader_;
 
-    std::unique_ptr<ButtonPicture> buttons_;
-    std::array<OffscreenControl*, kWebButtonCount> buttonControls_{};
     QListWidget* list_ = nullptr;
 };
 

@@ -2,8 +2,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QTimer>
 
 #include "controls/dialog_units.h"
@@ -12,8 +10,6 @@
 namespace kotoriba {
 
 namespace {
-
-WebSearchDialog* g_searchDialog = nullptr;
 
 constexpr int kWidthUnits = 215, kHeightUnits = 95;
 constexpr ButtonSpec kSearchButton[] = {{kSearchButtonLabel, {10, 100, 98, 127}}};
@@ -27,13 +23,9 @@ std::string WebSearchDialog::Run(QWidget* parent) {
     return dialog.Word();
 }
 
-WebSearchDialog* WebSearchDialog::Instance() { return g_searchDialog; }
-
-WebSearchDialog::WebSearchDialog(QWidget* parent) : QDialog(parent) {
-    ApplyDialogLook(*this, QStringLiteral("検索"), kWidthUnits, kHeightUnits);
-    g_searchDialog = this;
-    word_.clear();
-
+WebSearchDialog::WebSearchDialog(QWidget* parent)
+    : SkinnedDialog(QStringLiteral("検索"), kWidthUnits, kHeightUnits, ButtonLevel::NestedDialog,
+                    parent) {
     auto* caption = new QLabel(QStringLiteral("検索語"), this);
     caption->setGeometry(DialogUnitRect(7, 10, 40, 10));
     field_ = new QLineEdit(this);
@@ -43,19 +35,7 @@ WebSearchDialog::WebSearchDialog(QWidget* parent) : QDialog(parent) {
     // Enter in the field is the OK action.
     connect(field_, &QLineEdit::returnPressed, this, &WebSearchDialog::accept);
 
-    buttons_ = std::make_unique<ButtonPicture>(ButtonLevel::NestedDialog);
-    auto press = [](int index) {
-        if (WebSearchDialog* dialog = Instance()) dialog->OnButtonPressed(index);
-    };
-    CreateButtonRows(
-        *buttons_, press, [](int) {}, *this, kSearchButton,
-        std::span<OffscreenControl*>(&buttonControl_, 1));
-    buttons_->SetEnabledTextColour(kSearchTextColour);
-}
-
-WebSearchDialog::~WebSearchDialog() {
-    if (buttons_) buttons_->DestroyAll();
-    if (g_searchDialog == this) g_searchDialog = nullptr;
+    CreateButtons(kSearchButton, kSearchTextColour);
 }
 
 void WebSearchDialog::OnButtonPressed(int) {
@@ -66,12 +46,6 @@ void WebSearchDialog::accept() {
     const QString text = field_->text().left(kMaxSearchCharacters);
     word_ = text.toStdString();
     QDialog::accept();
-}
-
-void WebSearchDialog::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    painter.fillRect(event->rect(), kDialogBackground);
-    if (buttons_) buttons_->ShowAll();
 }
 
 }  // namespace kotoriba

@@ -2,13 +2,9 @@
 // WebSearchDialog: asks for the word that narrows the online song list
 // ("検索語", an edit field and the "　 検  索" button; Enter searches too).
 
-#include <QDialog>
-#include <memory>
-#include <optional>
 #include <string>
 
-#include "controls/button_picture.h"
-#include "controls/offscreen_control.h"
+#include "controls/skinned_dialog.h"
 
 class QLineEdit;
 
@@ -18,7 +14,7 @@ namespace kotoriba {
 inline constexpr int kMaxSearchCharacters = 1022;
 inline constexpr const char* kSearchButtonLabel = "　 検  索";
 
-class WebSearchDialog : public QDialog {
+class WebSearchDialog : public SkinnedDialog {
     Q_OBJECT
 
   public:
@@ -27,25 +23,18 @@ class WebSearchDialog : public QDialog {
     static std::string Run(QWidget* parent);
 
     explicit WebSearchDialog(QWidget* parent = nullptr);
-    ~WebSearchDialog() override;
-    static WebSearchDialog* Instance();
 
-    void OnButtonPressed(int index);
+    void OnButtonPressed(int index) override;
     const std::string& Word() const { return word_; }
     QLineEdit& Field() { return *field_; }
-    OffscreenControl& SearchButton() { return *buttonControl_; }
+    OffscreenControl& SearchButton() { return ButtonControlAt(0); }
 
   public slots:
     // The OK action: takes the field's text as the word, then closes.
     void accept() override;
 
-  protected:
-    void paintEvent(QPaintEvent* event) override;
-
   private:
     std::string word_;
-    std::unique_ptr<ButtonPicture> buttons_;
-    OffscreenControl* buttonControl_ = nullptr;
     QLineEdit* field_ = nullptr;
 };
 

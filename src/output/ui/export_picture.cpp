@@ -12,17 +12,12 @@
 
 namespace kotoriba {
 
-namespace {
-// The GNLL code whose text is the module's own: "画像保存でエラーがおきました。"
-constexpr ErrorCode kImageSaveError = 0;
-}  // namespace
-
 bool ExportPicture::Create(int width, int height, QRgb background) {
     queue_.clear();
     image_ = QImage();
     if (width > 0 && height > 0) image_ = QImage(width, height, QImage::Format_RGB32);
     if (image_.isNull()) {
-        ReportError(ErrorModule::ListFile, kImageSaveError);
+        reporter_.Error(gnll::kImageSaveError);
         return false;
     }
     image_.fill(background);
@@ -31,7 +26,7 @@ bool ExportPicture::Create(int width, int height, QRgb background) {
 
 void ExportPicture::Queue(const QImage& source, int height, int width, int y, int x) {
     if (QueuedCount() >= kQueueCapacity) {
-        ReportError(ErrorModule::ListFile, kImageSaveError);
+        reporter_.Error(gnll::kImageSaveError);
         return;
     }
     queue_.push_back({source, x, y, width, height});

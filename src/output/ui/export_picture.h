@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/file_access.h"
+#include "report/reporter.h"
 
 namespace kotoriba {
 
@@ -18,6 +19,9 @@ inline constexpr QRgb kExportBackground = qRgb(230, 230, 230);
 class ExportPicture {
   public:
     static constexpr int kQueueCapacity = 192;
+
+    // Reports its troubles (GNLL) to reporter.
+    explicit ExportPicture(Reporter& reporter) : reporter_(reporter) {}
 
     // A width x height picture filled with background, an empty queue. False,
     // after the GNLL report, when the picture cannot be made; it is then unusable.
@@ -44,6 +48,7 @@ class ExportPicture {
         QImage source;  // shares the cell's pixels until the cell is painted again
         int x, y, width, height;
     };
+    Reporter& reporter_;
     std::vector<Entry> queue_;
     QImage image_;
 };

@@ -9,14 +9,10 @@
 //     options_ = choice.options;
 //     // post SavePicture or PrintScore for choice.command
 
-#include <QColor>
 #include <QCoreApplication>
-#include <QDialog>
 #include <array>
-#include <memory>
 
-#include "controls/button_picture.h"
-#include "controls/offscreen_control.h"
+#include "controls/skinned_dialog.h"
 #include "output/output_layout.h"
 
 class QComboBox;
@@ -50,7 +46,7 @@ inline constexpr const char* kPaperLabel = QT_TRANSLATE_NOOP("kotoriba::OutputDi
 inline constexpr const char* kPictureDpiLabel =
     QT_TRANSLATE_NOOP("kotoriba::OutputDialog", "画像の解像度");
 
-class OutputDialog : public QDialog {
+class OutputDialog : public SkinnedDialog {
     Q_OBJECT
 
   public:
@@ -60,33 +56,22 @@ class OutputDialog : public QDialog {
     static OutputChoice Run(QWidget* parent, const OutputOptions& options);
 
     explicit OutputDialog(QWidget* parent = nullptr, const OutputOptions& options = {});
-    ~OutputDialog() override;
-
-    // The output dialog in use (its button handler reaches it here); null when none.
-    static OutputDialog* Instance();
 
     // The button set's press handler: index is the button's row (OutputButton).
-    void OnButtonPressed(int index);
+    void OnButtonPressed(int index) override;
     OutputCommand Command() const { return command_; }
     OutputOptions Options() const;
     QComboBox& PaperCombo() { return *paperCombo_; }
     QComboBox& PictureDpiCombo() { return *dpiCombo_; }
 
     OffscreenControl& ButtonControl(OutputButton button) {
-        return *buttonControls_[static_cast<int>(button)];
+        return ButtonControlAt(static_cast<int>(button));
     }
-    ButtonPicture& Buttons() { return *buttons_; }
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
 
   private:
-    void CreateButtons();
     void CreateOptions(const OutputOptions& options);
 
     OutputCommand command_ = OutputCommand::None;
-    std::unique_ptr<ButtonPicture> buttons_;
-    std::array<OffscreenControl*, kOutputButtonCount> buttonControls_{};
     QComboBox* paperCombo_ = nullptr;
     QComboBox* dpiCombo_ = nullptr;
 };

@@ -13,7 +13,7 @@
 
 #include "output/ui/pdf_document.h"
 #include "platform/atomic_file_writer.h"
-#include "platform/error_box.h"
+#include "platform/file_access.h"
 
 namespace kotoriba {
 
@@ -48,7 +48,8 @@ QPageSize PageSizeOf(PaperChoice paper) {
     return QPageSize(paper == PaperChoice::Letter ? QPageSize::Letter : QPageSize::A4);
 }
 
-PrintPicture::PrintPicture(PaperChoice paper) : paper_(paper) {
+PrintPicture::PrintPicture(Reporter& reporter, PaperChoice paper)
+    : reporter_(reporter), paper_(paper) {
     // Also the name the print dialog offers for a PDF file.
     printer_.setDocName(QStringLiteral("kotoriba"));
     // Pages are laid out from the paper's corner, not from the printable area.
@@ -86,12 +87,12 @@ bool PrintPicture::AcceptPrinter() {
     const QPageLayout layout = printer_.pageLayout();
     if (layout.orientation() != QPageLayout::Portrait ||
         !layout.pageSize().isEquivalentTo(PageSizeOf(paper_))) {
-        ShowErrorBox(kPaperSizeMessage);
+        reporter_.Error(message::kPaperSize);
     }
     // The dialog may have changed it; the page layout measures from the paper's corner.
     printer_.setFullPage(true);
     if (!printer_.isValid() || printer_.resolution() <= 0) {
-        ShowErrorBox(kPrintPictureErrorMessage);
+        reporter_.Error(message::kPrintPictureError);
         return false;
     }
     pdfTarget_.clear();
@@ -101,7 +102,7 @@ bool PrintPicture::AcceptPrinter() {
         std::error_code error;
         if (!pdfTarget_.has_filename() || std::filesystem::is_directory(pdfTarget_, error)) {
             pdfTarget_.clear();
-            ShowErrorBox(kPrintPictureErrorMessage);
+            reporter_.Error(message::kPrintPictureError);
             return false;
         }
     }
@@ -190,7 +191,7 @@ bool PrintPicture::ReleasePrinter() {
             pdfFile_.reset();  // the file as it was
         }
     }
-    if (!finished) ShowErrorBox(kPrintPictureErrorMessage);
+    if (!finished) reporter_.Error(message::kPrintPictureError);
     return finished;
 }
 

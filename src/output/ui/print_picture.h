@@ -13,6 +13,7 @@
 
 #include "output/output_layout.h"
 #include "platform/file_access.h"
+#include "report/reporter.h"
 
 class QBuffer;
 class QPainter;
@@ -23,10 +24,6 @@ namespace kotoriba {
 
 class AtomicFileWriter;
 
-inline constexpr const char* kPaperSizeMessage =
-    "プリンタで設定されている用紙サイズに誤りがあります。・";
-inline constexpr const char* kPrintPictureErrorMessage = "PrintPicture::ErrorMsg";
-
 // The paper of the country the program runs in: Letter in the Americas that
 // use it, A4 elsewhere.
 PaperChoice DefaultPaper();
@@ -34,7 +31,8 @@ QPageSize PageSizeOf(PaperChoice paper);
 
 class PrintPicture {
   public:
-    explicit PrintPicture(PaperChoice paper = DefaultPaper());
+    // Reports its troubles (message::kPaperSize, message::kPrintPictureError) to reporter.
+    explicit PrintPicture(Reporter& reporter, PaperChoice paper = DefaultPaper());
     ~PrintPicture();  // ends a document still open, as ReleasePrinter does
     PrintPicture(const PrintPicture&) = delete;
     PrintPicture& operator=(const PrintPicture&) = delete;
@@ -46,7 +44,7 @@ class PrintPicture {
     // Sets the printer up to write a portrait PDF file of the chosen paper at path.
     void UsePdfFile(const std::filesystem::path& path);
     // What the dialog's OK runs: warns (and goes on) unless the paper is the
-    // chosen one in portrait; false after "PrintPicture::ErrorMsg" when the
+    // chosen one in portrait; false after message::kPrintPictureError when the
     // printer is not usable.
     bool AcceptPrinter();
     QPrinter& Printer() { return printer_; }
@@ -67,7 +65,7 @@ class PrintPicture {
     int Resolution() const { return printer_.resolution(); }
     // Ends the page; the document goes on with the next BeginPrintPage.
     void EndPrintPage();
-    // Ends the document. False after "PrintPicture::ErrorMsg" when it could
+    // Ends the document. False after message::kPrintPictureError when it could
     // not be finished (nothing replaces an existing PDF file then).
     bool ReleasePrinter();
     // Why the PDF file could not be written; errorNumber 0 when it could.
@@ -77,6 +75,7 @@ class PrintPicture {
     bool BeginPdf();
     bool FinishPdf();
 
+    Reporter& reporter_;
     QPrinter printer_{QPrinter::HighResolution};
     PaperChoice paper_;
     QString title_;

@@ -15,7 +15,7 @@
 #include "output/ui/print_picture.h"
 #include "output/ui/score_heading.h"
 #include "platform/atomic_file_writer.h"
-#include "platform/error_box.h"
+#include "platform/file_access.h"
 #include "song/song_data.h"
 
 namespace kotoriba {
@@ -219,15 +219,15 @@ PictureFormat PictureFormatFor(const std::filesystem::path& path) {
 }
 
 SaveResult SaveScorePicture(ScoreView& view, const SongData& song, const PageSettings& page,
-                            const std::filesystem::path& path, PictureFormat format, int dpi,
-                            FileFailure* failure) {
+                            const std::filesystem::path& path, PictureFormat format,
+                            Reporter& reporter, int dpi, FileFailure* failure) {
     if (format == PictureFormat::Svg) {
         SetAllCells(view, kCellPrintColour, false, false);
         const bool written = WriteScoreSvg(view, song, page, path, failure);
         RestoreCells(view);
         return written ? SaveResult::Saved : SaveResult::NotWritten;
     }
-    ExportPicture picture;
+    ExportPicture picture(reporter);
     if (!DrawScorePicture(view, song, page, picture, dpi)) return SaveResult::NotDrawn;
     const bool saved = format == PictureFormat::Png ? picture.SavePng(path, failure)
                                                     : picture.SaveBmp(path, failure);
@@ -235,7 +235,8 @@ SaveResult SaveScorePicture(ScoreView& view, const SongData& song, const PageSet
 }
 
 PrintResult PrintScorePages(ScoreView& view, const SongData& song, const PageSettings& page,
-                            PrintPicture& printer, const FingeringLegend* legend) {
+                            PrintPicture& printer, Reporter& reporter,
+                            const FingeringLegend* legend) {
     const bool withLegend = legend && !legend->Notes().empty();
     const int scorePages = PrintPageCount(MeasureCountOf(song));
     const PrintRun run = MakePrintRun(view, song, page, printer, scorePages + (withLegend ? 1 : 0));
@@ -252,7 +253,7 @@ PrintResult PrintScorePages(ScoreView& view, const SongData& song, const PageSet
         const int first = kMeasuresPerPrintPage * p;
         ShowPageAt(view, song, page, first, kPrintMeasuresPerLine);
         if (!printer.BeginPrintPage()) {
-            ShowErrorBox(kPrintPageMessage);
+            reporter.Error(message::kPrintPage);
             pageFailed = true;
             break;
         }
@@ -265,7 +266,7 @@ PrintResult PrintScorePages(ScoreView& view, const SongData& song, const PageSet
         if (PrintLegendPage(*legend, printer, run)) {
             ++result.pagesPrinted;
         } else {
-            ShowErrorBox(kPrintPageMessage);
+            reporter.Error(message::kPrintPage);
             pageFailed = true;
         }
     }

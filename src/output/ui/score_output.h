@@ -12,6 +12,7 @@
 #include "notation/ui/fill_view.h"
 #include "output/output_layout.h"
 #include "platform/file_access.h"
+#include "report/reporter.h"
 
 namespace kotoriba {
 
@@ -20,8 +21,6 @@ class FingeringLegend;
 class PrintPicture;
 class ScoreView;
 class SongData;
-
-inline constexpr const char* kPrintPageMessage = "印刷でエラーが発生しました。";
 
 // A cell pixel of the standard display is a pixel of a 96 dpi picture.
 inline constexpr int kScreenDpi = 96;
@@ -50,7 +49,8 @@ enum class SaveResult { Saved, NotDrawn, NotWritten };
 // failure (when given) saying why.
 SaveResult SaveScorePicture(ScoreView& view, const SongData& song, const PageSettings& page,
                             const std::filesystem::path& path, PictureFormat format,
-                            int dpi = kScreenDpi, FileFailure* failure = nullptr);
+                            Reporter& reporter, int dpi = kScreenDpi,
+                            FileFailure* failure = nullptr);
 
 struct PrintResult {
     int pagesPrinted = 0;
@@ -60,10 +60,11 @@ struct PrintResult {
 // Prints song on the chosen printer, 32 measures a page below the title
 // block of the first page, each page numbered "1 / 3"; then, given a legend
 // with notes, a last page with the legend; and ends the document. The PDF's
-// title and author are the song's. A page that cannot be started shows
-// "印刷でエラーが発生しました。" and ends the run; the pages before it stay printed.
+// title and author are the song's. A page that cannot be started reports
+// message::kPrintPage and ends the run; the pages before it stay printed.
 PrintResult PrintScorePages(ScoreView& view, const SongData& song, const PageSettings& page,
-                            PrintPicture& printer, const FingeringLegend* legend = nullptr);
+                            PrintPicture& printer, Reporter& reporter,
+                            const FingeringLegend* legend = nullptr);
 
 // Every cell in the normal colour, without frame and mid-line.
 void RestoreCells(ScoreView& view);

@@ -20,13 +20,15 @@
 #include "controls/gui_test_app.h"
 #include "import/import_pipeline.h"
 #include "import/musicxml_import.h"
-#include "platform/error_box.h"
 #include "platform/midi_output.h"
+#include "playback/midi_control.h"
 #include "playback/midi_player.h"
 #include "playback/playback_control.h"
+#include "support/findings.h"
 #include "support/import_fixtures.h"
 #include "support/midi_writer.h"
 #include "support/musicxml_writer.h"
+#include "support/window_services.h"
 
 namespace kotoriba {
 namespace {
@@ -92,11 +94,9 @@ std::vector<std::string> NoteMessages(const std::string& record) {
 
 class MidiImportDialogTest : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(SetMidiOutputSetting({"record:" + record_, ""})); }
-    void TearDown() override {
-        Stop();
-        InstallMidiOutput(nullptr);
-    }
+    void SetUp() override { ASSERT_TRUE(services_.UseOutput({"record:" + record_, ""})); }
+    void TearDown() override { services_.playback.Stop(); }
+    ImportDialogServices Services() { return test::ImportServicesOf(services_); }
 
     std::filesystem::path Write(const TimedChunk& chunk) {
         MidiWriter writer(0, kQuarter);
@@ -121,7 +121,8 @@ class MidiImportDialogTest : public ::testing::Test {
         return Write(TimedChunk().Note(0, 0, 67, 8 * kQuarter).End(8 * kQuarter));
     }
 
-    ScopedErrorRecorder errors_;
+    test::TestServices services_;
+    test::Findings& errors_ = services_.findings;
     TempDir dir_;
     std::string record_ = dir_.Path("record.txt").string();
 };
@@ -153,7 +154,7 @@ TEST_F(MidiImportDialogTest, ListsTheChannelsThatAreNotDrums) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ImportDialog dialog(SongData::CreateEmpty(), Write(c.chunk));
+        ImportDialog dialog(SongData::CreateEmpty(), Write(c.chunk), Services());
         QComboBox& list = ChannelList(dialog);
         ASSERT_EQ(list.count(), static_cast<int>(c.channels.size()));
         for (int row = 0; row < list.count(); ++row) {
@@ -167,7 +168,7 @@ TEST_F(MidiImportDialogTest, ListsTheChannelsThatAreNotDrums) {
 }
 
 TEST_F(MidiImportDialogTest, LooksAsTheProgramsDialogsDo) {
-    ImportDialog dialog(SongData::CreateEmpty(), TwoVoices());
+    ImportDialog dialog(SongData::CreateEmpty(), TwoVoices(), Services());
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("MIDI インポート"));
@@ -218,10 +219,11 @@ TEST_F(MidiImportDialogTest, ImportFillsTheSongWithTheMelodyAndItsLyrics) {
                                                  .End(384));
     std::unique_ptr<SongData> song = SongData::CreateEmpty();
     SongData* given = song.get();
-    QTimer::singleShot(0, [] { Click(*ImportDialog::Instance(), ImportButton::Import); });
-    song = ImportDialog::Run(nullptr, std::move(song), path);
+    QTimer::singleShot(0,
+                       [] { Click(*testing::ModalDialog<ImportDialog>(), ImportButton::Import); });
+    song = ImportDialog::Run(nullptr, std::move(song), path, Services());
     ASSERT_EQ(song.get(), given);  // the same object, filled
-    EXPECT_EQ(ImportDialog::Instance(), nullptr);
+    EXPECT_EQ(testing::ModalDialog<ImportDialog>(), nullptr);
 
     EXPECT_EQ(song->measureCount, 1);
     EXPECT_EQ(song->GetCell(0, 0).slot[0], 72);
@@ -232,7 +234,7 @@ TEST_F(MidiImportDialogTest, ImportFillsTheSongWithTheMelodyAndItsLyrics) {
     EXPECT_EQ(song->LyricAt(0, 4, 0), "su");
     // Exactly what the import gives without the dialog.
     std::unique_ptr<SongData> expected = SongData::CreateEmpty();
-    ImportMidiFile(path, *expected);
+    ImportMidiFile(path, *expected, errors_.reporter);
     for (int cell = 0; cell < 8; ++cell) {
         for (int slot = 0; slot < kSlotsPerCell; ++slot) {
             EXPECT_EQ(song->GetCell(0, cell).slot[slot], expected->GetCell(0, cell).slot[slot]);
@@ -264,7 +266,7 @@ TEST_F(MidiImportDialogTest, TheSelectedChannelIsImported) {
         SCOPED_TRACE(c.row);
         std::unique_ptr<SongData> song = SongData::CreateEmpty();
         QTimer::singleShot(0, [&] {
-            ImportDialog& dialog = *ImportDialog::Instance();
+            ImportDialog& dialog = *testing::ModalDialog<ImportDialog>();
             QComboBox& list = ChannelList(dialog);
             EXPECT_EQ(list.itemText(0),
                       QStringLiteral("Channel 1  フィンガー・ベース  E2〜A2（次点）"));
@@ -274,10 +276,10 @@ TEST_F(MidiImportDialogTest, TheSelectedChannelIsImported) {
             Click(dialog, ImportButton::Import);
         });
         ImportDialogOutcome outcome;
-        song = ImportDialog::Run(nullptr, std::move(song), path, &outcome);
+        song = ImportDialog::Run(nullptr, std::move(song), path, Services(), &outcome);
         ASSERT_NE(song, nullptr);
         EXPECT_EQ(outcome.importedChannel, c.channel);
-        EXPECT_TRUE(outcome.fileMessage.isEmpty());
+        EXPECT_FALSE(outcome.fileMessage.has_value());
         // The import may move a low line into the flutes' register by octaves.
         const int first = song->GetCell(0, 0).slot[0];
         EXPECT_EQ((first - c.firstNote) % 12, 0) << first;
@@ -311,15 +313,15 @@ TEST_F(MidiImportDialogTest, CancelDeletesTheSongAndOtherClosesKeepIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<SongData> song = SongData::CreateEmpty();
-        song->Reset(3, 4, 0, 0);
+        song->Reset(3, 4, 0, 0, test::Discarded());
         SongData* given = song.get();
         int result = -1;
         QTimer::singleShot(0, [&] {
-            ImportDialog& dialog = *ImportDialog::Instance();
+            ImportDialog& dialog = *testing::ModalDialog<ImportDialog>();
             QObject::connect(&dialog, &QDialog::finished, [&](int r) { result = r; });
             c.close(dialog);
         });
-        song = ImportDialog::Run(nullptr, std::move(song), path);
+        song = ImportDialog::Run(nullptr, std::move(song), path, Services());
         EXPECT_EQ(result, c.result);
         if (c.songKept) {
             EXPECT_EQ(song.get(), given);
@@ -331,7 +333,7 @@ TEST_F(MidiImportDialogTest, CancelDeletesTheSongAndOtherClosesKeepIt) {
 }
 
 TEST_F(MidiImportDialogTest, PreviewPlaysTheSelectedChannelAndItsLabelComesBack) {
-    ImportDialog dialog(SongData::CreateEmpty(), TwoVoices());
+    ImportDialog dialog(SongData::CreateEmpty(), TwoVoices(), Services());
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     ChannelList(dialog).setCurrentIndex(1);  // Channel 2
@@ -341,7 +343,7 @@ TEST_F(MidiImportDialogTest, PreviewPlaysTheSelectedChannelAndItsLabelComesBack)
     // The end of the preview brings the label back by itself.
     ASSERT_TRUE(WaitFor([&] { return !dialog.Previewing(); }));
     EXPECT_EQ(dialog.Buttons().Label(2), QString::fromUtf8(kPreviewPlayLabel));
-    Stop();  // the play thread closes the record file
+    services_.playback.Stop();  // the play thread closes the record file
     // Channel 2 alone: no note of channel 1 sounds.
     const std::vector<std::string> expected = {"91 30 64", "81 30 00", "91 32 64", "81 32 00"};
     EXPECT_EQ(NoteMessages(record_), expected);
@@ -349,36 +351,36 @@ TEST_F(MidiImportDialogTest, PreviewPlaysTheSelectedChannelAndItsLabelComesBack)
 }
 
 TEST_F(MidiImportDialogTest, SecondPressStopsThePreview) {
-    ImportDialog dialog(SongData::CreateEmpty(), LongNote());
+    ImportDialog dialog(SongData::CreateEmpty(), LongNote(), Services());
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     Click(dialog, ImportButton::PlayStop);
     ASSERT_TRUE(dialog.Previewing());
-    ASSERT_TRUE(WaitFor([] { return PlaybackControl::Instance().HasPlayer(); }));
+    ASSERT_TRUE(WaitFor([&] { return services_.playback.HasPlayer(); }));
     ASSERT_TRUE(WaitFor([&] { return !NoteMessages(record_).empty(); }));  // the note starts
     Click(dialog, ImportButton::PlayStop);
     EXPECT_FALSE(dialog.Previewing());
-    EXPECT_TRUE(WaitFor([] { return !PlaybackControl::Instance().HasPlayer(); }));
+    EXPECT_TRUE(WaitFor([&] { return !services_.playback.HasPlayer(); }));
     EXPECT_EQ(dialog.Buttons().Label(2), QString::fromUtf8(kPreviewPlayLabel));
     // The device was reset and closed before the note's end, which never came.
     EXPECT_THAT(NoteMessages(record_), ElementsAre(StartsWith("90 43 64")));
     // Pressed again, it plays again.
     Click(dialog, ImportButton::PlayStop);
     EXPECT_TRUE(dialog.Previewing());
-    EXPECT_TRUE(WaitFor([] { return PlaybackControl::Instance().HasPlayer(); }));
+    EXPECT_TRUE(WaitFor([&] { return services_.playback.HasPlayer(); }));
 }
 
 TEST_F(MidiImportDialogTest, ClosingWhilePreviewingStopsThePreview) {
     const std::filesystem::path path = LongNote();
     QTimer::singleShot(0, [this] {
-        ImportDialog& dialog = *ImportDialog::Instance();
+        ImportDialog& dialog = *testing::ModalDialog<ImportDialog>();
         Click(dialog, ImportButton::PlayStop);
         EXPECT_TRUE(dialog.Previewing());
         EXPECT_TRUE(WaitFor([&] { return !NoteMessages(record_).empty(); }));  // the note starts
         Click(dialog, ImportButton::Cancel);
     });
-    EXPECT_EQ(ImportDialog::Run(nullptr, SongData::CreateEmpty(), path), nullptr);
-    EXPECT_FALSE(PlaybackControl::Instance().HasPlayer());
+    EXPECT_EQ(ImportDialog::Run(nullptr, SongData::CreateEmpty(), path, Services()), nullptr);
+    EXPECT_FALSE(services_.playback.HasPlayer());
     // The note was cut off by the stop (all notes off), not left to end.
     EXPECT_THAT(NoteMessages(record_), ElementsAre(StartsWith("90 43 64")));
     EXPECT_TRUE(errors_.Lines().empty());
@@ -388,11 +390,11 @@ TEST_F(MidiImportDialogTest, APreviewStopsAPlaybackThatRuns) {
     // The main window's playback of another sequence.
     MidiFormat0 song;
     song.Track()->AddNote(0, 0, 60, 100, 16 * 960);
-    song.Track()->AddEndOfTrack(0);
-    Play(song, nullptr, nullptr, LeadingSilence::Keep);
-    ASSERT_TRUE(PlaybackControl::Instance().HasPlayer());
+    song.Track()->AddEndOfTrack(0, errors_.reporter);
+    services_.playback.Play(song, nullptr, nullptr, LeadingSilence::Keep);
+    ASSERT_TRUE(services_.playback.HasPlayer());
 
-    ImportDialog dialog(SongData::CreateEmpty(), TwoVoices());
+    ImportDialog dialog(SongData::CreateEmpty(), TwoVoices(), Services());
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     const auto start = std::chrono::steady_clock::now();
@@ -403,13 +405,13 @@ TEST_F(MidiImportDialogTest, APreviewStopsAPlaybackThatRuns) {
 }
 
 TEST_F(MidiImportDialogTest, WithAnEmptyListThePlayButtonDoesNothing) {
-    ImportDialog dialog(SongData::CreateEmpty(), Write(TimedChunk().End(384)));
+    ImportDialog dialog(SongData::CreateEmpty(), Write(TimedChunk().End(384)), Services());
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     Click(dialog, ImportButton::PlayStop);
     EXPECT_FALSE(dialog.Previewing());
     EXPECT_EQ(dialog.Buttons().Label(2), QString::fromUtf8(kPreviewPlayLabel));
-    EXPECT_FALSE(PlaybackControl::Instance().HasPlayer());
+    EXPECT_FALSE(services_.playback.HasPlayer());
 }
 
 TEST_F(MidiImportDialogTest, AnUnreadableFileGivesAnEmptyListAndAnEmptySong) {
@@ -418,15 +420,15 @@ TEST_F(MidiImportDialogTest, AnUnreadableFileGivesAnEmptyListAndAnEmptySong) {
         SCOPED_TRACE(name);
         int rows = -1;
         QTimer::singleShot(0, [&] {
-            ImportDialog& dialog = *ImportDialog::Instance();
+            ImportDialog& dialog = *testing::ModalDialog<ImportDialog>();
             rows = ChannelList(dialog).count();
             Click(dialog, ImportButton::PlayStop);
             EXPECT_FALSE(dialog.Previewing());
             Click(dialog, ImportButton::Import);
         });
         std::unique_ptr<SongData> song = SongData::CreateEmpty();
-        song->Reset(3, 4, 0, 0);
-        song = ImportDialog::Run(nullptr, std::move(song), dir_.Path(name));
+        song->Reset(3, 4, 0, 0, test::Discarded());
+        song = ImportDialog::Run(nullptr, std::move(song), dir_.Path(name), Services());
         EXPECT_EQ(rows, 0);
         ASSERT_NE(song, nullptr);
         EXPECT_EQ(song->measureCount, 0);
@@ -436,24 +438,22 @@ TEST_F(MidiImportDialogTest, AnUnreadableFileGivesAnEmptyListAndAnEmptySong) {
     }
 }
 
-// Without an output device the play thread reports while the preview starts
-// and waits for the UI thread to show it: the dialog must not be waiting too.
+// Without an output device the play thread reports while the preview starts;
+// nothing waits for the report, and the dialog goes on.
 // (Last in this file: a player without a device stays until the next playback.)
 TEST_F(MidiImportDialogTest, AFailingDeviceNeverFreezesTheDialog) {
-    ASSERT_TRUE(SetMidiOutputSetting({"none", ""}));
-    testing::UiThreadSink sink;
-    ErrorSink* previous = InstallErrorSink(&sink);
+    ASSERT_TRUE(services_.UseOutput({"none", ""}));
     {
-        ImportDialog dialog(SongData::CreateEmpty(), TwoVoices());
+        ImportDialog dialog(SongData::CreateEmpty(), TwoVoices(), Services());
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         // A dialog that waited for the report would never return from the
         // click: the test program's time limit catches that.
         Click(dialog, ImportButton::PlayStop);
         EXPECT_TRUE(WaitFor([&] { return !dialog.Previewing(); }));
-        EXPECT_TRUE(WaitFor([&] { return !sink.lines.empty(); }));
+        EXPECT_TRUE(WaitFor([&] { return !errors_.Boxes().empty(); }));
     }
-    InstallErrorSink(previous);
+    errors_.Clear();
 }
 
 // A score of a piano part and a flute part (the one chosen); the flute's
@@ -476,7 +476,7 @@ TEST_F(MidiImportDialogTest, AScoreListsItsPartsAndImportsTheChosenOne) {
         errors_.Clear();
         std::unique_ptr<SongData> song = SongData::CreateEmpty();
         QTimer::singleShot(0, [row] {
-            ImportDialog& dialog = *ImportDialog::Instance();
+            ImportDialog& dialog = *testing::ModalDialog<ImportDialog>();
             EXPECT_TRUE(dialog.ListsParts());
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("MusicXML インポート"));
             ASSERT_EQ(ChannelList(dialog).count(), 2);
@@ -486,10 +486,11 @@ TEST_F(MidiImportDialogTest, AScoreListsItsPartsAndImportsTheChosenOne) {
             Click(dialog, ImportButton::Import);
         });
         ImportDialogOutcome outcome;
-        song = ImportDialog::Run(nullptr, std::move(song), path, &outcome);
+        song = ImportDialog::Run(nullptr, std::move(song), path, Services(), &outcome);
         ASSERT_NE(song, nullptr);
         std::unique_ptr<SongData> expected = SongData::CreateEmpty();
-        const MusicXmlImport result = ImportMusicXml(*LoadMusicXmlScore(path), row, *expected);
+        const MusicXmlImport result = ImportMusicXml(*LoadMusicXmlScore(path, test::Discarded()),
+                                                     row, *expected, test::Discarded());
         for (int cell = 0; cell < 8; ++cell) {
             for (int slot = 0; slot < kSlotsPerCell; ++slot) {
                 EXPECT_EQ(song->GetCell(0, cell).slot[slot], expected->GetCell(0, cell).slot[slot]);
@@ -505,12 +506,12 @@ TEST_F(MidiImportDialogTest, AScoreListsItsPartsAndImportsTheChosenOne) {
 }
 
 TEST_F(MidiImportDialogTest, APartPreviewPlaysItsMelody) {
-    ImportDialog dialog(SongData::CreateEmpty(), WriteScore(dir_.Path("score.xml")));
+    ImportDialog dialog(SongData::CreateEmpty(), WriteScore(dir_.Path("score.xml")), Services());
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     Click(dialog, ImportButton::PlayStop);
     ASSERT_TRUE(WaitFor([&] { return !dialog.Previewing(); }));
-    Stop();
+    services_.playback.Stop();
     const std::vector<std::string> expected = {"90 45 64", "80 45 00", "90 47 64", "80 47 00"};
     EXPECT_EQ(NoteMessages(record_), expected);
 }
@@ -519,13 +520,13 @@ TEST_F(MidiImportDialogTest, AnUnreadableScoreIsReportedAndLeavesTheSong) {
     const std::filesystem::path path = dir_.Path("broken.mxl");
     std::ofstream(path) << "PK\x03\x04 not a zip";
     std::unique_ptr<SongData> song = SongData::CreateEmpty();
-    song->Reset(3, 4, 0, 0);
+    song->Reset(3, 4, 0, 0, test::Discarded());
     QTimer::singleShot(0, [] {
-        ImportDialog& dialog = *ImportDialog::Instance();
+        ImportDialog& dialog = *testing::ModalDialog<ImportDialog>();
         EXPECT_EQ(ChannelList(dialog).count(), 0);
         Click(dialog, ImportButton::Import);
     });
-    song = ImportDialog::Run(nullptr, std::move(song), path);
+    song = ImportDialog::Run(nullptr, std::move(song), path, Services());
     ASSERT_NE(song, nullptr);
     EXPECT_EQ(song->measureCount, 3);
     ASSERT_EQ(errors_.Lines().size(), 1u);
@@ -544,7 +545,7 @@ TEST_F(MidiImportDialogTest, ShowsWhatTheImportFoundAndWritesWhatTheUserChose) {
                                                  .Note(0, 432, 69, 144)
                                                  .End(576));
     {
-        ImportDialog dialog(SongData::CreateEmpty(), path);
+        ImportDialog dialog(SongData::CreateEmpty(), path, Services());
         EXPECT_EQ(BeatsSpin(dialog).value(), 3);
         EXPECT_EQ(TempoSpin(dialog).value(), 142);
         EXPECT_EQ(KeyList(dialog).currentText(), QStringLiteral("Am"));
@@ -554,13 +555,13 @@ TEST_F(MidiImportDialogTest, ShowsWhatTheImportFoundAndWritesWhatTheUserChose) {
 
     std::unique_ptr<SongData> song = SongData::CreateEmpty();
     QTimer::singleShot(0, [] {
-        ImportDialog& dialog = *ImportDialog::Instance();
+        ImportDialog& dialog = *testing::ModalDialog<ImportDialog>();
         BeatsSpin(dialog).setValue(6);
         TempoSpin(dialog).setValue(90);
         KeyList(dialog).setCurrentText(QStringLiteral("Em"));
         Click(dialog, ImportButton::Import);
     });
-    song = ImportDialog::Run(nullptr, std::move(song), path);
+    song = ImportDialog::Run(nullptr, std::move(song), path, Services());
     ASSERT_NE(song, nullptr);
     EXPECT_EQ(song->beatsPerMeasure, 6);
     EXPECT_EQ(song->info.tempo, 90);
@@ -583,7 +584,7 @@ TEST_F(MidiImportDialogTest, NamesTheRunnerUpAndMovesTheFirstBarLine) {
     }
     const std::filesystem::path path = Write(chunk.End(144 + 4 * 384));
     {
-        ImportDialog dialog(SongData::CreateEmpty(), path);
+        ImportDialog dialog(SongData::CreateEmpty(), path, Services());
         EXPECT_TRUE(FindingsLabel(dialog).text().endsWith(QStringLiteral("（次点 Channel 2）")))
             << FindingsLabel(dialog).text().toStdString();
         EXPECT_TRUE(ChannelList(dialog).itemText(1).endsWith(QString::fromUtf8(kRunnerUpMark)));
@@ -599,13 +600,13 @@ TEST_F(MidiImportDialogTest, NamesTheRunnerUpAndMovesTheFirstBarLine) {
     for (const Case& c : {Case{6, 5, 72, 240}, Case{2, 7, 69, 336}}) {
         SCOPED_TRACE(c.upbeat);
         QTimer::singleShot(0, [&c] {
-            ImportDialog& dialog = *ImportDialog::Instance();
+            ImportDialog& dialog = *testing::ModalDialog<ImportDialog>();
             Child<QSpinBox>(dialog, kUpbeatSpinName).setValue(c.upbeat);
             Click(dialog, ImportButton::Import);
         });
         ImportDialogOutcome outcome;
         std::unique_ptr<SongData> song =
-            ImportDialog::Run(nullptr, SongData::CreateEmpty(), path, &outcome);
+            ImportDialog::Run(nullptr, SongData::CreateEmpty(), path, Services(), &outcome);
         ASSERT_NE(song, nullptr);
         EXPECT_EQ(song->GetCell(0, c.firstCell).slot[0], 67);
         EXPECT_EQ(song->GetCell(1, 0).slot[0], c.onTheBarLine);
@@ -616,7 +617,7 @@ TEST_F(MidiImportDialogTest, NamesTheRunnerUpAndMovesTheFirstBarLine) {
 TEST_F(MidiImportDialogTest, SaysWhenTheMetreDoesNotFitOrChanges) {
     const std::filesystem::path path = Write(
         TimedChunk().TimeSignature(0, 9, 3).TimeSignature(432, 6, 3).Note(0, 0, 72, 96).End(864));
-    ImportDialog dialog(SongData::CreateEmpty(), path);
+    ImportDialog dialog(SongData::CreateEmpty(), path, Services());
     EXPECT_EQ(BeatsSpin(dialog).value(), 4);
     EXPECT_EQ(FindingsLabel(dialog).text(),
               QStringLiteral("拍子 9/8 (4拍)・テンポ 120 (指定なし)\n調 C・Channel 1\n"

@@ -19,8 +19,8 @@
 #include "controls/gui_test_app.h"
 #include "language/language.h"
 #include "library/ui/search_dialog.h"
-#include "platform/error_box.h"
 #include "song/ui/cp932_text.h"
+#include "support/findings.h"
 #include "support/midi_writer.h"
 #include "support/song_writer.h"
 
@@ -61,7 +61,7 @@ void Click(LibraryDialog& dialog, LibraryButton button) {
 // Types word into the search dialog that opens next and presses Enter (or Escape).
 void AnswerSearch(const char* word, Qt::Key key = Qt::Key_Return) {
     WhenModal([word, key] {
-        SearchDialog* search = SearchDialog::Instance();
+        SearchDialog* search = testing::ModalDialog<SearchDialog>();
         ASSERT_NE(search, nullptr);
         search->Field().setText(QString::fromUtf8(word));
         QTest::keyClick(&search->Field(), key);
@@ -79,14 +79,14 @@ class LibraryDialogTest : public ::testing::Test {
         std::filesystem::create_directory(archive_ / "broken.ksd");
     }
 
-    ScopedErrorRecorder errors_;
+    test::Findings errors_;
     testing::TempDir dir_;
     std::filesystem::path start_ = dir_.Path("");
     std::filesystem::path archive_ = dir_.Path("Archive");
 };
 
 TEST_F(LibraryDialogTest, LooksAsTheProgramsDialogsDo) {
-    LibraryDialog dialog(start_);
+    LibraryDialog dialog(start_, errors_.reporter);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("書庫"));
     EXPECT_EQ(dialog.size(), QSize(305, 428));
     // Listing order, titles decoded, the unreadable file by its name.
@@ -131,7 +131,7 @@ TEST_F(LibraryDialogTest, SpeaksTheLanguageOfTheTranslation) {
         const char* code = LanguageCode(c.language);
         SCOPED_TRACE(code);
         const InstalledTranslations translations(c.language);
-        LibraryDialog dialog(start_);
+        LibraryDialog dialog(start_, errors_.reporter);
         EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(c.caption));
         for (int i = 0; i < kLibraryButtonCount; ++i) {
             SCOPED_TRACE(i);
@@ -162,7 +162,7 @@ TEST_F(LibraryDialogTest, LoadGivesThePathOfTheSelectedRow) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         WhenModal([&c] {
-            LibraryDialog* dialog = LibraryDialog::Instance();
+            LibraryDialog* dialog = testing::ModalDialog<LibraryDialog>();
             ASSERT_NE(dialog, nullptr);
             QListWidget& list = dialog->List();
             if (c.row >= 0) list.setCurrentRow(c.row);
@@ -179,7 +179,7 @@ TEST_F(LibraryDialogTest, LoadGivesThePathOfTheSelectedRow) {
                                     {20, 10});
             }
         });
-        EXPECT_EQ(LibraryDialog::Run(nullptr, start_), c.chosen);
+        EXPECT_EQ(LibraryDialog::Run(nullptr, start_, errors_.reporter), c.chosen);
     }
 }
 
@@ -191,17 +191,17 @@ TEST_F(LibraryDialogTest, CancelEscapeAndTheCloseBoxChooseNothing) {
     };
     for (const auto& closeIt : kCloses) {
         WhenModal([&closeIt] {
-            LibraryDialog* dialog = LibraryDialog::Instance();
+            LibraryDialog* dialog = testing::ModalDialog<LibraryDialog>();
             ASSERT_NE(dialog, nullptr);
             dialog->List().setCurrentRow(2);
             closeIt(*dialog);
         });
-        EXPECT_EQ(LibraryDialog::Run(nullptr, start_), std::nullopt);
+        EXPECT_EQ(LibraryDialog::Run(nullptr, start_, errors_.reporter), std::nullopt);
     }
 }
 
 TEST_F(LibraryDialogTest, SearchNarrowsTheListAndAnEmptyWordShowsAll) {
-    LibraryDialog dialog(start_);
+    LibraryDialog dialog(start_, errors_.reporter);
     struct Step {
         const char* word;
         Qt::Key key;
@@ -240,8 +240,8 @@ TEST_F(LibraryDialogTest, SearchNarrowsTheListAndAnEmptyWordShowsAll) {
 TEST(LibraryDialogSamplesTest, TheSampleLibraryListsItsSongs) {
     const char* source = std::getenv("KOTORIBA_TEST_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
-    ScopedErrorRecorder errors;
-    LibraryDialog dialog(std::filesystem::path(source) / "samples");
+    test::Findings errors;
+    LibraryDialog dialog(std::filesystem::path(source) / "samples", errors.reporter);
     ASSERT_EQ(dialog.List().count(), 12);
     EXPECT_EQ(dialog.List().item(0)->text(), QStringLiteral("アメージング・グレース"));
     EXPECT_EQ(dialog.RowName(10), "sakura.ksd");
@@ -253,7 +253,7 @@ TEST(LibraryDialogSamplesTest, TheSampleLibraryListsItsSongs) {
 }
 
 TEST(LibraryDialogLimitTest, TheFullListStopsAt2000RowsWithAMessageEachTime) {
-    ScopedErrorRecorder errors;
+    test::Findings errors;
     testing::TempDir dir;
     const std::filesystem::path archive = dir.Path("Archive");
     std::filesystem::create_directory(archive);
@@ -264,7 +264,7 @@ TEST(LibraryDialogLimitTest, TheFullListStopsAt2000RowsWithAMessageEachTime) {
         out.seekp(90368);
         out << "song" << i << '\0';
     }
-    LibraryDialog dialog(dir.Path(""));
+    LibraryDialog dialog(dir.Path(""), errors.reporter);
     EXPECT_EQ(dialog.List().count(), kMaxLibraryRows);
     EXPECT_EQ(errors.Lines(), Texts{"書庫の曲が最大数に達しています。"});
     Press(dialog, LibraryButton::ShowAll);
@@ -276,9 +276,9 @@ TEST(LibraryDialogLimitTest, TheFullListStopsAt2000RowsWithAMessageEachTime) {
 }
 
 TEST(LibraryDialogEmptyTest, AMissingArchiveFolderGivesAnEmptyList) {
-    ScopedErrorRecorder errors;
+    test::Findings errors;
     testing::TempDir dir;
-    LibraryDialog dialog(dir.Path(""));
+    LibraryDialog dialog(dir.Path(""), errors.reporter);
     EXPECT_EQ(dialog.List().count(), 0);
     EXPECT_TRUE(errors.Lines().empty());
     Click(dialog, LibraryButton::Load);

@@ -25,7 +25,7 @@ std::string Utf8(const QString& text) { return text.toStdString(); }
 // Runs the dialog, types text and ends it with finish.
 std::string RunWith(const QString& text, std::function<void(SearchDialog&)> finish) {
     QTimer::singleShot(0, qApp, [text, finish] {
-        SearchDialog* dialog = SearchDialog::Instance();
+        SearchDialog* dialog = testing::ModalDialog<SearchDialog>();
         ASSERT_NE(dialog, nullptr);
         dialog->Field().setText(text);
         finish(*dialog);

@@ -10,6 +10,7 @@
 #include "controls/gui_test_app.h"
 #include "notation/ui/score_view.h"
 #include "song/song_data.h"
+#include "support/findings.h"
 
 namespace kotoriba {
 namespace {
@@ -29,7 +30,7 @@ class FillViewTest : public ::testing::Test {
     }
 
     // measures of 4/4, every cell held except the rest at each measure start.
-    void Song(int measures) { song_->Reset(measures, 4, 0, 0); }
+    void Song(int measures) { song_->Reset(measures, 4, 0, 0, test::Discarded()); }
     void Set(int measure, int cell, std::int32_t a, std::int32_t b = kHold, std::int32_t c = kTwo) {
         SongCell value{};
         value.slot[0] = a;
@@ -109,7 +110,7 @@ TEST_F(FillViewTest, TripletCellShowsItsFirstTwoValues) {
 TEST_F(FillViewTest, KeyShiftAndLyrics) {
     Song(1);
     Set(0, 0, 60);
-    ASSERT_NO_FATAL_FAILURE(song_->SetLyric(0, 0, "\x82\xA0", 0));  // あ
+    ASSERT_NO_FATAL_FAILURE(song_->SetLyric(0, 0, "\x82\xA0", 0, test::Discarded()));  // あ
     Set(0, 4, slot::Rest);
     Fill({.keyShift = -2, .lyricsShown = true});
     std::vector<CellItem> items = view_.Items(0);

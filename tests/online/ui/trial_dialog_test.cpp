@@ -11,13 +11,14 @@
 
 #include "online/ui/online_test_app.h"
 #include "online/ui/web_dialog.h"
-#include "platform/error_box.h"
 #include "platform/midi_output.h"
 #include "playback/midi_player.h"
 #include "song/song_file.h"
+#include "support/findings.h"
 #include "support/midi_writer.h"
 #include "support/song_servers.h"
 #include "support/song_writer.h"
+#include "support/test_services.h"
 
 namespace kotoriba {
 namespace {
@@ -67,21 +68,19 @@ class TrialDialogTest : public ::testing::Test {
     }
     void SetUp() override {
         ASSERT_TRUE(server_->Started()) << server_->ErrorLog();
-        ASSERT_TRUE(SetMidiOutputSetting({"record:" + record_, ""}));
+        ASSERT_TRUE(services_.UseOutput({"record:" + record_, ""}));
         settings_.server = server_->Url();
         settings_.dataFolder = dir_->Path("data");
         settings_.archiveFolder = dir_->Path("Archive");
         std::filesystem::create_directories(settings_.dataFolder);
     }
-    void TearDown() override {
-        Stop();
-        InstallMidiOutput(nullptr);
-    }
+    void TearDown() override { services_.playback.Stop(); }
 
     std::unique_ptr<TrialDialog> Open(const SongData& song, std::vector<std::uint8_t> image) {
         page_ = server_->Url() + "/pages/1.html";
         TrialSong trial{song, std::move(image), "song.ksd", page_, page_};
-        auto dialog = std::make_unique<TrialDialog>(trial, settings_);
+        auto dialog = std::make_unique<TrialDialog>(trial, settings_, services_.findings.reporter,
+                                                    services_.playback);
         dialog->show();
         return dialog;
     }
@@ -89,7 +88,7 @@ class TrialDialogTest : public ::testing::Test {
     // A song of 32 measures at 120, its store page loaded; null if it never loads.
     std::unique_ptr<TrialDialog> OpenOnItsPage() {
         const auto image = DownloadImage(120, 4, 32);
-        song_ = FromDownload(image);
+        song_ = FromDownload(image, errors_.reporter);
         auto dialog = Open(*song_, image);
         const bool loaded = WaitFor([&] {
             return dialog->LocationUrl().toString().toStdString() == page_ &&
@@ -103,7 +102,8 @@ class TrialDialogTest : public ::testing::Test {
     std::unique_ptr<SongData> song_;
     OnlineSettings settings_;
     std::string page_;
-    ScopedErrorRecorder errors_;
+    test::TestServices services_;
+    test::Findings& errors_ = services_.findings;
     TempDir recordDir_;
     std::string record_ = recordDir_.Path("record.txt").string();
 };
@@ -118,7 +118,7 @@ TEST_F(TrialDialogTest, PreviewsAboutFortySecondsFromAFileThatIsGoneOncePlaying)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tempo);
         const auto image = DownloadImage(c.tempo, c.beats, c.measures);
-        const auto song = FromDownload(image);
+        const auto song = FromDownload(image, errors_.reporter);
         auto dialog = Open(*song, image);
         EXPECT_EQ(dialog->windowTitle().toStdString(), page_);
         dialog->OnButtonPressed(static_cast<int>(TrialButton::Preview));
@@ -131,7 +131,7 @@ TEST_F(TrialDialogTest, PreviewsAboutFortySecondsFromAFileThatIsGoneOncePlaying)
         // Closing while playing is refused; after stopping it closes.
         dialog->reject();
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_THAT(errors_.Lines(), ElementsAre(kStopFirstMessage));
+        EXPECT_THAT(errors_.Lines(), ElementsAre(Describe(message::kStopFirst)));
         EXPECT_FALSE(dialog->ButtonControl(TrialButton::OpenScore).isEnabled());
         dialog->OnButtonPressed(static_cast<int>(TrialButton::Preview));
         EXPECT_FALSE(dialog->Playing());
@@ -212,7 +212,7 @@ TEST_F(TrialDialogTest, ThePreviewButtonBlinks) {
 
 // A failed download: nothing to save, and the preview of no measures ends by itself.
 TEST_F(TrialDialogTest, AnEmptySongOffersNoScoreAndItsPreviewEndsAtOnce) {
-    const auto song = FromDownload({});
+    const auto song = FromDownload({}, errors_.reporter);
     errors_.Clear();
     auto dialog = Open(*song, {});
     EXPECT_FALSE(dialog->ButtonControl(TrialButton::OpenScore).isEnabled());

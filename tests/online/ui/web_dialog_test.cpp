@@ -3,8 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -14,10 +17,11 @@
 #include "online/ui/online_test_app.h"
 #include "online/ui/trial_dialog.h"
 #include "online/ui/web_search_dialog.h"
-#include "platform/error_box.h"
+#include "support/findings.h"
 #include "support/midi_writer.h"
 #include "support/song_servers.h"
 #include "support/song_writer.h"
+#include "support/test_services.h"
 
 namespace kotoriba {
 namespace {
@@ -99,13 +103,14 @@ class WebDialogTest : public ::testing::Test {
 
     static TempDir* dir_;
     static NginxServer* server_;
-    ScopedErrorRecorder errors_;
+    test::TestServices services_;
+    test::Findings& errors_ = services_.findings;
 };
 TempDir* WebDialogTest::dir_ = nullptr;
 NginxServer* WebDialogTest::server_ = nullptr;
 
 TEST_F(WebDialogTest, ShowsThePlaceholderThenTheTitlesWithoutHiddenRows) {
-    WebDialog dialog(Settings(server_->Url()));
+    WebDialog dialog(Settings(server_->Url()), services_.findings.reporter, services_.playback);
     EXPECT_THAT(Titles(dialog.List()), ElementsAre(QString::fromUtf8(kLoadingRow)));
     dialog.show();
     ASSERT_TRUE(WaitFor([&] { return dialog.Loaded() && dialog.List().count() == 4; }));
@@ -118,10 +123,10 @@ TEST_F(WebDialogTest, ShowsThePlaceholderThenTheTitlesWithoutHiddenRows) {
 }
 
 TEST_F(WebDialogTest, SearchNarrowsTheListAndTheSameButtonClearsIt) {
-    WebDialog dialog(Settings(server_->Url()));
+    WebDialog dialog(Settings(server_->Url()), services_.findings.reporter, services_.playback);
     dialog.show();
     ASSERT_TRUE(WaitFor([&] { return dialog.Loaded(); }));
-    WhenOpen(WebSearchDialog::Instance, [](WebSearchDialog& search) {
+    WhenOpen(testing::ModalDialog<WebSearchDialog>, [](WebSearchDialog& search) {
         search.Field().setText(QStringLiteral("春"));
         QTest::keyClick(&search.Field(), Qt::Key_Return);
     });
@@ -136,14 +141,15 @@ TEST_F(WebDialogTest, SearchNarrowsTheListAndTheSameButtonClearsIt) {
               QString::fromUtf8(kSearchEnterLabel));
 
     // Cancelled: no word, all rows.
-    WhenOpen(WebSearchDialog::Instance, [](WebSearchDialog& search) { search.reject(); });
+    WhenOpen(testing::ModalDialog<WebSearchDialog>,
+             [](WebSearchDialog& search) { search.reject(); });
     dialog.RunSearch();
     EXPECT_TRUE(dialog.SearchWord().empty());
     EXPECT_EQ(dialog.List().count(), 4);
 }
 
 TEST_F(WebDialogTest, NoSelectionBeepsAndOpensNothing) {
-    WebDialog dialog(Settings(server_->Url()));
+    WebDialog dialog(Settings(server_->Url()), services_.findings.reporter, services_.playback);
     dialog.show();
     ASSERT_TRUE(WaitFor([&] { return dialog.Loaded() && dialog.List().count() == 4; }));
     dialog.List().setCurrentRow(-1);
@@ -156,12 +162,12 @@ TEST_F(WebDialogTest, NoSelectionBeepsAndOpensNothing) {
 // worker and opened in the store dialog with its page; "楽譜を開く" saves it
 // and the list dialog closes with its path.
 TEST_F(WebDialogTest, DownloadsTheChosenSongAndOpensItsStorePage) {
-    WebDialog dialog(Settings(server_->Url()));
+    WebDialog dialog(Settings(server_->Url()), services_.findings.reporter, services_.playback);
     dialog.show();
     ASSERT_TRUE(WaitFor([&] { return dialog.Loaded() && dialog.List().count() == 4; }));
     int measures = -1;
     QString caption;
-    WhenOpen(TrialDialog::Instance, [&](TrialDialog& trial) {
+    WhenOpen(testing::ModalDialog<TrialDialog>, [&](TrialDialog& trial) {
         caption = trial.windowTitle();
         measures = trial.PreviewMeasures();
         trial.OnButtonPressed(static_cast<int>(TrialButton::OpenScore));
@@ -202,9 +208,7 @@ TEST_F(WebDialogTest, AFailedListDownloadSaysSoAndTheDialogCloses) {
     };
     Case cases[] = {
         {"no server", nullptr},
-        {"a server that never answers", std::make_unique<HostileServer>(Misbehaviour::Silent)},
         {"a redirect loop", std::make_unique<HostileServer>(Misbehaviour::RedirectLoop)},
-        {"a byte a second", std::make_unique<HostileServer>(Misbehaviour::Drip)},
         {"a chunked answer cut short",
          std::make_unique<HostileServer>(Misbehaviour::TruncatedChunked)},
     };
@@ -213,20 +217,34 @@ TEST_F(WebDialogTest, AFailedListDownloadSaysSoAndTheDialogCloses) {
         errors_.Clear();
         const std::string url =
             c.server ? c.server->Url() : "http://127.0.0.1:" + std::to_string(testing::FreePort());
-        WebDialog dialog(Settings(url));
+        WebDialog dialog(Settings(url), services_.findings.reporter, services_.playback);
         dialog.show();
-        if (c.server) {
-            // Still loading: closing is refused with a message.
-            dialog.reject();
-            EXPECT_TRUE(dialog.isVisible());
-        }
         ASSERT_TRUE(WaitFor([&] { return dialog.Loaded() && dialog.List().count() == 0; }));
-        EXPECT_THAT(errors_.Lines(), Contains(kConnectFailedMessage));
-        if (c.server) {
-            EXPECT_THAT(errors_.Lines(), Contains(kStillLoadingMessage));
-        }
+        EXPECT_THAT(errors_.Lines(), ElementsAre(Describe(message::kConnectFailed)));
         dialog.reject();
         EXPECT_FALSE(dialog.isVisible());
+    }
+}
+
+// The dialog may close while its list is loading: the transfer is cancelled,
+// the dialog goes within a second, and a cancelled list says nothing.
+TEST_F(WebDialogTest, ClosingWhileTheListLoadsCancelsTheTransfer) {
+    for (const Misbehaviour misbehaviour : {Misbehaviour::Silent, Misbehaviour::Drip}) {
+        SCOPED_TRACE(static_cast<int>(misbehaviour));
+        errors_.Clear();
+        HostileServer server(misbehaviour);
+        const auto before = std::chrono::steady_clock::now();
+        {
+            WebDialog dialog(Settings(server.Url()), services_.findings.reporter,
+                             services_.playback);
+            dialog.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+            QCoreApplication::processEvents();  // the loading has begun
+            dialog.reject();
+            EXPECT_FALSE(dialog.isVisible());
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
+        EXPECT_THAT(errors_.Lines(), IsEmpty());
     }
 }
 
@@ -236,13 +254,13 @@ TEST_F(WebDialogTest, AnswersThatAreNoListAreReportedAndShowNoRows) {
         SCOPED_TRACE(static_cast<int>(misbehaviour));
         errors_.Clear();
         HostileServer server(misbehaviour);
-        WebDialog dialog(Settings(server.Url()));
+        WebDialog dialog(Settings(server.Url()), services_.findings.reporter, services_.playback);
         dialog.show();
         ASSERT_TRUE(WaitFor([&] { return dialog.Loaded() && dialog.List().count() == 0; }));
         EXPECT_FALSE(errors_.Lines().empty());
-        EXPECT_THAT(errors_.Lines(), ::testing::Not(Contains(kConnectFailedMessage)));
+        EXPECT_THAT(errors_.Lines(), ::testing::Not(Contains(Describe(message::kConnectFailed))));
         if (misbehaviour == Misbehaviour::Huge) {
-            EXPECT_EQ(errors_.Lines().front(), kBufferFullMessage);
+            EXPECT_EQ(errors_.Lines().front(), Describe(message::kBufferFull));
         }
         dialog.reject();
         EXPECT_FALSE(dialog.isVisible());
@@ -275,17 +293,19 @@ TEST(WebDialogDownloadTest, AnAnswerThatIsNoSongIsNamedAndNeverSaved) {
     settings.dataFolder = dir.Path("data");
     settings.archiveFolder = dir.Path("Archive");
     std::filesystem::create_directories(settings.dataFolder);
-    WebDialog dialog(settings);
+    test::TestServices services;
+    test::Findings& errors = services.findings;
+    WebDialog dialog(settings, errors.reporter, services.playback);
     dialog.show();
     ASSERT_TRUE(WaitFor([&] { return dialog.Loaded() && dialog.List().count() == 3; }));
-    const char* const messages[] = {kEmptyDownloadMessage, kWebPageDownloadMessage,
-                                    kTooLargeDownloadMessage};
+    const ReportCode messages[] = {message::kEmptyDownload, message::kWebPageDownload,
+                                   message::kTooLargeDownload};
     for (int row = 0; row < 3; ++row) {
         SCOPED_TRACE(row);
-        ScopedErrorRecorder errors;
+        errors.Clear();
         bool offered = true;
         bool opened = false;
-        WhenOpen(TrialDialog::Instance, [&](TrialDialog& trial) {
+        WhenOpen(testing::ModalDialog<TrialDialog>, [&](TrialDialog& trial) {
             opened = true;
             offered = trial.ButtonControl(TrialButton::OpenScore).isEnabled();
             trial.OnButtonPressed(static_cast<int>(TrialButton::OpenScore));
@@ -295,7 +315,7 @@ TEST(WebDialogDownloadTest, AnAnswerThatIsNoSongIsNamedAndNeverSaved) {
         dialog.OpenSelected();
         ASSERT_TRUE(WaitFor([&] { return opened && !dialog.Downloading(); }));
         EXPECT_FALSE(offered);
-        EXPECT_THAT(errors.Lines(), ElementsAre(messages[row]));
+        EXPECT_THAT(errors.Lines(), ElementsAre(Describe(messages[row])));
         EXPECT_FALSE(dialog.ChosenSong().has_value());
     }
     EXPECT_FALSE(std::filesystem::exists(dir.Path("Archive")));
@@ -308,14 +328,14 @@ TEST(WebDialogDownloadTest, AnEmptyListSaysSo) {
     WriteCatalogueFile(dir.Path("catalogue"), "list.csv", "");
     NginxServer server(dir.Path("catalogue"));
     ASSERT_TRUE(server.Started()) << server.ErrorLog();
-    ScopedErrorRecorder errors;
+    test::TestServices services;
     OnlineSettings settings;
     settings.server = server.Url();
     settings.limits = kTestLimits;
-    WebDialog dialog(settings);
+    WebDialog dialog(settings, services.findings.reporter, services.playback);
     dialog.show();
     ASSERT_TRUE(WaitFor([&] { return dialog.Loaded() && dialog.List().count() == 0; }));
-    EXPECT_THAT(errors.Lines(), ElementsAre(kEmptyListMessage));
+    EXPECT_THAT(services.findings.Lines(), ElementsAre(Describe(message::kEmptyList)));
     dialog.reject();
 }
 

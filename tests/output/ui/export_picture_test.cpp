@@ -5,7 +5,7 @@
 #include <QImage>
 
 #include "controls/gui_test_app.h"
-#include "platform/error_box.h"
+#include "support/findings.h"
 #include "support/song_writer.h"
 
 namespace kotoriba {
@@ -18,7 +18,7 @@ QImage Filled(int width, int height, QRgb colour) {
 }
 
 TEST(ExportPictureTest, QueuedPicturesAreCopiedInOrderOntoTheBackground) {
-    ExportPicture picture;
+    ExportPicture picture(test::Discarded());
     ASSERT_TRUE(picture.Create(40, 30, kExportBackground));
     EXPECT_EQ(picture.Image().pixel(39, 29), kExportBackground);
 
@@ -42,9 +42,9 @@ TEST(ExportPictureTest, QueuedPicturesAreCopiedInOrderOntoTheBackground) {
 }
 
 TEST(ExportPictureTest, AFullQueueAndAPictureThatCannotBeMadeAreReported) {
-    ScopedErrorRecorder recorder;
+    test::Findings recorder;
     const std::string line = "GNLL00000000 画像保存でエラーがおきました。";
-    ExportPicture picture;
+    ExportPicture picture(recorder.reporter);
     ASSERT_TRUE(picture.Create(10, 10, kExportBackground));
     const QImage cell = Filled(1, 1, qRgb(0, 0, 0));
     for (int i = 0; i < ExportPicture::kQueueCapacity; ++i) picture.Queue(cell, 1, 1, 0, 0);
@@ -56,14 +56,14 @@ TEST(ExportPictureTest, AFullQueueAndAPictureThatCannotBeMadeAreReported) {
     EXPECT_EQ(recorder.Lines(), std::vector<std::string>{line});
 
     recorder.Clear();
-    ExportPicture empty;
+    ExportPicture empty(recorder.reporter);
     EXPECT_FALSE(empty.Create(0, 10, kExportBackground));
     EXPECT_EQ(recorder.Lines(), std::vector<std::string>{line});
     EXPECT_FALSE(empty.SaveBmp(test::SongTestFolder() / "empty.bmp"));
 }
 
 TEST(ExportPictureTest, BitmapAndPngFilesHoldThePicture) {
-    ExportPicture picture;
+    ExportPicture picture(test::Discarded());
     ASSERT_TRUE(picture.Create(258, 100, kExportBackground));
     picture.Queue(Filled(30, 30, qRgb(10, 200, 30)), 30, 30, 5, 201);
     picture.DrawQueued();

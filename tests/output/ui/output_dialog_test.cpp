@@ -21,7 +21,6 @@ TEST(OutputDialogTest, CaptionSizeAndButtons) {
     EXPECT_EQ(dialog.Buttons().Level(), ButtonLevel::Dialog);
     EXPECT_EQ(dialog.ButtonControl(OutputButton::SavePicture).geometry(), QRect(50, 95, 88, 27));
     EXPECT_EQ(dialog.ButtonControl(OutputButton::Print).geometry(), QRect(150, 95, 88, 27));
-    EXPECT_EQ(OutputDialog::Instance(), &dialog);
 }
 
 TEST(OutputDialogTest, APressChoosesTheCommandAndClosesTheDialog) {
@@ -34,20 +33,20 @@ TEST(OutputDialogTest, APressChoosesTheCommandAndClosesTheDialog) {
         SCOPED_TRACE(static_cast<int>(c.button));
         bool pressed = false;
         QTimer::singleShot(0, [&] {
-            OutputDialog* dialog = OutputDialog::Instance();
+            OutputDialog* dialog = testing::ModalDialog<OutputDialog>();
             ASSERT_NE(dialog, nullptr);
             QTest::mousePress(&dialog->ButtonControl(c.button), Qt::LeftButton, {}, QPoint(5, 5));
             pressed = true;
         });
         EXPECT_EQ(OutputDialog::Run(nullptr, {}).command, c.command);
         EXPECT_TRUE(pressed);
-        EXPECT_EQ(OutputDialog::Instance(), nullptr);  // gone when Run returns
+        EXPECT_EQ(testing::ModalDialog<OutputDialog>(), nullptr);  // gone when Run returns
     }
 }
 
 TEST(OutputDialogTest, ClosingWithoutAButtonChoosesNothing) {
     QTimer::singleShot(0, [] {
-        if (OutputDialog* dialog = OutputDialog::Instance()) dialog->reject();
+        if (OutputDialog* dialog = testing::ModalDialog<OutputDialog>()) dialog->reject();
     });
     EXPECT_EQ(OutputDialog::Run(nullptr, {}).command, OutputCommand::None);
 }
@@ -55,7 +54,7 @@ TEST(OutputDialogTest, ClosingWithoutAButtonChoosesNothing) {
 // The paper and the picture's resolution come back as the user left them.
 TEST(OutputDialogTest, TheOptionsShowAndReturnTheChoice) {
     QTimer::singleShot(0, [] {
-        OutputDialog* dialog = OutputDialog::Instance();
+        OutputDialog* dialog = testing::ModalDialog<OutputDialog>();
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->PaperCombo().currentText(), QStringLiteral("Letter"));
         EXPECT_EQ(dialog->PictureDpiCombo().currentText(), QStringLiteral("150 dpi"));

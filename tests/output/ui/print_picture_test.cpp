@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "controls/gui_test_app.h"
-#include "platform/error_box.h"
+#include "support/findings.h"
 #include "support/output_fixtures.h"
 #include "support/song_writer.h"
 
@@ -41,7 +41,7 @@ TEST(PrintPictureTest, PagesOfOneDocumentWithTheSongsTitleAndAuthor) {
                           Case{"Letter", PaperChoice::Letter, "612 x 792 pts (letter)"}}) {
         SCOPED_TRACE(c.name);
         const auto pdf = test::SongTestFolder() / "two-pages.pdf";
-        PrintPicture printer(c.paper);
+        PrintPicture printer(test::Discarded(), c.paper);
         printer.UsePdfFile(pdf);
         ASSERT_TRUE(printer.AcceptPrinter());
         printer.SetDocumentInfo(QStringLiteral("荒城の月"), QStringLiteral("滝廉太郎"));
@@ -91,14 +91,15 @@ TEST(PrintPictureTest, PaperOtherThanA4PortraitIsWarnedOfAndPrintingGoesOn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScopedErrorRecorder recorder;
-        PrintPicture printer(PaperChoice::A4);
+        test::Findings recorder;
+        PrintPicture printer(recorder.reporter, PaperChoice::A4);
         printer.UsePdfFile(test::SongTestFolder() / "paper.pdf");
         printer.Printer().setPageSize(QPageSize(c.size));
         printer.Printer().setPageOrientation(c.orientation);
         EXPECT_TRUE(printer.AcceptPrinter());
-        EXPECT_EQ(recorder.Lines(), c.warned ? std::vector<std::string>{kPaperSizeMessage}
-                                             : std::vector<std::string>{});
+        EXPECT_EQ(recorder.Lines(), c.warned
+                                        ? std::vector<std::string>{Describe(message::kPaperSize)}
+                                        : std::vector<std::string>{});
         // The scale follows the paper as it lies.
         const PaperSettings settings = printer.Settings();
         EXPECT_EQ(settings.paperWidth > settings.paperLength,
@@ -111,7 +112,7 @@ TEST(PrintPictureTest, APdfFileIsReplacedOnlyByAFinishedDocument) {
     const auto pdf = folder / "kept.pdf";
     std::ofstream(pdf) << "old";
     {
-        PrintPicture printer;
+        PrintPicture printer(test::Discarded());
         printer.UsePdfFile(pdf);
         ASSERT_TRUE(printer.AcceptPrinter());
         ASSERT_TRUE(printer.BeginPrintPage());
@@ -122,8 +123,8 @@ TEST(PrintPictureTest, APdfFileIsReplacedOnlyByAFinishedDocument) {
     EXPECT_EQ(Contents(pdf).substr(0, 5), "%PDF-");
 
     // A folder that does not exist: no page starts, nothing is left behind.
-    ScopedErrorRecorder recorder;
-    PrintPicture printer;
+    test::Findings recorder;
+    PrintPicture printer(recorder.reporter);
     printer.UsePdfFile(folder / "missing" / "x.pdf");
     ASSERT_TRUE(printer.AcceptPrinter());
     EXPECT_FALSE(printer.BeginPrintPage());
@@ -131,10 +132,10 @@ TEST(PrintPictureTest, APdfFileIsReplacedOnlyByAFinishedDocument) {
     EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
 
     // A folder named as the file (the print dialog offers one) is refused.
-    PrintPicture toFolder;
+    PrintPicture toFolder(recorder.reporter);
     toFolder.UsePdfFile(folder);
     EXPECT_FALSE(toFolder.AcceptPrinter());
-    EXPECT_EQ(recorder.Lines(), std::vector<std::string>{kPrintPictureErrorMessage});
+    EXPECT_EQ(recorder.Lines(), std::vector<std::string>{Describe(message::kPrintPictureError)});
     EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 

@@ -10,7 +10,7 @@
 #include "output/ui/export_picture.h"
 #include "output/ui/offscreen_score.h"
 #include "output/ui/print_picture.h"
-#include "platform/error_box.h"
+#include "support/findings.h"
 #include "support/output_fixtures.h"
 #include "support/song_writer.h"
 
@@ -47,7 +47,7 @@ TEST(ScoreOutputTest, ThePictureHoldsEveryMeasureAtItsGridPlace) {
         SCOPED_TRACE(c.name);
         OffscreenScore score(c.notation);
         const auto song = test::WholeNoteSong(c.measures);
-        ExportPicture picture;
+        ExportPicture picture(test::Discarded());
         ASSERT_TRUE(DrawScorePicture(score.View(), *song, {0, 0, true}, picture));
         const QImage& image = picture.Image();
         ASSERT_EQ(image.size(), c.size);
@@ -75,21 +75,22 @@ TEST(ScoreOutputTest, ThePictureHoldsEveryMeasureAtItsGridPlace) {
 }
 
 TEST(ScoreOutputTest, The256MeasureSongIsSavedAsTheSamePictureInBothFormats) {
+    test::Findings recorder;
     OffscreenScore score(Notation::KinkoShakuhachi, kReducedScale);
     const auto song = test::WholeNoteSong(256);
     const auto folder = test::SongTestFolder();
     ASSERT_EQ(SaveScorePicture(score.View(), *song, {0, 0, true}, folder / "a.bmp",
-                               PictureFormatFor(folder / "a.bmp")),
+                               PictureFormatFor(folder / "a.bmp"), recorder.reporter),
               SaveResult::Saved);
     ASSERT_EQ(SaveScorePicture(score.View(), *song, {0, 0, true}, folder / "a.PNG",
-                               PictureFormatFor(folder / "a.PNG")),
+                               PictureFormatFor(folder / "a.PNG"), recorder.reporter),
               SaveResult::Saved);
     const QImage bmp(QString::fromStdString((folder / "a.bmp").string()), "bmp");
     const QImage png(QString::fromStdString((folder / "a.PNG").string()), "png");
     ASSERT_EQ(bmp.size(), QSize(62 * 32 + 2, 162 * 8 + 2));
     EXPECT_EQ(bmp.convertToFormat(QImage::Format_RGB32), png.convertToFormat(QImage::Format_RGB32));
     EXPECT_EQ(SaveScorePicture(score.View(), *song, {0, 0, true}, folder / "no" / "a.bmp",
-                               PictureFormat::Bitmap),
+                               PictureFormat::Bitmap, recorder.reporter),
               SaveResult::NotWritten);
 }
 
@@ -98,10 +99,10 @@ TEST(ScoreOutputTest, The256MeasureSongIsSavedAsTheSamePictureInBothFormats) {
 TEST(ScoreOutputTest, AViewAtRatioTwoExportsTheSamePictureAsAtOne) {
     OffscreenScore score(Notation::TozanShakuhachi);
     const auto song = test::WholeNoteSong(70);
-    ExportPicture atOne;
+    ExportPicture atOne(test::Discarded());
     ASSERT_TRUE(DrawScorePicture(score.View(), *song, {0, 0, true}, atOne));
     score.View().SetPictureRatio(2);
-    ExportPicture atTwo;
+    ExportPicture atTwo(test::Discarded());
     ASSERT_TRUE(DrawScorePicture(score.View(), *song, {0, 0, true}, atTwo));
     EXPECT_EQ(atTwo.Image(), atOne.Image());
     EXPECT_EQ(score.View().PictureRatio(), 2);
@@ -126,7 +127,7 @@ int Darkest(const QImage& image, const QRect& box) {
 TEST(ScoreOutputTest, APictureAtAResolutionIsDrawnAtItsPixels) {
     OffscreenScore score(Notation::TozanShakuhachi);
     const auto song = test::WholeNoteSong(9, 62);
-    ExportPicture standard, fine;
+    ExportPicture standard(test::Discarded()), fine(test::Discarded());
     ASSERT_TRUE(DrawScorePicture(score.View(), *song, {0, 0, true}, standard));
     ASSERT_TRUE(DrawScorePicture(score.View(), *song, {0, 0, true}, fine, 2 * kScreenDpi));
     ASSERT_EQ(fine.Image().size(), 2 * standard.Image().size());
@@ -175,16 +176,18 @@ PageCell PrintedCell(const PrintPicture& printer, const OutputGrid& page, int k,
 }
 
 TEST(ScoreOutputTest, ThirtyThreeMeasuresPrintTwoPagesOfOneDocument) {
+    test::Findings recorder;
     constexpr int kDpi = 72;
     for (Notation notation : {Notation::KinkoShakuhachi, Notation::TaishogotoStandard}) {
         SCOPED_TRACE(static_cast<int>(notation));
         OffscreenScore score(notation);
         const auto song = test::WholeNoteSong(33);
         const auto pdf = test::SongTestFolder() / "score.pdf";
-        PrintPicture printer;
+        PrintPicture printer(recorder.reporter);
         printer.UsePdfFile(pdf);
         ASSERT_TRUE(printer.AcceptPrinter());
-        const PrintResult result = PrintScorePages(score.View(), *song, {0, 0, true}, printer);
+        const PrintResult result =
+            PrintScorePages(score.View(), *song, {0, 0, true}, printer, recorder.reporter);
         EXPECT_EQ(result.pagesPrinted, 2);
         EXPECT_TRUE(result.complete);
 
@@ -216,6 +219,7 @@ TEST(ScoreOutputTest, ThirtyThreeMeasuresPrintTwoPagesOfOneDocument) {
 }
 
 TEST(ScoreOutputTest, TheLegendPrintsAsAnInkedLastPage) {
+    test::Findings recorder;
     constexpr int kDpi = 36;
     struct Case {
         const char* name;
@@ -237,11 +241,11 @@ TEST(ScoreOutputTest, TheLegendPrintsAsAnInkedLastPage) {
         legend.SetSong(*song, c.notation, 0);
         ASSERT_FALSE(legend.Notes().empty());
         const auto pdf = test::SongTestFolder() / "legend.pdf";
-        PrintPicture printer;
+        PrintPicture printer(recorder.reporter);
         printer.UsePdfFile(pdf);
         ASSERT_TRUE(printer.AcceptPrinter());
         const PrintResult result =
-            PrintScorePages(score.View(), *song, {0, 0, true}, printer, &legend);
+            PrintScorePages(score.View(), *song, {0, 0, true}, printer, recorder.reporter, &legend);
         EXPECT_EQ(result.pagesPrinted, c.scorePages + 1);
         EXPECT_TRUE(result.complete);
 
@@ -256,30 +260,33 @@ TEST(ScoreOutputTest, TheLegendPrintsAsAnInkedLastPage) {
 }
 
 TEST(ScoreOutputTest, ASongWithoutNotesPrintsNoLegendPage) {
+    test::Findings recorder;
     OffscreenScore score(Notation::TozanShakuhachi);
     auto song = SongData::CreateEmpty();
-    song->Reset(4, 4, 0, 0);  // four empty measures
+    song->Reset(4, 4, 0, 0, test::Discarded());  // four empty measures
     FingeringLegend legend;
     legend.SetSong(*song, Notation::TozanShakuhachi, 0);
-    PrintPicture printer;
+    PrintPicture printer(recorder.reporter);
     printer.UsePdfFile(test::SongTestFolder() / "empty.pdf");
     ASSERT_TRUE(printer.AcceptPrinter());
-    const PrintResult result = PrintScorePages(score.View(), *song, {0, 0, true}, printer, &legend);
+    const PrintResult result =
+        PrintScorePages(score.View(), *song, {0, 0, true}, printer, recorder.reporter, &legend);
     EXPECT_EQ(result.pagesPrinted, 1);
     EXPECT_TRUE(result.complete);
 }
 
 TEST(ScoreOutputTest, APageThatCannotBeStartedEndsThePrintWithItsMessage) {
-    ScopedErrorRecorder recorder;
+    test::Findings recorder;
     OffscreenScore score(Notation::Shinobue);
     const auto song = test::WholeNoteSong(40);
-    PrintPicture printer;
+    PrintPicture printer(recorder.reporter);
     printer.UsePdfFile(test::SongTestFolder() / "missing" / "score.pdf");
     ASSERT_TRUE(printer.AcceptPrinter());
-    const PrintResult result = PrintScorePages(score.View(), *song, {0, 0, true}, printer);
+    const PrintResult result =
+        PrintScorePages(score.View(), *song, {0, 0, true}, printer, recorder.reporter);
     EXPECT_EQ(result.pagesPrinted, 0);
     EXPECT_FALSE(result.complete);
-    EXPECT_EQ(recorder.Lines(), std::vector<std::string>{kPrintPageMessage});
+    EXPECT_EQ(recorder.Lines(), std::vector<std::string>{Describe(message::kPrintPage)});
     EXPECT_EQ(score.View().CellColour(0), kCellNormalColour);
 }
 
