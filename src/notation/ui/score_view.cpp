@@ -193,7 +193,8 @@ void ScoreView::PaintCell(int index) {
     };
     PaintCellPicture({&surface, ratio_, cell.background}, cell.drawing, ids, glyphs_, lyric,
                      &cell.ink);
-    if (cursor_.cell == index) PaintCursor(index);
+    // An export or a print paints the cells white: the cursor is the window's alone.
+    if (cursor_.cell == index && cell.background != kCellPrintColour) PaintCursor(index);
 }
 
 int ScoreView::ItemAtPosition(int index, int position) const {

@@ -955,6 +955,11 @@ TEST_F(ScoreViewTest, TheCursorFramesItsSignAndAClickFindsTheNote) {
         EXPECT_EQ(view_.PositionAt(0, view_.SignBox(0, 6).center()), 6);
         EXPECT_EQ(view_.PositionAt(0, view_.LyricBox(0, 0).center()), 0);
         EXPECT_FALSE(view_.LyricBox(0, 4).isEmpty());  // where a lyric would go
+        // A picture export paints the cells white, and them without the cursor.
+        view_.SetCellColour(0, kCellPrintColour);
+        EXPECT_EQ(CursorPixels(Paint(0)), 0);
+        view_.SetCellColour(0, kCellNormalColour);
+        EXPECT_GT(CursorPixels(Paint(0)), 20);
         view_.ClearCursor();
         EXPECT_EQ(CursorPixels(view_.CellSurface(0)), 0);
         EXPECT_EQ(view_.PositionAt(1, QPointF(5, 5)), -1);  // no items
