@@ -16,29 +16,8 @@ using test::H;
 using test::R;
 using test::T;
 
-// A quarter 60, an eighth 62, sixteenths 64 and 66, a quarter rest, a quarter
-// 67; then a measure of 69 tied into the next.
-std::unique_ptr<SongData> Song() {
-    return test::SongOfCells(3, 4,
-                             {{60, H, T},
-                              {H, H, T},
-                              {62, H, T},
-                              {64, 66, T},
-                              {R, H, T},
-                              {H, H, T},
-                              {67, H, T},
-                              {H, H, T},
-                              {69, H, T},
-                              {H, H, T},
-                              {H, H, T},
-                              {H, H, T},
-                              {H, H, T},
-                              {H, H, T},
-                              {H, H, T},
-                              {H, H, T},
-                              {H, H, T},
-                              {H, H, T}});
-}
+// The edits' song in three measures.
+std::unique_ptr<SongData> Song() { return test::EditingSong(3); }
 
 TEST(SongEditor, EveryEditIsUndoneAndRedoneToTheSameBytes) {
     struct Case {

@@ -12,6 +12,28 @@ std::unique_ptr<SongData> SongOfCells(int measures, int beats, const Cells& cell
     return song;
 }
 
+std::unique_ptr<SongData> EditingSong(int measures) {
+    return SongOfCells(measures, 4,
+                       {{60, H, T},
+                        {H, H, T},
+                        {62, H, T},
+                        {64, 66, T},
+                        {R, H, T},
+                        {H, H, T},
+                        {67, H, T},
+                        {H, H, T},
+                        {69, H, T},
+                        {H, H, T},
+                        {H, H, T},
+                        {H, H, T},
+                        {H, H, T},
+                        {H, H, T},
+                        {H, H, T},
+                        {H, H, T},
+                        {H, H, T},
+                        {H, H, T}});
+}
+
 Cells CellsOf(const SongData& song, int count) {
     Cells cells;
     for (int i = 0; i < count && i < kMaxCells; ++i)
