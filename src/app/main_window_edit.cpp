@@ -275,7 +275,9 @@ bool MainWindow::EditKey(QKeyEvent* event) {
     if (!editing_ || !Song()) return false;
     const QKeyCombination pressed = Pressed(*event);
     for (const EditCommand& command : kEditCommands) {
-        if (pressed != command.key && pressed != command.alternative) continue;
+        if (pressed != command.key &&
+            (command.alternative == kNoKey || pressed != command.alternative))
+            continue;
         // At an end, or where an edit cannot be made: a beep, nothing changed.
         if (!command.run(*this)) QApplication::beep();
         return true;
