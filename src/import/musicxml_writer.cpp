@@ -478,7 +478,7 @@ std::string MusicXmlText(const SongData& song, Notation notation) {
     const auto& measures = pieces.Measures();
     for (std::size_t m = 0; m < measures.size(); ++m) {
         pugi::xml_node measure = part.append_child("measure");
-        measure.append_attribute("number") = static_cast<unsigned long long>(m + 1);
+        measure.append_attribute("number") = static_cast<unsigned long long>(m) + 1;
         if (m == 0) AddAttributes(measure, song);
         const std::int64_t measureStart = static_cast<std::int64_t>(m) * pieces.MeasureLength();
         for (const Piece& piece : measures[m]) {

@@ -127,7 +127,8 @@ void FillEmpty(SongData& song, int first, int end, std::string_view chord) {
     for (int beat = std::max(first, 0); beat < std::min(end, kMaxBeats); ++beat) {
         for (int half = 0; half < 2; ++half) {
             song.MakeEmptyCell(beat, half);
-            song.ornaments[static_cast<std::size_t>(2 * beat + half)] = 0;
+            const int cell = 2 * beat + half;
+            song.ornaments[cell] = 0;
         }
         SetFieldText(song.beatChords[beat].chordA, chord);
         SetFieldText(song.beatChords[beat].chordB, "");
@@ -182,9 +183,11 @@ bool Rebar(SongData& song, int beats) {
     song.beatsPerMeasure = static_cast<std::int16_t>(beats);
     for (int beat = songBeats; beat < measures * beats; ++beat) {
         FillEmpty(song, beat, beat + 1, chord);
-        song.cells[2 * beat].slot[0] = slot::Hold;
+        const int cell = 2 * beat;
+        song.cells[cell].slot[0] = slot::Hold;
     }
-    if (songBeats < measures * beats) song.cells[2 * songBeats].slot[0] = slot::Rest;
+    const int firstNewCell = 2 * songBeats;
+    if (songBeats < measures * beats) song.cells[firstNewCell].slot[0] = slot::Rest;
     song.measureCount = measures;
     return true;
 }
@@ -455,15 +458,16 @@ bool InsertMeasures(SongData& song, int at, int count) {
         std::int64_t{song.measureCount + count} * beats > kMaxBeats)
         return false;
     const int cellsPerMeasure = 2 * beats;
-    const bool held =
-        at < song.measureCount && song.cells[at * cellsPerMeasure].slot[0] == slot::Hold;
-    const std::int32_t heldValue = held ? SoundingAt(song, at * cellsPerMeasure) : slot::Rest;
+    const int first = at * cellsPerMeasure;
+    const bool held = at < song.measureCount && song.cells[first].slot[0] == slot::Hold;
+    const std::int32_t heldValue = held ? SoundingAt(song, first) : slot::Rest;
     const std::string chord = ChordBefore(song, at * beats);
     MoveMeasures(song, at, count);
     FillEmpty(song, at * beats, (at + count) * beats, chord);
     song.measureCount += count;
     // A note held into the measure now after the new ones sounds again there.
-    if (held) song.cells[(at + count) * cellsPerMeasure].slot[0] = heldValue;
+    const int after = (at + count) * cellsPerMeasure;
+    if (held) song.cells[after].slot[0] = heldValue;
     Canonicalise(song);
     return true;
 }
@@ -481,7 +485,8 @@ bool DeleteMeasures(SongData& song, int at, int count) {
     FillEmpty(song, kMaxBeats - count * beats, kMaxBeats, kBeyondSong);
     song.measureCount -= count;
     // What sounded on from the deleted measures starts where they were.
-    if (held) song.cells[at * cellsPerMeasure].slot[0] = heldValue;
+    const int first = at * cellsPerMeasure;
+    if (held) song.cells[first].slot[0] = heldValue;
     Canonicalise(song);
     return true;
 }
