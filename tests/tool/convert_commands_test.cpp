@@ -127,6 +127,30 @@ TEST(ConvertCommand, AMidiImportSavedReadsBackAsTheImportShowedIt) {
               Tool("import " + midi.string() + " --channel 3").json()["cells"]);
 }
 
+// A song saved from an import opens wherever a song file does: the library
+// lists it, export draws it and render plays it, with all its measures.
+TEST(ConvertCommand, ASavedSongOpensInTheLibraryTheExportAndThePlayer) {
+    testing::TempDir dir;
+    fs::create_directories(dir.Path("Archive"));
+    const fs::path song = dir.Path("Archive/saved.ksd");
+    const ToolRun convert = Tool("convert " + Sample("sakura.mid").string() + " " + song.string());
+    ASSERT_EQ(convert.status, 0) << convert.out;
+    const int measures = convert.json()["measureCount"].toInt();
+    ASSERT_GT(measures, 0);
+
+    const ToolRun library = Tool("library --start " + dir.Path("").string());
+    ASSERT_EQ(library.status, 0) << library.out;
+    EXPECT_NE(library.out.find("\"saved.ksd\""), std::string::npos) << library.out;
+    const ToolRun render = Tool("render " + song.string() + " " + dir.Path("saved.mid").string());
+    ASSERT_EQ(render.status, 0) << render.out;
+    EXPECT_EQ(render.json()["measureCount"].toInt(), measures);
+#ifdef KOTORIBA_TOOL_EXPORT
+    const ToolRun drawn = Tool("export " + song.string() + " " + dir.Path("saved.png").string());
+    ASSERT_EQ(drawn.status, 0) << drawn.out;
+    EXPECT_EQ(drawn.json()["measureCount"].toInt(), measures);
+#endif
+}
+
 TEST(ConvertCommand, NothingWrittenIsAFailure) {
     testing::TempDir dir;
     const std::string sakura = Sample("sakura.ksd").string();
