@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -407,6 +409,48 @@ TEST_F(MainWindowEditTest, AnUnsavedChangeIsKeptSavedOrLetGoAsTheUserAnswers) {
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->measureCount, 2);
     EXPECT_EQ(read->cells[0].slot[0], slot::Rest);
+}
+
+// The window has no menu bar: its context menu holds the file commands and,
+// while the cursor shows, the edits at it, each with its key.
+TEST_F(MainWindowEditTest, TheContextMenuOffersTheCommandsWithTheirKeys) {
+    const QString path = OpenSong();
+    PutCursor(0, 0);
+    Press(Qt::Key_Up);
+    const Bytes edited = Image();
+    QStringList shown;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        QAction* save = nullptr;
+        for (QAction* action : menu->actions()) {
+            shown << action->text() + u'|' + action->shortcut().toString();
+            if (action->text().startsWith(QStringLiteral("上書き保存"))) save = action;
+            if (QMenu* sub = action->menu()) {
+                for (QAction* item : sub->actions())
+                    shown << item->text() + u'|' + item->shortcut().toString();
+            }
+        }
+        timer.stop();
+        if (save) save->trigger();
+        menu->close();
+    });
+    timer.start(10);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20),
+                            window_->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(window_.get(), &event);
+    for (const char* item :
+         {"新しい楽譜(&N)...|Ctrl+N", "上書き保存(&S)|Ctrl+S",
+          "名前を付けて保存(&A)...|Ctrl+Shift+S", "MusicXML に書き出す(&X)...|Ctrl+E",
+          "曲の情報(&I)...|Ctrl+I", "半音上げる|Up", "休符にする|0", "小節を削除|Ctrl+Del"}) {
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(item))) << item;
+    }
+    // The item did what its key does.
+    EXPECT_FALSE(window_->windowTitle().startsWith(u'*'));
+    std::unique_ptr<SongData> read = ReadSongFile(path);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(SongFileImage(*read), edited);
 }
 
 }  // namespace
