@@ -462,6 +462,9 @@ void MainWindow::ShowPalette() {
         connect(palette_, &SignPalette::noteChosen, this, [this](int note) {
             if (!editing_) StartEditing();
             if (!SetShownNote(note)) QApplication::beep();
+            // The keys go on to the score, not to the palette.
+            activateWindow();
+            setFocus(Qt::OtherFocusReason);
         });
     }
     palette_->SetNotation(CurrentNotation());
