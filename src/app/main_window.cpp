@@ -40,6 +40,7 @@
 #include "import/ui/import_dialog.h"
 #include "notation/ui/fill_view.h"
 #include "notation/ui/notation_setup.h"
+#include "notation/ui/sign_palette.h"
 #include "platform/atomic_file_writer.h"
 #include "playback/midi_player.h"
 #include "playback/playback_control.h"
@@ -176,11 +177,12 @@ QSpinBox* MakeSpin(QWidget* parent, QRect rect) {
 QString CellControlName(int cell) { return Numbered("cell", cell); }
 QString ButtonControlName(int button) { return Numbered("button", button); }
 
-QString WindowTitleFor(const SongData& song, const QString& path) {
-    QString name = FromCp932(FieldText(song.info.title)).trimmed();
-    if (name.isEmpty()) name = QFileInfo(path).fileName();
-    return name + QStringLiteral(" — Kotoriba");
+QString SongName(const SongData& song, const QString& path) {
+    const QString title = FromCp932(FieldText(song.info.title)).trimmed();
+    return title.isEmpty() ? QFileInfo(path).fileName() : title;
 }
+
+QString WindowTitleFor(const QString& songName) { return songName + QStringLiteral(" — Kotoriba"); }
 
 MainWindow::MainWindow(const WindowServices& services, CommandLine options, QWidget* parent)
     : QDialog(parent),
@@ -238,6 +240,7 @@ void MainWindow::SetUpWindow() {
     CreatePracticeControls();
     CreateListenControls();
     CreateSoundSettingsButton();
+    CreateEditing();
     NameControls();
     OrderTabs();
 }
@@ -360,6 +363,7 @@ void MainWindow::OnNotationChanged(int selection) {
     // The chart of the new notation takes over at the next played note.
     if (Playing()) charts_->HideBoth();
     ApplyNotation(static_cast<Notation>(selection), *scoreView_, charts_->Holes());
+    if (palette_) palette_->SetNotation(CurrentNotation());
     if (Playing()) charts_->ChartOf(CurrentNotation()).SetChartShown(true);
     update();
 }
@@ -379,6 +383,7 @@ void MainWindow::RefillView() {
         FillView(*scoreView_, *song,
                  {firstMeasure_, keyShift_, controls_.lyrics->currentIndex() == 0});
     }
+    ShowEditCursor();
     UpdatePracticeView();
 }
 
@@ -433,6 +438,7 @@ void MainWindow::OnHScroll(ScrollCode code, int position) {
 }
 
 void MainWindow::OpenSongPath(const QString& path) {
+    if (!ConfirmDiscard()) return;
     // The old song's sound, tint and chart never reach the new score, nor
     // its takes' marks.
     if (Playing()) StopPlayback();
@@ -446,6 +452,15 @@ void MainWindow::OpenSongPath(const QString& path) {
         ShowNoSong();
         return;
     }
+    ShowNewSong(path);
+    if (opened.fileMessage) services_.reporter.Report(*opened.fileMessage);
+    if (!opened.importNotice.isEmpty()) {
+        services_.reporter.Repair(message::kText, {opened.importNotice.toStdString()});
+    }
+}
+
+void MainWindow::ShowNewSong(const QString& path) {
+    StopEditing();
     {
         const QSignalBlocker blocker(controls_.pageScrollBar);
         controls_.pageScrollBar->setRange(0, LastPage());
@@ -453,14 +468,12 @@ void MainWindow::OpenSongPath(const QString& path) {
     }
     firstMeasure_ = 0;
     RefillView();
-    setWindowTitle(WindowTitleFor(*Song(), path));
+    captionPath_ = path;
+    UpdateCaption();
+    shownSongTempo_ = static_cast<std::int16_t>(Song()->info.tempo & 0xFFFF);
+    controls_.tempo->setValue(shownSongTempo_);
     emptyHint_->hide();
-    RememberOpenedFile(path);
-    controls_.tempo->setValue(static_cast<std::int16_t>(Song()->info.tempo & 0xFFFF));
-    if (opened.fileMessage) services_.reporter.Report(*opened.fileMessage);
-    if (!opened.importNotice.isEmpty()) {
-        services_.reporter.Repair(message::kText, {opened.importNotice.toStdString()});
-    }
+    if (!path.isEmpty()) RememberOpenedFile(path);
 }
 
 void MainWindow::ShowNoSong() {
@@ -470,8 +483,10 @@ void MainWindow::ShowNoSong() {
         controls_.pageScrollBar->setValue(0);
     }
     firstMeasure_ = 0;
+    StopEditing();
     ClearView(*scoreView_);
     UpdatePageLabel();
+    captionPath_.clear();
     setWindowTitle(QString::fromUtf8(kMainCaption));
     emptyHint_->SetRecentFiles(RecentFiles());
     emptyHint_->show();
@@ -630,14 +645,13 @@ void MainWindow::reject() {
     if (MayClose()) QDialog::reject();
 }
 
+// An unsaved change is asked about by done() (ConfirmDiscard), however the
+// window closes.
 bool MainWindow::MayClose() {
-    QStringList losses;
-    if (Playing()) losses << tr("演奏が止まります。");
-    if (song_.HasUnsavedChange()) losses << tr("楽譜の変更が保存されていません。");
-    if (losses.isEmpty()) return true;
-    const QMessageBox::StandardButton answer =
-        QMessageBox::question(this, tr("終了"), tr("終了しますか？") + u'\n' + losses.join(u'\n'),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (!Playing()) return true;
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        this, tr("終了"), tr("終了しますか？") + u'\n' + tr("演奏が止まります。"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     return answer == QMessageBox::Yes;
 }
 
@@ -661,6 +675,8 @@ void MainWindow::paintEvent(QPaintEvent* event) {
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
+    AddEditItems(menu);
+    menu.addSeparator();
     AddRecentFilesMenu(menu);
     QAction* sound = menu.addAction(QString::fromUtf8(kSoundSettingsItemText));
     QAction* about = menu.addAction(QString::fromUtf8(kAboutItemText));

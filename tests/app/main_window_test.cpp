@@ -359,7 +359,7 @@ TEST(WindowTitleTest, NamesTheSongThenTheProgram) {
         auto song = SongData::CreateEmpty();
         SetFieldText(song->info.title, c.title);
         SetFieldText(song->info.composer, c.composer);
-        EXPECT_EQ(WindowTitleFor(*song, QStringLiteral("/songs/tune.mid")),
+        EXPECT_EQ(WindowTitleFor(SongName(*song, QStringLiteral("/songs/tune.mid"))),
                   QString::fromUtf8(c.shown));
     }
 }
