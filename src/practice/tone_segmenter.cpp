@@ -9,12 +9,18 @@ namespace {
 
 // A frame holds a pitch when the detector found it this periodic...
 constexpr float kVoicedAperiodicity = 0.35f;
+// ... and goes on with a tone at its pitch when it is this periodic: breath
+// lifts a held note's frames over the first bound again and again.
+constexpr float kHeldAperiodicity = 0.5f;
 // ... and it is louder than this, absolutely and against the loudest so far.
 constexpr float kAbsoluteFloor = 3e-4f;  // about -70 dBFS
 constexpr float kRelativeFloor = 0.03f;  // -30 dB
 // Frames within this many semitones of a tone's pitch belong to it; a
 // vibrato or a bend stays inside.
 constexpr float kSameTone = 0.8f;
+// A frame an octave below its tone whose sound is periodic at the tone's
+// period within this much of its own is a slip of the detector.
+constexpr float kSlipMargin = 0.15f;
 // Unvoiced frames a tone bridges (a detector drop-out); 20 ms.
 constexpr std::size_t kMaxGap = 4;
 // A swell: the level falls below half of what it was in the 60 ms before
@@ -289,8 +295,14 @@ void ToneSegmenter::Decide(std::span<const PitchFrame> frames, std::size_t k) {
     Tone& tone = tones_.back();
     std::array<float, 7> sorted = recent_;
     const float reference = Median(std::span<float>(sorted.data(), recentCount_));
-    if (voiced && std::abs(Fold(f.pitch, reference) - reference) <= kSameTone &&
-        !(std::abs(f.pitch - reference) > kSameTone && Steady(frames, k, reference))) {
+    const bool held = f.pitch > 0 && f.aperiodicity < kHeldAperiodicity &&
+                      f.level > std::max(kAbsoluteFloor, kRelativeFloor * peakLevel_);
+    // A run an octave away is a new tone, unless it lies an octave below
+    // and the sound is about as periodic at the tone's own period: the
+    // detector took twice the period for a while (breath, a weak fundamental).
+    const bool slip = f.pitch < reference && f.aperiodicityAbove < f.aperiodicity + kSlipMargin;
+    if (held && std::abs(Fold(f.pitch, reference) - reference) <= kSameTone &&
+        !(std::abs(f.pitch - reference) > kSameTone && !slip && Steady(frames, k, reference))) {
         if (const std::optional<std::size_t> dip = DipIn(frames, tone.last + 1, k)) {
             Close();
             Open(frames, k, ToneStart::Swell, dip);

@@ -134,6 +134,8 @@ TEST(TakeJudgeTest, JudgesEachNoteAsItWasPlayed) {
         {"two percent slow", 0.1, 0.04, 25, 0.92, 1.02},
         {"three percent fast", 0.1, 0.04, 25, 0.92, 0.97},
         {"weak fundamental", 0.2, 0.04, 25, 0.92, 1.0, 44100, 0.15},
+        {"weak fundamental in loud breath", 0.5, 0.06, 20, 0.92, 1.0, 22050, 0.22},
+        {"breath as loud as the tone", 1.0, 0.06, 20, 0.92, 1.0, 48000},
         {"22.05 kHz, a fifth down", 0.3, 0.04, 25, 0.92, 1.0, 22050, 1.0, -7},
         {"48 kHz, an octave up", 0.1, 0.04, 25, 0.92, 1.0, 48000, 1.0, 12},
         {"16 kHz", 0.1, 0.04, 25, 0.92, 1.0, 16000},
