@@ -307,6 +307,10 @@ SONGS = [
     ("sakura", os.path.join(ROOT, "samples/sakura.ksd"), 140),
     ("kojo", os.path.join(ROOT, "samples/kojo_no_tsuki.ksd"), 120),
     ("hotaru", os.path.join(ROOT, "samples/hotaru_no_hikari.ksd"), 100),
+    # the sample songs at their own tempos
+    ("sakura72", os.path.join(ROOT, "samples/sakura.ksd"), 72),
+    ("kojo63", os.path.join(ROOT, "samples/kojo_no_tsuki.ksd"), 63),
+    ("hotaru84", os.path.join(ROOT, "samples/hotaru_no_hikari.ksd"), 84),
     ("eighths150", ("gen", 1, 150, 0.5), 150),
     ("sixteenths80", ("gen", 2, 80, 0.25), 80),
     ("eighths60", ("gen", 3, 60, 0.5), 60),

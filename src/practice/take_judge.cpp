@@ -154,6 +154,13 @@ std::optional<std::size_t> SwellIn(std::span<const PitchFrame> frames, std::size
     return valley;
 }
 
+// The notes heard at their own pitch.
+std::size_t NotesHeard(const std::vector<JudgedNote>& notes) {
+    return static_cast<std::size_t>(std::count_if(
+        notes.begin(), notes.end(),
+        [](const JudgedNote& note) { return note.heard && *note.heard == note.score.note; }));
+}
+
 }  // namespace
 
 Verdict VerdictOf(std::optional<double> cents, int heard, int note, double inTuneCents) {
@@ -484,8 +491,14 @@ TakeJudgement JudgeTake(const PitchTrack& track, const std::vector<ListenNote>& 
                      deviations.end());
     const double median = deviations[deviations.size() / 2];
     if (std::abs(median) < kSettledStartMs) return judgement;
-    judgement.alignment.songStartMs += median;
-    judgement.notes = TakeJudge(notes, settings, judgement.alignment).Finish(track);
+    // Onsets taken from the wrong tones can move the start by a note or
+    // more: the new start stands only where it hears as many notes.
+    Alignment moved = judgement.alignment;
+    moved.songStartMs += median;
+    std::vector<JudgedNote> again = TakeJudge(notes, settings, moved).Finish(track);
+    if (NotesHeard(again) < NotesHeard(judgement.notes)) return judgement;
+    judgement.alignment = moved;
+    judgement.notes = std::move(again);
     return judgement;
 }
 

@@ -28,6 +28,12 @@ constexpr std::size_t kMaxGap = 4;
 constexpr float kDipRatio = 0.5f;
 constexpr std::size_t kDipReach = 12;
 constexpr std::size_t kDipMinimumReach = 3;
+constexpr double kEarlyDipSeconds = 0.08;
+constexpr float kRegainRatio = 1.0f;
+// A rise: the level at least quadruples within those 60 ms, from below a
+// quarter of the tone's loudest, at least 100 ms into the tone.
+constexpr float kRiseRatio = 0.25f;
+constexpr std::size_t kRiseAfterFrames = 20;
 // How far before a tone's first frame its attack may have begun: 80 ms.
 constexpr std::size_t kAttackReach = 16;
 // The onset is where the rise from the valley reaches this share of the tone's level.
@@ -37,6 +43,14 @@ constexpr double kAttackRise = 1.6;
 // Of the five frames that start a tone, four must agree.
 constexpr std::size_t kSteadyFrames = 5;
 constexpr std::size_t kSteadyNeeded = 4;
+
+float MaxLevel(std::span<const PitchFrame> frames, std::size_t from, std::size_t to) {
+    float level = 0;
+    for (std::size_t k = from; k < to && k < frames.size(); ++k) {
+        level = std::max(level, frames[k].level);
+    }
+    return level;
+}
 
 float Median(std::span<float> values) {
     std::sort(values.begin(), values.end());
@@ -131,15 +145,26 @@ double Tone::Seconds(std::span<const PitchFrame> frames) const {
 
 std::optional<TonePitch> PitchOfTone(std::span<const PitchFrame> frames, const Tone& tone,
                                      double fromSeconds, double toSeconds) {
+    const auto inside = [&](const PitchFrame& f) {
+        return f.seconds >= fromSeconds && f.seconds <= toSeconds && f.pitch > 0 &&
+               f.aperiodicity <= kVoicedAperiodicity;
+    };
+    // Where the frames lie: the tone may have bent far from where it started
+    // (a scoop into the note), so its start only says which octave.
+    std::vector<float> near;
+    for (std::size_t k = tone.first; k <= tone.last && k < frames.size(); ++k) {
+        if (inside(frames[k])) near.push_back(Fold(frames[k].pitch, tone.reference));
+    }
+    if (near.empty()) return std::nullopt;
+    const float anchor = Median(near);
     std::vector<float> folded;
     std::vector<double> times;
     int below = 0, above = 0;
     for (std::size_t k = tone.first; k <= tone.last && k < frames.size(); ++k) {
         const PitchFrame& f = frames[k];
-        if (f.seconds < fromSeconds || f.seconds > toSeconds) continue;
-        if (f.pitch <= 0 || f.aperiodicity > kVoicedAperiodicity) continue;
-        const float q = Fold(f.pitch, tone.reference);
-        if (std::abs(q - tone.reference) > 2 * kSameTone) continue;
+        if (!inside(f)) continue;
+        const float q = Fold(f.pitch, anchor);
+        if (std::abs(q - anchor) > 2 * kSameTone) continue;
         below += q > f.pitch;
         above += q < f.pitch;
         folded.push_back(q);
@@ -218,7 +243,20 @@ std::optional<std::size_t> ToneSegmenter::DipIn(std::span<const PitchFrame> fram
         for (std::size_t i = j + 1; i <= std::min(j + kDipReach, frames.size() - 1); ++i) {
             after = std::max(after, frames[i].level);
         }
-        if (level < kDipRatio * before && level < kDipRatio * after) return j;
+        // Early in a tone, a dip the sound does not come back from is the
+        // wobble of a struck note's attack, not the next note.
+        const Tone& tone = tones_.back();
+        const bool early = frames[j].seconds - tone.onsetSeconds < kEarlyDipSeconds;
+        if (level < kDipRatio * before && level < kDipRatio * after &&
+            !(early && after < kRegainRatio * before)) {
+            return j;
+        }
+        // A struck or plucked note fades; the next one rises out of its tail
+        // at much the same pitch, well above what is left of the tone.
+        if (j >= tone.first + kRiseAfterFrames && level < kRiseRatio * after &&
+            level < kRiseRatio * MaxLevel(frames, tone.first, j)) {
+            return j;
+        }
     }
     return std::nullopt;
 }

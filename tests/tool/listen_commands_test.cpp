@@ -157,16 +157,20 @@ TEST(ListenCommands, RefusesWhatItCannotUse) {
     EXPECT_EQ(silent.json()["summary"].toObject()["missed"].toInt(), 2);
 }
 
-// The song played by FluidSynth on the shakuhachi (where its samples are in
-// tune within a few cents) with a pitch bend before each note.
-TEST(ListenCommands, HearsThePitchBendsOfTheSynthesizer) {
+// The song played by FluidSynth with a pitch bend before each note, on the
+// shakuhachi (where its samples are in tune within a few cents) and on the
+// dulcimer the taishogoto plays with: a struck note fades, and the next one,
+// bent towards it, rises out of its tail.
+class ListenToSynthesizer : public ::testing::TestWithParam<int> {};
+
+TEST_P(ListenToSynthesizer, HearsThePitchBends) {
     testing::TempDir dir;
     const auto song = test::WriteQuarterSong("bent.ksd", kSong, kBpm);
     std::mt19937 random(5);
     std::uniform_int_distribution<int> cents(-40, 40);
     testing::MidiWriter writer(0, 96);
     testing::MidiChunk& track = writer.AddTrack();
-    track.Tempo(0, 600000).Program(0, 0, 77);
+    track.Tempo(0, 600000).Program(0, 0, GetParam());
     Truth truth;
     std::uint32_t pending = 0;
     for (std::size_t i = 0; i < kSong.size(); ++i) {
@@ -197,6 +201,8 @@ TEST(ListenCommands, HearsThePitchBendsOfTheSynthesizer) {
     for (double& onset : truth.onsetsMs) onset += first;
     ExpectListened(json, truth, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, ListenToSynthesizer, ::testing::Values(77, 15));
 
 }  // namespace
 }  // namespace kotoriba
