@@ -95,8 +95,13 @@ KarTexts CountKarTexts(const MidiTrack& track) {
 bool HasKarHeaderText(std::span<const std::uint8_t> image) {
     constexpr std::uint8_t kMeta = 0xFF;
     constexpr std::uint8_t kTextType = 0x01;
+    // memchr finds the next FF many times quicker than a loop over the bytes.
+    const std::uint8_t* const begin = image.data();
     for (std::size_t i = 0; i + 3 < image.size(); ++i) {
-        if (image[i] != kMeta || image[i + 1] != kTextType) continue;
+        const void* meta = std::memchr(begin + i, kMeta, image.size() - 3 - i);
+        if (meta == nullptr) break;
+        i = static_cast<std::size_t>(static_cast<const std::uint8_t*>(meta) - begin);
+        if (image[i + 1] != kTextType) continue;
         std::size_t j = i + 2;
         while (j < image.size() && (image[j] & 0x80) != 0 && j < i + 6) ++j;  // the length
         if (j + 1 < image.size() && image[j + 1] == '@') return true;
@@ -207,8 +212,13 @@ void KaraokeMidiFile::Read(const std::filesystem::path& path, Reporter& reporter
         std::optional<MidiFormat0> merged =
             MidiFormat1::MergedImage(loaded, true, reporter, kFileCapacity);
         if (!merged) return;  // no track: already reported by the format-1 reader
-        merged->ToOnOff(reporter);
-        const bool readBack = merged->BuildAndReadBack(reporter);
+        // The read-back is worked out on the merged notes where it changes
+        // nothing but their order within a tick.
+        bool readBack = merged->ReadBackNotes(reporter);
+        if (!readBack) {
+            merged->ToOnOff(reporter);
+            readBack = merged->BuildAndReadBack(reporter);
+        }
         sequence_ = std::move(*merged);
         if (readBack) return;  // the track as the rebuilt image would read back
     }
