@@ -36,7 +36,7 @@ struct Truth {
     std::vector<double> onsetsMs;
 };
 
-void ExpectListened(const QJsonObject& json, const Truth& truth, int key) {
+void ExpectListened(const QJsonObject& json, const Truth& truth, int key, int wrongBy = 1) {
     const QJsonArray notes = json["notes"].toArray();
     ASSERT_EQ(notes.size(), static_cast<qsizetype>(kSong.size()));
     int centsRight = 0, onsetsRight = 0, counted = 0;
@@ -55,7 +55,7 @@ void ExpectListened(const QJsonObject& json, const Truth& truth, int key) {
             continue;
         }
         if (i == kWrong) {
-            EXPECT_EQ(note["heard"].toInt(), kSong[i] + key + 1);
+            EXPECT_EQ(note["heard"].toInt(), kSong[i] + key + wrongBy);
             EXPECT_EQ(note["verdict"].toString(), "wrong");
             continue;
         }
@@ -181,7 +181,9 @@ TEST_P(ListenToSynthesizer, HearsThePitchBends) {
             continue;
         }
         const int bend = 8192 + static_cast<int>(std::lround(truth.cents.back() / 200 * 8192));
-        const int note = kSong[i] + (i == kWrong ? 1 : 0);
+        // Played a semitone low: the shakuhachi's fall from above into it
+        // passes the note written.
+        const int note = kSong[i] + (i == kWrong ? -1 : 0);
         track.PitchBend(pending, 0, bend & 0x7F, bend >> 7)
             .NoteOn(0, 0, note, 90)
             .NoteOff(84, 0, note);
@@ -199,7 +201,7 @@ TEST_P(ListenToSynthesizer, HearsThePitchBends) {
     const double first = json["notes"].toArray()[0].toObject()["onsetMs"].toDouble();
     EXPECT_LT(first, 60);
     for (double& onset : truth.onsetsMs) onset += first;
-    ExpectListened(json, truth, 0);
+    ExpectListened(json, truth, 0, -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ListenToSynthesizer, ::testing::Values(77, 15));
