@@ -44,7 +44,7 @@ std::optional<std::string> ProcessEnvironment(const char* name) {
 std::string UsageLine() {
     return "usage: kotoriba [FILE] [--screenshot OUT.png] [--midi-out DEV] [--soundfont PATH] "
            "[--audio-in IN] [--server URL] [--notation N] [--display reduced] [--page P] [--key K] "
-           "[--reset-settings] [--language ja|en]";
+           "[--size WxH] [--reset-settings] [--language ja|en]";
 }
 
 std::string HelpText() {
@@ -82,7 +82,10 @@ shinobue or the taishogoto, and plays it.
   --display reduced    the reduced display size (--display standard: the
                        standard one)
   --key K              the key shift in semitones, -12 to 12
-  --page P             the page shown, 0 for the first (a page is 64 measures)
+  --page P             the page shown, 0 for the first (a page is the measures
+                       the window shows: 64 at its standard size)
+  --size WxH           the window's width and height for this run, as 1366x700
+                       (the smallest is 640x480)
   --screenshot OUT.png save a picture of the window after start (and after
                        opening FILE) as a PNG and quit; needs no display
   --reset-settings     forget the kept choices (notation, display, lyrics,
@@ -100,6 +103,15 @@ the song server go to ~/.local/share/kotoriba/Archive.
 
 std::string VersionText() { return "kotoriba " KOTORIBA_VERSION; }
 
+std::optional<WindowSize> ParseWindowSize(std::string_view text) {
+    const std::size_t cross = text.find('x');
+    if (cross == std::string_view::npos) return std::nullopt;
+    const std::optional<int> width = ParseInt(text.substr(0, cross), 640, 16384);
+    const std::optional<int> height = ParseInt(text.substr(cross + 1), 480, 16384);
+    if (!width || !height) return std::nullopt;
+    return WindowSize{*width, *height};
+}
+
 namespace {
 
 // Which of the options with an environment variable the command line gave.
@@ -108,8 +120,8 @@ struct GivenOptions {
 };
 
 constexpr std::string_view kValueOptions[] = {
-    "--screenshot", "--midi-out", "--soundfont", "--audio-in", "--server",
-    "--notation",   "--display",  "--page",      "--key",      "--language"};
+    "--screenshot", "--midi-out", "--soundfont", "--audio-in", "--server", "--notation",
+    "--display",    "--page",     "--key",       "--language", "--size"};
 
 bool TakesValue(std::string_view name) {
     return std::find(std::begin(kValueOptions), std::end(kValueOptions), name) !=
@@ -148,6 +160,9 @@ std::optional<std::string> TakeOption(const std::string& name, const std::string
     } else if (name == "--key") {
         options.key = ParseInt(value, -12, 12);
         if (!options.key) return "--key takes a number from -12 to 12";
+    } else if (name == "--size") {
+        options.size = ParseWindowSize(value);
+        if (!options.size) return "--size takes the window's width and height, as 1366x700";
     } else if (name == "--language") {
         options.language = LanguageNamed(value);
         if (!options.language) return "--language takes ja or en";

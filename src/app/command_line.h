@@ -6,12 +6,21 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "language/language.h"
 
 namespace kotoriba {
 
 inline constexpr const char* kDefaultServer = "http://127.0.0.1:8642";
+
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const WindowSize&) const = default;
+};
+// "WIDTHxHEIGHT", from 640x480; nullopt for anything else.
+std::optional<WindowSize> ParseWindowSize(std::string_view text);
 
 struct CommandLine {
     std::string file;        // opened at start-up; empty for none
@@ -26,6 +35,7 @@ struct CommandLine {
     std::optional<int> key;               // -12..12
     bool resetSettings = false;           // --reset-settings: forget the kept choices
     std::optional<Language> language;     // --language ja|en, this run only
+    std::optional<WindowSize> size;       // --size WxH, this run only
 };
 
 struct CommandLineResult {

@@ -50,12 +50,26 @@ void EmptyScoreHint::SetRecentFiles(const QStringList& files) {
         html += QStringLiteral("</ol>");
     }
     text_->setText(html);
-    // As tall as its text, within its place.
-    const QRect& place = kEmptyScoreHintRect;
-    setGeometry(place.x(), place.y(), place.width(),
-                std::min(place.height(), heightForWidth(place.width())));
+    SetPlace(place_);
     // Tab stops here only when there is a file to open.
     text_->setFocusPolicy(files_.isEmpty() ? Qt::NoFocus : Qt::TabFocus);
+}
+
+void EmptyScoreHint::SetPlace(const QRect& place) {
+    place_ = place;
+    setGeometry(place.x(), place.y(), place.width(),
+                std::min(place.height(), heightForWidth(place.width())));
+}
+
+QRect EmptyScoreHintPlace(int right, int bottom) {
+    constexpr int kMargin = 10;
+    const QRect area(0, 0, right, bottom);
+    if (area.contains(kEmptyScoreHintRect.adjusted(-kMargin, -kMargin, kMargin, kMargin)))
+        return kEmptyScoreHintRect;
+    QRect place(QPoint(0, 0), kEmptyScoreHintRect.size().boundedTo(
+                                  area.adjusted(kMargin, kMargin, -kMargin, -kMargin).size()));
+    place.moveCenter(area.center());
+    return place;
 }
 
 QString EmptyScoreHint::Text() const { return text_->text(); }

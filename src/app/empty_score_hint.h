@@ -12,8 +12,11 @@ class QLabel;
 namespace kotoriba {
 
 inline constexpr const char* kEmptyScoreHintName = "emptyScoreHint";
-// Its place in the window, over the middle of the empty cells.
+// Its place in the standard window, over the middle of the empty cells.
 inline constexpr QRect kEmptyScoreHintRect(200, 160, 660, 330);
+// Its place in a score area from (0, 0) to right and bottom: the standard
+// place where that fits, else centred in the area and no larger than it.
+QRect EmptyScoreHintPlace(int right, int bottom);
 
 class EmptyScoreHint : public QFrame {
     Q_OBJECT
@@ -26,6 +29,8 @@ class EmptyScoreHint : public QFrame {
     const QStringList& RecentFiles() const { return files_; }
     // The text shown, links included, as rich text.
     QString Text() const;
+    // Its place in the window (it is as tall as its text, within it).
+    void SetPlace(const QRect& place);
     // The label Tab stops at to reach the links.
     QLabel& Label() const { return *text_; }
 
@@ -35,6 +40,7 @@ class EmptyScoreHint : public QFrame {
   private:
     QLabel* text_ = nullptr;
     QStringList files_;
+    QRect place_ = kEmptyScoreHintRect;
 };
 
 }  // namespace kotoriba

@@ -23,8 +23,7 @@ constexpr QRgb kSummaryGround = qRgb(250, 250, 240);
 
 }  // namespace
 
-PixelRect ListeningChartRect() {
-    const PixelRect panel = ChartPanelRect();
+PixelRect ListeningChartRect(const PixelRect& panel) {
     return {panel.left, panel.top, panel.right, panel.bottom - kNeedleHeight - kNeedleGap};
 }
 
@@ -39,15 +38,11 @@ ListenMode::ListenMode(QWidget* window, const ScoreView& view) {
     button_->setAccessibleName(button_->toolTip());
 
     marks_ = new NoteMarks(window, view);
-    const PixelRect panel = ChartPanelRect();
     needle_ = new TuningNeedle(window);
     needle_->setObjectName(kTuningNeedleName);
-    needle_->setGeometry(panel.left, panel.bottom - kNeedleHeight, panel.right - panel.left,
-                         kNeedleHeight);
     summary_ = new QLabel(window);
     summary_->setObjectName(kTakeSummaryName);
-    summary_->setGeometry(panel.left, panel.top, panel.right - panel.left,
-                          panel.bottom - panel.top);
+    MovePanel(ChartPanelRect());
     summary_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     summary_->setWordWrap(true);
     summary_->setMargin(6);
@@ -56,6 +51,14 @@ ListenMode::ListenMode(QWidget* window, const ScoreView& view) {
     palette.setColor(QPalette::Window, QColor::fromRgb(kSummaryGround));
     summary_->setPalette(palette);
     summary_->hide();
+}
+
+void ListenMode::MovePanel(const PixelRect& panel) {
+    needle_->setGeometry(panel.left, panel.bottom - kNeedleHeight, panel.right - panel.left,
+                         kNeedleHeight);
+    summary_->setGeometry(panel.left, panel.top, panel.right - panel.left,
+                          panel.bottom - panel.top);
+    if (QWidget* window = marks_->parentWidget()) marks_->setGeometry(window->rect());
 }
 
 ListenMode::~ListenMode() {

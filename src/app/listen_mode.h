@@ -17,6 +17,7 @@
 #include "app/listen_session.h"
 #include "app/listen_widgets.h"
 #include "controls/picture_slot.h"
+#include "notation/ui/fingering_chart.h"
 #include "practice/listen_ladder.h"
 
 class QLabel;
@@ -30,8 +31,9 @@ inline constexpr const char* kListenButtonName = "listenButton";
 inline constexpr const char* kTuningNeedleName = "tuningNeedle";
 inline constexpr const char* kTakeSummaryName = "takeSummary";
 
-// The fingering chart's place while listening: the needle takes its foot.
-PixelRect ListeningChartRect();
+// The fingering chart's place while listening: the needle takes the foot of
+// the chart's place panel.
+PixelRect ListeningChartRect(const PixelRect& panel = ChartPanelRect());
 
 class ListenMode {
   public:
@@ -44,6 +46,9 @@ class ListenMode {
     void SetInput(std::unique_ptr<AudioInput> input);
 
     QToolButton& Button() { return *button_; }
+    // The needle and the take's summary go to the chart's place panel, and
+    // the marks over the whole window.
+    void MovePanel(const PixelRect& panel);
     NoteMarks& Marks() { return *marks_; }
     TuningNeedle& Needle() { return *needle_; }
     QLabel& Summary() { return *summary_; }

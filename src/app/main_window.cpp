@@ -202,8 +202,10 @@ void MainWindow::SetUpWindow() {
     setFont(dialogFont);
     // Wider than the score by the fingering chart's own place at its right.
     // Taller than the layout's 479 units by the notice line below the buttons.
-    setFixedSize(std::max(DialogUnitsToPixelsX(619), ChartPanelRect().right + kChartPanelMargin),
-                 std::max(DialogUnitsToPixelsY(479), kNoticeLineTop + kNoticeLineHeight + 1));
+    static_assert(kStandardWindowSize.height() >= kNoticeLineTop + kNoticeLineHeight + 1);
+    resize(std::max(DialogUnitsToPixelsX(619), ChartPanelRect().right + kChartPanelMargin),
+           std::max(DialogUnitsToPixelsY(479), kStandardWindowSize.height()));
+    setMinimumSize(kMinimumWindowSize);
     CreateFixedControls();
     CreatePageLabel();
     // Below the buttons: what the program repaired by itself, without a box.
@@ -243,6 +245,8 @@ void MainWindow::SetUpWindow() {
     CreateEditing();
     NameControls();
     OrderTabs();
+    RecordBottomControls();
+    LayOutWindow();
 }
 
 // The controls that stay where the window's layout puts them (dialog units),
@@ -301,12 +305,14 @@ void MainWindow::ConnectControls() {
 // The cells in columns (cell 0 first, which creates the score view), the
 // five notation tables and the Tozan glyphs loaded.
 void MainWindow::CreateCells() {
-    for (int i = 0; i < kCellCount; ++i) {
+    for (int i = 0; i < kMaxScoreCells; ++i) {
         cellControls_[i] = new OffscreenControl(this);
         cellControls_[i]->setObjectName(CellControlName(i));
+        // A larger window's further cells, made ready.
+        if (i >= kCellCount) cellControls_[i]->hide();
     }
     scoreView_ = std::make_unique<ScoreView>();
-    SetUpScoreView(*scoreView_, cellControls_);
+    SetUpScoreView(*scoreView_, std::span(cellControls_).first(kCellCount));
 }
 
 void MainWindow::CreateButtons() {
@@ -362,7 +368,9 @@ void MainWindow::OnNotationChanged(int selection) {
     if (selection < 0 || selection >= kNotationCount) return;
     // The chart of the new notation takes over at the next played note.
     if (Playing()) charts_->HideBoth();
-    ApplyNotation(static_cast<Notation>(selection), *scoreView_, charts_->Holes());
+    ApplyNotation(static_cast<Notation>(selection), *scoreView_, charts_->Holes(), scoreArea_);
+    // A page of columns and one of rows hold different counts.
+    LayOutScore(scoreArea_);
     if (palette_) palette_->SetNotation(CurrentNotation());
     if (Playing()) charts_->ChartOf(CurrentNotation()).SetChartShown(true);
     update();
@@ -390,12 +398,13 @@ void MainWindow::RefillView() {
 int MainWindow::LastPage() const {
     if (!Song()) return 0;
     const int measures = std::max(0, static_cast<int>(Song()->measureCount));
-    return std::max(0, (measures + kMeasuresPerPage - 1) / kMeasuresPerPage - 1);
+    const int perPage = MeasuresPerPage();
+    return std::max(0, (measures + perPage - 1) / perPage - 1);
 }
 
 void MainWindow::ShowPage(int page) {
     if (!Song()) return;
-    firstMeasure_ = kMeasuresPerPage * std::clamp(page, 0, LastPage());
+    firstMeasure_ = MeasuresPerPage() * std::clamp(page, 0, LastPage());
     RefillView();
 }
 

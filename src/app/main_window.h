@@ -1,5 +1,5 @@
 #pragma once
-// MainWindow: the main window. It holds the 64 score cells, the seven
+// MainWindow: the main window. It holds the score cells, the seven
 // buttons, the notation, display-size and lyrics combos, the tempo and key
 // spins, the page scroll bar and the fingering charts, and wires them to the
 // song session (the open song, opening files) and the playback session (the
@@ -10,12 +10,14 @@
 #include <QBrush>
 #include <QDialog>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "app/chart_panel.h"
 #include "app/command_line.h"
@@ -56,6 +58,7 @@ class HelpWindow;
 class PrintPicture;
 class SignPalette;
 
+// The cells of a page of the standard window; a larger window shows more.
 inline constexpr int kCellCount = kScoreCellCount;
 // Room right of the fingering chart's place, to the window's edge.
 inline constexpr int kChartPanelMargin = 8;
@@ -63,8 +66,13 @@ inline constexpr int kChartPanelMargin = 8;
 inline constexpr int kTempoMin = 30, kTempoMax = 340, kTempoInitial = 120;
 inline constexpr int kKeyMin = -12, kKeyMax = 12;
 
-// A page of the score is one screen of cells; the scroll bar counts pages.
+// A page of the score is one screen of cells (64 in the standard window:
+// MainWindow::MeasuresPerPage for the window as it is); the scroll bar counts
+// pages.
 inline constexpr int kMeasuresPerPage = kScoreCellCount;
+// The window's size at start, with no size kept, and the smallest it takes.
+inline constexpr QSize kStandardWindowSize(1268, 730);
+inline constexpr QSize kMinimumWindowSize(640, 480);
 
 // What a horizontal scroll asks for, as the scroll bar reports it.
 enum class ScrollCode {
@@ -89,7 +97,7 @@ inline constexpr const char* kPageScrollBarName = "pageScrollBar";
 inline constexpr const char* kAccompanimentBoxName = "accompanimentBox";
 inline constexpr const char* kMuteMelodyBoxName = "muteMelodyBox";
 inline constexpr const char* kSoundSettingsButtonName = "soundSettingsButton";
-// "cell0".."cell63" and "button0".."button6" (the button's MainButton row).
+// "cell0".."cell319" and "button0".."button6" (the button's MainButton row).
 QString CellControlName(int cell);
 QString ButtonControlName(int button);
 
@@ -174,6 +182,8 @@ class MainWindow : public QDialog {
     const QString& DataFolder() const { return dataFolder_; }
     int KeyShift() const { return keyShift_; }
     int FirstMeasure() const { return firstMeasure_; }
+    // The measures of a page: the cells that fit the window's score area.
+    int MeasuresPerPage() const;
     bool Playing() const { return playback_.Playing(); }
     SongData* Song() const { return song_.Song(); }
     Notation CurrentNotation() const;
@@ -263,8 +273,25 @@ class MainWindow : public QDialog {
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // The window's layout (main_window_layout.cpp). The controls below the
+    // score keep their standard places as far as the window's width allows;
+    // the rest wrap to further rows. The score takes the room above them, the
+    // charts their place right of it.
+    struct BottomControl {
+        QWidget* widget;
+        QRect standard;  // its place in the standard window
+    };
+    void RecordBottomControls();
+    void LayOutWindow();
+    // Places the bottom rows for the window's size; returns their top.
+    int FlowBottomControls();
+    // As many cells as fit area, moved into place; the page shown keeps its
+    // first measure's page.
+    void LayOutScore(const ScoreArea& area);
+    void SetCellCount(int count);
     // The controls of the window's bottom rows, made by CreateFixedControls.
     struct Controls {
         std::array<QLabel*, 4> labels{};
@@ -368,7 +395,10 @@ class MainWindow : public QDialog {
     int lastPlayedPage_ = -1;  // the page of the last played measure, -1 at playback start
     int keyShift_ = 0;
     std::unique_ptr<ScoreView> scoreView_;
-    std::array<OffscreenControl*, kCellCount> cellControls_{};
+    std::array<OffscreenControl*, kMaxScoreCells> cellControls_{};
+    std::vector<BottomControl> bottomControls_;
+    ScoreArea scoreArea_;
+    PixelRect chartPlace_ = ChartPanelRect();
     std::unique_ptr<ChartPanel> charts_;
     std::unique_ptr<ButtonPicture> buttons_;
     std::array<OffscreenControl*, 7> buttonControls_{};

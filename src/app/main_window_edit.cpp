@@ -68,12 +68,12 @@ const EditCommand kEditCommands[] = {
     {nullptr, Qt::CTRL | Qt::Key_Right, kNoKey, [](MainWindow& w) { return MoveByMeasures(w, 1); }},
     {nullptr, Qt::Key_PageUp, kNoKey,
      [](MainWindow& w) {
-         return MoveByMeasures(w, -std::min(kMeasuresPerPage, w.Editor().CursorMeasure()));
+         return MoveByMeasures(w, -std::min(w.MeasuresPerPage(), w.Editor().CursorMeasure()));
      }},
     {nullptr, Qt::Key_PageDown, kNoKey,
      [](MainWindow& w) {
          const int left = w.Song()->measureCount - 1 - w.Editor().CursorMeasure();
-         return MoveByMeasures(w, std::min(kMeasuresPerPage, left));
+         return MoveByMeasures(w, std::min(w.MeasuresPerPage(), left));
      }},
     {nullptr, Qt::Key_Home, kNoKey,
      [](MainWindow& w) { return MoveByMeasures(w, -w.Editor().CursorMeasure()); }},
@@ -180,8 +180,8 @@ void MainWindow::CreateEditing() {
     connect(&editor, &SongEditor::songChanged, this, &MainWindow::OnSongEdited);
     connect(&editor, &SongEditor::cursorMoved, this, [this] {
         if (!editing_ || !Song()) return;
-        const int page = Editor().CursorMeasure() / kMeasuresPerPage;
-        if (page != firstMeasure_ / kMeasuresPerPage) {
+        const int page = Editor().CursorMeasure() / MeasuresPerPage();
+        if (page != firstMeasure_ / MeasuresPerPage()) {
             {
                 const QSignalBlocker blocker(controls_.pageScrollBar);
                 controls_.pageScrollBar->setValue(page);
@@ -194,7 +194,7 @@ void MainWindow::CreateEditing() {
     connect(&editor.UndoStack(), &QUndoStack::cleanChanged, this, &MainWindow::UpdateCaption);
 
     auto* picker = new CursorPicker(this, [this](int cell, QPointF at) { ClickCell(cell, at); });
-    for (int i = 0; i < kCellCount; ++i) {
+    for (int i = 0; i < kMaxScoreCells; ++i) {
         cellControls_[i]->setProperty(CursorPicker::kCellProperty, i);
         cellControls_[i]->installEventFilter(picker);
     }
@@ -302,7 +302,7 @@ void MainWindow::StartEditing() {
     setAttribute(Qt::WA_InputMethodEnabled, true);
     // The cursor comes onto the page shown.
     const int measure = Editor().CursorMeasure();
-    if (measure < firstMeasure_ || measure >= firstMeasure_ + kMeasuresPerPage)
+    if (measure < firstMeasure_ || measure >= firstMeasure_ + MeasuresPerPage())
         Editor().MoveToMeasure(firstMeasure_);
     ShowEditCursor();
     setFocus(Qt::OtherFocusReason);
@@ -331,7 +331,7 @@ void MainWindow::ShowEditCursor() {
 
 void MainWindow::ClickCell(int cell, QPointF point) {
     SongData* song = Song();
-    if (!song || cell < 0 || cell >= kCellCount) return;
+    if (!song || cell < 0 || cell >= MeasuresPerPage()) return;
     const int measure = firstMeasure_ + cell;
     if (measure >= song->measureCount) return;
     const int position = std::max(0, scoreView_->PositionAt(cell, point));
@@ -477,11 +477,11 @@ void MainWindow::OnSongEdited() {
     if (!song) return;
     // Its takes' marks were for the notes as they were.
     listen_->Forget();
-    firstMeasure_ = std::min(firstMeasure_, kMeasuresPerPage * LastPage());
+    firstMeasure_ = std::min(firstMeasure_, MeasuresPerPage() * LastPage());
     {
         const QSignalBlocker blocker(controls_.pageScrollBar);
         controls_.pageScrollBar->setRange(0, LastPage());
-        controls_.pageScrollBar->setValue(firstMeasure_ / kMeasuresPerPage);
+        controls_.pageScrollBar->setValue(firstMeasure_ / MeasuresPerPage());
     }
     RefillView();
     UpdateCaption();

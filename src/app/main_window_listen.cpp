@@ -91,7 +91,7 @@ void MainWindow::OnTakePlayed() {
 void MainWindow::OnTakeStopped() { listen_->StopTake(); }
 
 void MainWindow::SetChartRoom(bool listening) {
-    charts_->MoveBoth(listening ? ListeningChartRect() : ChartPanelRect());
+    charts_->MoveBoth(listening ? ListeningChartRect(chartPlace_) : chartPlace_);
 }
 
 }  // namespace kotoriba

@@ -1,5 +1,5 @@
 // The pages of the main window: the page number beside the scroll bar, and
-// the page turns that follow playback from one page of 64 measures to the
+// the page turns that follow playback from one page to the
 // next (and back, when playback returns to an earlier page).
 
 #include <QLabel>
@@ -22,7 +22,7 @@ void MainWindow::UpdatePageLabel() {
     if (!controls_.pageLabel) return;
     // "page / pages", counted from 1; an empty window has one empty page.
     controls_.pageLabel->setText(
-        QStringLiteral("%1 / %2").arg(firstMeasure_ / kMeasuresPerPage + 1).arg(LastPage() + 1));
+        QStringLiteral("%1 / %2").arg(firstMeasure_ / MeasuresPerPage() + 1).arg(LastPage() + 1));
 }
 
 QString MainWindow::NoticeLineText() const { return controls_.noticeLine->text(); }
@@ -32,11 +32,11 @@ QString MainWindow::PageLabelText() const {
 }
 
 void MainWindow::FollowPlayingMeasure(int measure) {
-    const int page = measure / kMeasuresPerPage;
+    const int page = measure / MeasuresPerPage();
     // Only on entering another page: between turns the user may page freely.
     if (page == lastPlayedPage_) return;
     lastPlayedPage_ = page;
-    if (page == firstMeasure_ / kMeasuresPerPage || page > LastPage()) return;
+    if (page == firstMeasure_ / MeasuresPerPage() || page > LastPage()) return;
     // The tint belongs to a cell: the one of the page left behind goes.
     for (int i = 0; i < scoreView_->CellCount(); ++i) {
         scoreView_->SetCellColour(i, kCellNormalColour);

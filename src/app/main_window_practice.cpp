@@ -51,7 +51,7 @@ class MeasurePicker : public QObject {
 PracticePanel& MainWindow::Practice() { return *practice_; }
 
 void MainWindow::PickLoopMeasure(int cell) {
-    if (!Song() || cell < 0 || cell >= kCellCount) return;
+    if (!Song() || cell < 0 || cell >= MeasuresPerPage()) return;
     const int measure = firstMeasure_ + cell + 1;  // as the spins count
     if (measure > Song()->measureCount) return;
     QSpinBox& first = practice_->FirstSpin();
@@ -78,7 +78,7 @@ void MainWindow::CreatePracticeControls() {
     connect(&practice_->LegendButton(), &QPushButton::clicked, this,
             &MainWindow::ShowFingeringLegend);
     auto* picker = new MeasurePicker(this, [this](int cell) { PickLoopMeasure(cell); });
-    for (int i = 0; i < kCellCount; ++i) {
+    for (int i = 0; i < kMaxScoreCells; ++i) {
         cellControls_[i]->setProperty(MeasurePicker::kCellProperty, i);
         cellControls_[i]->installEventFilter(picker);
     }
@@ -92,7 +92,7 @@ void MainWindow::UpdatePracticeView() {
     if (!practice_) return;
     SongData* song = Song();
     practice_->SetMeasureCount(song ? song->measureCount : 0);
-    practice_->UpdateOutline(firstMeasure_, song ? kCellCount : 0,
+    practice_->UpdateOutline(firstMeasure_, song ? MeasuresPerPage() : 0,
                              [this](int cell) { return scoreView_->CellRect(cell); });
     if (listen_) listen_->SetPage(firstMeasure_);
     if (legend_ && song) legend_->SetSong(*song, CurrentNotation(), keyShift_);

@@ -92,6 +92,7 @@ int RunWindow(const CommandLine& options, const WindowServices& services, Instan
     window.UseAudioInput(
         MakeAudioInput(StartAudioInputDevice(options, kept ? LoadAudioInputSetting() : QString())));
     StartWithSettings(window, options);
+    if (options.size) window.resize(options.size->width, options.size->height);
     if (!options.screenshot.empty()) ImportOnceTheDialogShows();
     // The window is on screen before the start file is opened, so that the
     // import dialog or a report about the file has the window behind it.

@@ -40,7 +40,9 @@ TEST(CommandLineTest, EveryOption) {
                                        "--key",
                                        "-12",
                                        "--language",
-                                       "en"});
+                                       "en",
+                                       "--size",
+                                       "1366x700"});
     ASSERT_EQ(r.status, Status::Run) << r.message;
     EXPECT_EQ(r.options.file, "song.ksd");
     EXPECT_EQ(r.options.screenshot, "out.png");
@@ -54,6 +56,7 @@ TEST(CommandLineTest, EveryOption) {
     EXPECT_EQ(r.options.key, -12);
     EXPECT_TRUE(r.options.resetSettings);
     EXPECT_EQ(r.options.language, Language::English);
+    EXPECT_EQ(r.options.size, (WindowSize{1366, 700}));
     EXPECT_EQ(Parse({"--language=ja"}).options.language, Language::Japanese);
 }
 
@@ -101,6 +104,11 @@ TEST(CommandLineTest, BadInputIsAnError) {
         {"--server", "file:///etc/passwd"},
         {"--server", "http://"},
         {"--screenshot"},
+        {"--size", "639x480"},
+        {"--size", "1366"},
+        {"--size", "1366x"},
+        {"--size", "x700"},
+        {"--size", "1366x700x2"},
         {"a.ksd", "b.ksd"},
     };
     for (const auto& args : cases) {

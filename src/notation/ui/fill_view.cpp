@@ -47,7 +47,7 @@ void ClearView(ScoreView& view) {
 }
 
 void FillView(ScoreView& view, const SongData& song, const PageSettings& page) {
-    const int endMeasure = std::min(page.firstMeasure + kScoreCellCount, song.measureCount);
+    const int endMeasure = std::min(page.firstMeasure + view.CellCount(), song.measureCount);
     NoteWalk walk;
     // A note begun on an earlier page goes on into this one.
     for (int m = std::max(0, page.firstMeasure - kHeldLookBack); m < page.firstMeasure; ++m) {

@@ -11,11 +11,11 @@ class ScoreView;
 
 // What the page shows besides the song.
 struct PageSettings {
-    int firstMeasure = 0;  // the song measure in cell 0, a multiple of 64
+    int firstMeasure = 0;  // the song measure in cell 0, a multiple of the page's cells
     int keyShift = 0;      // semitones, -12..12
     bool lyricsShown = true;
     // Every so many cells the first of a line shows its measure number; 0
-    // for the window's columns of 4 and rows of 8.
+    // for the view's own columns or rows.
     int measuresPerLine = 0;
 };
 

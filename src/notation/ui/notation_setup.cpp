@@ -6,7 +6,7 @@
 namespace kotoriba {
 
 void SetUpScoreView(ScoreView& view, std::span<OffscreenControl* const> cellControls) {
-    for (std::size_t i = 0; i < cellControls.size() && i < kScoreCellCount; ++i) {
+    for (std::size_t i = 0; i < cellControls.size() && i < kMaxScoreCells; ++i) {
         view.AddCell(*cellControls[i], CellRectFor(LayoutDirection::Vertical, static_cast<int>(i)));
     }
     AddNotationTables(view);
@@ -36,7 +36,7 @@ void UseNotation(ScoreView& view, Notation notation) {
     view.SetRhythmLineStyle(style.rhythmLine);
 }
 
-void ApplyNotation(Notation notation, ScoreView& view, HoleChart& holes) {
+void ApplyNotation(Notation notation, ScoreView& view, HoleChart& holes, const ScoreArea& area) {
     const NotationStyle style = StyleOf(notation);
     view.SetLayoutDirection(style.layout);
     view.SetRhythmLineStyle(style.rhythmLine);
@@ -45,7 +45,7 @@ void ApplyNotation(Notation notation, ScoreView& view, HoleChart& holes) {
         holes.SetFingeringSet(static_cast<FingeringSet>(style.fingeringSet));
         holes.SetHoleCount(style.holeCount);
     }
-    for (int i = 0; i < view.CellCount(); ++i) view.MoveCell(i, CellRectFor(style.layout, i));
+    for (int i = 0; i < view.CellCount(); ++i) view.MoveCell(i, CellRectFor(style.layout, i, area));
     view.UnloadNotation();
     view.LoadNotation(static_cast<int>(notation));
     view.PaintAllCells();

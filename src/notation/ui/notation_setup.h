@@ -5,6 +5,7 @@
 #include <span>
 
 #include "notation/notation_tables.h"
+#include "notation/ui/score_view.h"
 
 namespace kotoriba {
 
@@ -28,7 +29,9 @@ void UseNotation(ScoreView& view, Notation notation);
 
 // Switches view and chart to notation: layout, rhythm lines, hole layout,
 // fingering set and hole count (flutes only), every cell moved, the glyphs
-// reloaded, every cell painted and shown. The items stay as they are.
-void ApplyNotation(Notation notation, ScoreView& view, HoleChart& holes);
+// reloaded, every cell painted and shown. The items stay as they are. The
+// cells go to their places in area.
+void ApplyNotation(Notation notation, ScoreView& view, HoleChart& holes,
+                   const ScoreArea& area = {});
 
 }  // namespace kotoriba

@@ -26,16 +26,41 @@ QStaticText Prepared(const QString& text, int pixels) {
 
 }  // namespace
 
-PixelRect CellRectFor(LayoutDirection layout, int index) {
+namespace {
+
+// A cell and the gap after it, vertical and horizontal layouts.
+constexpr int kVerticalPitchX = 65, kVerticalPitchY = 165;
+constexpr int kHorizontalPitchX = 133, kHorizontalPitchY = 81;
+constexpr int kAreaLeft = 10, kAreaTop = 5;
+constexpr int kCellGap = 5;
+
+// Columns and rows of the layout in area, at least one of each.
+std::pair<int, int> GridOf(LayoutDirection layout, const ScoreArea& area) {
+    const int width = area.right - kAreaLeft + kCellGap;
+    const int height = area.bottom - kAreaTop + kCellGap;
+    const bool vertical = layout == LayoutDirection::Vertical;
+    return {std::max(1, width / (vertical ? kVerticalPitchX : kHorizontalPitchX)),
+            std::max(1, height / (vertical ? kVerticalPitchY : kHorizontalPitchY))};
+}
+
+}  // namespace
+
+int CellsFitting(LayoutDirection layout, const ScoreArea& area) {
+    const auto [columns, rows] = GridOf(layout, area);
+    return std::min(kMaxScoreCells, columns * rows);
+}
+
+PixelRect CellRectFor(LayoutDirection layout, int index, const ScoreArea& area) {
+    const auto [columns, rows] = GridOf(layout, area);
     if (layout == LayoutDirection::Vertical) {
-        // 16 columns of 4 cells, top to bottom, from the right.
-        const int left = 1000 - 65 * (index / 4);
-        const int top = 165 * (index % 4) + 5;
+        // Columns of cells, top to bottom, from the right.
+        const int left = area.right - 70 - kVerticalPitchX * (index / rows);
+        const int top = kVerticalPitchY * (index % rows) + kAreaTop;
         return {left, top, left + 60, top + 160};
     }
-    // 8 rows of 8 cells, left to right, from the top.
-    const int left = 133 * (index % 8) + 10;
-    const int top = 81 * (index / 8) + 5;
+    // Rows of cells, left to right, from the top.
+    const int left = kHorizontalPitchX * (index % columns) + kAreaLeft;
+    const int top = kHorizontalPitchY * (index / columns) + kAreaTop;
     return {left, top, left + 128, top + 76};
 }
 
@@ -44,7 +69,7 @@ int MeasureOfTick(long long tick, int beatsPerMeasure) {
     return static_cast<int>(tick / (static_cast<long long>(beatsPerMeasure) * 96));
 }
 
-ScoreView::ScoreView() { cells_.reserve(kScoreCellCount); }
+ScoreView::ScoreView() { cells_.reserve(kMaxScoreCells); }
 
 ScoreView::~ScoreView() {
     for (Cell& cell : cells_) {
@@ -55,7 +80,7 @@ ScoreView::~ScoreView() {
 }
 
 int ScoreView::AddCell(OffscreenControl& control, const PixelRect& rect) {
-    if (CellCount() >= kScoreCellCount) return -1;
+    if (CellCount() >= kMaxScoreCells) return -1;
     cells_.emplace_back();
     Cell& cell = cells_.back();
     cell.rect = rect;
@@ -64,6 +89,18 @@ int ScoreView::AddCell(OffscreenControl& control, const PixelRect& rect) {
     const int index = CellCount() - 1;
     PaintCell(index);
     return index;
+}
+
+void ScoreView::RemoveLastCell() {
+    if (cells_.empty()) return;
+    Cell& cell = cells_.back();
+    if (OffscreenControl* control = cell.slot.control) {
+        control->SetPointerHandlers({}, {}, {}, {});
+        control->hide();
+    }
+    ReleasePictureSlot(cell.slot);
+    if (cursor_.cell == CellCount() - 1) cursor_ = {};
+    cells_.pop_back();
 }
 
 void ScoreView::MoveCell(int index, const PixelRect& rect) {
@@ -356,11 +393,18 @@ void ScoreView::SetPage(int firstMeasure, int measureCount, int measuresPerLine)
     measuresPerLine_ = measuresPerLine;
 }
 
+int ScoreView::CellsInFirstLine() const {
+    const bool vertical = layout_ == LayoutDirection::Vertical;
+    int count = 1;
+    while (count < CellCount() && (vertical ? cells_[count].rect.left == cells_[0].rect.left
+                                            : cells_[count].rect.top == cells_[0].rect.top))
+        ++count;
+    return count;
+}
+
 int ScoreView::MeasureNumberShown(int index) const {
     if (!Valid(index) || index >= pageMeasureCount_) return 0;
-    const int perLine = measuresPerLine_ > 0                   ? measuresPerLine_
-                        : layout_ == LayoutDirection::Vertical ? 4
-                                                               : 8;
+    const int perLine = measuresPerLine_ > 0 ? measuresPerLine_ : CellsInFirstLine();
     return index % perLine == 0 ? pageFirstMeasure_ + index + 1 : 0;
 }
 
@@ -422,14 +466,14 @@ void ScoreView::UnloadNotation() {
 void ScoreView::TintPlayingMeasure(int measure, int firstMeasure) {
     if (measure == lastTinted_) return;
     const int cell = measure - firstMeasure;
-    if (cell >= 0 && cell < kScoreCellCount && Valid(cell)) {
+    if (Valid(cell)) {
         SetCellColour(cell, kCellPlayingColour);
         PaintCell(cell);
         ShowCell(cell);
     }
     if (lastTinted_ != -1) {
         const int last = lastTinted_ - firstMeasure;
-        if (last >= 0 && last < kScoreCellCount && Valid(last)) {
+        if (Valid(last)) {
             SetCellColour(last, kCellNormalColour);
             PaintCell(last);
             ShowCell(last);

@@ -1,5 +1,6 @@
 #pragma once
-// The score view: 64 cells, each one measure of the shown page, drawn into its
+// The score view: a page of cells (64 at the standard window size, as many as
+// fit the window otherwise), each one measure of the shown page, drawn into its
 // own off-screen picture with the signs of the loaded notation table. The
 // same cells paint themselves as vectors onto a printed page or an SVG.
 
@@ -24,7 +25,8 @@ class QPainter;
 
 namespace kotoriba {
 
-inline constexpr int kScoreCellCount = 64;  // one page of measures
+inline constexpr int kScoreCellCount = 64;  // a page of the standard window
+inline constexpr int kMaxScoreCells = 320;  // a page of the largest window
 inline constexpr int kMaxCellItems = 16;
 inline constexpr int kMaxNotationTables = 8;
 
@@ -38,8 +40,18 @@ inline constexpr QRgb kCursorColour = qRgb(0, 90, 210);
 inline constexpr double kStandardScale = 1.0;
 inline constexpr double kReducedScale = 0.6666666666666666;
 
-// The rectangle of cell index in the layout (main-window client pixels).
-PixelRect CellRectFor(LayoutDirection layout, int index);
+// Where the cells go in the window: from (10, 5) to right and bottom (client
+// pixels). The standard window's area holds 16 columns of 4 cells, or 8 rows
+// of 8.
+struct ScoreArea {
+    int right = 1070;
+    int bottom = 665;
+};
+// The cells that fit area in the layout (at most 320).
+int CellsFitting(LayoutDirection layout, const ScoreArea& area);
+// The rectangle of cell index in the layout (main-window client pixels):
+// columns from the right, top to bottom, or rows from the top, left to right.
+PixelRect CellRectFor(LayoutDirection layout, int index, const ScoreArea& area = {});
 
 class ScoreView {
   public:
@@ -48,11 +60,13 @@ class ScoreView {
     ScoreView(const ScoreView&) = delete;
     ScoreView& operator=(const ScoreView&) = delete;
 
-    // Attaches control at rect as the next cell (at most 64), normal colour, no
+    // Attaches control at rect as the next cell (at most 320), normal colour, no
     // items, and paints it. A release on the cell repaints every surface.
     // Returns the cell index, or -1 when the view is full.
     int AddCell(OffscreenControl& control, const PixelRect& rect);
     int CellCount() const { return static_cast<int>(cells_.size()); }
+    // Detaches the last cell from its control (the control stays, hidden).
+    void RemoveLastCell();
     void MoveCell(int index, const PixelRect& rect);
     PixelRect CellRect(int index) const;
 
@@ -98,8 +112,8 @@ class ScoreView {
 
     // The shown page: song measure of cell 0 (from 0) and how many of its
     // cells hold measures. The first cell of each line of measuresPerLine
-    // cells (a column of 4 or a row of 8 when 0) shows its measure's number,
-    // counted from 1.
+    // cells (when 0, the cells' own column or row: 4 or 8 in the standard
+    // window) shows its measure's number, counted from 1.
     void SetPage(int firstMeasure, int measureCount, int measuresPerLine = 0);
     // The number drawn in the cell, or 0 for none.
     int MeasureNumberShown(int index) const;
@@ -188,6 +202,7 @@ class ScoreView {
     };
     bool Valid(int index) const { return index >= 0 && index < CellCount(); }
     int ItemAtPosition(int index, int position) const;
+    int CellsInFirstLine() const;
     void PaintCursor(int index);
     void LayOut(int index);
     NotationMarks Marks() const;

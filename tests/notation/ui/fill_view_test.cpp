@@ -167,6 +167,8 @@ TEST_F(FillViewTest, FirstCellOfEachColumnShowsItsMeasureNumber) {
     EXPECT_TRUE(ink);
     // Rows: the first cell of each row of eight.
     view_.SetLayoutDirection(LayoutDirection::Horizontal);
+    for (int i = 0; i < view_.CellCount(); ++i)
+        view_.MoveCell(i, CellRectFor(LayoutDirection::Horizontal, i));
     EXPECT_EQ(view_.MeasureNumberShown(0), 65);
     EXPECT_EQ(view_.MeasureNumberShown(4), 0);
     ClearView(view_);
