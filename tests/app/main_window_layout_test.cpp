@@ -10,6 +10,7 @@
 #include <QTest>
 #include <algorithm>
 
+#include "app/chart_panel.h"
 #include "app/main_window.h"
 #include "app/main_window_controls.h"
 #include "app/main_window_fixtures.h"
@@ -109,6 +110,10 @@ TEST_F(MainWindowLayoutTest, PlaybackTurnsPagesOfTheWindowsSize) {
     w.PlayOrStop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return TintedCell(w) == 22; }, 5000));
     EXPECT_EQ(w.FirstMeasure(), 0);
+    // The chart shows beside the score, clear of it and of the rows below.
+    auto* chart = w.findChild<OffscreenControl*>(QLatin1String(kHoleChartControlName));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chart->isVisible(); }, 5000));
+    EXPECT_EQ(testing::OverlappingControls(w), std::vector<std::string>{});
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.FirstMeasure() == 24; }, 8000));
     EXPECT_EQ(w.PageLabelText(), QStringLiteral("2 / 2"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return TintedCell(w) == 0; }, 5000));
