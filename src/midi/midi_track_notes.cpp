@@ -220,6 +220,7 @@ bool MidiTrack::Rescale(std::int32_t oldRes, std::int32_t newRes, bool voidEmpty
     const std::int64_t up = newRes / common;
     const std::int64_t down = oldRes / common;
     std::int64_t r = 0;
+    bool voided = false;  // a void event in the list, left before or made now
     for (MidiEvent& e : events_) {
         const std::int64_t d = e.delta;
         const std::int64_t scaled = up * (r + d) / down;
@@ -238,8 +239,10 @@ bool MidiTrack::Rescale(std::int32_t oldRes, std::int32_t newRes, bool voidEmpty
                 e.duration = Saturate(duration);
             }
         }
+        voided = voided || e.kind == EventKind::Void;
     }
-    Compact();
+    // Compact would pass over the whole list again to find no void event.
+    if (voided) Compact();
     return emptied;
 }
 

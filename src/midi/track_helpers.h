@@ -174,8 +174,10 @@ class NotePairing {
             queue[1] = index;
             ++withoutLength_;
         }
-        e.delta = Saturate(e.delta + carry_);
-        carry_ = 0;
+        if (carry_ != 0) {  // most events follow a kept one
+            e.delta = Saturate(e.delta + carry_);
+            carry_ = 0;
+        }
         return true;
     }
     // Step of a note-off that is not stored.
@@ -229,9 +231,13 @@ struct PendingOff {
     std::int32_t channel;
     std::int32_t note;
 };
-inline bool LaterOff(const PendingOff& a, const PendingOff& b) {
-    return a.tick != b.tick ? a.tick > b.tick : a.order < b.order;
-}
+// An object rather than a function, so that the heap's comparisons are inlined.
+struct LaterOffOrder {
+    bool operator()(const PendingOff& a, const PendingOff& b) const {
+        return a.tick != b.tick ? a.tick > b.tick : a.order < b.order;
+    }
+};
+inline constexpr LaterOffOrder LaterOff{};
 
 // Absolute tick of every event.
 inline std::vector<std::int64_t> AbsoluteTicks(const std::vector<MidiEvent>& events) {
