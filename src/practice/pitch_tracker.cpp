@@ -13,8 +13,7 @@ namespace {
 // YIN's absolute threshold: the first dip of the normalised difference
 // below it is the period.
 constexpr double kDipThreshold = 0.15;
-// Without such a dip, the shortest-period dip this close to the deepest one
-// wins: the deepest of a noisy curve is as often twice the period as the period.
+// The shortest-period dip this close to the chosen one wins.
 constexpr double kNearDeepest = 0.04;
 constexpr double kNearDeepestRatio = 1.15;
 // A frame this aperiodic holds no pitch at all.
@@ -278,8 +277,11 @@ void PitchTracker::AnalyseFrame(const float* segment) {
         cmnd[static_cast<std::size_t>(lag)] = running > 0 ? d * lag / running : 1.0;
     }
 
-    // The period: the first dip under the threshold, else the shortest one
-    // close to the deepest.
+    // The period: the first dip under the threshold, else the deepest; then
+    // the shortest dip close to that one. The deepest of a noisy curve is as
+    // often twice the period as the period, and so is the first dip under
+    // the threshold where noise lifts the true one just over it (a weak
+    // fundamental, breath).
     int chosen = -1;
     int deepest = minLag_;
     for (int lag = minLag_; lag < maxLag_; ++lag) {
@@ -290,18 +292,15 @@ void PitchTracker::AnalyseFrame(const float* segment) {
             chosen = lag;
         }
     }
-    if (chosen < 0) {
-        const double limit =
-            cmnd[static_cast<std::size_t>(deepest)] * kNearDeepestRatio + kNearDeepest;
-        for (int lag = minLag_; lag <= deepest; ++lag) {
-            const double v = cmnd[static_cast<std::size_t>(lag)];
-            if (v <= limit && v <= cmnd[static_cast<std::size_t>(lag) + 1] &&
-                v <= cmnd[static_cast<std::size_t>(lag - 1)]) {
-                chosen = lag;
-                break;
-            }
+    if (chosen < 0) chosen = deepest;
+    const double limit = cmnd[static_cast<std::size_t>(chosen)] * kNearDeepestRatio + kNearDeepest;
+    for (int lag = minLag_; lag < chosen; ++lag) {
+        const double v = cmnd[static_cast<std::size_t>(lag)];
+        if (v <= limit && v <= cmnd[static_cast<std::size_t>(lag) + 1] &&
+            v <= cmnd[static_cast<std::size_t>(lag - 1)]) {
+            chosen = lag;
+            break;
         }
-        if (chosen < 0) chosen = deepest;
     }
     const double dip = cmnd[static_cast<std::size_t>(chosen)];
     frame.aperiodicity = static_cast<float>(dip);

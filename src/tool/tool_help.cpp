@@ -36,6 +36,11 @@ constexpr CommandHelp kCommandHelp[] = {
      "      a MIDI file or a MusicXML score imported as the import dialog does;\n"
      "      --channel N takes the melody from channel N (1-16), --part N from\n"
      "      part N (from 1) of the score"},
+    {"convert",
+     "      any score the program opens (a song file, a MIDI or karaoke file, a\n"
+     "      MusicXML score, imported as for import) written as a song file (.ksd)\n"
+     "      or a MusicXML score (.musicxml or .xml, compressed .mxl) whose part is\n"
+     "      the instrument of notation N (default 1); exits 1 when nothing was written"},
     {"export",
      "      the whole score as a picture (.bmp, .png at --dpi N, 96 a pixel a\n"
      "      cell pixel, 48 to 1200), an SVG of vectors (.svg) or printed pages\n"
@@ -69,8 +74,8 @@ constexpr std::string_view kIntroduction =
 constexpr std::string_view kValues =
     "\n"
     "values:\n"
-    "  FILE       a song file (.ksd), a MIDI file (.mid, .midi, .kar) or, for\n"
-    "             import, a MusicXML score (.musicxml, .xml, .mxl)\n"
+    "  FILE, IN   a song file (.ksd), a MIDI file (.mid, .midi, .kar) or, for\n"
+    "             import, convert and export, a MusicXML score (.musicxml, .xml, .mxl)\n"
     "  N          for --notation, the notation: 0 shakuhachi (Kinko), 1 shakuhachi\n"
     "             (Tozan), 2 shinobue, 3 taishogoto (standard), 4 taishogoto (new)\n"
     "  K          for --key, the key shift in semitones, -12 to 12\n"
