@@ -139,6 +139,63 @@
     </message>
 </context>
 <context>
+    <name>kotoriba::EmptyScoreHint</name>
+    <message>
+        <source>楽譜が開かれていません</source>
+        <translation>No score open</translation>
+    </message>
+    <message>
+        <source>楽譜が開かれていません。</source>
+        <translation>No score is open.</translation>
+    </message>
+    <message>
+        <source>「読込」（Ctrl+O）で楽譜ファイル（.ksd）、MIDI・カラオケのファイル、MusicXML を開くか、ファイルをこの窓に落としてください。「書庫」と「ダウンロード」からも曲を開けます。</source>
+        <translation>Open a song file (.ksd), a MIDI or karaoke file or a MusicXML score with Open (Ctrl+O), or drop a file onto this window. Library and Download open songs too.</translation>
+    </message>
+    <message>
+        <source>最近使ったファイル:</source>
+        <translation>Recent files:</translation>
+    </message>
+</context>
+<context>
+    <name>kotoriba::HelpWindow</name>
+    <message>
+        <source>ヘルプの本文</source>
+        <translation>Help text</translation>
+    </message>
+</context>
+<context>
+    <name>kotoriba::ImportDialog</name>
+    <message>
+        <source>パート</source>
+        <translation>Part</translation>
+    </message>
+    <message>
+        <source>チャンネル</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>旋律として取り込むもの</source>
+        <translation>What is imported as the melody</translation>
+    </message>
+    <message>
+        <source>拍子</source>
+        <translation>Beats</translation>
+    </message>
+    <message>
+        <source>テンポ</source>
+        <translation>Tempo</translation>
+    </message>
+    <message>
+        <source>調</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>弱起</source>
+        <translation>Upbeat</translation>
+    </message>
+</context>
+<context>
     <name>kotoriba::LibraryDialog</name>
     <message>
         <source>書庫</source>
@@ -159,6 +216,10 @@
     <message>
         <source>&#x3000; 全表示</source>
         <translation>   Show all</translation>
+    </message>
+    <message>
+        <source>曲の一覧</source>
+        <translation>Songs</translation>
     </message>
 </context>
 <context>
@@ -422,6 +483,50 @@
         <source>キャンセル</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>音の設定</source>
+        <translation>Sound settings</translation>
+    </message>
+    <message>
+        <source>音を出す先、SoundFont、聴くときのマイクを選ぶ</source>
+        <translation>Choose where the sound goes, the SoundFont, and the microphone for listening</translation>
+    </message>
+    <message>
+        <source>終了</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>終了しますか？</source>
+        <translation>Quit Kotoriba?</translation>
+    </message>
+    <message>
+        <source>演奏が止まります。</source>
+        <translation>The playback will stop.</translation>
+    </message>
+    <message>
+        <source>最近使ったファイル(&amp;R)</source>
+        <translation>&amp;Recent files</translation>
+    </message>
+    <message>
+        <source>譜の種類</source>
+        <translation>Notation</translation>
+    </message>
+    <message>
+        <source>表示の大きさ</source>
+        <translation>Display size</translation>
+    </message>
+    <message>
+        <source>速さ</source>
+        <translation>Tempo</translation>
+    </message>
+    <message>
+        <source>主音</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>ページ</source>
+        <translation>Page</translation>
+    </message>
 </context>
 <context>
     <name>kotoriba::NewSongDialog</name>
@@ -454,6 +559,13 @@
     </message>
 </context>
 <context>
+    <name>kotoriba::PracticePanel</name>
+    <message>
+        <source>100%のあと</source>
+        <translation>After 100%</translation>
+    </message>
+</context>
+<context>
     <name>kotoriba::ScoreHeading</name>
     <message>
         <source>作詞 %1</source>
@@ -481,6 +593,10 @@
     <message>
         <source>&#x3000;入&#x3000;力</source>
         <translation>    Search</translation>
+    </message>
+    <message>
+        <source>キーワード</source>
+        <translation>Search word</translation>
     </message>
 </context>
 <context>
@@ -606,6 +722,47 @@
     <message>
         <source>%1が長すぎます（全角 %2 文字、半角 %3 文字まで）。</source>
         <translation>%1 is too long (at most %2 Japanese or %3 Latin characters).</translation>
+    </message>
+</context>
+<context>
+    <name>kotoriba::SoundSettingsDialog</name>
+    <message>
+        <source>既定のマイク</source>
+        <translation>Default microphone</translation>
+    </message>
+    <message>
+        <source>使わない</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>「聴く」で吹く音を聞き取るマイク</source>
+        <translation>The microphone that hears your playing for Listen</translation>
+    </message>
+    <message>
+        <source>マイク(&amp;M)</source>
+        <translation>&amp;Microphone</translation>
+    </message>
+    <message>
+        <source>マイク</source>
+        <translation>Microphone</translation>
+    </message>
+    <message>
+        <source>起動のときの --midi-out / --soundfont / --audio-in（または KOTORIBA_MIDI_OUT / KOTORIBA_SOUNDFONT / KOTORIBA_AUDIO_IN）の指定が、この設定より優先されています。</source>
+        <translation>The --midi-out / --soundfont / --audio-in given at start (or KOTORIBA_MIDI_OUT / KOTORIBA_SOUNDFONT / KOTORIBA_AUDIO_IN) take precedence over these settings.</translation>
+    </message>
+</context>
+<context>
+    <name>kotoriba::TrialDialog</name>
+    <message>
+        <source>曲のページ</source>
+        <translation>Song page</translation>
+    </message>
+</context>
+<context>
+    <name>kotoriba::WebDialog</name>
+    <message>
+        <source>曲の一覧</source>
+        <translation>Songs</translation>
     </message>
 </context>
 </TS>

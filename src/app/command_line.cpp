@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <string_view>
@@ -99,11 +100,89 @@ the song server go to ~/.local/share/kotoriba/Archive.
 
 std::string VersionText() { return "kotoriba " KOTORIBA_VERSION; }
 
+namespace {
+
+// Which of the options with an environment variable the command line gave.
+struct GivenOptions {
+    bool server = false, midiOut = false, soundfont = false, audioIn = false;
+};
+
+constexpr std::string_view kValueOptions[] = {
+    "--screenshot", "--midi-out", "--soundfont", "--audio-in", "--server",
+    "--notation",   "--display",  "--page",      "--key",      "--language"};
+
+bool TakesValue(std::string_view name) {
+    return std::find(std::begin(kValueOptions), std::end(kValueOptions), name) !=
+           std::end(kValueOptions);
+}
+
+// Takes one "--name value" into options; the problem, or nullopt.
+std::optional<std::string> TakeOption(const std::string& name, const std::string& value,
+                                      CommandLine& options, GivenOptions& given) {
+    if (name == "--screenshot") {
+        if (value.empty()) return "--screenshot needs a file name";
+        options.screenshot = value;
+    } else if (name == "--midi-out") {
+        options.midiOut = value;
+        given.midiOut = true;
+    } else if (name == "--soundfont") {
+        options.soundfont = value;
+        given.soundfont = true;
+    } else if (name == "--audio-in") {
+        if (value.empty()) return "--audio-in needs an input";
+        options.audioIn = value;
+        given.audioIn = true;
+    } else if (name == "--server") {
+        if (!IsHttpUrl(value)) return "--server takes an http:// or https:// address";
+        options.server = value;
+        given.server = true;
+    } else if (name == "--notation") {
+        options.notation = ParseInt(value, 0, 4);
+        if (!options.notation) return "--notation takes a number from 0 to 4";
+    } else if (name == "--display") {
+        if (value != "reduced" && value != "standard") return "--display takes reduced or standard";
+        options.reducedDisplay = value == "reduced";
+    } else if (name == "--page") {
+        options.page = ParseInt(value, 0, 1 << 20);
+        if (!options.page) return "--page takes a page number from 0";
+    } else if (name == "--key") {
+        options.key = ParseInt(value, -12, 12);
+        if (!options.key) return "--key takes a number from -12 to 12";
+    } else if (name == "--language") {
+        options.language = LanguageNamed(value);
+        if (!options.language) return "--language takes ja or en";
+    }
+    return std::nullopt;
+}
+
+// The environment's values for the options the command line did not give.
+std::optional<std::string> TakeEnvironment(const EnvironmentLookup& environment,
+                                           const GivenOptions& given, CommandLine& options) {
+    if (!given.midiOut) {
+        if (auto v = environment("KOTORIBA_MIDI_OUT")) options.midiOut = *v;
+    }
+    if (!given.soundfont) {
+        if (auto v = environment("KOTORIBA_SOUNDFONT")) options.soundfont = *v;
+    }
+    if (!given.audioIn) {
+        if (auto v = environment("KOTORIBA_AUDIO_IN")) options.audioIn = *v;
+    }
+    if (!given.server) {
+        if (auto v = environment("KOTORIBA_SERVER"); v && !v->empty()) {
+            if (!IsHttpUrl(*v)) return "KOTORIBA_SERVER must be an http:// or https:// address";
+            options.server = *v;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 CommandLineResult ParseCommandLine(std::span<const std::string> args,
                                    const EnvironmentLookup& environment) {
     CommandLineResult result;
     CommandLine& options = result.options;
-    bool serverGiven = false, midiOutGiven = false, soundfontGiven = false, audioInGiven = false;
+    GivenOptions given;
     bool optionsEnded = false;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -111,97 +190,33 @@ CommandLineResult ParseCommandLine(std::span<const std::string> args,
         if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
             if (!options.file.empty()) return Failure("only one FILE can be opened: " + arg);
             options.file = arg;
-            continue;
-        }
-        if (arg == "--") {
+        } else if (arg == "--") {
             optionsEnded = true;
-            continue;
-        }
-        if (arg == "--reset-settings") {
+        } else if (arg == "--reset-settings") {
             options.resetSettings = true;
-            continue;
-        }
-        if (arg == "--help" || arg == "-h") {
+        } else if (arg == "--help" || arg == "-h") {
             result.status = CommandLineResult::Status::Help;
             return result;
-        }
-        if (arg == "--version") {
+        } else if (arg == "--version") {
             result.status = CommandLineResult::Status::Version;
             return result;
-        }
-        // "--name value" or "--name=value"; a value may start with '-' (--key -3).
-        std::string name = arg, value;
-        bool hasValue = false;
-        if (const auto equals = arg.find('='); equals != std::string::npos) {
-            name = arg.substr(0, equals);
-            value = arg.substr(equals + 1);
-            hasValue = true;
-        }
-        const std::string_view known[] = {"--screenshot", "--midi-out", "--soundfont", "--audio-in",
-                                          "--server",     "--notation", "--display",   "--page",
-                                          "--key",        "--language"};
-        bool isKnown = false;
-        for (std::string_view k : known) isKnown = isKnown || name == k;
-        if (!isKnown) return Failure("unknown option " + name);
-        if (!hasValue) {
-            if (i + 1 >= args.size()) return Failure(name + " needs a value");
-            value = args[++i];
-        }
-
-        if (name == "--screenshot") {
-            if (value.empty()) return Failure("--screenshot needs a file name");
-            options.screenshot = value;
-        } else if (name == "--midi-out") {
-            options.midiOut = value;
-            midiOutGiven = true;
-        } else if (name == "--soundfont") {
-            options.soundfont = value;
-            soundfontGiven = true;
-        } else if (name == "--audio-in") {
-            if (value.empty()) return Failure("--audio-in needs an input");
-            options.audioIn = value;
-            audioInGiven = true;
-        } else if (name == "--server") {
-            if (!IsHttpUrl(value)) return Failure("--server takes an http:// or https:// address");
-            options.server = value;
-            serverGiven = true;
-        } else if (name == "--notation") {
-            options.notation = ParseInt(value, 0, 4);
-            if (!options.notation) return Failure("--notation takes a number from 0 to 4");
-        } else if (name == "--display") {
-            if (value != "reduced" && value != "standard") {
-                return Failure("--display takes reduced or standard");
+        } else {
+            // "--name value" or "--name=value"; a value may start with '-' (--key -3).
+            const auto equals = arg.find('=');
+            const std::string name = arg.substr(0, equals);
+            if (!TakesValue(name)) return Failure("unknown option " + name);
+            std::string value;
+            if (equals != std::string::npos) {
+                value = arg.substr(equals + 1);
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                return Failure(name + " needs a value");
             }
-            options.reducedDisplay = value == "reduced";
-        } else if (name == "--page") {
-            options.page = ParseInt(value, 0, 1 << 20);
-            if (!options.page) return Failure("--page takes a page number from 0");
-        } else if (name == "--key") {
-            options.key = ParseInt(value, -12, 12);
-            if (!options.key) return Failure("--key takes a number from -12 to 12");
-        } else if (name == "--language") {
-            options.language = LanguageNamed(value);
-            if (!options.language) return Failure("--language takes ja or en");
+            if (auto problem = TakeOption(name, value, options, given)) return Failure(*problem);
         }
     }
-
-    if (!midiOutGiven) {
-        if (auto v = environment("KOTORIBA_MIDI_OUT")) options.midiOut = *v;
-    }
-    if (!soundfontGiven) {
-        if (auto v = environment("KOTORIBA_SOUNDFONT")) options.soundfont = *v;
-    }
-    if (!audioInGiven) {
-        if (auto v = environment("KOTORIBA_AUDIO_IN")) options.audioIn = *v;
-    }
-    if (!serverGiven) {
-        if (auto v = environment("KOTORIBA_SERVER"); v && !v->empty()) {
-            if (!IsHttpUrl(*v)) {
-                return Failure("KOTORIBA_SERVER must be an http:// or https:// address");
-            }
-            options.server = *v;
-        }
-    }
+    if (auto problem = TakeEnvironment(environment, given, options)) return Failure(*problem);
     return result;
 }
 

@@ -12,7 +12,7 @@
 namespace kotoriba {
 
 // Where the sound settings are found, for the messages that send the user there.
-inline constexpr const char* kSoundSettingsPlace = "右クリックのメニューの「音の設定...」";
+inline constexpr const char* kSoundSettingsPlace = "窓の右下の「音の設定」ボタン";
 
 struct PlainMessage {
     QString text;     // for the player
