@@ -172,8 +172,9 @@ void MainWindow::LayOutScore(const ScoreArea& area) {
         moved = true;
     }
     if (!moved) return;
-    // The page that holds the first measure shown.
-    const int page = std::min(firstMeasure_ / MeasuresPerPage(), LastPage());
+    // The page that holds the edit cursor, else the first measure shown.
+    const int anchor = editing_ && Song() ? Editor().CursorMeasure() : firstMeasure_;
+    const int page = std::min(anchor / MeasuresPerPage(), LastPage());
     firstMeasure_ = page * MeasuresPerPage();
     {
         const QSignalBlocker blocker(controls_.pageScrollBar);

@@ -98,6 +98,12 @@ TEST_F(MainWindowLayoutTest, PagingCountsTheCellsThatFit) {
     ResizeTo(kStandardWindowSize);
     EXPECT_EQ(w.FirstMeasure(), 128);
     EXPECT_EQ(w.PageLabelText(), QStringLiteral("3 / 4"));
+    // While editing, the page is the one of the cursor.
+    w.StartEditing();
+    w.Editor().MoveToMeasure(190);
+    ResizeTo({1024, 600});
+    EXPECT_EQ(w.FirstMeasure(), 168);
+    EXPECT_EQ(w.View().CursorCell(), 22);
 }
 
 TEST_F(MainWindowLayoutTest, PlaybackTurnsPagesOfTheWindowsSize) {
