@@ -186,9 +186,7 @@ void MainWindow::LayOutScore(const ScoreArea& area) {
     for (int i = 0; i < scoreView_->CellCount(); ++i)
         scoreView_->SetCellColour(i, kCellNormalColour);
     scoreView_->ResetPlaybackTint();
-    RefillView();
-    scoreView_->PaintAllCells();
-    scoreView_->ShowAllCells();
+    RefillView();  // paints and shows every cell
     if (listen_) listen_->Marks().raise();
 }
 
