@@ -141,7 +141,9 @@ TEST(ToolCommands, MessagesFollowTheLocaleAndTheJsonDoesNot) {
         {"ja_JP.UTF-8", "kotoriba-tool: /no/such.ksd を開けません\n", "使い方: kotoriba-tool"},
         {"en_US.UTF-8", "kotoriba-tool: cannot open /no/such.ksd\n", "usage: kotoriba-tool"},
         {"de_DE.UTF-8", "kotoriba-tool: cannot open /no/such.ksd\n", "usage: kotoriba-tool"},
-        {"C", "kotoriba-tool: cannot open /no/such.ksd\n", "usage: kotoriba-tool"},
+        // A locale that names no language keeps the program's own, Japanese.
+        {"C", "kotoriba-tool: /no/such.ksd を開けません\n", "使い方: kotoriba-tool"},
+        {"C.UTF-8", "kotoriba-tool: /no/such.ksd を開けません\n", "使い方: kotoriba-tool"},
     };
     std::string firstJson;
     for (const Case& c : kCases) {
