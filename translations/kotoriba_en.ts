@@ -123,6 +123,632 @@
     </message>
 </context>
 <context>
+    <name>kotoriba::FingeringLegend</name>
+    <message>
+        <source>運指一覧</source>
+        <translation>Fingering chart</translation>
+    </message>
+</context>
+<context>
+    <name>kotoriba::GmProgram</name>
+    <message>
+        <source>アコースティック・ピアノ</source>
+        <translation>Acoustic Grand Piano</translation>
+    </message>
+    <message>
+        <source>ブライト・ピアノ</source>
+        <translation>Bright Piano</translation>
+    </message>
+    <message>
+        <source>エレクトリック・グランド</source>
+        <translation>Electric Grand Piano</translation>
+    </message>
+    <message>
+        <source>ホンキートンク</source>
+        <translation>Honky-tonk Piano</translation>
+    </message>
+    <message>
+        <source>エレクトリック・ピアノ1</source>
+        <translation>Electric Piano 1</translation>
+    </message>
+    <message>
+        <source>エレクトリック・ピアノ2</source>
+        <translation>Electric Piano 2</translation>
+    </message>
+    <message>
+        <source>ハープシコード</source>
+        <translation>Harpsichord</translation>
+    </message>
+    <message>
+        <source>クラビネット</source>
+        <translation>Clavinet</translation>
+    </message>
+    <message>
+        <source>チェレスタ</source>
+        <translation>Celesta</translation>
+    </message>
+    <message>
+        <source>グロッケンシュピール</source>
+        <translation>Glockenspiel</translation>
+    </message>
+    <message>
+        <source>オルゴール</source>
+        <translation>Music Box</translation>
+    </message>
+    <message>
+        <source>ビブラフォン</source>
+        <translation>Vibraphone</translation>
+    </message>
+    <message>
+        <source>マリンバ</source>
+        <translation>Marimba</translation>
+    </message>
+    <message>
+        <source>シロフォン</source>
+        <translation>Xylophone</translation>
+    </message>
+    <message>
+        <source>チューブラー・ベル</source>
+        <translation>Tubular Bells</translation>
+    </message>
+    <message>
+        <source>ダルシマー</source>
+        <translation>Dulcimer</translation>
+    </message>
+    <message>
+        <source>ドローバー・オルガン</source>
+        <translation>Drawbar Organ</translation>
+    </message>
+    <message>
+        <source>パーカッシブ・オルガン</source>
+        <translation>Percussive Organ</translation>
+    </message>
+    <message>
+        <source>ロック・オルガン</source>
+        <translation>Rock Organ</translation>
+    </message>
+    <message>
+        <source>チャーチ・オルガン</source>
+        <translation>Church Organ</translation>
+    </message>
+    <message>
+        <source>リード・オルガン</source>
+        <translation>Reed Organ</translation>
+    </message>
+    <message>
+        <source>アコーディオン</source>
+        <translation>Accordion</translation>
+    </message>
+    <message>
+        <source>ハーモニカ</source>
+        <translation>Harmonica</translation>
+    </message>
+    <message>
+        <source>タンゴ・アコーディオン</source>
+        <translation>Tango Accordion</translation>
+    </message>
+    <message>
+        <source>ナイロン弦ギター</source>
+        <translation>Nylon Guitar</translation>
+    </message>
+    <message>
+        <source>スチール弦ギター</source>
+        <translation>Steel Guitar</translation>
+    </message>
+    <message>
+        <source>ジャズ・ギター</source>
+        <translation>Jazz Guitar</translation>
+    </message>
+    <message>
+        <source>クリーン・ギター</source>
+        <translation>Clean Guitar</translation>
+    </message>
+    <message>
+        <source>ミュート・ギター</source>
+        <translation>Muted Guitar</translation>
+    </message>
+    <message>
+        <source>オーバードライブ・ギター</source>
+        <translation>Overdriven Guitar</translation>
+    </message>
+    <message>
+        <source>ディストーション・ギター</source>
+        <translation>Distortion Guitar</translation>
+    </message>
+    <message>
+        <source>ギター・ハーモニクス</source>
+        <translation>Guitar Harmonics</translation>
+    </message>
+    <message>
+        <source>アコースティック・ベース</source>
+        <translation>Acoustic Bass</translation>
+    </message>
+    <message>
+        <source>フィンガー・ベース</source>
+        <translation>Fingered Bass</translation>
+    </message>
+    <message>
+        <source>ピック・ベース</source>
+        <translation>Picked Bass</translation>
+    </message>
+    <message>
+        <source>フレットレス・ベース</source>
+        <translation>Fretless Bass</translation>
+    </message>
+    <message>
+        <source>スラップ・ベース1</source>
+        <translation>Slap Bass 1</translation>
+    </message>
+    <message>
+        <source>スラップ・ベース2</source>
+        <translation>Slap Bass 2</translation>
+    </message>
+    <message>
+        <source>シンセ・ベース1</source>
+        <translation>Synth Bass 1</translation>
+    </message>
+    <message>
+        <source>シンセ・ベース2</source>
+        <translation>Synth Bass 2</translation>
+    </message>
+    <message>
+        <source>バイオリン</source>
+        <translation>Violin</translation>
+    </message>
+    <message>
+        <source>ビオラ</source>
+        <translation>Viola</translation>
+    </message>
+    <message>
+        <source>チェロ</source>
+        <translation>Cello</translation>
+    </message>
+    <message>
+        <source>コントラバス</source>
+        <translation>Contrabass</translation>
+    </message>
+    <message>
+        <source>トレモロ・ストリングス</source>
+        <translation>Tremolo Strings</translation>
+    </message>
+    <message>
+        <source>ピチカート・ストリングス</source>
+        <translation>Pizzicato Strings</translation>
+    </message>
+    <message>
+        <source>ハープ</source>
+        <translation>Harp</translation>
+    </message>
+    <message>
+        <source>ティンパニ</source>
+        <translation>Timpani</translation>
+    </message>
+    <message>
+        <source>ストリングス1</source>
+        <translation>Strings</translation>
+    </message>
+    <message>
+        <source>ストリングス2</source>
+        <translation>Slow Strings</translation>
+    </message>
+    <message>
+        <source>シンセ・ストリングス1</source>
+        <translation>Synth Strings 1</translation>
+    </message>
+    <message>
+        <source>シンセ・ストリングス2</source>
+        <translation>Synth Strings 2</translation>
+    </message>
+    <message>
+        <source>クワイア・アー</source>
+        <translation>Choir Aahs</translation>
+    </message>
+    <message>
+        <source>ボイス・ウー</source>
+        <translation>Voice Oohs</translation>
+    </message>
+    <message>
+        <source>シンセ・ボイス</source>
+        <translation>Synth Voice</translation>
+    </message>
+    <message>
+        <source>オーケストラ・ヒット</source>
+        <translation>Orchestra Hit</translation>
+    </message>
+    <message>
+        <source>トランペット</source>
+        <translation>Trumpet</translation>
+    </message>
+    <message>
+        <source>トロンボーン</source>
+        <translation>Trombone</translation>
+    </message>
+    <message>
+        <source>チューバ</source>
+        <translation>Tuba</translation>
+    </message>
+    <message>
+        <source>ミュート・トランペット</source>
+        <translation>Muted Trumpet</translation>
+    </message>
+    <message>
+        <source>フレンチ・ホルン</source>
+        <translation>French Horn</translation>
+    </message>
+    <message>
+        <source>ブラス・セクション</source>
+        <translation>Brass Section</translation>
+    </message>
+    <message>
+        <source>シンセ・ブラス1</source>
+        <translation>Synth Brass 1</translation>
+    </message>
+    <message>
+        <source>シンセ・ブラス2</source>
+        <translation>Synth Brass 2</translation>
+    </message>
+    <message>
+        <source>ソプラノ・サックス</source>
+        <translation>Soprano Sax</translation>
+    </message>
+    <message>
+        <source>アルト・サックス</source>
+        <translation>Alto Sax</translation>
+    </message>
+    <message>
+        <source>テナー・サックス</source>
+        <translation>Tenor Sax</translation>
+    </message>
+    <message>
+        <source>バリトン・サックス</source>
+        <translation>Baritone Sax</translation>
+    </message>
+    <message>
+        <source>オーボエ</source>
+        <translation>Oboe</translation>
+    </message>
+    <message>
+        <source>イングリッシュ・ホルン</source>
+        <translation>English Horn</translation>
+    </message>
+    <message>
+        <source>バスーン</source>
+        <translation>Bassoon</translation>
+    </message>
+    <message>
+        <source>クラリネット</source>
+        <translation>Clarinet</translation>
+    </message>
+    <message>
+        <source>ピッコロ</source>
+        <translation>Piccolo</translation>
+    </message>
+    <message>
+        <source>フルート</source>
+        <translation>Flute</translation>
+    </message>
+    <message>
+        <source>リコーダー</source>
+        <translation>Recorder</translation>
+    </message>
+    <message>
+        <source>パン・フルート</source>
+        <translation>Pan Flute</translation>
+    </message>
+    <message>
+        <source>ボトル</source>
+        <translation>Blown Bottle</translation>
+    </message>
+    <message>
+        <source>尺八</source>
+        <translation>Shakuhachi</translation>
+    </message>
+    <message>
+        <source>口笛</source>
+        <translation>Whistle</translation>
+    </message>
+    <message>
+        <source>オカリナ</source>
+        <translation>Ocarina</translation>
+    </message>
+    <message>
+        <source>矩形波</source>
+        <translation>Square Lead</translation>
+    </message>
+    <message>
+        <source>ノコギリ波</source>
+        <translation>Sawtooth Lead</translation>
+    </message>
+    <message>
+        <source>カリオペ</source>
+        <translation>Calliope Lead</translation>
+    </message>
+    <message>
+        <source>チフ</source>
+        <translation>Chiff Lead</translation>
+    </message>
+    <message>
+        <source>チャラング</source>
+        <translation>Charang Lead</translation>
+    </message>
+    <message>
+        <source>ボイス・リード</source>
+        <translation>Voice Lead</translation>
+    </message>
+    <message>
+        <source>5度リード</source>
+        <translation>Fifths Lead</translation>
+    </message>
+    <message>
+        <source>ベース＆リード</source>
+        <translation>Bass and Lead</translation>
+    </message>
+    <message>
+        <source>ニューエイジ</source>
+        <translation>New Age Pad</translation>
+    </message>
+    <message>
+        <source>ウォーム</source>
+        <translation>Warm Pad</translation>
+    </message>
+    <message>
+        <source>ポリシンセ</source>
+        <translation>Polysynth Pad</translation>
+    </message>
+    <message>
+        <source>クワイア</source>
+        <translation>Choir Pad</translation>
+    </message>
+    <message>
+        <source>ボウ</source>
+        <translation>Bowed Pad</translation>
+    </message>
+    <message>
+        <source>メタリック</source>
+        <translation>Metallic Pad</translation>
+    </message>
+    <message>
+        <source>ハロー</source>
+        <translation>Halo Pad</translation>
+    </message>
+    <message>
+        <source>スウィープ</source>
+        <translation>Sweep Pad</translation>
+    </message>
+    <message>
+        <source>レイン</source>
+        <translation>Rain</translation>
+    </message>
+    <message>
+        <source>サウンドトラック</source>
+        <translation>Soundtrack</translation>
+    </message>
+    <message>
+        <source>クリスタル</source>
+        <translation>Crystal</translation>
+    </message>
+    <message>
+        <source>アトモスフィア</source>
+        <translation>Atmosphere</translation>
+    </message>
+    <message>
+        <source>ブライトネス</source>
+        <translation>Brightness</translation>
+    </message>
+    <message>
+        <source>ゴブリン</source>
+        <translation>Goblins</translation>
+    </message>
+    <message>
+        <source>エコー</source>
+        <translation>Echoes</translation>
+    </message>
+    <message>
+        <source>SF</source>
+        <translation>Sci-fi</translation>
+    </message>
+    <message>
+        <source>シタール</source>
+        <translation>Sitar</translation>
+    </message>
+    <message>
+        <source>バンジョー</source>
+        <translation>Banjo</translation>
+    </message>
+    <message>
+        <source>三味線</source>
+        <translation>Shamisen</translation>
+    </message>
+    <message>
+        <source>琴</source>
+        <translation>Koto</translation>
+    </message>
+    <message>
+        <source>カリンバ</source>
+        <translation>Kalimba</translation>
+    </message>
+    <message>
+        <source>バグパイプ</source>
+        <translation>Bagpipe</translation>
+    </message>
+    <message>
+        <source>フィドル</source>
+        <translation>Fiddle</translation>
+    </message>
+    <message>
+        <source>シャナイ</source>
+        <translation>Shanai</translation>
+    </message>
+    <message>
+        <source>ティンクル・ベル</source>
+        <translation>Tinkle Bell</translation>
+    </message>
+    <message>
+        <source>アゴゴ</source>
+        <translation>Agogo</translation>
+    </message>
+    <message>
+        <source>スチール・ドラム</source>
+        <translation>Steel Drums</translation>
+    </message>
+    <message>
+        <source>ウッドブロック</source>
+        <translation>Woodblock</translation>
+    </message>
+    <message>
+        <source>太鼓</source>
+        <translation>Taiko Drum</translation>
+    </message>
+    <message>
+        <source>メロディック・タム</source>
+        <translation>Melodic Tom</translation>
+    </message>
+    <message>
+        <source>シンセ・ドラム</source>
+        <translation>Synth Drum</translation>
+    </message>
+    <message>
+        <source>リバース・シンバル</source>
+        <translation>Reverse Cymbal</translation>
+    </message>
+    <message>
+        <source>ギター・フレット・ノイズ</source>
+        <translation>Guitar Fret Noise</translation>
+    </message>
+    <message>
+        <source>ブレス・ノイズ</source>
+        <translation>Breath Noise</translation>
+    </message>
+    <message>
+        <source>海岸</source>
+        <translation>Seashore</translation>
+    </message>
+    <message>
+        <source>鳥のさえずり</source>
+        <translation>Bird Tweet</translation>
+    </message>
+    <message>
+        <source>電話のベル</source>
+        <translation>Telephone Ring</translation>
+    </message>
+    <message>
+        <source>ヘリコプター</source>
+        <translation>Helicopter</translation>
+    </message>
+    <message>
+        <source>拍手</source>
+        <translation>Applause</translation>
+    </message>
+    <message>
+        <source>銃声</source>
+        <translation>Gunshot</translation>
+    </message>
+</context>
+<context>
+    <name>kotoriba::HelpWindow</name>
+    <message>
+        <source>Kotoriba ヘルプ</source>
+        <translation>Kotoriba Help</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>kotoriba::ImportDialog</name>
+    <message>
+        <source>拍子指定なし (4/4)</source>
+        <translation>No time signature (4/4)</translation>
+    </message>
+    <message>
+        <source>%1 (%2拍)</source>
+        <translation>%1 (%2 beats)</translation>
+    </message>
+    <message>
+        <source>%1 (2小節で%2拍)</source>
+        <translation>%1 (%2 beats in 2 measures)</translation>
+    </message>
+    <message>
+        <source>拍子 %1・テンポ %2%3
+調 %4・Channel %5</source>
+        <translation>Time %1 · tempo %2%3
+Key %4 · Channel %5</translation>
+    </message>
+    <message>
+        <source> (指定なし)</source>
+        <translation> (not given)</translation>
+    </message>
+    <message>
+        <source>（次点 Channel %1）</source>
+        <translation> (runner-up: Channel %1)</translation>
+    </message>
+    <message>
+        <source>
+%1 は 4/4 で読み込みます。</source>
+        <translation>
+%1 is read as 4/4.</translation>
+    </message>
+    <message>
+        <source>
+拍子は途中で変わります。</source>
+        <translation>
+The time signature changes within the song.</translation>
+    </message>
+    <message>
+        <source>MusicXML インポート</source>
+        <translation>MusicXML Import</translation>
+    </message>
+    <message>
+        <source>MIDI インポート</source>
+        <translation>MIDI Import</translation>
+    </message>
+    <message>
+        <source>拍子</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>拍</source>
+        <translation> beats</translation>
+    </message>
+    <message>
+        <source>テンポ</source>
+        <translation>Tempo</translation>
+    </message>
+    <message>
+        <source>調</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>弱起</source>
+        <translation>Upbeat</translation>
+    </message>
+    <message>
+        <source>最初の小節線の前にある音の長さ（16分音符いくつ分）。16分音符ずつ動かせます。</source>
+        <translation>How much music comes before the first bar line, in sixteenth notes. It moves a sixteenth at a time.</translation>
+    </message>
+    <message>
+        <source>（次点）</source>
+        <translation> (runner-up)</translation>
+    </message>
+    <message>
+        <source>&#x3000; 読&#x3000;込</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>&#x3000; 取&#x3000;消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>&#x3000; 再&#x3000;生</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>&#x3000; 停&#x3000;止</source>
+        <translation>Stop</translation>
+    </message>
+</context>
+<context>
     <name>kotoriba::LibraryDialog</name>
     <message>
         <source>書庫</source>
@@ -153,7 +779,7 @@
     </message>
     <message>
         <source>マイクで演奏を聴き、音の高さと入りを楽譜と比べる</source>
-        <translation>Listen to your playing through the microphone and compare each note's pitch and start with the score</translation>
+        <translation>Listen to your playing through the microphone and compare each note&apos;s pitch and start with the score</translation>
     </message>
     <message>
         <source>録音の入力がありません。--audio-in で入力を選んでください。</source>
@@ -213,6 +839,164 @@
     </message>
 </context>
 <context>
+    <name>kotoriba::MainWindow</name>
+    <message>
+        <source>   終  了</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>   読&#x3000;込</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>   再&#x3000;生</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>   書&#x3000;庫</source>
+        <translation>Library</translation>
+    </message>
+    <message>
+        <source>   ヘルプ</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source> 画像/印刷</source>
+        <translation>Save/Print</translation>
+    </message>
+    <message>
+        <source>  ﾀﾞｳｳﾛｰﾄﾞ</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>   停&#x3000;止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Kotoriba のﾊﾞｰｼﾞｮﾝ情報(&amp;A)...</source>
+        <translation>&amp;About Kotoriba...</translation>
+    </message>
+    <message>
+        <source>音の設定(&amp;S)...</source>
+        <translation>&amp;Sound Settings...</translation>
+    </message>
+    <message>
+        <source>尺八・篠笛楽譜ソフト</source>
+        <translation>Shakuhachi and Shinobue Scores</translation>
+    </message>
+    <message>
+        <source>尺八(琴古流)</source>
+        <translation>Shakuhachi (Kinko)</translation>
+    </message>
+    <message>
+        <source>尺八(都山流)</source>
+        <translation>Shakuhachi (Tozan)</translation>
+    </message>
+    <message>
+        <source>篠笛</source>
+        <translation>Shinobue</translation>
+    </message>
+    <message>
+        <source>大正琴(標準)</source>
+        <translation>Taishōgoto (standard)</translation>
+    </message>
+    <message>
+        <source>大正琴(新形式)</source>
+        <translation>Taishōgoto (new format)</translation>
+    </message>
+    <message>
+        <source>標準表示</source>
+        <translation>Standard size</translation>
+    </message>
+    <message>
+        <source>縮小表示</source>
+        <translation>Reduced size</translation>
+    </message>
+    <message>
+        <source>表示</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>非表示</source>
+        <translation>Hide</translation>
+    </message>
+    <message>
+        <source>楽譜ファイル (*.ksd *.mid *.midi *.kar);;MusicXML files (*.musicxml *.xml *.mxl);;midi files (*.mid *.midi *.kar);;Utaori files (*.ksd)</source>
+        <translation>Score files (*.ksd *.mid *.midi *.kar);;MusicXML files (*.musicxml *.xml *.mxl);;MIDI files (*.mid *.midi *.kar);;Song files (*.ksd)</translation>
+    </message>
+    <message>
+        <source> 作曲：</source>
+        <translation>  music: </translation>
+    </message>
+    <message>
+        <source> 作詞：</source>
+        <translation>  words: </translation>
+    </message>
+    <message>
+        <source>音符</source>
+        <translation>Notation</translation>
+    </message>
+    <message>
+        <source>歌詞</source>
+        <translation>Lyrics</translation>
+    </message>
+    <message>
+        <source>速さ</source>
+        <translation>Tempo</translation>
+    </message>
+    <message>
+        <source>主音</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>譜の種類</source>
+        <translation>Notation</translation>
+    </message>
+    <message>
+        <source>表示の大きさ</source>
+        <translation>Display size</translation>
+    </message>
+    <message>
+        <source>ページ</source>
+        <translation>Page</translation>
+    </message>
+    <message>
+        <source>伴奏</source>
+        <translation>Backing</translation>
+    </message>
+    <message>
+        <source>MIDI ファイルの旋律以外のチャンネルも鳴らす</source>
+        <translation>Also play the MIDI file&apos;s channels other than the melody</translation>
+    </message>
+    <message>
+        <source>旋律を消す</source>
+        <translation>Mute melody</translation>
+    </message>
+    <message>
+        <source>伴奏だけを鳴らして、旋律は自分で吹く</source>
+        <translation>Play only the backing and play the melody yourself</translation>
+    </message>
+</context>
+<context>
+    <name>kotoriba::NoticeLine</name>
+    <message>
+        <source>クリックするとお知らせの一覧を表示します</source>
+        <translation>Click to see every notice</translation>
+    </message>
+    <message>
+        <source>  (ほか %1 件)</source>
+        <translation>  (%1 more)</translation>
+    </message>
+    <message>
+        <source>お知らせ</source>
+        <translation>Notices</translation>
+    </message>
+    <message>
+        <source>お知らせ: </source>
+        <translation>Notice: </translation>
+    </message>
+</context>
+<context>
     <name>kotoriba::OutputDialog</name>
     <message>
         <source>用紙</source>
@@ -221,6 +1005,514 @@
     <message>
         <source>画像の解像度</source>
         <translation>Picture resolution</translation>
+    </message>
+    <message>
+        <source>画像出力・印刷</source>
+        <translation>Save Picture / Print</translation>
+    </message>
+    <message>
+        <source>  画像出力</source>
+        <translation>Save image</translation>
+    </message>
+    <message>
+        <source>   印&#x3000;刷</source>
+        <translation>Print</translation>
+    </message>
+</context>
+<context>
+    <name>kotoriba::PracticePanel</name>
+    <message>
+        <source>100%で終わる</source>
+        <translation>Stop at 100%</translation>
+    </message>
+    <message>
+        <source>100%で続ける</source>
+        <translation>Go on at 100%</translation>
+    </message>
+    <message>
+        <source>カウント</source>
+        <translation>Count-in</translation>
+    </message>
+    <message>
+        <source>最初の音の前に 1 小節クリックを鳴らす</source>
+        <translation>Play one measure of clicks before the first note</translation>
+    </message>
+    <message>
+        <source>ループ</source>
+        <translation>Loop</translation>
+    </message>
+    <message>
+        <source> セント</source>
+        <translation> cents</translation>
+    </message>
+    <message>
+        <source> 回</source>
+        <translation> times</translation>
+    </message>
+    <message>
+        <source>から</source>
+        <translation>From</translation>
+    </message>
+    <message>
+        <source>まで</source>
+        <translation>To</translation>
+    </message>
+    <message>
+        <source>最初の速さ</source>
+        <translation>First tempo</translation>
+    </message>
+    <message>
+        <source>くり返しごとに</source>
+        <translation>Each repeat</translation>
+    </message>
+    <message>
+        <source>聴くとき 合格の幅</source>
+        <translation>Listening: in tune within</translation>
+    </message>
+    <message>
+        <source>各段の合格回数</source>
+        <translation>Clean passes per step</translation>
+    </message>
+    <message>
+        <source>音域</source>
+        <translation>Fit</translation>
+    </message>
+    <message>
+        <source>全ての音が楽器の音域に入るキーを選ぶ</source>
+        <translation>Fit to instrument: choose the key that puts every note in the instrument&apos;s range</translation>
+    </message>
+    <message>
+        <source>運指</source>
+        <translation>Chart</translation>
+    </message>
+    <message>
+        <source>曲の全ての音の運指を並べて表示する</source>
+        <translation>Fingering chart: show the fingering of every note of the song</translation>
+    </message>
+</context>
+<context>
+    <name>kotoriba::Report</name>
+    <message>
+        <source>メモリが不足しています。</source>
+        <translation>Out of memory.</translation>
+    </message>
+    <message>
+        <source>パフォーマンスが低下しています。一旦終了して、再起動してください。</source>
+        <translation>The program is running slowly. Please quit and start it again.</translation>
+    </message>
+    <message>
+        <source>ファイルが開けませんでした。ファイルリストを絶対パスで記述してみてください。
+あるいは、出力フォルダや作業フォルダの設定などを確認してください。</source>
+        <translation>The file could not be opened. Try writing the list file with absolute paths.
+Or check the settings of the output folder and the working folder.</translation>
+    </message>
+    <message>
+        <source>ファイルを書き込めませんでした。元のファイルはそのまま残っています。
+出力フォルダ、空き容量、書き込みの権限を確認してください。</source>
+        <translation>The file could not be written. The previous file is left as it was.
+Check the output folder, the free space and the permission to write.</translation>
+    </message>
+    <message>
+        <source>データが大きすぎます。</source>
+        <translation>The data is too large.</translation>
+    </message>
+    <message>
+        <source>ファイルサイズにエラーがあります。</source>
+        <translation>The file size is wrong.</translation>
+    </message>
+    <message>
+        <source>BPM変換でエラーが発生しました。</source>
+        <translation>BPM conversion failed.</translation>
+    </message>
+    <message>
+        <source>テンポ変換でエラーが発生しました。</source>
+        <translation>Tempo conversion failed.</translation>
+    </message>
+    <message>
+        <source>フォーマット0のファイルではありません。</source>
+        <translation>This is not a format 0 file.</translation>
+    </message>
+    <message>
+        <source>トラック数に誤りがあります。</source>
+        <translation>The number of tracks is wrong.</translation>
+    </message>
+    <message>
+        <source>MIDIファイルではないか、壊れています。</source>
+        <translation>This is not a MIDI file, or it is damaged.</translation>
+    </message>
+    <message>
+        <source>Midiのフォーマット0のデータで内部エラーが発生しました。</source>
+        <translation>An internal error occurred in the format 0 MIDI data.</translation>
+    </message>
+    <message>
+        <source>演奏の停止中に異常が発生しました。</source>
+        <translation>Something went wrong while stopping playback.</translation>
+    </message>
+    <message>
+        <source>トラック数のエラーです。</source>
+        <translation>The number of tracks is wrong.</translation>
+    </message>
+    <message>
+        <source>フォーマット１ではありません。</source>
+        <translation>This is not format 1.</translation>
+    </message>
+    <message>
+        <source>Midiのフォーマット１のデータで内部エラーが発生しました。</source>
+        <translation>An internal error occurred in the format 1 MIDI data.</translation>
+    </message>
+    <message>
+        <source>マスターボリュームが複数設定されています。</source>
+        <translation>More than one master volume is set.</translation>
+    </message>
+    <message>
+        <source>マスターボリュームが設定されていませんでしたので127を設定しました。</source>
+        <translation>No master volume was set, so it was set to 127.</translation>
+    </message>
+    <message>
+        <source>イベントのデータサイズが大きすぎます。MFiの機種依存の音色設定が含まれている場合は問題ありません。</source>
+        <translation>An event&apos;s data is too large. This is no problem when it holds device-specific MFi sound settings.</translation>
+    </message>
+    <message>
+        <source>イベントのデータでエラーが発生しました。</source>
+        <translation>An error occurred in an event&apos;s data.</translation>
+    </message>
+    <message>
+        <source>音を出す装置を開けませんでした。</source>
+        <translation>The sound device could not be opened.</translation>
+    </message>
+    <message>
+        <source>Midiデバイスのクローズに失敗しました。</source>
+        <translation>The MIDI device could not be closed.</translation>
+    </message>
+    <message>
+        <source>Midiデバイスで音色を変更できませんでした。</source>
+        <translation>The MIDI device could not change the instrument.</translation>
+    </message>
+    <message>
+        <source>Midiデバイスでエクスクルーシブを送れませんでした。</source>
+        <translation>The MIDI device could not send a system exclusive message.</translation>
+    </message>
+    <message>
+        <source>SoundFont を読み込めませんでした。音の設定で SoundFont を選んでください。</source>
+        <translation>The SoundFont could not be loaded. Choose a SoundFont in the sound settings.</translation>
+    </message>
+    <message>
+        <source>音声の出力を開けませんでした。音の設定で別の出力を選んでください。</source>
+        <translation>The audio output could not be opened. Choose another output in the sound settings.</translation>
+    </message>
+    <message>
+        <source>タイマーが使用できませんでした。</source>
+        <translation>The timer could not be used.</translation>
+    </message>
+    <message>
+        <source>設定されているテンポが遅すぎます。</source>
+        <translation>The tempo set is too slow.</translation>
+    </message>
+    <message>
+        <source>Midiの演奏機能で内部エラーが起きました。</source>
+        <translation>An internal error occurred in MIDI playback.</translation>
+    </message>
+    <message>
+        <source>再生位置に誤りがあります。</source>
+        <translation>The playback position is wrong.</translation>
+    </message>
+    <message>
+        <source>テンポに誤りがあります。</source>
+        <translation>The tempo is wrong.</translation>
+    </message>
+    <message>
+        <source>演奏情報に誤りがあります。</source>
+        <translation>The playback data is wrong.</translation>
+    </message>
+    <message>
+        <source>Midiの演奏機能で内部エラーが発生しました。</source>
+        <translation>An internal error occurred in MIDI playback.</translation>
+    </message>
+    <message>
+        <source>Midiのトラックデータで内部エラーが発生しました。</source>
+        <translation>An internal error occurred in the MIDI track data.</translation>
+    </message>
+    <message>
+        <source>未定義のMIDIイベントが含まれていました。</source>
+        <translation>The file held an undefined MIDI event.</translation>
+    </message>
+    <message>
+        <source>チャネルに誤りがあります。</source>
+        <translation>The channel is wrong.</translation>
+    </message>
+    <message>
+        <source>データの量が多すぎます。</source>
+        <translation>There is too much data.</translation>
+    </message>
+    <message>
+        <source>プログラム・チェンジで不正な番号がありました。0に調整しました。</source>
+        <translation>A program change had an invalid number. It was set to 0.</translation>
+    </message>
+    <message>
+        <source>Midiのトラックデータでテンポデータの異常が検出されました。</source>
+        <translation>Wrong tempo data was found in the MIDI track data.</translation>
+    </message>
+    <message>
+        <source>演奏データが異常です。</source>
+        <translation>The playback data is damaged.</translation>
+    </message>
+    <message>
+        <source>データの追加に失敗しました。</source>
+        <translation>Data could not be added.</translation>
+    </message>
+    <message>
+        <source>トラックに異常が発生しました。</source>
+        <translation>Something went wrong with a track.</translation>
+    </message>
+    <message>
+        <source>拍子に異常が発生しました。</source>
+        <translation>Something went wrong with the time signature.</translation>
+    </message>
+    <message>
+        <source>サイズが大きすぎるイベントが含まれています。</source>
+        <translation>The file holds an event that is too large.</translation>
+    </message>
+    <message>
+        <source>複数のマスターボリュームが設定されています。</source>
+        <translation>More than one master volume is set.</translation>
+    </message>
+    <message>
+        <source>内部処理のエラーでノートナンバーが異常になりましたので０に修正しました。</source>
+        <translation>An internal error made a note number invalid; it was set to 0.</translation>
+    </message>
+    <message>
+        <source>タイムチャート用のメモリが割り当てられません！</source>
+        <translation>No memory for the time chart!</translation>
+    </message>
+    <message>
+        <source>音符のために使用できるメモリがなくなりました！</source>
+        <translation>No memory left for the notes!</translation>
+    </message>
+    <message>
+        <source>変換の際に音符の長さに異常が発生しました。</source>
+        <translation>A note length went wrong in the conversion.</translation>
+    </message>
+    <message>
+        <source>変換の際に音符のオクターブに異常が発生しました。</source>
+        <translation>A note octave went wrong in the conversion.</translation>
+    </message>
+    <message>
+        <source>リストファイルが開けません。ドラッグ＆ドロップの操作はコピーではなく、ショートカットに対して行ってください。</source>
+        <translation>The list file cannot be opened. Drag and drop a shortcut, not a copy.</translation>
+    </message>
+    <message>
+        <source>リストファイルのデータにエラーがあります。</source>
+        <translation>The list file&apos;s data has an error.</translation>
+    </message>
+    <message>
+        <source>リストの件数が多すぎます。</source>
+        <translation>The list has too many entries.</translation>
+    </message>
+    <message>
+        <source>リスト内の文字列が長すぎます。</source>
+        <translation>A text in the list is too long.</translation>
+    </message>
+    <message>
+        <source>コードの構造を決める処理に異常が発生ました。</source>
+        <translation>Something went wrong while working out the chord structure.</translation>
+    </message>
+    <message>
+        <source>この位置にその音価は設定できません。</source>
+        <translation>That note value cannot be set at this position.</translation>
+    </message>
+    <message>
+        <source>歌詞は６文字までです。２つの音符に分割して入力してください</source>
+        <translation>Lyrics take at most 6 characters. Split them over two notes.</translation>
+    </message>
+    <message>
+        <source>このデータは古いデータなのでこの機能では使用できません。</source>
+        <translation>This is old data that this function cannot use.</translation>
+    </message>
+    <message>
+        <source>このファイルは楽譜ファイルではないか、壊れているため読めませんでした。4拍子4小節の空の楽譜を開きました。</source>
+        <translation>This file is not a score file, or it is damaged, and could not be read. An empty score of 4 measures in 4/4 was opened.</translation>
+    </message>
+    <message>
+        <source>%1行目にエラーがあります。</source>
+        <translation>Line %1 has an error.</translation>
+    </message>
+    <message>
+        <source>インターネット読み込みエラー</source>
+        <translation>Internet read error</translation>
+    </message>
+    <message>
+        <source>インターネットの接続に失敗しました。</source>
+        <translation>Could not connect to the internet.</translation>
+    </message>
+    <message>
+        <source>%1読み込みに失敗しました。</source>
+        <translation>Could not read %1.</translation>
+    </message>
+    <message>
+        <source>サーバーからの返事が空でした。曲リストは届いていません。</source>
+        <translation>The server&apos;s answer was empty. No song list arrived.</translation>
+    </message>
+    <message>
+        <source>サーバーからの返事が空でした。楽譜は届いていません。</source>
+        <translation>The server&apos;s answer was empty. No score arrived.</translation>
+    </message>
+    <message>
+        <source>楽譜ではなく、ウェブページが届きました。サーバーのアドレスを確認してください。</source>
+        <translation>A web page arrived instead of a score. Check the server&apos;s address.</translation>
+    </message>
+    <message>
+        <source>届いたデータが大きすぎるため、途中で打ち切りました。楽譜ではありません。</source>
+        <translation>The data that arrived was too large and was cut off. It is not a score.</translation>
+    </message>
+    <message>
+        <source>読み込める最大の小節数に達しました。ファイルを256小節以下に分割して再度、インポートを行なってください。</source>
+        <translation>The largest number of measures that can be read was reached. Split the file into parts of 256 measures or less and import them again.</translation>
+    </message>
+    <message>
+        <source>%1/%2 拍子は 1 小節 8 拍を超えるので、4/4 拍子で読み込みました。</source>
+        <translation>%1/%2 has more than 8 beats to a measure, so it was read as 4/4.</translation>
+    </message>
+    <message>
+        <source>拍子が途中で変わる楽譜です。小節線は最初の %1/%2 拍子で引きました。</source>
+        <translation>The time signature changes within the score. The bar lines follow the first one, %1/%2.</translation>
+    </message>
+    <message>
+        <source>ファイルを開けません: %1</source>
+        <translation>Cannot open the file: %1</translation>
+    </message>
+    <message>
+        <source>書庫の曲が最大数に達しています。</source>
+        <translation>The library holds the largest number of songs.</translation>
+    </message>
+    <message>
+        <source>楽譜を書庫に保存できませんでした。
+%1</source>
+        <translation>The score could not be saved to the library.
+%1</translation>
+    </message>
+    <message>
+        <source>再生を停止してください。</source>
+        <translation>Stop playback first.</translation>
+    </message>
+    <message>
+        <source>曲リストの読込み中です。</source>
+        <translation>The song list is still loading.</translation>
+    </message>
+    <message>
+        <source>プリンタで設定されている用紙サイズに誤りがあります。・</source>
+        <translation>The paper size set for the printer is wrong.</translation>
+    </message>
+    <message>
+        <source>印刷できませんでした。プリンタの設定と出力先を確認してください。
+(PrintPicture::ErrorMsg)</source>
+        <translation>Could not print. Check the printer&apos;s settings and where it prints to.
+(PrintPicture::ErrorMsg)</translation>
+    </message>
+    <message>
+        <source>印刷でエラーが発生しました。</source>
+        <translation>An error occurred while printing.</translation>
+    </message>
+    <message>
+        <source>ボタンの処理で内部エラーが発生しました。
+(ButtonPicture::ErrorMsg)</source>
+        <translation>An internal error occurred in a button.
+(ButtonPicture::ErrorMsg)</translation>
+    </message>
+    <message>
+        <source>%1 個の音符（32 分音符や連符）を近い位置に移したか、省きました。</source>
+        <translation>%1 note(s) (thirty-second notes or tuplets) were moved to a nearby place or left out.</translation>
+    </message>
+    <message>
+        <source>指定されたデバイス識別子は範囲外です。</source>
+        <translation>The device identifier given is out of range.</translation>
+    </message>
+    <message>
+        <source>指定されたリソースは既に割り当てられています。</source>
+        <translation>The resource given is already allocated.</translation>
+    </message>
+    <message>
+        <source>システムはメモリを割り当てられないか、またはロックできません。</source>
+        <translation>The system cannot allocate or lock memory.</translation>
+    </message>
+    <message>
+        <source>指定されたポインタまたは構造体は無効です。</source>
+        <translation>The pointer or structure given is invalid.</translation>
+    </message>
+    <message>
+        <source>MIDI ポートが見つかりませんでした。</source>
+        <translation>The MIDI port was not found.</translation>
+    </message>
+    <message>
+        <source>このファイルを開けませんでした。楽譜は空です。</source>
+        <translation>This file could not be opened. The score is empty.</translation>
+    </message>
+    <message>
+        <source>このMIDIファイルは大きすぎるため読めませんでした。楽譜は空です。</source>
+        <translation>This MIDI file is too large to read. The score is empty.</translation>
+    </message>
+    <message>
+        <source>このファイルはMIDIファイルではないか、壊れているため読めませんでした。楽譜は空です。</source>
+        <translation>This file is not a MIDI file, or it is damaged, and could not be read. The score is empty.</translation>
+    </message>
+    <message>
+        <source>このMIDIファイルには壊れているところがあります。読めたところから%1小節の楽譜を作りました。くわしくは「お知らせ」をクリックしてご覧ください。</source>
+        <translation>Parts of this MIDI file are damaged. A score of %1 measures was made from what could be read. Click &quot;Notice&quot; for the details.</translation>
+    </message>
+    <message>
+        <source>汎用処理でエラーが発生しました。</source>
+        <translation>An error occurred in general processing.</translation>
+    </message>
+    <message>
+        <source>Midiのフォーマット１のデータでエラーが発生しました。</source>
+        <translation>An error occurred in the format 1 MIDI data.</translation>
+    </message>
+    <message>
+        <source>Midiのフォーマット0のデータでエラーが発生しました。</source>
+        <translation>An error occurred in the format 0 MIDI data.</translation>
+    </message>
+    <message>
+        <source>音楽データのイベントでエラーが発生しました。</source>
+        <translation>An error occurred in a music data event.</translation>
+    </message>
+    <message>
+        <source>Midi制御でエラーが発生しました。</source>
+        <translation>An error occurred in MIDI control.</translation>
+    </message>
+    <message>
+        <source>Midiの演奏機能でエラーが発生しました。</source>
+        <translation>An error occurred in MIDI playback.</translation>
+    </message>
+    <message>
+        <source>Midiのトラックデータでエラーが発生しました。</source>
+        <translation>An error occurred in the MIDI track data.</translation>
+    </message>
+    <message>
+        <source>MidiEventでエラーが発生しました。</source>
+        <translation>An error occurred in a MIDI event.</translation>
+    </message>
+    <message>
+        <source>未定義のエラーが発生しました！</source>
+        <translation>An undefined error occurred!</translation>
+    </message>
+    <message>
+        <source>画像保存でエラーがおきました。</source>
+        <translation>An error occurred while saving the picture.</translation>
+    </message>
+    <message>
+        <source>カラオケMIDIファイルの読み込みでエラーが発生しました。</source>
+        <translation>An error occurred while reading the karaoke MIDI file.</translation>
+    </message>
+    <message>
+        <source>コードの構造を決める処理で未定義のエラーが発生しました。</source>
+        <translation>An undefined error occurred while working out the chord structure.</translation>
+    </message>
+    <message>
+        <source>描画処理でエラーが発生しました。</source>
+        <translation>An error occurred while drawing.</translation>
+    </message>
+    <message>
+        <source>楽曲情報でエラーがおきました。</source>
+        <translation>An error occurred in the song information.</translation>
     </message>
 </context>
 <context>
@@ -251,6 +1543,255 @@
     <message>
         <source>&#x3000;入&#x3000;力</source>
         <translation>    Search</translation>
+    </message>
+</context>
+<context>
+    <name>kotoriba::SoundMessages</name>
+    <message>
+        <source>%1で、%2を選んでください。</source>
+        <translation>In %1, choose %2.</translation>
+    </message>
+    <message>
+        <source>SoundFont のファイルではないか、壊れています。</source>
+        <translation>It is not a SoundFont file, or it is damaged.</translation>
+    </message>
+    <message>
+        <source>そのファイルがありません。</source>
+        <translation>The file is not there.</translation>
+    </message>
+    <message>
+        <source>SoundFont「%1」を読み込めないので、音を出せません。
+場所: %2
+%3
+</source>
+        <translation>The SoundFont &quot;%1&quot; cannot be loaded, so there is no sound.
+Location: %2
+%3
+</translation>
+    </message>
+    <message>
+        <source>使う SoundFont</source>
+        <translation>the SoundFont to use</translation>
+    </message>
+    <message>
+        <source>シンセサイザー</source>
+        <translation>the synthesizer</translation>
+    </message>
+    <message>
+        <source>WAV ファイル「%1」</source>
+        <translation>the WAV file &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>記録ファイル「%1」</source>
+        <translation>the record file &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>MIDI ポート %1</source>
+        <translation>MIDI port %1</translation>
+    </message>
+    <message>
+        <source>スピーカーに音を出せません（音声の出力を開けませんでした）。
+ほかのソフトが音声を使っていないか、音声の設定を確かめてください。MIDI ポートや WAV ファイルに出すこともできます。
+</source>
+        <translation>No sound can come from the speakers (the audio output could not be opened).
+Check that no other program is using the audio and check the audio settings. The sound can also go to a MIDI port or a WAV file.
+</translation>
+    </message>
+    <message>
+        <source>音の出し方</source>
+        <translation>where the sound goes</translation>
+    </message>
+    <message>
+        <source>音を出す装置がありません。
+</source>
+        <translation>There is no device to play the sound.
+</translation>
+    </message>
+    <message>
+        <source>音を出す装置（%1）を開けませんでした。
+</source>
+        <translation>The sound device (%1) could not be opened.
+</translation>
+    </message>
+    <message>
+        <source>右クリックのメニューの「音の設定...」</source>
+        <translation>&quot;Sound Settings...&quot; in the right-click menu</translation>
+    </message>
+</context>
+<context>
+    <name>kotoriba::SoundSettingsDialog</name>
+    <message>
+        <source>シンセサイザー（スピーカーから鳴らす）</source>
+        <translation>Synthesizer (plays through the speakers)</translation>
+    </message>
+    <message>
+        <source>MIDI ポート（つないだ音源に送る）</source>
+        <translation>MIDI port (sends to a connected instrument)</translation>
+    </message>
+    <message>
+        <source>WAV ファイル（演奏をファイルに書く）</source>
+        <translation>WAV file (writes the playing to a file)</translation>
+    </message>
+    <message>
+        <source>SoundFont (*.sf2 *.sf3);;すべてのファイル (*)</source>
+        <translation>SoundFont (*.sf2 *.sf3);;All files (*)</translation>
+    </message>
+    <message>
+        <source>WAV ファイル (*.wav)</source>
+        <translation>WAV files (*.wav)</translation>
+    </message>
+    <message>
+        <source>参照...</source>
+        <translation>Browse...</translation>
+    </message>
+    <message>
+        <source>参照</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>音の設定</source>
+        <translation>Sound Settings</translation>
+    </message>
+    <message>
+        <source>音をどこに出すか</source>
+        <translation>Where the sound goes</translation>
+    </message>
+    <message>
+        <source>（MIDI ポートがありません）</source>
+        <translation>(no MIDI port)</translation>
+    </message>
+    <message>
+        <source>音を送る MIDI ポート</source>
+        <translation>The MIDI port to send to</translation>
+    </message>
+    <message>
+        <source>書き出す WAV ファイルの名前</source>
+        <translation>Name of the WAV file to write</translation>
+    </message>
+    <message>
+        <source>書き出す WAV ファイルを選ぶ</source>
+        <translation>Choose the WAV file to write</translation>
+    </message>
+    <message>
+        <source>シンセサイザーの音色のファイル。空のときは一緒に入れた SoundFont</source>
+        <translation>The synthesizer&apos;s sound file. Empty: the SoundFont installed with the program</translation>
+    </message>
+    <message>
+        <source>SoundFont のファイルを選ぶ</source>
+        <translation>Choose a SoundFont file</translation>
+    </message>
+    <message>
+        <source>出力(&amp;O)</source>
+        <translation>&amp;Output</translation>
+    </message>
+    <message>
+        <source>出力</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>MIDI ポート(&amp;P)</source>
+        <translation>MIDI &amp;port</translation>
+    </message>
+    <message>
+        <source>MIDI ポート</source>
+        <translation>MIDI port</translation>
+    </message>
+    <message>
+        <source>WAV ファイル(&amp;W)</source>
+        <translation>&amp;WAV file</translation>
+    </message>
+    <message>
+        <source>WAV ファイル</source>
+        <translation>WAV file</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>起動のときの --midi-out / --soundfont（または KOTORIBA_MIDI_OUT / KOTORIBA_SOUNDFONT）の指定が、この設定より優先されています。</source>
+        <translation>The --midi-out / --soundfont given at start (or KOTORIBA_MIDI_OUT / KOTORIBA_SOUNDFONT) take the place of these settings.</translation>
+    </message>
+    <message>
+        <source>ポート %1（見つかりません）</source>
+        <translation>Port %1 (not found)</translation>
+    </message>
+    <message>
+        <source>使う SoundFont: %1</source>
+        <translation>SoundFont in use: %1</translation>
+    </message>
+    <message>
+        <source>SoundFont が見つかりません: %1</source>
+        <translation>SoundFont not found: %1</translation>
+    </message>
+    <message>
+        <source>WAV ファイルの名前を入れてください。</source>
+        <translation>Enter a name for the WAV file.</translation>
+    </message>
+    <message>
+        <source>SoundFont「%1」が見つかりません。ほかのファイルを選ぶか、空にしてください。</source>
+        <translation>The SoundFont &quot;%1&quot; is not found. Choose another file or leave it empty.</translation>
+    </message>
+</context>
+<context>
+    <name>kotoriba::TrialDialog</name>
+    <message>
+        <source>   戻  る</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>   試  聴</source>
+        <translation>Listen</translation>
+    </message>
+    <message>
+        <source>   停  止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source> 楽譜を開く</source>
+        <translation>Open score</translation>
+    </message>
+</context>
+<context>
+    <name>kotoriba::WebDialog</name>
+    <message>
+        <source>WEBサイト</source>
+        <translation>Website</translation>
+    </message>
+    <message>
+        <source>&#x3000;戻&#x3000; る</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source> ﾍﾟｰｼﾞ表示</source>
+        <translation>Show page</translation>
+    </message>
+    <message>
+        <source>  検索入力</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>  検索ｸﾘｱ</source>
+        <translation>Show all</translation>
+    </message>
+    <message>
+        <source>読込み中・・・</source>
+        <translation>Loading...</translation>
+    </message>
+</context>
+<context>
+    <name>kotoriba::WebSearchDialog</name>
+    <message>
+        <source>検索</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>検索語</source>
+        <translation>Search word</translation>
+    </message>
+    <message>
+        <source>&#x3000; 検  索</source>
+        <translation>Search</translation>
     </message>
 </context>
 </TS>

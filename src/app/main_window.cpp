@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -42,19 +43,26 @@ namespace {
 
 // The about item: desktops rarely let a program add to the window menu, so
 // the window's context menu offers it, and the sound settings above it.
-const char* const kAboutItemText = "Kotoriba のﾊﾞｰｼﾞｮﾝ情報(&A)...";
-const char* const kSoundSettingsItemText = "音の設定(&S)...";
+const char* const kAboutItemText =
+    QT_TRANSLATE_NOOP("kotoriba::MainWindow", "Kotoriba のﾊﾞｰｼﾞｮﾝ情報(&A)...");
+const char* const kSoundSettingsItemText =
+    QT_TRANSLATE_NOOP("kotoriba::MainWindow", "音の設定(&S)...");
 
 // The caption until a song is opened.
-const char* const kMainCaption = "尺八・篠笛楽譜ソフト";
+const char* const kMainCaption = QT_TRANSLATE_NOOP("kotoriba::MainWindow", "尺八・篠笛楽譜ソフト");
 
 // The quit button waits this long so that its sunken face is seen.
 constexpr int kQuitDelayMs = 500;
 
-const char* const kNotationItems[] = {"尺八(琴古流)", "尺八(都山流)", "篠笛", "大正琴(標準)",
-                                      "大正琴(新形式)"};
-const char* const kDisplaySizeItems[] = {"標準表示", "縮小表示"};
-const char* const kLyricsItems[] = {"表示", "非表示"};
+const char* const kNotationItems[] = {QT_TRANSLATE_NOOP("kotoriba::MainWindow", "尺八(琴古流)"),
+                                      QT_TRANSLATE_NOOP("kotoriba::MainWindow", "尺八(都山流)"),
+                                      QT_TRANSLATE_NOOP("kotoriba::MainWindow", "篠笛"),
+                                      QT_TRANSLATE_NOOP("kotoriba::MainWindow", "大正琴(標準)"),
+                                      QT_TRANSLATE_NOOP("kotoriba::MainWindow", "大正琴(新形式)")};
+const char* const kDisplaySizeItems[] = {QT_TRANSLATE_NOOP("kotoriba::MainWindow", "標準表示"),
+                                         QT_TRANSLATE_NOOP("kotoriba::MainWindow", "縮小表示")};
+const char* const kLyricsItems[] = {QT_TRANSLATE_NOOP("kotoriba::MainWindow", "表示"),
+                                    QT_TRANSLATE_NOOP("kotoriba::MainWindow", "非表示")};
 constexpr int kInitialNotation = 1;  // 尺八(都山流)
 
 // Combos show one line; their drop-down height comes from their items.
@@ -65,9 +73,10 @@ constexpr int kComboLabelGap = 4;
 
 // The first filter shows the songs and MIDI files the program opens; scores
 // from notation programs have their own.
-const char* const kOpenFilter =
+const char* const kOpenFilter = QT_TRANSLATE_NOOP(
+    "kotoriba::MainWindow",
     "楽譜ファイル (*.ksd *.mid *.midi *.kar);;MusicXML files (*.musicxml *.xml *.mxl);;midi files "
-    "(*.mid *.midi *.kar);;Utaori files (*.ksd)";
+    "(*.mid *.midi *.kar);;Utaori files (*.ksd)");
 
 // The notice line runs below the buttons, the window's last row.
 constexpr int kNoticeLineHeight = 15;
@@ -81,8 +90,8 @@ QString Numbered(const char* stem, int number) {
     return QString::fromLatin1(stem) + QString::number(number);
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* text, QRect rect) {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
+QLabel* MakeLabel(QWidget* parent, const QString& text, QRect rect) {
+    auto* label = new QLabel(text, parent);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     // Labels keep the default control colours; only the window is green.
     label->setAutoFillBackground(true);
@@ -169,8 +178,10 @@ QString SongCaption(const SongData& song, const QString& path) {
         return QFileInfo(path).completeBaseName();
     }
     QString caption = title;
-    if (!composer.isEmpty()) caption += QStringLiteral(" 作曲：") + composer;
-    if (!lyricist.isEmpty()) caption += QStringLiteral(" 作詞：") + lyricist;
+    if (!composer.isEmpty())
+        caption += QCoreApplication::translate("kotoriba::MainWindow", " 作曲：") + composer;
+    if (!lyricist.isEmpty())
+        caption += QCoreApplication::translate("kotoriba::MainWindow", " 作詞：") + lyricist;
     return caption;
 }
 
@@ -186,7 +197,7 @@ MainWindow::MainWindow(const WindowServices& services, CommandLine options, QWid
 MainWindow::~MainWindow() { ShutDown(); }
 
 void MainWindow::SetUpWindow() {
-    setWindowTitle(QString::fromUtf8(kMainCaption));
+    setWindowTitle(tr(kMainCaption));
     QFont dialogFont(QString::fromLatin1(kDialogFontFamily));
     dialogFont.setPixelSize(kDialogFontPixels);
     setFont(dialogFont);
@@ -235,14 +246,14 @@ void MainWindow::SetUpWindow() {
 void MainWindow::CreateFixedControls() {
     Controls& c = controls_;
     c.notation = MakeCombo(this, DialogUnitRect(10, 443, 54, 80));
-    c.labels[0] = MakeLabel(this, "音符", DialogUnitRect(67, 444, 26, 12));
+    c.labels[0] = MakeLabel(this, tr("音符"), DialogUnitRect(67, 444, 26, 12));
     c.displaySize = MakeCombo(this, DialogUnitRect(95, 443, 43, 80));
-    c.labels[1] = MakeLabel(this, "歌詞", DialogUnitRect(139, 443, 26, 12));
+    c.labels[1] = MakeLabel(this, tr("歌詞"), DialogUnitRect(139, 443, 26, 12));
     c.lyrics = MakeCombo(this, DialogUnitRect(167, 443, 43, 80));
-    c.labels[2] = MakeLabel(this, "速さ", DialogUnitRect(215, 444, 39, 12));
+    c.labels[2] = MakeLabel(this, tr("速さ"), DialogUnitRect(215, 444, 39, 12));
     // An edit with its up-down at the right edge, as one spin box.
     c.tempo = MakeSpin(this, DialogUnitRect(255, 443, 36, 13));
-    c.labels[3] = MakeLabel(this, "主音", DialogUnitRect(307, 443, 39, 12));
+    c.labels[3] = MakeLabel(this, tr("主音"), DialogUnitRect(307, 443, 39, 12));
     c.key = MakeSpin(this, DialogUnitRect(347, 442, 36, 13));
     CreateAccompanimentControls();
     c.pageScrollBar = new QScrollBar(Qt::Horizontal, this);
@@ -315,9 +326,9 @@ void MainWindow::CreateButtons() {
 
 void MainWindow::FillCombos() {
     Controls& c = controls_;
-    for (const char* item : kNotationItems) c.notation->addItem(QString::fromUtf8(item));
-    for (const char* item : kDisplaySizeItems) c.displaySize->addItem(QString::fromUtf8(item));
-    for (const char* item : kLyricsItems) c.lyrics->addItem(QString::fromUtf8(item));
+    for (const char* item : kNotationItems) c.notation->addItem(tr(item));
+    for (const char* item : kDisplaySizeItems) c.displaySize->addItem(tr(item));
+    for (const char* item : kLyricsItems) c.lyrics->addItem(tr(item));
     FitComboToItems(*c.notation, *c.labels[0]);
     FitComboToItems(*c.displaySize, *c.labels[1]);
     FitComboToItems(*c.lyrics, *c.labels[2]);
@@ -456,7 +467,7 @@ void MainWindow::ShowNoSong() {
     firstMeasure_ = 0;
     ClearView(*scoreView_);
     UpdatePageLabel();
-    setWindowTitle(QString::fromUtf8(kMainCaption));
+    setWindowTitle(tr(kMainCaption));
 }
 
 void MainWindow::ChooseAndOpenFile() {
@@ -465,7 +476,7 @@ void MainWindow::ChooseAndOpenFile() {
     QString folder = ArchiveFolder();
     if (!QFileInfo(folder).isDir()) folder = UserArchiveFolder();
     if (!QFileInfo(folder).isDir()) folder = startFolder_;
-    QFileDialog dialog(this, QString(), folder, QString::fromUtf8(kOpenFilter));
+    QFileDialog dialog(this, QString(), folder, tr(kOpenFilter));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setDefaultSuffix(QStringLiteral("mid"));
@@ -541,8 +552,8 @@ void MainWindow::paintEvent(QPaintEvent* event) {
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
-    QAction* sound = menu.addAction(QString::fromUtf8(kSoundSettingsItemText));
-    QAction* about = menu.addAction(QString::fromUtf8(kAboutItemText));
+    QAction* sound = menu.addAction(tr(kSoundSettingsItemText));
+    QAction* about = menu.addAction(tr(kAboutItemText));
     QAction* chosen = menu.exec(event->globalPos());
     if (chosen == sound) ShowSoundSettings();
     if (chosen == about) ShowAboutBox();

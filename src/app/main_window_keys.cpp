@@ -86,12 +86,12 @@ void MainWindow::CreateKeyboardAccess() {
         setTabOrder(previous, control);
         previous = control;
     }
-    controls_.notation->setAccessibleName(QStringLiteral("譜の種類"));
-    controls_.displaySize->setAccessibleName(QStringLiteral("表示の大きさ"));
-    controls_.lyrics->setAccessibleName(QStringLiteral("歌詞"));
-    controls_.tempo->setAccessibleName(QStringLiteral("速さ"));
-    controls_.key->setAccessibleName(QStringLiteral("主音"));
-    controls_.pageScrollBar->setAccessibleName(QStringLiteral("ページ"));
+    controls_.notation->setAccessibleName(tr("譜の種類"));
+    controls_.displaySize->setAccessibleName(tr("表示の大きさ"));
+    controls_.lyrics->setAccessibleName(tr("歌詞"));
+    controls_.tempo->setAccessibleName(tr("速さ"));
+    controls_.key->setAccessibleName(tr("主音"));
+    controls_.pageScrollBar->setAccessibleName(tr("ページ"));
     NameButtons();
     // Until Tab moves it, the window itself has the focus: Space plays, the
     // arrows turn pages, Enter and Esc close.

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QSpinBox>
@@ -54,25 +55,26 @@ QString ImportFindingsText(const ImportResult& f) {
     const int numerator = f.timeSignature >> 8;
     const int denominator = f.timeSignature & 0xFF;
     const QString signature = QStringLiteral("%1/%2").arg(numerator).arg(denominator);
-    QString metre = f.timeSignature == 0 ? QStringLiteral("拍子指定なし (4/4)")
-                                         : QStringLiteral("%1 (%2拍)").arg(signature).arg(f.beats);
+    QString metre = f.timeSignature == 0
+                        ? ImportDialog::tr("拍子指定なし (4/4)")
+                        : ImportDialog::tr("%1 (%2拍)").arg(signature).arg(f.beats);
     if (f.metre.fit == MetreFit::TwoMeasuresInOne) {
-        metre = QStringLiteral("%1 (2小節で%2拍)").arg(signature).arg(f.metre.beats);
+        metre = ImportDialog::tr("%1 (2小節で%2拍)").arg(signature).arg(f.metre.beats);
     }
-    QString text = QStringLiteral("拍子 %1・テンポ %2%3\n調 %4・Channel %5")
+    QString text = ImportDialog::tr("拍子 %1・テンポ %2%3\n調 %4・Channel %5")
                        .arg(metre)
                        .arg(f.fileTempo.bpm)
-                       .arg(f.fileTempo.found ? QString() : QStringLiteral(" (指定なし)"))
+                       .arg(f.fileTempo.found ? QString() : ImportDialog::tr(" (指定なし)"))
                        .arg(QString::fromStdString(f.foundKey))
                        .arg(f.melodyChannel + 1);
     if (f.runnerUp >= 0 && f.runnerUp != f.melodyChannel) {
-        text += QStringLiteral("（次点 Channel %1）").arg(f.runnerUp + 1);
+        text += ImportDialog::tr("（次点 Channel %1）").arg(f.runnerUp + 1);
     }
     if (f.metre.fit == MetreFit::Fallback && f.timeSignature != 0) {
-        text += QStringLiteral("\n%1 は 4/4 で読み込みます。").arg(signature);
+        text += ImportDialog::tr("\n%1 は 4/4 で読み込みます。").arg(signature);
     }
     if (f.metreChanges) {
-        text += QStringLiteral("\n拍子は途中で変わります。");
+        text += ImportDialog::tr("\n拍子は途中で変わります。");
     }
     return text;
 }
@@ -145,8 +147,7 @@ QString ImportButtonControlName(ImportButton button) {
 
 ImportDialog::ImportDialog(std::unique_ptr<SongData> song, std::filesystem::path path,
                            const ImportDialogServices& services, QWidget* parent)
-    : SkinnedDialog(IsMusicXmlPath(path) ? QStringLiteral("MusicXML インポート")
-                                         : QStringLiteral("MIDI インポート"),
+    : SkinnedDialog(IsMusicXmlPath(path) ? tr("MusicXML インポート") : tr("MIDI インポート"),
                     kDialogWidthUnits, kDialogHeightUnits, ButtonLevel::Dialog, parent),
       path_(std::move(path)),
       song_(std::move(song)),
@@ -214,20 +215,20 @@ void ImportDialog::CreateChoiceControls() {
         auto* label = new QLabel(text, this);
         label->setGeometry(DialogUnitRect(x, kChoiceY + 2, width, kChoiceHeight - 2));
     };
-    caption(QStringLiteral("拍子"), kListX, 14);
+    caption(tr("拍子"), kListX, 14);
     beatsSpin_ = new QSpinBox(this);
     beatsSpin_->setObjectName(kBeatsSpinName);
     beatsSpin_->setRange(kMinMeasureBeats, kMaxMeasureBeats);
-    beatsSpin_->setSuffix(QStringLiteral("拍"));
+    beatsSpin_->setSuffix(tr("拍"));
     beatsSpin_->setGeometry(DialogUnitRect(21, kChoiceY, 24, kChoiceHeight));
 
-    caption(QStringLiteral("テンポ"), 48, 20);
+    caption(tr("テンポ"), 48, 20);
     tempoSpin_ = new QSpinBox(this);
     tempoSpin_->setObjectName(kImportTempoSpinName);
     tempoSpin_->setRange(kImportTempoMin, kImportTempoMax);
     tempoSpin_->setGeometry(DialogUnitRect(68, kChoiceY, 26, kChoiceHeight));
 
-    caption(QStringLiteral("調"), 97, 8);
+    caption(tr("調"), 97, 8);
     keyList_ = new QComboBox(this);
     keyList_->setObjectName(kKeyListName);
     for (const KeyRow& row : KeyTable)
@@ -245,13 +246,13 @@ void ImportDialog::CreateChoiceControls() {
 // The first bar line: how many sixteenths of the music come before it. The
 // import finds it; the player may move it before the score is written.
 void ImportDialog::CreateBarLineControl() {
-    auto* caption = new QLabel(QStringLiteral("弱起"), this);
+    auto* caption = new QLabel(tr("弱起"), this);
     caption->setGeometry(DialogUnitRect(kListX, kBarLineY + 2, 14, kChoiceHeight - 2));
     upbeatSpin_ = new QSpinBox(this);
     upbeatSpin_->setObjectName(kUpbeatSpinName);
     upbeatSpin_->setSuffix(QStringLiteral("/16"));
-    upbeatSpin_->setToolTip(QStringLiteral(
-        "最初の小節線の前にある音の長さ（16分音符いくつ分）。16分音符ずつ動かせます。"));
+    upbeatSpin_->setToolTip(
+        tr("最初の小節線の前にある音の長さ（16分音符いくつ分）。16分音符ずつ動かせます。"));
     upbeatSpin_->setGeometry(DialogUnitRect(21, kBarLineY, 30, kChoiceHeight));
     KeepDefaultColours(*upbeatSpin_);
     SetUpbeatRange(kFallbackBeats);
@@ -304,7 +305,7 @@ void ImportDialog::FillPartList() {
     const MusicXmlPartRanking ranking = RankMusicXmlParts(*score_);
     for (std::size_t i = 0; i < score_->parts.size(); ++i) {
         QString row = QString::fromStdString(PartLabel(score_->parts[i]));
-        if (static_cast<int>(i) == ranking.runnerUp) row += QString::fromUtf8(kRunnerUpMark);
+        if (static_cast<int>(i) == ranking.runnerUp) row += tr(kRunnerUpMark);
         channelList_->addItem(row, static_cast<int>(i));
     }
     if (ranking.best >= 0) channelList_->setCurrentIndex(ranking.best);
@@ -325,8 +326,12 @@ void ImportDialog::FillChannelList() {
         if (!previewSequence_->HasChannel(channel, reporter_) || track->IsDrumChannel(channel)) {
             continue;
         }
-        QString row = QString::fromStdString(ChannelRowText(channel, summary.channels[channel]));
-        if (channel == summary.runnerUp) row += QString::fromUtf8(kRunnerUpMark);
+        const ChannelSummary& found = summary.channels[channel];
+        const QString instrument = QCoreApplication::translate(
+            kGmProgramContext, std::string(GmProgramName(found.program)).c_str());
+        QString row =
+            QString::fromStdString(ChannelRowText(channel, found, instrument.toStdString()));
+        if (channel == summary.runnerUp) row += tr(kRunnerUpMark);
         channelList_->addItem(row, channel);
     }
     const int melodyRow = channelList_->findData(summary.melodyChannel);
@@ -448,7 +453,7 @@ void ImportDialog::OnPreviewEnded(std::uint64_t preview) {
 }
 
 void ImportDialog::SetPlayLabel(const char* label) {
-    Buttons().SetLabel(static_cast<int>(ImportButton::PlayStop), QString::fromUtf8(label));
+    Buttons().SetLabel(static_cast<int>(ImportButton::PlayStop), tr(label));
     Buttons().ShowAll();
 }
 

@@ -248,7 +248,7 @@ void TrialDialog::OnBeforeNavigate(const QUrl& url) {
 }
 
 void TrialDialog::SetPreviewLabel(const char* label) {
-    Buttons().SetLabel(static_cast<int>(TrialButton::Preview), QString::fromUtf8(label));
+    Buttons().SetLabel(static_cast<int>(TrialButton::Preview), tr(label));
     UpdateOpenScoreButton();
 }
 

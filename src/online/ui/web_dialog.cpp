@@ -37,8 +37,7 @@ std::optional<std::filesystem::path> WebDialog::Run(QWidget* parent, const Onlin
 
 WebDialog::WebDialog(OnlineSettings settings, Reporter& reporter, PlaybackControl& playback,
                      QWidget* parent)
-    : SkinnedDialog(QStringLiteral("WEBサイト"), kWidthUnits, kHeightUnits, ButtonLevel::Dialog,
-                    parent),
+    : SkinnedDialog(tr("WEBサイト"), kWidthUnits, kHeightUnits, ButtonLevel::Dialog, parent),
       settings_(std::move(settings)),
       reporter_(reporter),
       playback_(playback) {
@@ -50,7 +49,7 @@ WebDialog::WebDialog(OnlineSettings settings, Reporter& reporter, PlaybackContro
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { OpenSelected(); });
 
     CreateButtons(kButtons, kWebButtonTextColour);
-    list_->addItem(QString::fromUtf8(kLoadingRow));
+    list_->addItem(tr(kLoadingRow));
     // Queued: the dialog is on screen before loading begins.
     QMetaObject::invokeMethod(
         this, [this] { StartLoading(); }, Qt::QueuedConnection);
@@ -103,9 +102,8 @@ void WebDialog::FillList() {
         }
     }
     if (list_->count() > 0) list_->setCurrentRow(0);
-    Buttons().SetLabel(
-        static_cast<int>(WebButton::Search),
-        QString::fromUtf8(searchWord_.empty() ? kSearchEnterLabel : kSearchClearLabel));
+    Buttons().SetLabel(static_cast<int>(WebButton::Search),
+                       tr(searchWord_.empty() ? kSearchEnterLabel : kSearchClearLabel));
     Buttons().ShowAll();
 }
 

@@ -12,7 +12,8 @@ namespace kotoriba {
 
 // At most this many characters of the field are taken.
 inline constexpr int kMaxSearchCharacters = 1022;
-inline constexpr const char* kSearchButtonLabel = "　 検  索";
+inline constexpr const char* kSearchButtonLabel =
+    QT_TRANSLATE_NOOP("kotoriba::WebSearchDialog", "　 検  索");
 
 class WebSearchDialog : public SkinnedDialog {
     Q_OBJECT
