@@ -5,7 +5,8 @@
 // The same music as a format 1 file (a conductor track with the XF chords, one
 // track per channel, the lyrics in the melody's track), in 256 measures and in
 // as many as stay under the reader's capacity (about 390 KB), goes through the
-// format 1 path of the import. Target: under 10 ms each.
+// format 1 path of the import. Target: under 10 ms each. The real-like file of
+// bench_midi, under 5 ms.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 
 #include "import/import_pipeline.h"
 #include "midi/midi_format0.h"
+#include "midi_files.h"
 #include "quiet_reporter.h"
 #include "song/song_data.h"
 
@@ -249,6 +251,20 @@ BENCHMARK(BM_ImportFormat1KaraokeFile)
     ->Args({500, 0})
     ->Args({645, 1})
     ->Unit(benchmark::kMillisecond);
+
+// bench_midi's real-like file (387 KB, 17 tracks with controllers, bends and
+// lyrics, as a sequencer writes them). Target: under 5 ms.
+void BM_ImportRealLikeFile(benchmark::State& state) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("kotoriba-bench-import-" + std::to_string(::getpid()) + "-real-like.mid");
+    const bench::Bytes file = bench::RealLikeFile();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()),
+               static_cast<std::streamsize>(file.size()));
+    RunImport(state, path);
+}
+BENCHMARK(BM_ImportRealLikeFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

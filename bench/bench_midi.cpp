@@ -1,27 +1,31 @@
 // The MIDI engine on the largest file the reader accepts (0x60000 bytes of
-// dense notes in eight tracks) and on a full track of about 0x20000 events,
-// with libsmf and portSMF (where they are installed) loading the same files in
-// the same run for comparison. BM_FirstCall runs the read
+// dense notes in eight tracks), on a full track of about 0x20000 events and on
+// a real-like file (387 KB, 17 tracks with controllers, bends and lyrics), with
+// libsmf and portSMF loading the same files in the same run for comparison (a
+// peer missing at build time shows as an error in the results).
+// bench/midi-peers.sh adds the JavaScript parsers beside them. BM_FirstCall runs the read
 // in a fresh process per sample (this program started again with --first-call),
 // where the allocator has no pages yet, and reports its page faults.
 
 #include <benchmark/benchmark.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "midi/midi_format0.h"
 #include "midi/midi_format1.h"
+#include "midi_files.h"
 #include "quiet_reporter.h"
+#include "run_self.h"
 
 #ifdef KOTORIBA_BENCH_LIBSMF
 #include <smf.h>
@@ -33,37 +37,7 @@
 namespace {
 
 using namespace kotoriba;
-using Bytes = std::vector<std::uint8_t>;
-
-void PutU32(Bytes& out, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<std::uint8_t>(v >> shift));
-}
-
-void PutChunk(Bytes& out, const char* id, const Bytes& body) {
-    out.insert(out.end(), id, id + 4);
-    PutU32(out, static_cast<std::uint32_t>(body.size()));
-    out.insert(out.end(), body.begin(), body.end());
-}
-
-Bytes Header(int format, int tracks, int resolution) {
-    Bytes out = {'M',
-                 'T',
-                 'h',
-                 'd',
-                 0,
-                 0,
-                 0,
-                 6,
-                 0,
-                 static_cast<std::uint8_t>(format),
-                 0,
-                 static_cast<std::uint8_t>(tracks),
-                 static_cast<std::uint8_t>(resolution >> 8),
-                 static_cast<std::uint8_t>(resolution)};
-    return out;
-}
-
+using namespace kotoriba::bench;
 // Format 1, eight tracks of notes with every status byte written: 0x60000 bytes in all.
 Bytes LargestFile() {
     constexpr int kTracks = 8;
@@ -117,8 +91,10 @@ struct Files {
     Files() {
         largestBytes = LargestFile();
         fullBytes = FullTrackFile();
+        realLikeBytes = RealLikeFile();
         largest = WriteTemp("largest.mid", largestBytes);
         full = WriteTemp("full.mid", fullBytes);
+        realLike = WriteTemp("real-like.mid", realLikeBytes);
         output = std::filesystem::temp_directory_path() /
                  ("bench_midi." + std::to_string(getpid()) + ".out.mid");
     }
@@ -126,10 +102,11 @@ struct Files {
         std::error_code ignored;
         std::filesystem::remove(largest, ignored);
         std::filesystem::remove(full, ignored);
+        std::filesystem::remove(realLike, ignored);
         std::filesystem::remove(output, ignored);
     }
-    Bytes largestBytes, fullBytes;
-    std::filesystem::path largest, full, output;
+    Bytes largestBytes, fullBytes, realLikeBytes;
+    std::filesystem::path largest, full, realLike, output;
 };
 
 Files& TheFiles() {
@@ -137,10 +114,17 @@ Files& TheFiles() {
     return files;
 }
 
+// The files the benchmarks take as their argument.
+enum File { kLargest = 0, kFull = 1, kRealLike = 2 };
+
 const std::filesystem::path& PathOf(int which) {
-    return which == 0 ? TheFiles().largest : TheFiles().full;
+    if (which == kRealLike) return TheFiles().realLike;
+    return which == kLargest ? TheFiles().largest : TheFiles().full;
 }
-const char* NameOf(int which) { return which == 0 ? "largest file (8 tracks)" : "full track"; }
+const char* NameOf(int which) {
+    if (which == kRealLike) return "real-like file (17 tracks)";
+    return which == kLargest ? "largest file (8 tracks)" : "full track";
+}
 
 long MinorFaults() {
     rusage usage{};
@@ -158,8 +142,9 @@ void BM_ReadAndToNotes(benchmark::State& state) {
     }
     state.SetLabel(NameOf(static_cast<int>(state.range(0))));
     state.counters["events"] = static_cast<double>(events);
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
 }
-BENCHMARK(BM_ReadAndToNotes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndToNotes)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The page faults of one warm read (the loop's allocator already holds its pages).
 void BM_WarmFaults(benchmark::State& state) {
@@ -176,7 +161,7 @@ void BM_WarmFaults(benchmark::State& state) {
     state.SetLabel(NameOf(static_cast<int>(state.range(0))));
     state.counters["faults"] = samples > 0 ? faults / samples : 0;
 }
-BENCHMARK(BM_WarmFaults)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WarmFaults)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The child's side of BM_FirstCall: one read of path, then "microseconds faults" on stdout.
 int FirstCall(const char* path) {
@@ -195,30 +180,10 @@ int FirstCall(const char* path) {
 
 // Starts this program again to read path once; false if the child gave no figures.
 bool RunFirstCall(const std::filesystem::path& path, double& seconds, double& faults) {
-    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::string flag = "--first-call";
-    std::string file = path.string();
-    char* argv[] = {self.data(), flag.data(), file.data(), nullptr};
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    std::string text;
-    char chunk[128];
-    for (ssize_t n; (n = read(fds[0], chunk, sizeof chunk)) > 0;) text.append(chunk, n);
-    close(fds[0]);
-    if (spawned != 0) return false;
-    int status = 0;
-    waitpid(child, &status, 0);
+    const std::optional<std::string> text = bench::RunSelf({"--first-call", path.string()});
     long long us = 0;
     long pageFaults = 0;
-    if (std::sscanf(text.c_str(), "%lld %ld", &us, &pageFaults) != 2) return false;
+    if (!text || std::sscanf(text->c_str(), "%lld %ld", &us, &pageFaults) != 2) return false;
     seconds = static_cast<double>(us) * 1e-6;
     faults = static_cast<double>(pageFaults);
     return true;
@@ -245,6 +210,7 @@ void BM_FirstCall(benchmark::State& state) {
 BENCHMARK(BM_FirstCall)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->UseManualTime()
     ->Iterations(30)
     ->Unit(benchmark::kMillisecond);
@@ -265,7 +231,15 @@ void BM_LibsmfLoad(benchmark::State& state) {
     state.SetLabel(NameOf(static_cast<int>(state.range(0))));
     state.counters["tracks"] = events;
 }
-BENCHMARK(BM_LibsmfLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibsmfLoad)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+#else
+void BM_LibsmfLoad(benchmark::State& state) {
+    for (auto _ : state) {
+        state.SkipWithError("libsmf was missing when bench_midi was built: install libsmf-dev");
+        break;
+    }
+}
+BENCHMARK(BM_LibsmfLoad)->Arg(0)->Arg(1)->Arg(2);
 #endif
 
 #ifdef KOTORIBA_BENCH_PORTSMF
@@ -284,7 +258,16 @@ void BM_PortsmfLoad(benchmark::State& state) {
     state.SetLabel(NameOf(static_cast<int>(state.range(0))));
     state.counters["tracks"] = tracks;
 }
-BENCHMARK(BM_PortsmfLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PortsmfLoad)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+#else
+void BM_PortsmfLoad(benchmark::State& state) {
+    for (auto _ : state) {
+        state.SkipWithError(
+            "portSMF was missing when bench_midi was built: install libportsmf-dev");
+        break;
+    }
+}
+BENCHMARK(BM_PortsmfLoad)->Arg(0)->Arg(1)->Arg(2);
 #endif
 
 // A Notes track filled to the event limit once converted: 65535 notes and End of Track.
@@ -363,6 +346,14 @@ BENCHMARK(BM_Write)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--first-call") == 0) return FirstCall(argv[2]);
+    // For bench/midi-peers.sh: the real-like file, for the parsers of other languages.
+    if (argc == 3 && std::strcmp(argv[1], "--write-real-like") == 0) {
+        const Bytes file = RealLikeFile();
+        std::FILE* out = std::fopen(argv[2], "wb");
+        const bool written =
+            out != nullptr && std::fwrite(file.data(), 1, file.size(), out) == file.size();
+        return out != nullptr && std::fclose(out) == 0 && written ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ideal_times.h"
 #include "midi/midi_format0.h"
 #include "platform/midi_output.h"
 #include "playback/midi_player.h"
@@ -62,45 +63,20 @@ void BM_BuildLoopWithLadder(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildLoopWithLadder)->Unit(benchmark::kMillisecond);
 
-// When the player sends each note-on of sequence, in milliseconds from the
-// first: its own arithmetic (whole milliseconds a step, a tempo change counted
-// from the step after the one that sends it, what precedes the first note sent
-// at the start).
-std::vector<long long> IdealNoteOnTimes(const MidiFormat0& sequence) {
-    MidiFormat0 copy = MidiFormat0::Copy(sequence, bench::QuietReporter());
-    copy.RescaleTo(kPlayResolution, bench::QuietReporter());
-    copy.ToOnOff(bench::QuietReporter());
-    const MidiTrack& track = *copy.Track();
-    std::int32_t tempo = 120;
-    long long now = 0;
-    std::vector<long long> times;
-    std::int32_t i = 0;
-    // What comes before the first note is sent before the timer starts.
-    for (; i < track.Count() && track.At(i).kind != EventKind::NoteOn; ++i) {
-        const MidiEvent& event = track.At(i);
-        if (event.kind == EventKind::Meta && event.type == meta::kTempo) {
-            tempo = 60000 / (event.value / 1000);
-        }
+// When each note of channel 0 of sequence should sound, in milliseconds from
+// the first: its tick's time under the sequence's tempo map, which the ladder's
+// tempo events change at every repeat.
+std::vector<double> IdealNoteOnTimes(const MidiFormat0& sequence) {
+    const MidiTrack& track = *sequence.Track();
+    std::vector<double> times;
+    std::int64_t tick = 0;
+    for (const MidiEvent& event : track.Events()) {
+        tick += event.delta;
+        if (event.kind != EventKind::Note || event.channel != 0) continue;
+        times.push_back(
+            bench::IdealMicros(track, sequence.Resolution(), static_cast<double>(tick)) / 1000);
     }
-    while (i < track.Count()) {
-        const std::int32_t first = i;
-        std::int64_t delay = 0;
-        do {
-            ++i;
-            if (i >= track.Count()) break;
-            delay = std::int64_t{track.At(i).delta} * 60000 / (kPlayResolution * tempo);
-        } while (delay <= 0);
-        for (std::int32_t j = first; j < i; ++j) {
-            const MidiEvent& event = track.At(j);
-            if (event.kind == EventKind::Meta && event.type == meta::kTempo) {
-                tempo = 60000 / (event.value / 1000);
-            } else if (event.kind == EventKind::NoteOn && event.channel == 0) {
-                times.push_back(now);
-            }
-        }
-        now += delay;
-    }
-    for (long long& t : times) t -= times.front();
+    for (std::size_t i = times.size(); i-- > 0;) times[i] -= times.front();
     return times;
 }
 
@@ -127,7 +103,7 @@ void BM_LoopSeam(benchmark::State& state) {
     settings.ladder = {70, 5, LadderTop::Stop};
     const PracticeSequence loop =
         *BuildPracticeSequence(song, 4 * 960, settings, bench::QuietReporter());
-    const std::vector<long long> ideal = IdealNoteOnTimes(loop.sequence);
+    const std::vector<double> ideal = IdealNoteOnTimes(loop.sequence);
 
     for (auto _ : state) {
         std::mutex mutex;
@@ -160,7 +136,7 @@ void BM_LoopSeam(benchmark::State& state) {
         std::vector<double> allErrors;
         for (std::size_t i = 0; i < ons.size(); ++i) {
             const double measured = (ons[i].micros - ons[0].micros) / 1000.0;
-            const double error = std::abs(measured - static_cast<double>(ideal[i]));
+            const double error = std::abs(measured - ideal[i]);
             allErrors.push_back(error);
             if (i > 0 && i % 4 == 0) seamErrors.push_back(error);
         }

@@ -1,5 +1,7 @@
 # What `cmake --install` puts where, and the Debian package CPack makes of it:
 #   bin/kotoriba, bin/kotoriba-tool
+#   lib/kotoriba/kotoriba-tool-online, -draw, -listen  the tool's programs for
+#                                 the song server's, the drawing and the listening commands
 #   share/kotoriba/soundfont.sf2  the SoundFont the program plays with (a link)
 #   share/applications/kotoriba.desktop, share/mime/packages/kotoriba.xml
 #   share/metainfo/<id>.metainfo.xml   the AppStream entry of software centres
@@ -47,6 +49,8 @@ add_custom_target(kotoriba_packaging ALL DEPENDS ${compressed})
 install(TARGETS kotoriba RUNTIME DESTINATION bin)
 if(TARGET kotoriba-tool)
   install(TARGETS kotoriba-tool RUNTIME DESTINATION bin)
+  get_property(part_programs GLOBAL PROPERTY KOTORIBA_TOOL_PART_PROGRAMS)
+  install(TARGETS ${part_programs} RUNTIME DESTINATION lib/kotoriba)
 endif()
 # A relative link where the SoundFont lies under the same prefix (/usr in the
 # package), so that the tree can be moved; an absolute one otherwise.
@@ -108,7 +112,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
+# FluidSynth is loaded when the first synthesizer is made (src/platform), so
+# dpkg-shlibdeps does not see it: its package is named here, after its soname.
+string(REGEX REPLACE "^lib(.+)\\.so\\.([0-9]+)$" "lib\\1\\2" fluidsynth_package
+  "${KOTORIBA_FLUIDSYNTH_SONAME}")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "qt6-qpa-plugins, fonts-ipafont-gothic, timgm6mb-soundfont | fluid-soundfont-gm, shared-mime-info")
+  "${fluidsynth_package}, qt6-qpa-plugins, fonts-ipafont-gothic, timgm6mb-soundfont | fluid-soundfont-gm, shared-mime-info")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 include(CPack)

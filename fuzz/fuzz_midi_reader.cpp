@@ -1,8 +1,9 @@
 // The Standard MIDI File reader on arbitrary bytes: the format 1 reader and the
 // format 0 reader (with its format 1 fallback) on the image in memory, and the
 // track operations that follow a read (writing the image back, quantising,
-// rescaling). The read-back of a written track worked out on its events must give
-// what the written image reads back as.
+// rescaling). The read-back of a written track worked out on its events, and
+// on the notes before they are written, must give what the written image reads
+// back as.
 //
 // At the reader's full size one input takes a few hundred milliseconds: every
 // pass over 100 000 events is instrumented. The work is done once per distinct
@@ -72,6 +73,37 @@ void CheckReadBack(const kotoriba::MidiFormat0& sequence, kotoriba::Reporter& re
     if (!same) __builtin_trap();
 }
 
+// ReadBackNotes, where it takes a Notes sequence, must give what ToOnOff and
+// BuildAndReadBack give (through the built image where they cannot read back
+// on the events), reports included. Each way on a reporter of its own: both
+// start with their repairs unsaid.
+void CheckReadBackNotes(const kotoriba::MidiFormat0& sequence, kotoriba::Reporter& reporter) {
+    using namespace kotoriba;
+    MidiFormat0 onNotes = MidiFormat0::Copy(sequence, reporter);
+    MidiFormat0 viaOnOff = MidiFormat0::Copy(sequence, reporter);
+    DiagnosticCollector fastSink;
+    Reporter fastReporter(fastSink);
+    const bool taken = onNotes.ReadBackNotes(fastReporter);
+    const Outcome fast = OutcomeOf(*onNotes.Track(), fastSink);
+    const std::int32_t fastResolution = onNotes.Resolution();
+    DiagnosticCollector slowSink;
+    Reporter slowReporter(slowSink);
+    viaOnOff.ToOnOff(slowReporter);
+    MidiTrack readBack(kFileCapacity);
+    const MidiTrack* expected = viaOnOff.Track();
+    if (!viaOnOff.BuildAndReadBack(slowReporter)) {
+        ParseContext context(slowReporter);
+        if (viaOnOff.ReadHeader(&slowReporter) &&
+            readBack.FromChunk(viaOnOff.Image(), viaOnOff.Position(), kFileCapacity, context) > 0) {
+            readBack.ToNotes(slowReporter);
+        }
+        expected = &readBack;
+    }
+    const bool same = !taken || (OutcomeOf(*expected, slowSink) == fast &&
+                                 viaOnOff.Resolution() == fastResolution);
+    if (!same) __builtin_trap();
+}
+
 void Exercise(kotoriba::MidiFormat0& sequence, kotoriba::Reporter& reporter) {
     using namespace kotoriba;
     MidiTrack* track = sequence.Track();
@@ -88,6 +120,7 @@ void Exercise(kotoriba::MidiFormat0& sequence, kotoriba::Reporter& reporter) {
     merged.Track()->SetState(TrackState::Notes);
     split.MergeInto(merged, reporter);
     CheckReadBack(sequence, reporter);
+    CheckReadBackNotes(sequence, reporter);
 }
 
 bool SameEvents(const kotoriba::MidiFormat0& a, const kotoriba::MidiFormat0& b) {

@@ -12,7 +12,7 @@ packages=(
   librtmidi-dev libcurl4-openssl-dev libpugixml-dev libzip-dev
   libsndfile1-dev libaubio-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
-  googletest libgtest-dev libgmock-dev libbenchmark-dev libsmf-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libsmf-dev libportsmf-dev
   nginx-light poppler-utils xvfb xauth strace
   dpkg-dev fakeroot file desktop-file-utils shared-mime-info lintian appstream man-db groff-base
 )

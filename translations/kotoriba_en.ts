@@ -83,6 +83,10 @@
         <source>%1 は MIDI ファイルとして読める大きさ (%2 バイト) を超えています</source>
         <translation>%1 is too large to be read as a MIDI file (more than %2 bytes)</translation>
     </message>
+    <message>
+        <source>%1 を起動できません: %2</source>
+        <translation>cannot start %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>kotoriba::AboutDialog</name>

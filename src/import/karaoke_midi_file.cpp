@@ -207,8 +207,13 @@ void KaraokeMidiFile::Read(const std::filesystem::path& path, Reporter& reporter
         std::optional<MidiFormat0> merged =
             MidiFormat1::MergedImage(loaded, true, reporter, kFileCapacity);
         if (!merged) return;  // no track: already reported by the format-1 reader
-        merged->ToOnOff(reporter);
-        const bool readBack = merged->BuildAndReadBack(reporter);
+        // The read-back is worked out on the merged notes where it changes
+        // nothing but their order within a tick.
+        bool readBack = merged->ReadBackNotes(reporter);
+        if (!readBack) {
+            merged->ToOnOff(reporter);
+            readBack = merged->BuildAndReadBack(reporter);
+        }
         sequence_ = std::move(*merged);
         if (readBack) return;  // the track as the rebuilt image would read back
     }

@@ -32,19 +32,26 @@ void OrderForWriting(MidiTrack& track) {
             return 2;
         return 1;
     };
+    // A tick's events by rank, each rank keeping its order (the storage serves
+    // every tick).
+    std::vector<MidiEvent> byRank;
     std::size_t first = 0;
     while (first < events.size()) {
         std::size_t end = first + 1;
         while (end < events.size() && events[end].delta == 0) ++end;
-        const auto byRank = [&](const MidiEvent& a, const MidiEvent& b) {
+        const auto byRankLess = [&](const MidiEvent& a, const MidiEvent& b) {
             return rank(a) < rank(b);
         };
         if (end - first > 1 &&
-            !std::is_sorted(events.begin() + first, events.begin() + end, byRank)) {
+            !std::is_sorted(events.begin() + first, events.begin() + end, byRankLess)) {
             const std::int32_t delta = events[first].delta;
-            std::stable_sort(
-                events.begin() + first, events.begin() + end,
-                [&](const MidiEvent& a, const MidiEvent& b) { return rank(a) < rank(b); });
+            byRank.clear();
+            for (int r = 0; r <= 2; ++r) {
+                for (std::size_t i = first; i < end; ++i) {
+                    if (rank(events[i]) == r) byRank.push_back(std::move(events[i]));
+                }
+            }
+            std::move(byRank.begin(), byRank.end(), events.begin() + first);
             for (std::size_t i = first; i < end; ++i) events[i].delta = 0;
             events[first].delta = delta;
         }
@@ -232,6 +239,15 @@ void MidiFormat0::SerialiseImage(Reporter& reporter) {
     }
     spareTrack_ = std::move(track_);
     state_ = TrackState::Raw;
+}
+
+bool MidiFormat0::ReadBackNotes(Reporter& reporter) {
+    if (state_ != TrackState::Notes || !track_ || !track_->ReadBackNotes(reporter)) return false;
+    // As BuildAndReadBack leaves it.
+    resolution_ &= 0xFFFF;
+    fileBuffer_.clear();
+    position_ = smf::kFirstChunk;
+    return true;
 }
 
 bool MidiFormat0::BuildAndReadBack(Reporter& reporter) {

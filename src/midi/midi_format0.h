@@ -55,6 +55,11 @@ class MidiFormat0 {
     // that gives without the image being built (the sequence is left without one) and
     // true is returned; otherwise only BuildImage is done, and false.
     bool BuildAndReadBack(Reporter& reporter);
+    // From state Notes: ToOnOff then BuildAndReadBack, worked out in one pass
+    // over the notes where MidiTrack::ReadBackNotes can (true, the track and
+    // the sequence as BuildAndReadBack leaves them, the same reports made);
+    // false, with nothing changed or reported, otherwise.
+    bool ReadBackNotes(Reporter& reporter);
     // From state Notes: the track's ToOnOff, state OnOff.
     void ToOnOff(Reporter& reporter);
 

@@ -175,7 +175,9 @@ void MidiFormat1::AddMasterVolumeIfMissing(TrackRanges& ranges, bool announce, R
     if (ranges.tracks.empty()) return;
     std::int32_t withVolume = 0;
     for (const TrackRanges::Range& range : ranges.tracks) {
-        if (MasterVolumeOf(ranges.EventsOf(range), reporter) >= 0) ++withVolume;
+        // As MasterVolumeOf the range would warn.
+        if (range.masterVolumes > 1) reporter.RepairOnce(mdtk::kSeveralMasterVolumes);
+        if (range.masterVolumes > 0) ++withVolume;
     }
     if (withVolume > 1) reporter.Repair(m1dt::kSeveralMasterVolumes);
     if (withVolume > 0) return;

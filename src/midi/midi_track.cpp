@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
-#include <queue>
 #include <type_traits>
 #include <unordered_map>
 
+#include "midi/merge_order.h"
 #include "midi/track_helpers.h"
 
 namespace kotoriba {
@@ -134,94 +134,28 @@ void MidiTrack::Compact() {
 
 namespace {
 
-// Visits the events of several lists in merged order: by time; at one time in
-// rounds, each round taking the next event of every list that has one there, in
-// list order. sizes[k] is the length of list k, deltaOf(k, i) the delta of its
-// event i; take(k, i, delta) receives each event with its delta in the merged list.
-// Stops before the event that would be the (room + 1)th; returns false then.
-template <class DeltaOf, class Take>
-bool VisitMerged(std::span<const std::size_t> sizes, DeltaOf deltaOf, std::size_t room, Take take) {
-    // The key of a list's next event: its time, then its rank at that time (the round,
-    // then the list). Lists that have ended hold the largest key.
-    struct Key {
-        std::uint64_t tick;
-        std::uint64_t rank;
-    };
-    auto less = [](const Key& a, const Key& b) {
-        return (a.tick < b.tick) | ((a.tick == b.tick) & (a.rank < b.rank));
-    };
-    constexpr std::uint64_t kRound = std::uint64_t{1} << 32;
-    constexpr std::uint64_t kEnded = std::numeric_limits<std::uint64_t>::max();
-    const std::size_t lists = sizes.size();
-    if (lists == 0) return true;
-    std::size_t leaves = 1;
-    while (leaves < lists) leaves *= 2;
-    std::vector<Key> keys(leaves, Key{kEnded, kEnded});
-    std::vector<std::size_t> next(leaves, 0);  // the index of each list's next event
-    for (std::size_t k = 0; k < lists; ++k) {
-        if (sizes[k] > 0) keys[k] = {static_cast<std::uint64_t>(deltaOf(k, 0)), k};
-    }
-    // A tree of matches over the lists (leaf k at node leaves + k): each inner node
-    // keeps the list that lost there, so that the next event of the winner plays one
-    // match per level.
-    std::vector<std::uint32_t> losers(leaves, 0);
-    std::vector<std::uint32_t> winners(2 * leaves, 0);
-    for (std::size_t k = 0; k < leaves; ++k) winners[leaves + k] = static_cast<std::uint32_t>(k);
-    for (std::size_t n = leaves - 1; n >= 1; --n) {
-        const std::uint32_t a = winners[2 * n];
-        const std::uint32_t b = winners[2 * n + 1];
-        const bool bWins = less(keys[b], keys[a]);
-        winners[n] = bWins ? b : a;
-        losers[n] = bWins ? a : b;
-    }
-    std::uint32_t w = winners[1];
-    std::size_t out = 0;
-    std::int64_t last = 0;
-    while (keys[w].tick != kEnded) {
-        if (out >= room) return false;
-        const std::size_t i = next[w];
-        const auto tick = static_cast<std::int64_t>(keys[w].tick);
-        take(w, i, Saturate(tick - last));
-        ++out;
+// Visits the events of several lists in merged order (see MergeOrder), leaving
+// out every End of Track but the merged list's last event, each left out
+// delta going to the next event (as NormaliseEndOfTrack would). sizes[k] is the
+// length of list k, deltas their deltas one list after another and eventOf(k, i)
+// event i of list k; take(k, i, delta) receives each event kept with its delta
+// in the merged list. Stops before the event that would be the (room + 1)th;
+// returns false then.
+template <class EventOf, class Take>
+bool VisitMerged(std::span<const std::size_t> sizes, std::span<const std::int32_t> deltas,
+                 EventOf eventOf, std::size_t room, Take take) {
+    const MergeOrder order(deltas, sizes);
+    const std::size_t kept = std::min(order.Count(), room);
+    std::int64_t last = 0;  // the time of the last event taken
+    for (std::size_t n = 0; n < kept; ++n) {
+        const std::size_t k = order.ListOf(n);
+        const std::size_t i = order.IndexOf(n);
+        if (n + 1 < kept && IsEndOfTrack(eventOf(k, i))) continue;
+        const std::int64_t tick = order.TickOf(n);
+        take(k, i, Saturate(tick - last));
         last = tick;
-        if (i + 1 < sizes[w]) {
-            const std::int32_t d = deltaOf(w, i + 1);
-            keys[w] = {static_cast<std::uint64_t>(tick + d), d == 0 ? keys[w].rank + kRound : w};
-            next[w] = i + 1;
-        } else {
-            keys[w] = {kEnded, kEnded};
-        }
-        for (std::size_t n = (w + leaves) / 2; n >= 1; n /= 2) {
-            const std::uint32_t other = losers[n];
-            const bool otherWins = less(keys[other], keys[w]);
-            losers[n] = otherWins ? w : other;
-            w = otherWins ? other : w;
-        }
     }
-    return true;
-}
-
-// Puts the event at order[p] at position p, for every p (order is a
-// permutation of the list, used up). Each cycle of the permutation moves its
-// events once, one of them through a temporary. A cycle wanders over the whole
-// list: the event two steps on is fetched ahead.
-void MoveIntoOrder(std::vector<MidiEvent>& events, std::vector<std::uint32_t>& order) {
-    for (std::size_t p = 0; p < order.size(); ++p) {
-        if (order[p] == p) continue;
-        MidiEvent first = std::move(events[p]);
-        std::size_t at = p;
-        for (;;) {
-            const std::size_t from = order[at];
-            order[at] = static_cast<std::uint32_t>(at);
-            if (from == p) {
-                events[at] = std::move(first);
-                break;
-            }
-            __builtin_prefetch(&events[order[order[from]]]);
-            events[at] = std::move(events[from]);
-            at = from;
-        }
-    }
+    return order.Count() <= room;
 }
 
 }  // namespace
@@ -250,8 +184,15 @@ void MidiTrack::MergeFrom(std::span<Source> tracks, Reporter& reporter) {
     // One slot stays free for the End of Track.
     const std::size_t room = static_cast<std::size_t>(std::max(0, MaxEvents() - 1));
     events_.reserve(std::min(total, room) + 1);
+    std::vector<std::int32_t> deltas;
+    deltas.reserve(total);
+    for (const Source* source : sources) {
+        for (const MidiEvent& e : source->events_) deltas.push_back(e.delta);
+    }
     const bool fits = VisitMerged(
-        sizes, [&](std::size_t k, std::size_t i) { return sources[k]->events_[i].delta; }, room,
+        sizes, deltas,
+        [&](std::size_t k, std::size_t i) -> const MidiEvent& { return sources[k]->events_[i]; },
+        room,
         [&](std::size_t k, std::size_t i, std::int32_t delta) {
             if constexpr (std::is_const_v<Source>) {
                 events_.push_back(sources[k]->events_[i]);
@@ -262,7 +203,7 @@ void MidiTrack::MergeFrom(std::span<Source> tracks, Reporter& reporter) {
         });
     if (!fits) reporter.Repair(mdtk::kTooMuchData);
     state_ = TrackState::Notes;
-    NormaliseEndOfTrack(reporter);
+    AddEndOfTrack(0, reporter);
 }
 
 void MidiTrack::Merge(std::span<const MidiTrack> tracks, Reporter& reporter) {
@@ -293,6 +234,8 @@ void MidiTrack::Merge(TrackRanges&& ranges, Reporter& reporter) {
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     std::vector<Run> runs;
     std::vector<std::size_t> sizes;
+    std::vector<std::int32_t> deltas;
+    deltas.reserve(ranges.deltas.size() + ranges.tracks.size());
     for (const TrackRanges::Range& range : ranges.tracks) {
         if (range.state == TrackState::Empty) continue;
         if (range.state != TrackState::Notes) {
@@ -307,40 +250,36 @@ void MidiTrack::Merge(TrackRanges&& ranges, Reporter& reporter) {
         }
         runs.push_back({range.begin, lead});
         sizes.push_back(static_cast<std::size_t>(range.Count()));
+        if (range.leadingMasterVolume) deltas.push_back(0);
+        deltas.insert(deltas.end(),
+                      ranges.deltas.begin() + static_cast<std::ptrdiff_t>(range.begin),
+                      ranges.deltas.begin() + static_cast<std::ptrdiff_t>(range.end));
     }
     auto indexOf = [&](std::size_t k, std::size_t i) {
         const Run& run = runs[k];
         if (run.lead == kNone) return run.begin + i;
         return i == 0 ? run.lead : run.begin + i - 1;
     };
-    // order[p]: where the event that goes to position p is now. Each event's delta is
-    // set when it is visited, once its own delta has been read.
-    std::vector<std::uint32_t> order;
-    order.reserve(events.size());
+    // The events go to a list of their own in merged order: each track is read
+    // front to back, and the new list is written so.
+    std::size_t total = 0;
+    for (const std::size_t size : sizes) total += size;
     const std::size_t room = static_cast<std::size_t>(std::max(0, MaxEvents() - 1));
+    std::vector<MidiEvent> merged;
+    merged.reserve(std::min(total, room) + 1);
     const bool fits = VisitMerged(
-        sizes, [&](std::size_t k, std::size_t i) { return events[indexOf(k, i)].delta; }, room,
+        sizes, deltas,
+        [&](std::size_t k, std::size_t i) -> const MidiEvent& { return events[indexOf(k, i)]; },
+        room,
         [&](std::size_t k, std::size_t i, std::int32_t delta) {
-            const std::size_t at = indexOf(k, i);
-            events[at].delta = delta;
-            order.push_back(static_cast<std::uint32_t>(at));
+            merged.push_back(std::move(events[indexOf(k, i)]));
+            merged.back().delta = delta;
         });
     if (!fits) reporter.Repair(mdtk::kTooMuchData);
-    const std::size_t kept = order.size();
-    if (kept < events.size()) {
-        // The events left out go behind, to be dropped.
-        std::vector<bool> placed(events.size(), false);
-        for (const std::uint32_t at : order) placed[at] = true;
-        for (std::size_t at = 0; at < events.size(); ++at) {
-            if (!placed[at]) order.push_back(static_cast<std::uint32_t>(at));
-        }
-    }
-    MoveIntoOrder(events, order);
-    events.resize(kept);
-    events_ = std::move(events);
+    events_ = std::move(merged);
     ranges.tracks.clear();
     state_ = TrackState::Notes;
-    NormaliseEndOfTrack(reporter);
+    AddEndOfTrack(0, reporter);
 }
 
 void MidiTrack::NormaliseEndOfTrack(Reporter& reporter) {

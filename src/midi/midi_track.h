@@ -57,12 +57,14 @@ struct TrackRanges {
         std::size_t end = 0;
         TrackState state = TrackState::Empty;  // Notes when the chunk was read
         std::int32_t capacity = 0;             // the track's capacity in bytes
+        std::int32_t masterVolumes = 0;        // master-volume SysEx in the range
         bool leadingMasterVolume = false;      // MasterVolumeEvent(127) comes before the range
         std::int32_t Count() const {
             return static_cast<std::int32_t>(end - begin) + (leadingMasterVolume ? 1 : 0);
         }
     };
     std::vector<MidiEvent> events;
+    std::vector<std::int32_t> deltas;  // of each event, as the reading left it
     std::vector<Range> tracks;
 
     std::span<const MidiEvent> EventsOf(const Range& range) const {
@@ -183,6 +185,13 @@ class MidiTrack {
     // Notes. False, with nothing changed or reported, when some event's bytes would
     // not read back by themselves (the chunk must then be built and parsed).
     bool ReadBack(ParseContext& context);
+    // From state Notes, ending in its one End of Track: what ToOnOff, the
+    // writer's order and then ReadBack would make of the track, worked out in
+    // one pass over the notes, where every event is written and read back
+    // without a word and every note-off fits beside the list (the chunk may
+    // still end where the next event would not fit, as ReadBack's does), with
+    // the same reports. False, with nothing changed or reported, otherwise.
+    bool ReadBackNotes(Reporter& reporter);
     // Parses the track chunk at position of image into this track of the given capacity,
     // state OnOff. Returns the chunk's size (0 when it is refused).
     [[nodiscard]] std::int32_t FromChunk(std::span<const std::uint8_t> image, std::int32_t position,

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <numeric>
 #include <unordered_map>
 
 #include "midi/midi_track.h"
@@ -94,22 +95,12 @@ constexpr std::size_t kNoEndOfTrack = static_cast<std::size_t>(-1);
 
 // Turns the first keep notes of events (at ticks) into note-ons, each with its
 // note-off after it, and the notes after them into void events. A note-off goes
-// before every event already at its tick, note-offs placed before it included:
-// at one tick the note-offs come in the reverse order of their notes, ahead of
-// the other events. Returns where the first End of Track lands.
+// before every event already at its tick, note-offs placed before it included,
+// ahead of the other events. Returns where the first End of Track lands.
 std::size_t InterleaveNoteOffs(std::vector<MidiEvent>& events,
                                const std::vector<std::int64_t>& ticks, std::int64_t keep) {
-    // The note-offs still to come wait in a heap, the first to be placed on top.
-    struct Off {
-        std::int64_t tick;
-        std::int32_t order;  // the note's position in the list
-        std::int32_t channel;
-        std::int32_t note;
-    };
-    auto later = [](const Off& a, const Off& b) {
-        return a.tick != b.tick ? a.tick > b.tick : a.order < b.order;
-    };
-    std::vector<Off> pending;
+    // The note-offs still to come wait in a heap (see PendingOff).
+    std::vector<PendingOff> pending;
     pending.reserve(64);
 
     // Merged in one pass inside the list: the events move to its end first, and each
@@ -124,8 +115,8 @@ std::size_t InterleaveNoteOffs(std::vector<MidiEvent>& events,
     std::size_t endOfTrack = kNoEndOfTrack;
     auto placeOffsUpTo = [&](std::int64_t tick) {
         while (!pending.empty() && pending.front().tick <= tick) {
-            std::pop_heap(pending.begin(), pending.end(), later);
-            const Off& off = pending.back();
+            std::pop_heap(pending.begin(), pending.end(), LaterOff);
+            const PendingOff& off = pending.back();
             MidiEvent& e = events[w++];
             e = MidiEvent(Saturate(off.tick - previous));
             e.kind = EventKind::NoteOff;
@@ -144,9 +135,8 @@ std::size_t InterleaveNoteOffs(std::vector<MidiEvent>& events,
         e = std::move(events[offs + i]);
         if (e.kind == EventKind::Note) {
             if (seen++ < keep) {
-                pending.push_back(
-                    {ticks[i] + e.duration, static_cast<std::int32_t>(i), e.channel, e.note});
-                std::push_heap(pending.begin(), pending.end(), later);
+                pending.push_back({ticks[i] + e.duration, i, e.channel, e.note});
+                std::push_heap(pending.begin(), pending.end(), LaterOff);
                 e.kind = EventKind::NoteOn;
                 e.duration = 0;
             } else {
@@ -223,14 +213,20 @@ bool MidiTrack::Rescale(std::int32_t oldRes, std::int32_t newRes, bool voidEmpty
         return false;
     }
     bool emptied = false;
+    // newRes / oldRes in lowest terms gives the same quotients; from a resolution
+    // that is a multiple of the new one (480 to 96, say) its numerator is 1 and
+    // the remainder needs no division.
+    const std::int64_t common = std::gcd(newRes, oldRes);
+    const std::int64_t up = newRes / common;
+    const std::int64_t down = oldRes / common;
     std::int64_t r = 0;
     for (MidiEvent& e : events_) {
         const std::int64_t d = e.delta;
-        const std::int64_t scaled = std::int64_t{newRes} * (r + d) / oldRes;
-        r = r + d - std::int64_t{oldRes} * scaled / newRes;
+        const std::int64_t scaled = up * (r + d) / down;
+        r = r + d - (up == 1 ? down * scaled : down * scaled / up);
         e.delta = Saturate(scaled);
         if (e.kind == EventKind::Note) {
-            const std::int64_t duration = std::int64_t{newRes} * e.duration / oldRes;
+            const std::int64_t duration = up * e.duration / down;
             if (duration == 0) {
                 emptied = true;
                 if (voidEmpty) {

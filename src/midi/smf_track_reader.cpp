@@ -351,8 +351,10 @@ struct EventStart {
 // Reads the delta of the event at pos (end = the chunk's size) and finds its status
 // under the parse's running status; `read` events of the chunk came before it.
 // False when the reading of the track stops.
-bool StartEvent(const std::uint8_t* bytes, std::int64_t& pos, std::int64_t end, std::size_t read,
-                std::size_t maxEvents, ParseContext& context, EventStart& start) {
+[[gnu::always_inline]] inline bool StartEvent(const std::uint8_t* bytes, std::int64_t& pos,
+                                              std::int64_t end, std::size_t read,
+                                              std::size_t maxEvents, ParseContext& context,
+                                              EventStart& start) {
     if (!ReadVlq(bytes, end, pos, start.delta) || pos >= end) {
         context.reporter.Repair(mdtk::kInternal);  // the data ends inside the event
         return false;
@@ -497,16 +499,6 @@ bool ReadChunkNotes(const Chunk& chunk, std::vector<MidiEvent>& events, std::siz
 
 }  // namespace
 
-bool track::IsPlainChannelMessage(std::uint8_t status, const std::uint8_t* m) {
-    const int high = status >> 4;
-    return (high != 0x8 && high != 0x9 && high != 0xC) || m[1] <= 127;
-}
-
-bool track::IsNoteOffMessage(std::uint8_t status, const std::uint8_t* m) {
-    const int high = status >> 4;
-    return high == 0x8 || (high == 0x9 && m[2] == 0);
-}
-
 void track::ReadPlainChannelEvent(std::uint8_t status, const std::uint8_t* m, MidiEvent& e) {
     // Where the data bytes go, by the status's high nibble from 0x9 on.
     struct Fields {
@@ -604,6 +596,15 @@ std::int32_t MidiTrack::AppendChunkNotes(TrackRanges& ranges, std::span<const st
     }
     range.end = ranges.events.size();
     range.state = TrackState::Notes;
+    // Taken while the track's events are still at hand in the cache.
+    ranges.deltas.reserve(ranges.events.capacity());
+    ranges.deltas.resize(range.end);
+    std::int32_t* const deltas = ranges.deltas.data();
+    for (std::size_t i = range.begin; i < range.end; ++i) {
+        const MidiEvent& e = ranges.events[i];
+        deltas[i] = e.delta;
+        if (e.kind == EventKind::SysEx && e.type == sysex::kMasterVolume) ++range.masterVolumes;
+    }
     return static_cast<std::int32_t>(chunk->size);
 }
 

@@ -3,6 +3,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
 
 #include "midi/midi_track.h"
 #include "midi/track_helpers.h"
@@ -37,7 +42,10 @@ std::int32_t VlqSize(std::uint32_t v) {
 // same order.
 class WriterReports {
   public:
-    WriterReports(Reporter& reporter, bool keep) : reporter_(reporter), keep_(keep) {}
+    WriterReports(Reporter& reporter, bool keep) : reporter_(&reporter), keep_(keep) {}
+    // Drops every report: an encoding whose words nobody is to hear (one that is
+    // only tried, or that was tried already).
+    WriterReports() = default;
     void Error(ReportCode code) { Add(code, Kind::Error); }
     // Written all the same, repaired or left out.
     void Repair(ReportCode code) { Add(code, Kind::Repair); }
@@ -50,15 +58,16 @@ class WriterReports {
   private:
     enum class Kind { Error, Repair, RepairOnce };
     void Deliver(ReportCode code, Kind kind) {
+        if (reporter_ == nullptr) return;
         switch (kind) {
             case Kind::Error:
-                reporter_.Error(code);
+                reporter_->Error(code);
                 break;
             case Kind::Repair:
-                reporter_.Repair(code);
+                reporter_->Repair(code);
                 break;
             case Kind::RepairOnce:
-                reporter_.RepairOnce(code);
+                reporter_->RepairOnce(code);
                 break;
         }
     }
@@ -70,8 +79,8 @@ class WriterReports {
         }
     }
 
-    Reporter& reporter_;
-    bool keep_;
+    Reporter* reporter_ = nullptr;  // none: the reports are dropped
+    bool keep_ = false;
     std::vector<std::pair<ReportCode, Kind>> kept_;
 };
 
@@ -293,4 +302,200 @@ bool MidiTrack::ReadBack(ParseContext& context) {
     return true;
 }
 
+namespace {
+
+// Whether the writer and the reader take an event of a Notes track without a
+// word, in the read-back that ReadBackNotes works out: a channel message on a
+// channel (a note that can sound), or a meta or SysEx event of at most
+// kLargeMetaBytes that reads back alone, with no tempo or time signature to repair.
+bool ReadsBackUnreported(const MidiEvent& e, std::vector<std::uint8_t>& message) {
+    switch (e.kind) {
+        case EventKind::Note:
+            if (e.duration <= 0 || e.velocity == 0) return false;
+            [[fallthrough]];
+        case EventKind::PolyPressure:
+        case EventKind::ControlChange:
+        case EventKind::ProgramChange:
+        case EventKind::ChannelPressure:
+        case EventKind::PitchBend:
+            return e.channel >= 0 && e.channel <= 15;
+        case EventKind::Meta:
+        case EventKind::SysEx:
+        case EventKind::SysExEscape:
+            break;
+        default:
+            return false;
+    }
+    if (e.length > kLargeMetaBytes) return false;
+    WriterReports unused;
+    bool largeMetaReported = false;
+    if (!EncodeMessage(e, message, largeMetaReported, unused) || !ReadsBackAlone(message)) {
+        return false;
+    }
+    if (e.kind == EventKind::Meta && e.type == meta::kTempo) {
+        return (message[3] | message[4] | message[5]) != 0;
+    }
+    if (e.kind == EventKind::Meta && e.type == meta::kTimeSignature) {
+        const std::uint8_t numerator = message[3];
+        const std::uint8_t power = message[4];
+        return numerator != 0 && power != 0 && power <= 7;
+    }
+    return true;
+}
+
+// The rank of an event in the writer's order of a tick: SysEx first, the other
+// events, then the notes and End of Track (as OrderForWriting ranks them, the
+// note-offs with the notes).
+int WritingRank(const MidiEvent& e) {
+    if (IsSysEx(e)) return 0;
+    if (e.kind == EventKind::NoteOn || e.kind == EventKind::NoteOff || IsEndOfTrack(e)) return 2;
+    return 1;
+}
+
+}  // namespace
+
+bool MidiTrack::ReadBackNotes(Reporter& reporter) {
+    if (state_ != TrackState::Notes || events_.empty() || !IsEndOfTrack(events_.back())) {
+        return false;
+    }
+    // Only a list whose every note-off fits beside it, with one End of Track,
+    // and whose events are all written and read without a word.
+    std::size_t notes = 0;
+    std::vector<std::uint8_t> message;
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        const MidiEvent& e = events_[i];
+        if (e.delta < 0 || (IsEndOfTrack(e) && i + 1 != events_.size()) ||
+            !ReadsBackUnreported(e, message)) {
+            return false;
+        }
+        notes += e.kind == EventKind::Note;
+    }
+    if (events_.size() + notes > static_cast<std::size_t>(MaxEvents())) return false;
+
+    // The ticks one after another, each as ToOnOff places its events (the
+    // note-offs due then, the latest note's first, then the list's events) and
+    // the writer orders them; each event written (the chunk ends where the next
+    // would not fit) and read back from its bytes as ReadBack does, the list
+    // rewritten from its start.
+    std::vector<PendingOff> pending;
+    const std::int64_t limit = static_cast<std::int64_t>(capacity_) - kWriterMargin;
+    std::int64_t written = 8;
+    ParseContext context(reporter);
+    context.reporter.RepairOnce(mdtk::kGeneric);
+    buffer_.clear();
+    context.notes.next.reserve(events_.size() + notes);
+    context.notes.startTick.reserve(events_.size() + notes);
+    NotePairing pairing(events_, 0, context.notes);
+    WriterReports unused;
+    std::vector<MidiEvent> group;  // the list's events of a tick
+    struct Key {
+        std::int32_t channel;
+        std::int32_t note;
+    };
+    std::vector<Key> offs;                // the note-offs of a tick, in the order placed
+    std::optional<MidiEvent> endOfTrack;  // moved behind the last note-off
+    std::size_t next = 0;                 // the list's next event to place
+    std::int64_t nextTick = events_.front().delta;
+    std::int64_t previous = 0;  // the tick of the last tick written
+    std::int64_t tick = 0;
+    bool firstOfTick = true;
+    // Writes the next event of the tick, n bytes after its delta; false where
+    // the chunk ends before it.
+    auto write = [&](std::int64_t n, std::int32_t& delta) {
+        delta = static_cast<std::int32_t>(WrittenDelta(firstOfTick ? tick - previous : 0));
+        const std::int64_t size = VlqSize(static_cast<std::uint32_t>(delta)) + n;
+        if (written + size > limit) {
+            reporter.Error(mdtk::kAppendFailed);
+            return false;
+        }
+        written += size;
+        firstOfTick = false;
+        return true;
+    };
+    // Writes e and reads it back into the list, as ReadBack does.
+    auto writeAndRead = [&](const MidiEvent& e) {
+        std::uint8_t channelMessage[3];
+        const std::int64_t channelBytes = EncodeChannelMessage(e, channelMessage, unused);
+        std::int64_t n = channelBytes;
+        if (channelBytes == 0) {
+            bool largeMetaReported = false;
+            EncodeMessage(e, message, largeMetaReported, unused);
+            n = static_cast<std::int64_t>(message.size());
+        }
+        std::int32_t delta = 0;
+        if (!write(n, delta)) return false;
+        MidiEvent& read = events_[pairing.Kept()];  // placed already
+        if (channelBytes != 0) {
+            if (IsNoteOffMessage(channelMessage[0], channelMessage)) {
+                pairing.Off(delta, channelMessage[0] & 0x0F, channelMessage[1]);
+                return true;
+            }
+            std::destroy_at(&read);  // left by a move
+            std::construct_at(&read, delta);
+            ReadPlainChannelEvent(channelMessage[0], channelMessage, read);
+        } else {
+            MidiEvent fresh(delta);
+            ReadMessage(message, fresh, context);
+            read = std::move(fresh);
+        }
+        pairing.Step(read);
+        return true;
+    };
+    // The writer's order of a tick: SysEx, the other events, then the note-offs
+    // (ToOnOff places them first, so they stay ahead of the notes and the End of
+    // Track, and no note-on precedes one for ReorderOffsFirst to swap) and those.
+    auto writeTick = [&] {
+        for (const int rank : {0, 1}) {
+            for (const MidiEvent& e : group) {
+                if (WritingRank(e) == rank && !writeAndRead(e)) return false;
+            }
+        }
+        for (const Key& off : offs) {
+            std::int32_t delta = 0;
+            if (!write(3, delta)) return false;
+            // As EncodeChannelMessage writes its note-off.
+            pairing.Off(delta, off.channel, off.note >= 0 && off.note <= 127 ? off.note : 0);
+        }
+        for (const MidiEvent& e : group) {
+            if (WritingRank(e) == 2 && !writeAndRead(e)) return false;
+        }
+        return true;
+    };
+    while (next < events_.size() || !pending.empty() || endOfTrack) {
+        tick = next < events_.size() ? nextTick : std::numeric_limits<std::int64_t>::max();
+        if (!pending.empty()) tick = std::min(tick, pending.front().tick);
+        group.clear();
+        offs.clear();
+        while (!pending.empty() && pending.front().tick == tick) {
+            std::pop_heap(pending.begin(), pending.end(), LaterOff);
+            offs.push_back({pending.back().channel, pending.back().note});
+            pending.pop_back();
+        }
+        while (next < events_.size() && nextTick == tick) {
+            MidiEvent& e = group.emplace_back(std::move(events_[next]));
+            if (e.kind == EventKind::Note) {
+                pending.push_back({tick + e.duration, next, e.channel, e.note});
+                std::push_heap(pending.begin(), pending.end(), LaterOff);
+                e.kind = EventKind::NoteOn;
+                e.duration = 0;
+            }
+            if (++next < events_.size()) nextTick += events_[next].delta;
+            if (IsEndOfTrack(e) && !pending.empty()) {
+                endOfTrack = std::move(e);
+                group.pop_back();
+            }
+        }
+        if (next == events_.size() && pending.empty() && endOfTrack) {
+            group.push_back(std::move(*endOfTrack));
+            endOfTrack.reset();
+        }
+        if (group.empty() && offs.empty()) continue;
+        firstOfTick = true;
+        if (!writeTick()) break;
+        previous = tick;
+    }
+    if (!pairing.Finish()) reporter.Error(mdtk::kInternal);
+    state_ = TrackState::Notes;
+    return true;
+}
 }  // namespace kotoriba

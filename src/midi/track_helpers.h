@@ -79,9 +79,15 @@ inline void RemoveWhere(std::vector<MidiEvent>& events, Pred pred, std::size_t f
 // under running status, the delta's last byte and the data bytes) all lie in the chunk,
 // and that the reader takes as it stands: no note number or program of 128 or more to
 // repair.
-bool IsPlainChannelMessage(std::uint8_t status, const std::uint8_t* m);
+inline bool IsPlainChannelMessage(std::uint8_t status, const std::uint8_t* m) {
+    const int high = status >> 4;
+    return (high != 0x8 && high != 0x9 && high != 0xC) || m[1] <= 127;
+}
 // Whether the reader takes such a message as a note-off.
-bool IsNoteOffMessage(std::uint8_t status, const std::uint8_t* m);
+inline bool IsNoteOffMessage(std::uint8_t status, const std::uint8_t* m) {
+    const int high = status >> 4;
+    return high == 0x8 || (high == 0x9 && m[2] == 0);
+}
 // The fields the reader gives a plain channel message that is no note-off; e is a
 // new event holding its delta.
 void ReadPlainChannelEvent(std::uint8_t status, const std::uint8_t* m, MidiEvent& e);
@@ -102,7 +108,7 @@ class NotePairing {
     // The next event of the list: a note-on becomes a note (its length filled in by its
     // note-off), a note-off ends the note it pairs with; false when e leaves the list
     // (a note-off or a void event, whose delta goes to the next kept event).
-    bool Step(MidiEvent& e) {
+    [[gnu::always_inline]] bool Step(MidiEvent& e) {
         // Each note-off ends the oldest open note-on of its channel and note (the first
         // note-on takes the first note-off after it, and so on): a queue per key,
         // linked through `next`, pairs them.
@@ -176,6 +182,19 @@ class NotePairing {
     std::size_t withoutLength_ = 0;  // notes whose length is still or became 0
     bool negative_ = false;
 };
+
+// A note-off that ToOnOff has still to place. At one tick the note-offs come in
+// the reverse order of their notes: in a heap ordered by LaterOff, the next to
+// place is on top.
+struct PendingOff {
+    std::int64_t tick;
+    std::size_t order;  // the note's position in the list
+    std::int32_t channel;
+    std::int32_t note;
+};
+inline bool LaterOff(const PendingOff& a, const PendingOff& b) {
+    return a.tick != b.tick ? a.tick > b.tick : a.order < b.order;
+}
 
 // Absolute tick of every event.
 inline std::vector<std::int64_t> AbsoluteTicks(const std::vector<MidiEvent>& events) {

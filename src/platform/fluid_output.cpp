@@ -1,7 +1,5 @@
 #include "platform/fluid_output.h"
 
-#include <fluidsynth.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -15,11 +13,15 @@
 #include <vector>
 
 #include "platform/atomic_file_writer.h"
+#include "platform/fluid_library.h"
 
 namespace kotoriba {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// FluidSynth, once an instance has loaded it (see FluidInstance::Load).
+const FluidLibrary& Fluid() { return *LoadFluidLibrary(); }
 
 // FluidSynth prints its warnings and notes itself; only its errors (why no
 // sound came out) are worth the user's terminal.
@@ -27,7 +29,7 @@ void QuietFluidSynthLog() {
     static std::once_flag once;
     std::call_once(once, [] {
         for (int level : {FLUID_WARN, FLUID_INFO, FLUID_DBG})
-            fluid_set_log_function(level, nullptr, nullptr);
+            Fluid().fluid_set_log_function(level, nullptr, nullptr);
     });
 }
 
@@ -64,25 +66,26 @@ class Limiter {
 class FluidInstance {
   public:
     static std::unique_ptr<FluidInstance> Load(const std::string& soundFont) {
+        if (LoadFluidLibrary() == nullptr) return nullptr;
         QuietFluidSynthLog();
         auto instance = std::unique_ptr<FluidInstance>(new FluidInstance);
-        instance->settings_ = new_fluid_settings();
+        instance->settings_ = Fluid().new_fluid_settings();
         if (!instance->settings_) return nullptr;
-        fluid_settings_setnum(instance->settings_, "synth.sample-rate", kWavSampleRate);
-        fluid_settings_setnum(instance->settings_, "synth.gain", kSynthGain);
+        Fluid().fluid_settings_setnum(instance->settings_, "synth.sample-rate", kWavSampleRate);
+        Fluid().fluid_settings_setnum(instance->settings_, "synth.gain", kSynthGain);
         // Only the samples of the programs in use are loaded, when a program
         // change selects them: a full GM SoundFont (FluidR3 is 140 MB) would
         // otherwise sit in memory for the two sounds the program plays.
-        fluid_settings_setint(instance->settings_, "synth.dynamic-sample-loading", 1);
-        instance->synth_ = new_fluid_synth(instance->settings_);
+        Fluid().fluid_settings_setint(instance->settings_, "synth.dynamic-sample-loading", 1);
+        instance->synth_ = Fluid().new_fluid_synth(instance->settings_);
         if (!instance->synth_) return nullptr;
-        if (fluid_synth_sfload(instance->synth_, soundFont.c_str(), 1) == FLUID_FAILED)
+        if (Fluid().fluid_synth_sfload(instance->synth_, soundFont.c_str(), 1) == FLUID_FAILED)
             return nullptr;
         return instance;
     }
     ~FluidInstance() {
-        if (synth_) delete_fluid_synth(synth_);
-        if (settings_) delete_fluid_settings(settings_);
+        if (synth_) Fluid().delete_fluid_synth(synth_);
+        if (settings_) Fluid().delete_fluid_settings(settings_);
     }
     fluid_settings_t* settings() const { return settings_; }
     fluid_synth_t* synth() const { return synth_; }
@@ -100,29 +103,29 @@ void ApplyShortMessage(fluid_synth_t* synth, std::uint32_t packed) {
     const int data2 = (packed >> 16) & 0x7F;
     switch (status & 0xF0) {
         case 0x80:
-            fluid_synth_noteoff(synth, channel, data1);
+            Fluid().fluid_synth_noteoff(synth, channel, data1);
             break;
         case 0x90:
             if (data2 == 0) {
-                fluid_synth_noteoff(synth, channel, data1);
+                Fluid().fluid_synth_noteoff(synth, channel, data1);
             } else {
-                fluid_synth_noteon(synth, channel, data1, data2);
+                Fluid().fluid_synth_noteon(synth, channel, data1, data2);
             }
             break;
         case 0xA0:
-            fluid_synth_key_pressure(synth, channel, data1, data2);
+            Fluid().fluid_synth_key_pressure(synth, channel, data1, data2);
             break;
         case 0xB0:
-            fluid_synth_cc(synth, channel, data1, data2);
+            Fluid().fluid_synth_cc(synth, channel, data1, data2);
             break;
         case 0xC0:
-            fluid_synth_program_change(synth, channel, data1);
+            Fluid().fluid_synth_program_change(synth, channel, data1);
             break;
         case 0xD0:
-            fluid_synth_channel_pressure(synth, channel, data1);
+            Fluid().fluid_synth_channel_pressure(synth, channel, data1);
             break;
         case 0xE0:
-            fluid_synth_pitch_bend(synth, channel, data1 | (data2 << 7));
+            Fluid().fluid_synth_pitch_bend(synth, channel, data1 | (data2 << 7));
             break;
         default:
             break;  // system messages do not reach a synthesizer's voices
@@ -133,11 +136,11 @@ void ApplyLongMessage(fluid_synth_t* synth, std::span<const std::uint8_t> bytes)
     // FluidSynth takes the SysEx without its F0 and F7 framing.
     if (bytes.size() < 2 || bytes.front() != 0xF0) return;
     const std::size_t end = bytes.back() == 0xF7 ? bytes.size() - 1 : bytes.size();
-    fluid_synth_sysex(synth, reinterpret_cast<const char*>(bytes.data() + 1),
-                      static_cast<int>(end - 1), nullptr, nullptr, nullptr, 0);
+    Fluid().fluid_synth_sysex(synth, reinterpret_cast<const char*>(bytes.data() + 1),
+                              static_cast<int>(end - 1), nullptr, nullptr, nullptr, 0);
 }
 
-void Silence(fluid_synth_t* synth) { fluid_synth_all_sounds_off(synth, -1); }
+void Silence(fluid_synth_t* synth) { Fluid().fluid_synth_all_sounds_off(synth, -1); }
 
 // Starts loading the SoundFont at once, in the background, so that the first
 // playback need not wait for it (a full GM SoundFont takes about half a second),
@@ -172,8 +175,9 @@ struct LiveRendering {
 int RenderLive(void* data, int frames, int nfx, float* fx[], int nout, float* out[]) {
     auto* rendering = static_cast<LiveRendering*>(data);
     // Without buffers of their own, reverb and chorus are mixed into the output.
-    const int result = fx ? fluid_synth_process(rendering->synth, frames, nfx, fx, nout, out)
-                          : fluid_synth_process(rendering->synth, frames, nout, out, nout, out);
+    const int result =
+        fx ? Fluid().fluid_synth_process(rendering->synth, frames, nfx, fx, nout, out)
+           : Fluid().fluid_synth_process(rendering->synth, frames, nout, out, nout, out);
     if (result == FLUID_OK && nout >= 2) rendering->limiter.Process(out[0], out[1], frames);
     return result;
 }
@@ -182,20 +186,21 @@ int RenderLive(void* data, int frames, int nfx, float* fx[], int nout, float* ou
 // may run without the ALSA default device reaching it.
 fluid_audio_driver_t* OpenAudioDriver(FluidInstance& instance, LiveRendering& rendering) {
     if (fluid_audio_driver_t* driver =
-            new_fluid_audio_driver2(instance.settings(), RenderLive, &rendering))
+            Fluid().new_fluid_audio_driver2(instance.settings(), RenderLive, &rendering))
         return driver;
     char* defaultDriver = nullptr;
-    fluid_settings_dupstr(instance.settings(), "audio.driver", &defaultDriver);
+    Fluid().fluid_settings_dupstr(instance.settings(), "audio.driver", &defaultDriver);
     fluid_audio_driver_t* driver = nullptr;
     for (const char* name : {"pulseaudio"}) {
         if (defaultDriver && std::string_view(defaultDriver) == name) continue;
-        if (fluid_settings_setstr(instance.settings(), "audio.driver", name) != FLUID_OK) continue;
-        driver = new_fluid_audio_driver2(instance.settings(), RenderLive, &rendering);
+        if (Fluid().fluid_settings_setstr(instance.settings(), "audio.driver", name) != FLUID_OK)
+            continue;
+        driver = Fluid().new_fluid_audio_driver2(instance.settings(), RenderLive, &rendering);
         if (driver) break;
     }
     if (!driver && defaultDriver)
-        fluid_settings_setstr(instance.settings(), "audio.driver", defaultDriver);
-    fluid_free(defaultDriver);
+        Fluid().fluid_settings_setstr(instance.settings(), "audio.driver", defaultDriver);
+    Fluid().fluid_free(defaultDriver);
     return driver;
 }
 
@@ -246,9 +251,9 @@ class SynthPort : public MidiOutPort {
         std::lock_guard lock(mutex_);
         if (!driver_) return midi_out::kInvalidHandle;
         Silence(instance_->synth());
-        delete_fluid_audio_driver(driver_);
+        Fluid().delete_fluid_audio_driver(driver_);
         driver_ = nullptr;
-        fluid_synth_system_reset(instance_->synth());
+        Fluid().fluid_synth_system_reset(instance_->synth());
         std::lock_guard stateLock(state_->mutex);
         state_->inUse = false;
         return midi_out::kOk;
@@ -272,6 +277,8 @@ class SynthOutput : public MidiOutput {
         if (deviceId != kMidiMapper) return ports_->Open(deviceId);
         std::lock_guard lock(state_->mutex);
         if (state_->inUse) return {midi_out::kAllocated, nullptr};
+        // Without FluidSynth itself (a broken install) the mapper finds nothing to play on.
+        if (LoadFluidLibrary() == nullptr) return {midi_out::kNoMidiPort, nullptr};
         FluidInstance* instance = state_->cache.Get();
         if (!instance) return SoundFontRefused(state_->cache.SoundFont());
         state_->rendering = {instance->synth(), Limiter{}};
@@ -336,7 +343,7 @@ bool RenderWav(fluid_synth_t* synth, const std::vector<TimedMessage>& messages,
                std::int64_t endMicros, std::FILE* file) {
     constexpr std::int64_t kTailMicros = 100'000;
     constexpr int kBlockFrames = 4096;
-    fluid_synth_system_reset(synth);
+    Fluid().fluid_synth_system_reset(synth);
     const std::int64_t totalFrames = FrameAt(endMicros + kTailMicros);
     if (std::fseek(file, 44, SEEK_SET) != 0) return false;
     std::array<float, kBlockFrames> left{};
@@ -348,7 +355,7 @@ bool RenderWav(fluid_synth_t* synth, const std::vector<TimedMessage>& messages,
     auto renderUntil = [&](std::int64_t frame) {
         while (rendered < frame) {
             const int n = static_cast<int>(std::min<std::int64_t>(kBlockFrames, frame - rendered));
-            fluid_synth_write_float(synth, n, left.data(), 0, 1, right.data(), 0, 1);
+            Fluid().fluid_synth_write_float(synth, n, left.data(), 0, 1, right.data(), 0, 1);
             limiter.Process(left.data(), right.data(), n);
             const auto frames = static_cast<std::size_t>(n);
             for (std::size_t i = 0; i < frames; ++i) {
@@ -375,7 +382,7 @@ bool RenderWav(fluid_synth_t* synth, const std::vector<TimedMessage>& messages,
         }
     }
     renderUntil(totalFrames);
-    fluid_synth_system_reset(synth);
+    Fluid().fluid_synth_system_reset(synth);
     const std::vector<std::uint8_t> header = WavHeader(static_cast<std::uint32_t>(rendered));
     ok = ok && std::fseek(file, 0, SEEK_SET) == 0 &&
          std::fwrite(header.data(), 1, header.size(), file) == header.size();
@@ -462,6 +469,7 @@ class WavOutput : public MidiOutput {
         if (deviceId != kMidiMapper && deviceId != 0) return {midi_out::kBadDeviceId, nullptr};
         std::lock_guard lock(state_->mutex);
         if (state_->inUse) return {midi_out::kAllocated, nullptr};
+        if (LoadFluidLibrary() == nullptr) return {midi_out::kNoMidiPort, nullptr};
         FluidInstance* instance = state_->cache.Get();
         if (!instance) return SoundFontRefused(state_->cache.SoundFont());
         auto file = std::make_unique<AtomicFileWriter>(path_);

@@ -4,10 +4,13 @@
 #include <sched.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <condition_variable>
 #include <cstdint>
@@ -21,28 +24,78 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 constexpr auto kMaxCatchUp = std::chrono::milliseconds(50);
-// How long before a deadline the thread stops sleeping and waits awake: a
-// sleeping thread on a busy machine may wake several milliseconds late.
-constexpr auto kAwakeWait = std::chrono::microseconds(1000);
+// With real-time scheduling the thread finishes each wait awake for at least
+// this long: a sleeping thread on a busy machine may wake several milliseconds
+// late, and a real-time thread that waits awake keeps its processor.
+constexpr auto kRealTimeAwakeWindow = std::chrono::microseconds(1000);
+// Without it, a thread that waits awake is the one the scheduler takes the
+// processor from when the machine is busy, for milliseconds, while it wakes a
+// thread that slept at once: sleeping to the deadline is then on time, unless
+// the sleeps themselves wake later than this.
+constexpr auto kPreciseSleep = std::chrono::microseconds(200);
+constexpr auto kLongestAwakeWindow = std::chrono::microseconds(5000);
+// The lateness of the sleeps is the median of the first this many sleeps of
+// kProbeSleep, each taken when no event is due soon.
+constexpr int kLatenessProbes = 7;
+constexpr auto kProbeSleep = std::chrono::microseconds(200);
 // A real-time priority just above every normal thread's: the timer's
 // callbacks are short, and audio threads keep the higher ones.
 constexpr int kRealTimePriority = 10;
 constexpr int kRaisedNice = -10;
+// The time slice a thread without real-time scheduling asks for: Linux lets a
+// waking thread with a short slice run ahead of those that have the usual few
+// milliseconds (from 6.12 on; older kernels take the request and ignore it).
+constexpr auto kShortSlice = std::chrono::microseconds(100);
+
+// The first published form of the kernel's struct sched_attr, as
+// sched_setattr(2) takes it (its header cannot stand beside <sched.h>).
+struct SchedAttr {
+    std::uint32_t size;
+    std::uint32_t policy;
+    std::uint64_t flags;
+    std::int32_t nice;
+    std::uint32_t priority;
+    std::uint64_t runtime;  // nanoseconds; a normal thread's time slice
+    std::uint64_t deadline;
+    std::uint64_t period;
+};
+static_assert(sizeof(SchedAttr) == 48);
+
+// Asks for kShortSlice for the calling thread, keeping its policy and nice value.
+void RequestShortSlice() {
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    SchedAttr attr{};
+    attr.size = sizeof attr;
+    attr.policy = SCHED_OTHER;
+    attr.nice = errno == 0 ? nice : 0;
+    attr.runtime = static_cast<std::uint64_t>(std::chrono::nanoseconds(kShortSlice).count());
+    static_cast<void>(syscall(SYS_sched_setattr, 0, &attr, 0U));
+}
 
 // Gives the calling thread the best scheduling the system allows it, silently
-// keeping what it has where it is not allowed more.
-void RaiseThreadPriority() {
-    sched_param param{};
-    param.sched_priority = std::max(kRealTimePriority, sched_get_priority_min(SCHED_FIFO));
-    if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) != 0) {
-        // Without real-time scheduling a lower nice value still shortens the
-        // wake-up under load; on Linux it applies to this thread alone.
-        static_cast<void>(setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kRaisedNice));
-    }
+// keeping what it has where it is not allowed more. True when it got
+// real-time scheduling.
+bool RaiseThreadPriority() {
     // Sleeps end at their deadline rather than within the default 50 us slack.
     static_cast<void>(prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL));
+    sched_param param{};
+    param.sched_priority = std::max(kRealTimePriority, sched_get_priority_min(SCHED_FIFO));
+    if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0) return true;
+    // Without real-time scheduling a lower nice value still shortens the
+    // wake-up under load; on Linux it applies to this thread alone.
+    static_cast<void>(setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kRaisedNice));
+    RequestShortSlice();
+    return false;
 }
 }  // namespace
+
+std::chrono::microseconds AwakeWindow(bool realTime, std::chrono::microseconds sleepLateness) {
+    const std::chrono::microseconds cover =
+        std::min<std::chrono::microseconds>(2 * sleepLateness, kLongestAwakeWindow);
+    if (realTime) return std::max(kRealTimeAwakeWindow, cover);
+    return sleepLateness <= kPreciseSleep ? std::chrono::microseconds(0) : cover;
+}
 
 TimerId Timer::SetOneShotMicros(std::chrono::microseconds delay, std::function<void()> callback) {
     // Half a millisecond rounds up; a negative delay counts as 0.
@@ -69,11 +122,23 @@ struct ThreadTimer::Impl {
     // Counts the changes of the earliest deadline, so that a wait awake ends
     // when an earlier event comes or the awaited one is killed.
     std::atomic<std::uint64_t> changes{0};
+    // The thread's own: whether it got real-time scheduling, how late its
+    // probing sleeps woke, and the awake window they give (see AwakeWindow).
+    bool realTime = false;
+    std::array<Clock::duration, kLatenessProbes> lateness{};
+    std::size_t probes = 0;
+    std::chrono::microseconds awakeWindow{0};
     std::thread thread;
 
     void Run() {
         std::unique_lock lock(mutex);
+        awakeWindow = AwakeWindow(realTime, std::chrono::microseconds(0));
         while (!quit) {
+            if (probes < lateness.size() &&
+                NothingDueBefore(Clock::now() + kProbeSleep + kLongestAwakeWindow)) {
+                Probe(lock);
+                continue;
+            }
             if (pending.empty()) {
                 wake.wait(lock);
                 continue;
@@ -82,8 +147,8 @@ struct ThreadTimer::Impl {
             // A copy: the event may be killed (and its node freed) during the wait.
             const Clock::time_point deadline = first->first;
             const Clock::time_point now = Clock::now();
-            if (now < deadline - kAwakeWait) {
-                wake.wait_until(lock, deadline - kAwakeWait);
+            if (now < deadline - awakeWindow) {
+                wake.wait_until(lock, deadline - awakeWindow);
                 continue;
             }
             if (now < deadline) {
@@ -103,6 +168,25 @@ struct ThreadTimer::Impl {
         }
     }
 
+    bool NothingDueBefore(Clock::time_point when) const {
+        return pending.empty() || pending.begin()->first >= when;
+    }
+
+    // Sleeps kProbeSleep and, unless woken before its end (by an event or the
+    // end of the timer), keeps how late it woke and chooses the awake window
+    // from the median of the probes so far.
+    void Probe(std::unique_lock<std::mutex>& lock) {
+        const Clock::time_point end = Clock::now() + kProbeSleep;
+        if (wake.wait_until(lock, end) == std::cv_status::no_timeout) return;
+        lateness[probes++] = Clock::now() - end;
+        std::array<Clock::duration, kLatenessProbes> sorted = lateness;
+        const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(probes / 2);
+        std::nth_element(sorted.begin(), middle,
+                         sorted.begin() + static_cast<std::ptrdiff_t>(probes));
+        awakeWindow =
+            AwakeWindow(realTime, std::chrono::duration_cast<std::chrono::microseconds>(*middle));
+    }
+
     // Waits for deadline without sleeping, the lock released, until it has
     // come or the earliest deadline has changed.
     void WaitAwake(std::unique_lock<std::mutex>& lock, Clock::time_point deadline) {
@@ -115,7 +199,7 @@ struct ThreadTimer::Impl {
 
 ThreadTimer::ThreadTimer() : impl_(std::make_unique<Impl>()) {
     impl_->thread = std::thread([impl = impl_.get()] {
-        RaiseThreadPriority();
+        impl->realTime = RaiseThreadPriority();
         impl->Run();
         if (impl->orphaned) {
             const std::unique_ptr<Impl> owned(impl);  // see ~ThreadTimer

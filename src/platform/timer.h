@@ -8,9 +8,11 @@
 // after it do not all run at once to catch up.
 //
 // The real timer's thread asks for real-time scheduling where the system
-// allows it (else for a raised priority, else it keeps what it has), sleeps
-// until shortly before each deadline and finishes the wait awake, so that a
-// loaded machine delays its events by a fraction of a millisecond.
+// allows it (else for a raised priority and a short time slice, else it keeps
+// what it has) and
+// measures how late its sleeps wake. How it then waits for a deadline follows
+// from both (see AwakeWindow), so that a loaded machine delays its events by
+// a fraction of a millisecond whether or not real-time scheduling was granted.
 
 #include <chrono>
 #include <cstdint>
@@ -38,6 +40,14 @@ class Timer {
     // callback runs, it returns after the callback has ended.
     virtual bool Kill(TimerId id) = 0;
 };
+
+// How long before a deadline the real timer's thread stops sleeping and waits
+// awake, keeping the processor: 1 ms or more with real-time scheduling
+// (realTime), 0 (a sleep to the deadline itself) without it, unless its sleeps
+// wake late (sleepLateness, the median of a few short sleeps the thread takes
+// when it starts, while no event is due soon) and only a wait awake can be on
+// time. Either way the window covers twice the lateness, up to 5 ms.
+std::chrono::microseconds AwakeWindow(bool realTime, std::chrono::microseconds sleepLateness);
 
 // The real timer: one thread that sleeps until the earliest deadline.
 class ThreadTimer : public Timer {

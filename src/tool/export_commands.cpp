@@ -25,6 +25,7 @@
 #include "output/ui/score_output.h"
 #include "report/error_codes.h"
 #include "song/song_data.h"
+#include "tool/commands.h"
 #include "tool/song_commands.h"
 #include "tool/tool_output.h"
 #include "tool/tool_text.h"
@@ -259,6 +260,11 @@ int RunExport(int argc, char** argv) {
     object["reports"] = reports.Lines();
     PrintJson(object);
     return written ? 0 : 1;
+}
+
+std::span<const Runner> DrawingRunners() {
+    static const Runner kRunners[] = {{"export", RunExport}};
+    return kRunners;
 }
 
 }  // namespace kotoriba::tool

@@ -18,6 +18,7 @@
 #include "practice/take_summary.h"
 #include "song/song_data.h"
 #include "tool/command_arguments.h"
+#include "tool/commands.h"
 #include "tool/song_commands.h"
 #include "tool/tool_output.h"
 #include "tool/tool_text.h"
@@ -219,6 +220,11 @@ int RunListen(int argc, char** argv) {
     object["reports"] = reports.Lines();
     PrintJson(object);
     return 0;
+}
+
+std::span<const Runner> ListeningRunners() {
+    static const Runner kRunners[] = {{"listen", RunListen}};
+    return kRunners;
 }
 
 }  // namespace kotoriba::tool

@@ -30,6 +30,7 @@
 #include "platform/atomic_file_writer.h"
 #include "report/error_codes.h"
 #include "song/ui/cp932_text.h"
+#include "tool/commands.h"
 #include "tool/tool_output.h"
 #include "tool/tool_text.h"
 
@@ -146,6 +147,11 @@ int RunFetchSong(int argc, char** argv) {
     result["reports"] = reports.Lines();
     PrintJson(result);
     return 0;
+}
+
+std::span<const Runner> OnlineRunners() {
+    static const Runner kRunners[] = {{"songs", RunSongs}, {"fetch-song", RunFetchSong}};
+    return kRunners;
 }
 
 }  // namespace kotoriba::tool

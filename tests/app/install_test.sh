@@ -16,7 +16,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 export XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" QT_QPA_PLATFORM=offscreen
 
 metainfo=share/metainfo/org.kotoriba.Kotoriba.metainfo.xml
-files=(bin/kotoriba bin/kotoriba-tool share/kotoriba/soundfont.sf2
+files=(bin/kotoriba bin/kotoriba-tool lib/kotoriba/kotoriba-tool-online
+  lib/kotoriba/kotoriba-tool-draw lib/kotoriba/kotoriba-tool-listen share/kotoriba/soundfont.sf2
   share/applications/kotoriba.desktop share/mime/packages/kotoriba.xml "$metainfo"
   share/man/man1/kotoriba.1.gz share/man/man1/kotoriba-tool.1.gz
   share/doc/kotoriba/copyright share/doc/kotoriba/changelog.gz)
@@ -38,6 +39,9 @@ check_run() {
     || fail "at scale 2: $(file "$shot")"
   "$bin/kotoriba-tool" song-dump "$source/samples/sakura.ksd" | grep -q '"measureCount"' \
     || fail "$bin/kotoriba-tool song-dump"
+  # export runs in the tool's drawing program, found beside the installed tool.
+  "$bin/kotoriba-tool" export "$source/samples/sakura.ksd" "$tmp/export-$2.png" \
+    | grep -q '"written":true' || fail "$bin/kotoriba-tool export"
   # --version and --help on stdout with status 0.
   for program in kotoriba kotoriba-tool; do
     "$bin/$program" --version | grep -qx "$program 1\.[0-9.]*" || fail "$program --version"

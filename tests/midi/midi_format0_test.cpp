@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "midi/midi_format1.h"
 #include "report/error_codes.h"
 #include "support/findings.h"
 #include "support/midi_writer.h"
@@ -477,6 +480,140 @@ TEST_F(MidiFormat0Test, AFormat1FileLargerThanTheCapacityIsRefused) {
         MidiFormat0::Read(Tune(1).WriteTo(dir.Path("big.mid")), recorder.reporter, 40);
     EXPECT_EQ(recorder.Boxes(), std::vector<std::string>{"M1DT03000019 データが大きすぎます。"});
     EXPECT_EQ(sequence.Track()->Count(), 0);
+}
+
+// Every field of every event of a sequence's track, its state and resolution,
+// and the lines reported while it was made.
+struct ReadBackOutcome {
+    std::vector<std::string> lines;
+    TrackState state;
+    std::int32_t resolution;
+    std::vector<std::tuple<int, int, int, int, int, int, int, int, int, Bytes>> events;
+    bool operator==(const ReadBackOutcome&) const = default;
+};
+
+ReadBackOutcome OutcomeOf(const MidiFormat0& sequence, const test::Findings& findings) {
+    ReadBackOutcome outcome{findings.Lines(), sequence.State(), sequence.Resolution(), {}};
+    for (const MidiEvent& e : sequence.Track()->Events()) {
+        outcome.events.emplace_back(
+            static_cast<int>(e.kind), e.delta, e.channel, e.note, e.duration, e.velocity, e.type,
+            e.value, e.length,
+            e.HasData() ? Bytes(e.Data(), e.Data() + e.DataCapacity()) : Bytes());
+    }
+    return outcome;
+}
+
+// The merged track of a format 1 file, as the import reads it, turned to
+// OnOff and read back on its events or, where that cannot be, through the
+// built image; or with ReadBackNotes where it takes the track. The merge's
+// findings are not part of the outcome.
+std::optional<ReadBackOutcome> ReadBack(const Bytes& image, bool onNotes) {
+    std::optional<MidiFormat0> sequence =
+        MidiFormat1::MergedImage(image, true, test::Discarded(), kFileCapacity);
+    if (!sequence) return std::nullopt;
+    test::Findings findings;
+    if (onNotes) {
+        if (!sequence->ReadBackNotes(findings.reporter)) {
+            EXPECT_TRUE(findings.Lines().empty()) << "refused, yet reported";
+            return std::nullopt;
+        }
+    } else {
+        sequence->ToOnOff(findings.reporter);
+        if (!sequence->BuildAndReadBack(findings.reporter)) {
+            MidiTrack read(kFileCapacity);
+            ParseContext context(findings.reporter);
+            if (!sequence->ReadHeader(&findings.reporter) ||
+                read.FromChunk(sequence->Image(), sequence->Position(), kFileCapacity, context) ==
+                    0) {
+                return std::nullopt;
+            }
+            read.ToNotes(findings.reporter);
+            sequence->SetTrack(std::move(read));
+            sequence->SetState(TrackState::Notes);
+        }
+    }
+    return OutcomeOf(*sequence, findings);
+}
+
+// The read-back worked out on the notes gives what the written track reads
+// back as, reports included, or leaves the track alone: crossing notes of one
+// key pair anew, notes held past the End of Track move it, a tick's events come
+// in the writer's order, a track larger than the written image is cut there.
+TEST_F(MidiFormat0Test, ReadBackOnTheNotesGivesWhatTheWrittenTrackReadsBackAs) {
+    MidiWriter crossing(1, 96);
+    crossing.AddTrack().TrackName(0, "crossing").Tempo(0, 500000).EndOfTrack(0);
+    crossing.AddTrack()
+        .Program(0, 0, 73)
+        .NoteOn(0, 0, 60, 100)
+        .NoteOn(10, 0, 60, 90)  // a second strike inside the first
+        .NoteOff(10, 0, 60)
+        .NoteOff(30, 0, 60)
+        .NoteOn(0, 0, 62, 80)  // a double strike at one tick
+        .NoteOn(0, 0, 62, 70)
+        .NoteOff(20, 0, 62)
+        .NoteOff(5, 0, 62)
+        .EndOfTrack(0);
+    // A note-off after the track's End of Track still ends its note.
+    MidiWriter pastTheEnd(1, 96);
+    pastTheEnd.AddTrack().Tempo(0, 400000).EndOfTrack(10);
+    pastTheEnd.AddTrack().NoteOn(0, 1, 50, 100).EndOfTrack(20).NoteOff(280, 1, 50);
+    pastTheEnd.AddTrack().Control(0, 2, 7, 100).EndOfTrack(5);
+    MidiWriter crowdedTicks(1, 480);
+    crowdedTicks.AddTrack().TimeSignature(0, 3, 2).KeySignature(0, -2, 0).Meta(0, 6, "A");
+    crowdedTicks.AddTrack()
+        .GmSystemOn(0)
+        .NoteOn(0, 0, 64, 100)
+        .Control(0, 0, 11, 90)
+        .NoteOff(240, 0, 64)
+        .Control(0, 0, 11, 80)
+        .NoteOn(0, 0, 65, 100)
+        .Lyric(0, "\x82\xa0")
+        .NoteOff(240, 0, 65)
+        .EndOfTrack(0);
+    crowdedTicks.AddTrack()
+        .PitchBend(0, 3, 0, 64)
+        .NoteOn(0, 3, 40, 90)
+        .SysEx(240, {0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7})
+        .NoteOff(0, 3, 40)
+        .NoteOn(0, 3, 40, 90)
+        .NoteOff(240, 3, 40)
+        .EndOfTrack(0);
+    // Running status, two bytes an event: as format 0 with status bytes it
+    // needs more than the image holds.
+    MidiWriter large(1, 96);
+    Bytes controls = {0x00, 0xB0, 7, 100};
+    while (controls.size() < 200000) controls.insert(controls.end(), {0x01, 11, 90});
+    large.AddTrack().Append(controls).EndOfTrack(0);
+    testing::MidiChunk& notes = large.AddTrack();
+    for (int i = 0; i < 20000; ++i) notes.NoteOn(1, 1, 40 + i % 30, 100).NoteOff(2, 1, 40 + i % 30);
+    notes.EndOfTrack(0);
+    MidiWriter longText(1, 96);
+    longText.AddTrack().Text(0, std::string(200, 'a')).NoteOn(0, 0, 60, 100).NoteOff(10, 0, 60);
+    MidiWriter badSignature(1, 96);
+    badSignature.AddTrack().TimeSignature(0, 0, 2).NoteOn(0, 0, 60, 100).NoteOff(10, 0, 60);
+
+    struct Case {
+        const char* name;
+        Bytes image;
+        bool onNotes;  // ReadBackNotes takes the track
+    } const kCases[] = {
+        {"crossing notes of one key", crossing.Image(), true},
+        {"notes held past the End of Track", pastTheEnd.Image(), true},
+        {"crowded ticks", crowdedTicks.Image(), true},
+        {"larger than the written image", large.Image(), true},
+        {"a text the writer reports", longText.Image(), false},
+        {"a time signature the reader repairs", badSignature.Image(), false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<ReadBackOutcome> expected = ReadBack(c.image, false);
+        ASSERT_TRUE(expected);
+        const std::optional<ReadBackOutcome> onNotes = ReadBack(c.image, true);
+        ASSERT_EQ(onNotes.has_value(), c.onNotes);
+        if (onNotes) {
+            EXPECT_EQ(*onNotes, *expected);
+        }
+    }
 }
 
 TEST(FormatOf, ReadsTheFormatFieldAfterAMacBinaryHeader) {

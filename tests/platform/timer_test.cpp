@@ -6,6 +6,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -101,6 +102,26 @@ TEST(TimerTest, MicrosecondsRoundToTheNearestMillisecondByDefault) {
     for (long long micros : {0LL, 499LL, 500LL, 1499LL, 166'667LL})
         static_cast<void>(timer.SetOneShotMicros(std::chrono::microseconds(micros), [] {}));
     EXPECT_EQ(timer.delays, (std::vector<int>{0, 0, 1, 1, 167}));
+}
+
+// Real-time scheduling finishes every wait awake; without it the thread sleeps
+// to the deadline unless its sleeps wake late, and the window covers the
+// lateness in both, up to 5 ms.
+TEST(TimerTest, AwakeWindowFollowsWhatTheSystemGrantedAndMeasured) {
+    using std::chrono::microseconds;
+    struct Case {
+        bool realTime;
+        int latenessUs;
+        int windowUs;
+    } const kCases[] = {
+        {true, 0, 1000},     {true, 60, 1000},    {true, 800, 1600}, {true, 9000, 5000},
+        {false, 0, 0},       {false, 60, 0},      {false, 200, 0},   {false, 201, 402},
+        {false, 1500, 3000}, {false, 9000, 5000},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.realTime) + " " + std::to_string(c.latenessUs));
+        EXPECT_EQ(AwakeWindow(c.realTime, microseconds(c.latenessUs)), microseconds(c.windowUs));
+    }
 }
 
 // 300 chained steps of 333 us take at least 99.9 ms: the microseconds are
