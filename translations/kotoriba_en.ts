@@ -127,6 +127,154 @@
     </message>
 </context>
 <context>
+    <name>kotoriba::CommandLine</name>
+    <message>
+        <source>使い方:</source>
+        <translation>usage:</translation>
+    </message>
+    <message>
+        <source>
+
+楽譜ファイル (.ksd)、MIDI ファイル (.mid, .midi, .kar) の旋律、MusicXML の楽譜
+(.musicxml, .xml, .mxl) を尺八・篠笛・大正琴の楽譜で表示し、演奏します。
+
+  FILE                 起動のときに開くファイル。MIDI ファイルと MusicXML の
+                       楽譜は、先にインポートのダイアログを開きます
+  --midi-out DEV       音を出す先 (KOTORIBA_MIDI_OUT)。DEV は次のどれか
+                         synth        内蔵のシンセサイザー (既定)
+                         N            MIDI 出力ポート N (0 が最初のポート)
+                         wav:FILE     WAV ファイル。演奏が終わると書きます
+                         record:FILE  テキストファイル。MIDI メッセージを 1 行ずつ
+                         none         音を出さない
+                       指定がなければ、音の設定で選んだ出力
+  --soundfont PATH     シンセサイザーが使う SoundFont (KOTORIBA_SOUNDFONT)。
+                       指定がなければ音の設定で選んだもの、それもなければ
+                       プログラムと一緒に入れたもの
+  --audio-in IN        聴くボタンが聞く入力 (KOTORIBA_AUDIO_IN)。IN は次のどれか
+                         default      デスクトップの既定のマイク
+                         NAME         その名前の音声入力
+                         file:FILE    録音 (WAV, FLAC) を、マイクに入れたように
+                                      録音の速さで流す
+                         none         入力なし
+                       指定がなければ設定に残した入力、それもなければ default
+  --server URL         ダウンロードの曲リストのサーバー。http:// か https://
+                       (KOTORIBA_SERVER。既定は %1)
+  --notation N         譜の種類: 0 尺八 (琴古流)、1 尺八 (都山流)、2 篠笛、
+                       3 大正琴 (標準)、4 大正琴 (新形式)
+  --display reduced    縮小表示 (--display standard で標準表示)
+  --key K              主音の移調。半音で -12 から 12
+  --page P             表示するページ。0 が最初 (1 ページは 64 小節)
+  --screenshot OUT.png 起動のあと (FILE を開いたあと) のウィンドウを PNG に
+                       保存して終わります。ディスプレイは要りません
+  --reset-settings     残した選択 (譜の種類、表示、歌詞、速さ、主音、音) を
+                       忘れて、既定から始めます
+  --language ja|en     この回の言葉。ja は日本語、en は英語。指定がなければ
+                       設定ファイルの language=、それもなければデスクトップの
+                       ロケール
+  --version            バージョンを表示して終わります
+  -h, --help           このヘルプを表示して終わります
+
+選択は ~/.config/kotoriba/kotoriba.conf に残ります。曲サーバーから保存した
+曲は ~/.local/share/kotoriba/Archive に入ります。
+</source>
+        <translation>
+
+Shows a song file (.ksd), the melody of a MIDI file (.mid, .midi, .kar) or a
+MusicXML score (.musicxml, .xml, .mxl) as a score for the shakuhachi, the
+shinobue or the taishogoto, and plays it.
+
+  FILE                 the file to open at start; a MIDI file or a MusicXML
+                       score opens the import dialog first
+  --midi-out DEV       where the sound goes (KOTORIBA_MIDI_OUT); DEV is one of
+                         synth        the built-in synthesizer (the default)
+                         N            MIDI output port N (0 is the first port)
+                         wav:FILE     a WAV file, written when playback ends
+                         record:FILE  a text file, one MIDI message a line
+                         none         no sound at all
+                       without it, the output chosen in the sound settings
+  --soundfont PATH     the SoundFont the synthesizer plays with
+                       (KOTORIBA_SOUNDFONT); without it, the one chosen in the
+                       sound settings, else the one installed with the program
+  --audio-in IN        what the listen button hears (KOTORIBA_AUDIO_IN);
+                       IN is one of
+                         default      the desktop&apos;s default microphone
+                         NAME         the audio input of that name
+                         file:FILE    a recording (WAV, FLAC) played in at
+                                      its own pace, as if into the microphone
+                         none         no input
+                       without it, the input kept in the settings, else default
+  --server URL         the song server of the download list, http:// or
+                       https:// (KOTORIBA_SERVER; default %1)
+  --notation N         the notation: 0 shakuhachi (Kinko), 1 shakuhachi (Tozan),
+                       2 shinobue, 3 taishogoto (standard), 4 taishogoto (new)
+  --display reduced    the reduced display size (--display standard: the
+                       standard one)
+  --key K              the key shift in semitones, -12 to 12
+  --page P             the page shown, 0 for the first (a page is 64 measures)
+  --screenshot OUT.png save a picture of the window after start (and after
+                       opening FILE) as a PNG and quit; needs no display
+  --reset-settings     forget the kept choices (notation, display, lyrics,
+                       tempo, key, sound) and start from the defaults
+  --language ja|en     the language of the program&apos;s words for this run, ja
+                       Japanese or en English; without it, language= in the
+                       settings file, else the desktop&apos;s locale
+  --version            print the version and quit
+  -h, --help           print this help and quit
+
+The choices are kept in ~/.config/kotoriba/kotoriba.conf; the songs saved from
+the song server go to ~/.local/share/kotoriba/Archive.
+</translation>
+    </message>
+    <message>
+        <source>開けるファイルはひとつだけです: %1</source>
+        <translation>only one FILE can be opened: %1</translation>
+    </message>
+    <message>
+        <source>不明なオプションです: %1</source>
+        <translation>unknown option %1</translation>
+    </message>
+    <message>
+        <source>%1 には値が要ります</source>
+        <translation>%1 needs a value</translation>
+    </message>
+    <message>
+        <source>--screenshot にはファイル名が要ります</source>
+        <translation>--screenshot needs a file name</translation>
+    </message>
+    <message>
+        <source>--audio-in には入力が要ります</source>
+        <translation>--audio-in needs an input</translation>
+    </message>
+    <message>
+        <source>--server には http:// か https:// で始まるアドレスを指定してください</source>
+        <translation>--server takes an http:// or https:// address</translation>
+    </message>
+    <message>
+        <source>--notation には 0 から 4 の数を指定してください</source>
+        <translation>--notation takes a number from 0 to 4</translation>
+    </message>
+    <message>
+        <source>--display には reduced か standard を指定してください</source>
+        <translation>--display takes reduced or standard</translation>
+    </message>
+    <message>
+        <source>--page には 0 からのページ番号を指定してください</source>
+        <translation>--page takes a page number from 0</translation>
+    </message>
+    <message>
+        <source>--key には -12 から 12 の数を指定してください</source>
+        <translation>--key takes a number from -12 to 12</translation>
+    </message>
+    <message>
+        <source>--language には ja か en を指定してください</source>
+        <translation>--language takes ja or en</translation>
+    </message>
+    <message>
+        <source>KOTORIBA_SERVER には http:// か https:// で始まるアドレスを指定してください</source>
+        <translation>KOTORIBA_SERVER must be an http:// or https:// address</translation>
+    </message>
+</context>
+<context>
     <name>kotoriba::FingeringLegend</name>
     <message>
         <source>運指一覧</source>
