@@ -1884,6 +1884,10 @@ Check that no other program is using the audio and check the audio settings. The
         <source>SoundFont「%1」が見つかりません。ほかのファイルを選ぶか、空にしてください。</source>
         <translation>The SoundFont &quot;%1&quot; is not found. Choose another file or leave it empty.</translation>
     </message>
+    <message>
+        <source>SoundFont(&amp;S)</source>
+        <translation>&amp;SoundFont</translation>
+    </message>
 </context>
 <context>
     <name>kotoriba::TrialDialog</name>

@@ -26,6 +26,7 @@
 #include "app/sound_settings_dialog.h"
 #include "controls/dialog_units.h"
 #include "controls/notice_line.h"
+#include "controls/text_fit.h"
 #include "import/import_pipeline.h"
 #include "import/musicxml_reader.h"
 #include "import/ui/import_dialog.h"
@@ -67,9 +68,6 @@ constexpr int kInitialNotation = 1;  // 尺八(都山流)
 
 // Combos show one line; their drop-down height comes from their items.
 constexpr int kComboHeight = 20;
-// Room kept beside a combo's text, and between a widened combo and its label.
-constexpr int kComboTextMargin = 2;
-constexpr int kComboLabelGap = 4;
 
 // The first filter shows the songs and MIDI files the program opens; scores
 // from notation programs have their own.
@@ -132,28 +130,17 @@ class RangeSpinBox : public QSpinBox {
     }
 };
 
-// Widens combo, if need be, until its longest item shows whole ("大正琴(新形式)"
-// is wider than the notation combo's field); the label to its right then
-// starts a few pixels after it and keeps its right edge.
-void FitComboToItems(QComboBox& combo, QLabel& labelRight) {
-    const QFontMetrics metrics(combo.font());
-    int widest = 0;
-    for (int i = 0; i < combo.count(); ++i) {
-        widest = std::max(widest, metrics.horizontalAdvance(combo.itemText(i)));
+// The window's own controls (no cells, charts or bitmap buttons) whose
+// middle lies within a few pixels of y's, left to right: one row of the layout.
+std::vector<QWidget*> RowAt(QWidget& window, int y) {
+    constexpr int kRowBand = 8;
+    std::vector<QWidget*> row;
+    for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (qobject_cast<OffscreenControl*>(child) || child->isWindow()) continue;
+        if (std::abs(child->geometry().center().y() - y) <= kRowBand) row.push_back(child);
     }
-    QStyleOptionComboBox option;
-    option.initFrom(&combo);
-    option.rect = QRect(QPoint(0, 0), combo.size());
-    const QRect field = combo.style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                      QStyle::SC_ComboBoxEditField, &combo);
-    const int missing = widest + kComboTextMargin - field.width();
-    if (missing <= 0) return;
-    combo.resize(combo.width() + missing, combo.height());
-    const int labelLeft = combo.geometry().right() + 1 + kComboLabelGap;
-    if (labelRight.x() < labelLeft) {
-        const QRect old = labelRight.geometry();
-        labelRight.setGeometry(QRect(QPoint(labelLeft, old.top()), old.bottomRight()));
-    }
+    std::ranges::sort(row, {}, [](const QWidget* w) { return w->x(); });
+    return row;
 }
 
 // Ranges and positions are set by the initialisation.
@@ -239,6 +226,11 @@ void MainWindow::SetUpWindow() {
     CreateKeyboardAccess();
     CreatePracticeControls();
     CreateListenControls();
+    // A language's words may be longer than the Japanese the layout was made
+    // for ("大正琴(新形式)" is already wider than the notation combo): each row
+    // makes room for its texts.
+    FitRowToTexts(RowAt(*this, controls_.notation->geometry().center().y()));
+    FitRowToTexts(RowAt(*this, kMainButtonTop + (kMainButtonBottom - kMainButtonTop) / 2));
 }
 
 // The controls that stay where the window's layout puts them (dialog units),
@@ -329,9 +321,6 @@ void MainWindow::FillCombos() {
     for (const char* item : kNotationItems) c.notation->addItem(tr(item));
     for (const char* item : kDisplaySizeItems) c.displaySize->addItem(tr(item));
     for (const char* item : kLyricsItems) c.lyrics->addItem(tr(item));
-    FitComboToItems(*c.notation, *c.labels[0]);
-    FitComboToItems(*c.displaySize, *c.labels[1]);
-    FitComboToItems(*c.lyrics, *c.labels[2]);
     c.notation->setCurrentIndex(kInitialNotation);
     c.displaySize->setCurrentIndex(0);
     c.lyrics->setCurrentIndex(0);

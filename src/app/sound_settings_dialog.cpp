@@ -118,7 +118,7 @@ void SoundSettingsDialog::CreateControls(const std::vector<std::string>& ports, 
     addRow(tr("MIDI ポート(&P)"), tr("MIDI ポート"), port_, port_);
     addRow(tr("WAV ファイル(&W)"), tr("WAV ファイル"), PathRow(this, wavFile_, wavButton_),
            wavFile_);
-    addRow(QStringLiteral("SoundFont(&S)"), QStringLiteral("SoundFont"),
+    addRow(tr("SoundFont(&S)"), QStringLiteral("SoundFont"),
            PathRow(this, soundFont_, soundFontButton_), soundFont_);
     form->addRow(QString(), soundFontInUse_);
 
