@@ -811,7 +811,7 @@ the song server go to ~/.local/share/kotoriba/Archive.
     <name>kotoriba::ImportDialog</name>
     <message>
         <source>拍子指定なし (4/4)</source>
-        <translation>No time signature (4/4)</translation>
+        <translation>4/4 (none given)</translation>
     </message>
     <message>
         <source>%1 (%2拍)</source>
@@ -829,7 +829,7 @@ Key %4 · Channel %5</translation>
     </message>
     <message>
         <source> (指定なし)</source>
-        <translation> (not given)</translation>
+        <translation> (none given)</translation>
     </message>
     <message>
         <source>（次点 Channel %1）</source>
@@ -1897,7 +1897,7 @@ Check that no other program is using the audio and check the audio settings. The
     </message>
     <message>
         <source>   試  聴</source>
-        <translation>Listen</translation>
+        <translation>Preview</translation>
     </message>
     <message>
         <source>   停  止</source>

@@ -16,8 +16,23 @@
 namespace kotoriba {
 namespace {
 
-// Room kept beside a text inside its control.
-constexpr int kTextMargin = 2;
+// Room kept beside a combo's item inside its field, and the edit's own
+// margins around a spin box's text.
+constexpr int kComboTextMargin = 2;
+constexpr int kSpinTextMargin = 4;
+
+// The edit field of a spin box, its arrows and frame left out.
+int SpinFieldWidth(const QAbstractSpinBox& spin) {
+    QStyleOptionSpinBox option;
+    option.initFrom(&spin);
+    option.buttonSymbols = spin.buttonSymbols();
+    option.frame = spin.hasFrame();
+    option.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField |
+                         QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    return spin.style()
+        ->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, &spin)
+        .width();
+}
 
 int TextWidth(const QWidget& control, QString text) {
     text.remove(u'&');  // a mnemonic's mark is not drawn
@@ -40,13 +55,7 @@ int ChromeWidth(const QWidget& control) {
                                     .width();
     }
     if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(&control)) {
-        QStyleOptionSpinBox option;
-        option.initFrom(spin);
-        option.subControls = QStyle::SC_SpinBoxEditField;
-        return spin->width() -
-               style.subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, spin)
-                   .width() +
-               4;
+        return spin->width() - SpinFieldWidth(*spin) + kSpinTextMargin;
     }
     // A button draws its text inside its frame, a tool button also beside its
     // menu arrow, a check box after its indicator.
@@ -97,7 +106,8 @@ int WidestText(const QWidget& control) {
 int NeededWidth(const QWidget& control) {
     const int text = WidestText(control);
     if (text < 0) return control.width();
-    return text + kTextMargin + ChromeWidth(control);
+    const int margin = qobject_cast<const QComboBox*>(&control) ? kComboTextMargin : 0;
+    return text + margin + ChromeWidth(control);
 }
 
 void FitRowToTexts(std::span<QWidget* const> row) {

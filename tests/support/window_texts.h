@@ -27,6 +27,8 @@
 #include <vector>
 
 #include "controls/gui_test_app.h"
+#include "controls/skinned_dialog.h"
+#include "language/language.h"
 
 namespace kotoriba::testing {
 
@@ -85,7 +87,11 @@ inline int TextRoom(const QWidget& control) {
     if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(&control)) {
         QStyleOptionSpinBox option;
         option.initFrom(spin);
-        option.subControls = QStyle::SC_SpinBoxEditField;
+        option.buttonSymbols = spin->buttonSymbols();
+        option.frame = spin->hasFrame();
+        option.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField |
+                             QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+        // The edit keeps a margin of 2 at each side of its text.
         return style.subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, spin)
                    .width() -
                4;
@@ -115,11 +121,13 @@ inline QStringList ShownTexts(const QWidget& control) {
 }
 
 // "class 'text' (needs N px, has M)" for each shown text of window's visible
-// controls that is wider than its room.
-inline std::vector<std::string> ClippedTexts(const QWidget& window) {
+// controls that is wider than its room; but those of wider (a list whose
+// drop-down shows its rows whole).
+inline std::vector<std::string> ClippedTexts(const QWidget& window,
+                                             const std::vector<const QWidget*>& wider = {}) {
     std::vector<std::string> clipped;
     for (const QWidget* control : window.findChildren<QWidget*>()) {
-        if (!control->isVisibleTo(&window)) continue;
+        if (!control->isVisibleTo(&window) || std::ranges::count(wider, control) > 0) continue;
         const int room = TextRoom(*control);
         for (const QString& text : ShownTexts(*control)) {
             const int needed = TextWidth(*control, text);
@@ -178,6 +186,25 @@ inline void SaveScreenshot(QWidget& widget, const QString& name) {
     if (const char* folder = std::getenv("KOTORIBA_SCREENSHOT_DIR")) {
         widget.grab().save(QString::fromLocal8Bit(folder) + u'/' + name + QStringLiteral(".png"));
     }
+}
+
+// The checks of a skinned dialog shown in language: no text wider than its
+// control (but those of wider), each button label on its face, no Japanese
+// left in English but the kept texts (the song's or the server's own); then
+// its screenshot as name_<code>.
+inline void ExpectTextsInLanguage(SkinnedDialog& dialog, Language language,
+                                  const QColor& labelColour, const QString& name,
+                                  const QStringList& kept = {},
+                                  const std::vector<const QWidget*>& wider = {}) {
+    EXPECT_EQ(ClippedTexts(dialog, wider), std::vector<std::string>{});
+    for (int i = 0; i < dialog.Buttons().Count(); ++i) {
+        SCOPED_TRACE(dialog.Buttons().Label(i).toStdString());
+        EXPECT_TRUE(LabelFits(dialog.Buttons().Slot(i).image, labelColour));
+    }
+    if (language == Language::English) {
+        EXPECT_EQ(JapaneseTexts(dialog, kept), QStringList{});
+    }
+    SaveScreenshot(dialog, name + u'_' + QLatin1String(LanguageCode(language)));
 }
 
 }  // namespace kotoriba::testing

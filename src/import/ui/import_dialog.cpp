@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "controls/dialog_units.h"
+#include "controls/text_fit.h"
 #include "import/channel_summary.h"
 #include "import/import_pipeline.h"
 #include "import/musicxml_import.h"
@@ -214,21 +215,22 @@ void ImportDialog::CreateChoiceControls() {
     auto caption = [this](const QString& text, int x, int width) {
         auto* label = new QLabel(text, this);
         label->setGeometry(DialogUnitRect(x, kChoiceY + 2, width, kChoiceHeight - 2));
+        return label;
     };
-    caption(tr("拍子"), kListX, 14);
+    QLabel* beatsCaption = caption(tr("拍子"), kListX, 14);
     beatsSpin_ = new QSpinBox(this);
     beatsSpin_->setObjectName(kBeatsSpinName);
     beatsSpin_->setRange(kMinMeasureBeats, kMaxMeasureBeats);
     beatsSpin_->setSuffix(tr("拍"));
     beatsSpin_->setGeometry(DialogUnitRect(21, kChoiceY, 24, kChoiceHeight));
 
-    caption(tr("テンポ"), 48, 20);
+    QLabel* tempoCaption = caption(tr("テンポ"), 48, 20);
     tempoSpin_ = new QSpinBox(this);
     tempoSpin_->setObjectName(kImportTempoSpinName);
     tempoSpin_->setRange(kImportTempoMin, kImportTempoMax);
     tempoSpin_->setGeometry(DialogUnitRect(68, kChoiceY, 26, kChoiceHeight));
 
-    caption(tr("調"), 97, 8);
+    QLabel* keyCaption = caption(tr("調"), 97, 8);
     keyList_ = new QComboBox(this);
     keyList_->setObjectName(kKeyListName);
     for (const KeyRow& row : KeyTable)
@@ -238,6 +240,13 @@ void ImportDialog::CreateChoiceControls() {
     for (QWidget* control : std::initializer_list<QWidget*>{beatsSpin_, tempoSpin_, keyList_}) {
         KeepDefaultColours(*control);
     }
+    // Words of another language may need more room than the Japanese.
+    QWidget* const row[] = {beatsCaption, beatsSpin_, tempoCaption,
+                            tempoSpin_,   keyCaption, keyList_};
+    FitRowToTexts(row);
+    // Where they still do not fit, the dialog grows to keep its margin.
+    const int right = keyList_->geometry().right() + 1 + DialogUnitsToPixelsX(kListX);
+    if (right > width()) setFixedWidth(right);
     // Measures of another length hold another upbeat.
     connect(beatsSpin_, &QSpinBox::valueChanged, this,
             [this](int beats) { SetUpbeatRange(beats); });
@@ -256,6 +265,8 @@ void ImportDialog::CreateBarLineControl() {
     upbeatSpin_->setGeometry(DialogUnitRect(21, kBarLineY, 30, kChoiceHeight));
     KeepDefaultColours(*upbeatSpin_);
     SetUpbeatRange(kFallbackBeats);
+    QWidget* const row[] = {caption, upbeatSpin_};
+    FitRowToTexts(row);
 }
 
 void ImportDialog::SetUpbeatRange(int beats) {

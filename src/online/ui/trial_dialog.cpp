@@ -26,7 +26,6 @@ namespace {
 
 constexpr int kWidthUnits = 539, kHeightUnits = 465;
 constexpr int kViewX = 7, kViewY = 7, kViewWidth = 525, kViewHeight = 435;
-const QColor kTrialButtonTextColour{0, 64, 0};
 constexpr int kPreviewChannel = 0;
 
 constexpr std::array<ButtonSpec, kTrialButtonCount> kButtons = {{

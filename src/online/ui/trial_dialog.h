@@ -8,6 +8,7 @@
 // The view stays on the song server's site (and the store page's own): a link
 // elsewhere opens in the desktop's browser.
 
+#include <QColor>
 #include <QUrl>
 #include <cstdint>
 #include <filesystem>
@@ -31,6 +32,8 @@ struct OnlineSettings;
 
 enum class TrialButton { Back = 0, Preview = 1, OpenScore = 2 };
 inline constexpr int kTrialButtonCount = 3;
+// The colour of the buttons' labels.
+inline const QColor kTrialButtonTextColour{0, 64, 0};
 
 inline constexpr const char* kTrialBackLabel =
     QT_TRANSLATE_NOOP("kotoriba::TrialDialog", "   戻  る");

@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kWidthUnits = 187, kHeightUnits = 297;
 constexpr QRect kListRect{10, 10, 307, 383};
-const QColor kWebButtonTextColour{64, 127, 0};
 
 constexpr std::array<ButtonSpec, kWebButtonCount> kButtons = {{
     {kBackLabel, {220, 403, 308, 430}},

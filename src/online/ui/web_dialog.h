@@ -9,6 +9,7 @@
 //     const auto chosen = WebDialog::Run(this, settings, reporter, playback);
 //     if (chosen) OpenSongPath(*chosen);  // saved by the store page's "楽譜を開く"
 
+#include <QColor>
 #include <atomic>
 #include <filesystem>
 #include <optional>
@@ -29,6 +30,8 @@ namespace kotoriba {
 
 enum class WebButton { Back = 0, ShowPage = 1, Search = 2 };
 inline constexpr int kWebButtonCount = 3;
+// The colour of the buttons' labels.
+inline const QColor kWebButtonTextColour{64, 127, 0};
 
 inline constexpr const char* kBackLabel = QT_TRANSLATE_NOOP("kotoriba::WebDialog", "　戻　 る");
 inline constexpr const char* kShowPageLabel =

@@ -13,7 +13,6 @@ namespace {
 
 constexpr int kWidthUnits = 215, kHeightUnits = 95;
 constexpr ButtonSpec kSearchButton[] = {{kSearchButtonLabel, {10, 100, 98, 127}}};
-const QColor kSearchTextColour{0, 64, 0};
 
 }  // namespace
 
