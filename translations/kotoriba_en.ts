@@ -806,6 +806,10 @@ the song server go to ~/.local/share/kotoriba/Archive.
         <source>閉じる</source>
         <translation>Close</translation>
     </message>
+    <message>
+        <source>qrc:/help/index.html</source>
+        <translation>qrc:/help/en/index.html</translation>
+    </message>
 </context>
 <context>
     <name>kotoriba::ImportDialog</name>
@@ -1086,7 +1090,7 @@ The time signature changes within the song.</translation>
     </message>
     <message>
         <source>音符</source>
-        <translation>Notation</translation>
+        <translation>Size</translation>
     </message>
     <message>
         <source>歌詞</source>

@@ -24,7 +24,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent), browser_(new QTextBro
     browser_->setObjectName(QStringLiteral("helpBrowser"));
     browser_->setOpenLinks(true);
     browser_->setOpenExternalLinks(false);
-    browser_->setSource(QUrl(QString::fromLatin1(kHelpPageUrl)));
+    browser_->setSource(QUrl(tr(kHelpPageUrl)));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->button(QDialogButtonBox::Close)->setText(tr("閉じる"));
