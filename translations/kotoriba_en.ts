@@ -87,6 +87,154 @@
         <source>%1 を起動できません: %2</source>
         <translation>cannot start %1: %2</translation>
     </message>
+    <message>
+        <source>      バージョンを表示します</source>
+        <translation>      prints the version</translation>
+    </message>
+    <message>
+        <source>      曲ファイルを JSON で: 小節、升目、歌詞、文字列。--download は FILE を
+      曲のサーバーが送る曲の形として読みます</source>
+        <translation>      a song file as JSON: its measures, cells, lyrics and texts; --download
+      reads FILE as a song image the song server sends</translation>
+    </message>
+    <message>
+        <source>      曲を MIDI ファイルにします (再生ボタンと同じ作り方)。General MIDI の
+      音色 P (0-127、既定 77 の尺八)、速さ T (1 分間の拍の数、既定は曲の速さ)</source>
+        <translation>      a song rendered to a MIDI file as the play button renders it, with
+      General MIDI program P (0-127, default 77, the shakuhachi) at tempo T
+      (beats a minute, default the song&apos;s)</translation>
+    </message>
+    <message>
+        <source>      曲ファイルか MIDI ファイルをその速さで演奏し、プレーヤーの知らせを表示
+      します (--program と --tempo は render と同じ)。--count-in は先に 1 小節
+      クリックを鳴らし、--loop は小節 FIRST から LAST (1 から) をくり返します。
+      くり返しごとに速さの START % から STEP % ずつ上げます (--ladder)。
+      --import は MIDI ファイルの旋律をインポートと同じに作って鳴らし、
+      --accompaniment はほかのチャンネルも、--mute-melody はそれだけを鳴らします</source>
+        <translation>      plays a song file or a MIDI file in real time and prints what the
+      player reported (--program and --tempo as for render); --count-in clicks one measure first, --loop plays
+      measures FIRST to LAST (from 1) again and again, each repeat START
+      percent of the tempo plus STEP more (--ladder); --import plays a MIDI
+      file&apos;s melody as the import makes it, --accompaniment with its other
+      channels, --mute-melody those alone</translation>
+    </message>
+    <message>
+        <source>      MIDI ファイルのイベントを絶対ティックつきで</source>
+        <translation>      a MIDI file&apos;s events with their absolute ticks</translation>
+    </message>
+    <message>
+        <source>      MIDI ファイルを読んで、フォーマット 0 で書き直します</source>
+        <translation>      reads a MIDI file and writes it again as format 0</translation>
+    </message>
+    <message>
+        <source>      MIDI ファイルか MusicXML の楽譜を、インポートのダイアログと同じに
+      取り込みます。--channel N はチャンネル N (1-16) から、--part N は楽譜の
+      パート N (1 から) から旋律を取ります</source>
+        <translation>      a MIDI file or a MusicXML score imported as the import dialog does;
+      --channel N takes the melody from channel N (1-16), --part N from
+      part N (from 1) of the score</translation>
+    </message>
+    <message>
+        <source>      楽譜全体を画像 (.bmp、.png は --dpi N で。96 で升目の 1 画素が 1 画素、
+      48 から 1200)、ベクターの SVG (.svg)、印刷のページ (.pdf、ベクターと文字、
+      題と頁番号つき、ロケールの用紙か --paper a4|letter) にします。--legend は
+      PDF の最後に全部の音の運指を付けます</source>
+        <translation>      the whole score as a picture (.bmp, .png at --dpi N, 96 a pixel a
+      cell pixel, 48 to 1200), an SVG of vectors (.svg) or printed pages
+      (.pdf, vectors and text, title block and page numbers, on the paper of
+      the locale or --paper a4|letter); --legend ends a PDF with the
+      fingering of every note</translation>
+    </message>
+    <message>
+        <source>      曲のサーバーの曲リスト。--search WORD はその言葉で見つかる曲だけを</source>
+        <translation>      the song server&apos;s list; --search WORD keeps the songs it finds</translation>
+    </message>
+    <message>
+        <source>      ファイルキー KEY の曲を曲のサーバーから OUT に保存します</source>
+        <translation>      saves the song with file key KEY from the song server into OUT</translation>
+    </message>
+    <message>
+        <source>      DIR/Archive の書庫の曲 (DIR の既定は今のフォルダー)。--search WORD は
+      曲名か作曲者にその言葉を含む曲だけを</source>
+        <translation>      the songs of the library in DIR/Archive (DIR: default the current
+      folder); --search WORD keeps those whose title or composer holds it</translation>
+    </message>
+    <message>
+        <source>      曲のすべての音を楽器の音域に入れるキーのずらし</source>
+        <translation>      the key shift that puts every note of the song on the instrument</translation>
+    </message>
+    <message>
+        <source>      曲の録音を音ごとに判定します: 聞こえた音、キーのずらし K での音からの
+      セント、速さ T (既定は曲の速さ) での楽譜の入りに対する入り。CENTS (既定 15)
+      以内で合格</source>
+        <translation>      a recording of the song judged note by note: the note heard, its
+      cents from the note at key shift K, its onset against the score&apos;s at
+      tempo T (default the song&apos;s); in tune within CENTS (default 15)</translation>
+    </message>
+    <message>
+        <source>使い方: kotoriba-tool COMMAND [ARGS]
+       kotoriba-tool --help | --version
+
+Kotoriba のエンジンをコマンドラインで使います。各コマンドは JSON を標準出力に、
+知らせを標準エラーにも書きます。終了コードは、コマンドが頼まれたことをしたら 0、
+できなかったら 1 (読めない・書けないファイル、答えない曲のサーバー、何も鳴らな
+かった演奏)、わからないコマンドラインなら 2 です。
+
+コマンド:
+</source>
+        <translation>usage: kotoriba-tool COMMAND [ARGS]
+       kotoriba-tool --help | --version
+
+Kotoriba&apos;s engine on the command line. Each command prints JSON on stdout and
+its reports on stderr as well. The exit status is 0 when the command did what
+was asked, 1 when it could not (a file it cannot read or write, a song server
+that does not answer, a playback that played nothing) and 2 for a command
+line it does not understand.
+
+commands:
+</translation>
+    </message>
+    <message>
+        <source>
+値:
+  FILE       曲ファイル (.ksd)、MIDI ファイル (.mid, .midi, .kar)。import では
+             MusicXML の楽譜 (.musicxml, .xml, .mxl) も
+  N          --notation では譜の種類: 0 尺八 (琴古流)、1 尺八 (都山流)、2 篠笛、
+             3 大正琴 (標準)、4 大正琴 (新形式)
+  K          --key では主音の移調。半音で -12 から 12
+  TAKE       録音: WAV、FLAC など libsndfile の読めるファイル。1 か 2 チャンネル、
+             8 から 192 kHz
+  --display reduced  縮小表示 (standard で標準表示)
+  DEV        --midi-out では音を出す先: synth (内蔵のシンセサイザー、既定)、
+             N (MIDI 出力ポート N、0 が最初)、wav:FILE (WAV ファイル。演奏が
+             終わると書きます)、record:FILE (テキストファイル。MIDI メッセージを
+             1 行ずつ)、none。既定は KOTORIBA_MIDI_OUT
+  SF2        シンセサイザーが使う SoundFont。既定は KOTORIBA_SOUNDFONT、それも
+             なければシステムの General MIDI の SoundFont
+  URL        曲のサーバー。http:// か https://。既定は KOTORIBA_SERVER、それも
+             なければ http://127.0.0.1:8642
+</source>
+        <translation>
+values:
+  FILE       a song file (.ksd), a MIDI file (.mid, .midi, .kar) or, for
+             import, a MusicXML score (.musicxml, .xml, .mxl)
+  N          for --notation, the notation: 0 shakuhachi (Kinko), 1 shakuhachi
+             (Tozan), 2 shinobue, 3 taishogoto (standard), 4 taishogoto (new)
+  K          for --key, the key shift in semitones, -12 to 12
+  TAKE       a recording: WAV, FLAC or another file libsndfile reads, one
+             or two channels, 8 to 192 kHz
+  --display reduced  the reduced display size (standard: the standard one)
+  DEV        for --midi-out, where the sound goes: synth (the built-in
+             synthesizer, the default), N (MIDI output port N, 0 the first),
+             wav:FILE (a WAV file, written when playback ends), record:FILE
+             (a text file, one MIDI message a line) or none; default
+             KOTORIBA_MIDI_OUT
+  SF2        the SoundFont the synthesizer plays with; default
+             KOTORIBA_SOUNDFONT, else the system&apos;s General MIDI SoundFont
+  URL        the song server, http:// or https://; default KOTORIBA_SERVER,
+             else http://127.0.0.1:8642
+</translation>
+    </message>
 </context>
 <context>
     <name>kotoriba::AboutDialog</name>
