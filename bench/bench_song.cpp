@@ -1,6 +1,8 @@
 // Loading and rendering a full song: 256 measures of 4/4, every cell in use,
 // from a complete song file (layout 3 with every optional block) to a MIDI file.
-// Target: load and render under 5 ms.
+// Target: load and render under 5 ms. Saving it (the song file, the MusicXML
+// score) and an edit with its undo record: each well inside the 100 ms a
+// key press may take.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -11,8 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "import/musicxml_writer.h"
 #include "quiet_reporter.h"
+#include "song/song_change.h"
+#include "song/song_edit.h"
 #include "song/song_file.h"
+#include "song/song_file_writer.h"
 #include "song/song_render.h"
 
 namespace {
@@ -90,6 +96,44 @@ void BM_LoadAndRenderFullSongFile(benchmark::State& state) {
     std::filesystem::remove_all(folder, ignored);
 }
 BENCHMARK(BM_LoadAndRenderFullSongFile)->Unit(benchmark::kMillisecond);
+
+void BM_SaveFullSongFile(benchmark::State& state) {
+    const auto image = FullSongFile();
+    auto song = LoadFromFileBytes(image, image.size(), bench::QuietReporter());
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("kotoriba-bench-save-" + std::to_string(::getpid()) + ".ksd");
+    for (auto _ : state) benchmark::DoNotOptimize(SaveSongFile(path, *song));
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+}
+BENCHMARK(BM_SaveFullSongFile)->Unit(benchmark::kMillisecond);
+
+void BM_FullSongAsMusicXml(benchmark::State& state) {
+    const auto image = FullSongFile();
+    auto song = LoadFromFileBytes(image, image.size(), bench::QuietReporter());
+    Canonicalise(*song);
+    for (auto _ : state) {
+        const std::string xml = MusicXmlText(*song, Notation::TozanShakuhachi);
+        benchmark::DoNotOptimize(xml.data());
+        const auto mxl = MxlContainer(xml);
+        benchmark::DoNotOptimize(mxl->data());
+    }
+}
+BENCHMARK(BM_FullSongAsMusicXml)->Unit(benchmark::kMillisecond);
+
+// The heaviest edit: a measure inserted at the start moves every cell.
+void BM_InsertAMeasureAndKeepItsUndo(benchmark::State& state) {
+    const auto image = FullSongFile();
+    auto song = LoadFromFileBytes(image, image.size(), bench::QuietReporter());
+    DeleteMeasures(*song, 255, 1);
+    for (auto _ : state) {
+        SongChange change =
+            SongChange::Record(*song, [](SongData& s) { return InsertMeasures(s, 0, 1); });
+        change.Undo(*song);
+        benchmark::DoNotOptimize(change.Size());
+    }
+}
+BENCHMARK(BM_InsertAMeasureAndKeepItsUndo)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -174,7 +174,8 @@ int main(int argc, char** argv) {
     const fs::path import = root / "fuzz_import";
     const fs::path musicxml = root / "fuzz_musicxml";
     const fs::path lists = root / "fuzz_list_file";
-    for (const fs::path& folder : {songs, downloads, midi, import, musicxml, lists})
+    const fs::path written = root / "fuzz_song_writer";
+    for (const fs::path& folder : {songs, downloads, midi, import, musicxml, lists, written})
         fs::create_directories(folder);
 
     bool ok = true;
@@ -193,6 +194,18 @@ int main(int argc, char** argv) {
     song = SongImageWriter::FullFile();
     ok &= Write(songs / "layout3-full.ksd",
                 Information(Melody(song, 256)).SongText("text").ChordMarks(4, 2, 2).Image());
+
+    // Songs to write back: lyrics on rests (the reader's text buffers), a
+    // blank before the song text, and the ornament marks after the layout.
+    song = SongImageWriter::ShortCellsFile();
+    ok &= Write(written / "layout1-short-cells.ksd", Melody(song, 16).Image());
+    song = SongImageWriter(kotoriba::song_file::kWithOrnaments);
+    Information(Melody(song, 64))
+        .SongText("  verse one\r\n verse two")
+        .Cell(15, kRest, kHold, kTwoPart, {"one", "two"});
+    song.Bytes(kotoriba::song_file::kOrnamentsOffset, kotoriba::song_file::kOrnamentsSignature)
+        .Bytes(kotoriba::song_file::kOrnamentsOffset + 8, std::string_view("\x01\x00\x03", 3));
+    ok &= Write(written / "layout3-texts-and-ornaments.ksd", song.Image());
 
     song = SongImageWriter(kotoriba::song_file::kOldDownloadSize);
     ok &= Write(downloads / "old-download.img", Information(Melody(song, 16)).Image());

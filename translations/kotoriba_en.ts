@@ -195,10 +195,32 @@ commands:
 </translation>
     </message>
     <message>
+        <source>--channel は MIDI ファイルに、--part は MusicXML ファイルにだけ使えます</source>
+        <translation>--channel is for MIDI files and --part for MusicXML files only</translation>
+    </message>
+    <message>
+        <source>OUT は .ksd、.musicxml、.xml、.mxl のどれかで終わる名前にしてください: %1</source>
+        <translation>OUT must end in .ksd, .musicxml, .xml or .mxl: %1</translation>
+    </message>
+    <message>
+        <source>%1 から楽譜が得られないので、何も書きませんでした</source>
+        <translation>%1 gave no score, so nothing was written</translation>
+    </message>
+    <message>
+        <source>      プログラムの開くどの楽譜も (曲ファイル、MIDI やカラオケのファイル、
+      MusicXML の楽譜。import と同じに取り込みます)、曲ファイル (.ksd) か
+      MusicXML の楽譜 (.musicxml か .xml、圧縮した .mxl) に書きます。MusicXML
+      のパートは譜の種類 N (既定 1) の楽器です。何も書けなければ終了コード 1</source>
+        <translation>      any score the program opens (a song file, a MIDI or karaoke file, a
+      MusicXML score, imported as for import) written as a song file (.ksd)
+      or a MusicXML score (.musicxml or .xml, compressed .mxl) whose part is
+      the instrument of notation N (default 1); exits 1 when nothing was written</translation>
+    </message>
+    <message>
         <source>
 値:
-  FILE       曲ファイル (.ksd)、MIDI ファイル (.mid, .midi, .kar)。import では
-             MusicXML の楽譜 (.musicxml, .xml, .mxl) も
+  FILE, IN   曲ファイル (.ksd)、MIDI ファイル (.mid, .midi, .kar)。import、convert、
+             export では MusicXML の楽譜 (.musicxml, .xml, .mxl) も
   N          --notation では譜の種類: 0 尺八 (琴古流)、1 尺八 (都山流)、2 篠笛、
              3 大正琴 (標準)、4 大正琴 (新形式)
   K          --key では主音の移調。半音で -12 から 12
@@ -216,8 +238,8 @@ commands:
 </source>
         <translation>
 values:
-  FILE       a song file (.ksd), a MIDI file (.mid, .midi, .kar) or, for
-             import, a MusicXML score (.musicxml, .xml, .mxl)
+  FILE, IN   a song file (.ksd), a MIDI file (.mid, .midi, .kar) or, for
+             import, convert and export, a MusicXML score (.musicxml, .xml, .mxl)
   N          for --notation, the notation: 0 shakuhachi (Kinko), 1 shakuhachi
              (Tozan), 2 shinobue, 3 taishogoto (standard), 4 taishogoto (new)
   K          for --key, the key shift in semitones, -12 to 12
@@ -1280,6 +1302,213 @@ The time signature changes within the song.</translation>
         <source>伴奏だけを鳴らして、旋律は自分で吹く</source>
         <translation>Play only the backing and play the melody yourself</translation>
     </message>
+    <message>
+        <source>無題</source>
+        <translation>Untitled</translation>
+    </message>
+    <message>
+        <source>半音上げる</source>
+        <translation>Semitone up</translation>
+    </message>
+    <message>
+        <source>半音下げる</source>
+        <translation>Semitone down</translation>
+    </message>
+    <message>
+        <source>1 オクターブ上げる</source>
+        <translation>Octave up</translation>
+    </message>
+    <message>
+        <source>1 オクターブ下げる</source>
+        <translation>Octave down</translation>
+    </message>
+    <message>
+        <source>休符にする</source>
+        <translation>Make a rest</translation>
+    </message>
+    <message>
+        <source>二つに分ける</source>
+        <translation>Split in two</translation>
+    </message>
+    <message>
+        <source>三連符にする</source>
+        <translation>Make a triplet</translation>
+    </message>
+    <message>
+        <source>次の音とつなぐ</source>
+        <translation>Join with the next note</translation>
+    </message>
+    <message>
+        <source>次の枠まで延ばす（小節線を越えてタイ）</source>
+        <translation>Hold into the next cell (ties over the bar line)</translation>
+    </message>
+    <message>
+        <source>一枠縮める</source>
+        <translation>Shorten by a cell</translation>
+    </message>
+    <message>
+        <source>歌詞(&amp;L)...</source>
+        <translation>&amp;Lyric...</translation>
+    </message>
+    <message>
+        <source>コード(&amp;K)...</source>
+        <translation>Chord (&amp;K)...</translation>
+    </message>
+    <message>
+        <source>前に小節を挿入</source>
+        <translation>Insert a measure before</translation>
+    </message>
+    <message>
+        <source>後ろに小節を挿入</source>
+        <translation>Insert a measure after</translation>
+    </message>
+    <message>
+        <source>小節を削除</source>
+        <translation>Delete the measure</translation>
+    </message>
+    <message>
+        <source>小節線を 16 分音符ぶん前へ</source>
+        <translation>Bar lines a sixteenth earlier</translation>
+    </message>
+    <message>
+        <source>小節線を 16 分音符ぶん後ろへ</source>
+        <translation>Bar lines a sixteenth later</translation>
+    </message>
+    <message>
+        <source>編集を終える</source>
+        <translation>Stop editing</translation>
+    </message>
+    <message>
+        <source>新しい楽譜(&amp;N)...</source>
+        <translation>&amp;New score...</translation>
+    </message>
+    <message>
+        <source>上書き保存(&amp;S)</source>
+        <translation>&amp;Save</translation>
+    </message>
+    <message>
+        <source>名前を付けて保存(&amp;A)...</source>
+        <translation>Save &amp;As...</translation>
+    </message>
+    <message>
+        <source>MusicXML に書き出す(&amp;X)...</source>
+        <translation>E&amp;xport MusicXML...</translation>
+    </message>
+    <message>
+        <source>元に戻す(&amp;U) %1</source>
+        <translation>&amp;Undo %1</translation>
+    </message>
+    <message>
+        <source>やり直し(&amp;R) %1</source>
+        <translation>&amp;Redo %1</translation>
+    </message>
+    <message>
+        <source>曲の情報(&amp;I)...</source>
+        <translation>Song &amp;information...</translation>
+    </message>
+    <message>
+        <source>楽譜を編集する(&amp;E)</source>
+        <translation>&amp;Edit the score</translation>
+    </message>
+    <message>
+        <source>音符の記号(&amp;P)...</source>
+        <translation>Note sign &amp;palette...</translation>
+    </message>
+    <message>
+        <source>カーソルの音符(&amp;C)</source>
+        <translation>Note at the &amp;cursor</translation>
+    </message>
+    <message>
+        <source>歌詞に、楽譜ファイルに書けない文字があります。</source>
+        <translation>The lyric has a character a song file cannot hold.</translation>
+    </message>
+    <message>
+        <source>歌詞が長すぎます（一つの音符に全角 3 文字、半角 7 文字まで）。</source>
+        <translation>The lyric is too long (3 full-width or 7 half-width characters a note).</translation>
+    </message>
+    <message>
+        <source>歌詞は、楽譜に記号のある音符の下にだけ付けられます。</source>
+        <translation>A lyric goes only under a note that has its sign in the score.</translation>
+    </message>
+    <message>
+        <source>「%1」はコード名として読めません（C、Am、F#7、Bbm7 などと書きます）。</source>
+        <translation>“%1” is not a chord name (write C, Am, F#7, Bbm7 and so on).</translation>
+    </message>
+    <message>
+        <source>この音符の歌詞（全角 3 文字まで、空にすると消えます）:</source>
+        <translation>Lyric of this note (up to 3 full-width characters; empty removes it):</translation>
+    </message>
+    <message>
+        <source>コード</source>
+        <translation>Chord</translation>
+    </message>
+    <message>
+        <source>この拍からのコード名（空にするとコードなし）:</source>
+        <translation>Chord from this beat (empty for no chord):</translation>
+    </message>
+    <message>
+        <source>音符の記号</source>
+        <translation>Note signs</translation>
+    </message>
+    <message>
+        <source>名前を付けて保存</source>
+        <translation>Save As</translation>
+    </message>
+    <message>
+        <source>楽譜ファイル (*.ksd)</source>
+        <translation>Song files (*.ksd)</translation>
+    </message>
+    <message>
+        <source>MusicXML (*.musicxml)</source>
+        <translation>MusicXML (*.musicxml)</translation>
+    </message>
+    <message>
+        <source>圧縮した MusicXML (*.mxl)</source>
+        <translation>Compressed MusicXML (*.mxl)</translation>
+    </message>
+    <message>
+        <source>MusicXML に書き出す</source>
+        <translation>Export MusicXML</translation>
+    </message>
+    <message>
+        <source>楽譜の変更</source>
+        <translation>Unsaved changes</translation>
+    </message>
+    <message>
+        <source>「%1」は変更されています。保存しますか？</source>
+        <translation>“%1” has changed. Save it?</translation>
+    </message>
+    <message>
+        <source>保存する(&amp;S)</source>
+        <translation>&amp;Save</translation>
+    </message>
+    <message>
+        <source>保存しない(&amp;N)</source>
+        <translation>Do&amp;n’t save</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>kotoriba::NewSongDialog</name>
+    <message>
+        <source>新しい楽譜</source>
+        <translation>New score</translation>
+    </message>
+    <message>
+        <source>拍子(&amp;M)</source>
+        <translation>&amp;Metre</translation>
+    </message>
+    <message>
+        <source>小節数(&amp;N)</source>
+        <translation>&amp;Number of measures</translation>
+    </message>
+    <message>
+        <source>調(&amp;K)</source>
+        <translation>&amp;Key</translation>
+    </message>
 </context>
 <context>
     <name>kotoriba::NoticeLine</name>
@@ -1847,6 +2076,131 @@ Check the output folder, the free space and the permission to write.</translatio
     <message>
         <source>&#x3000;入&#x3000;力</source>
         <translation>    Search</translation>
+    </message>
+</context>
+<context>
+    <name>kotoriba::SignPalette</name>
+    <message>
+        <source>音符の記号</source>
+        <translation>Note signs</translation>
+    </message>
+</context>
+<context>
+    <name>kotoriba::SongEditor</name>
+    <message>
+        <source>音の高さ</source>
+        <translation>Pitch</translation>
+    </message>
+    <message>
+        <source>休符</source>
+        <translation>Rest</translation>
+    </message>
+    <message>
+        <source>二つに分ける</source>
+        <translation>Split in two</translation>
+    </message>
+    <message>
+        <source>三連符にする</source>
+        <translation>Make a triplet</translation>
+    </message>
+    <message>
+        <source>次の音とつなぐ</source>
+        <translation>Join with the next note</translation>
+    </message>
+    <message>
+        <source>音を延ばす</source>
+        <translation>Hold into the next cell</translation>
+    </message>
+    <message>
+        <source>音を縮める</source>
+        <translation>Shorten</translation>
+    </message>
+    <message>
+        <source>歌詞</source>
+        <translation>Lyric</translation>
+    </message>
+    <message>
+        <source>コード</source>
+        <translation>Chord</translation>
+    </message>
+    <message>
+        <source>小節の挿入</source>
+        <translation>Insert measure</translation>
+    </message>
+    <message>
+        <source>小節の削除</source>
+        <translation>Delete measure</translation>
+    </message>
+    <message>
+        <source>曲の情報</source>
+        <translation>Song information</translation>
+    </message>
+    <message>
+        <source>小節線の移動</source>
+        <translation>Move bar lines</translation>
+    </message>
+</context>
+<context>
+    <name>kotoriba::SongInformationDialog</name>
+    <message>
+        <source>長調</source>
+        <translation>major</translation>
+    </message>
+    <message>
+        <source>短調</source>
+        <translation>minor</translation>
+    </message>
+    <message>
+        <source>曲の情報</source>
+        <translation>Song information</translation>
+    </message>
+    <message>
+        <source>曲名(&amp;T)</source>
+        <translation>&amp;Title</translation>
+    </message>
+    <message>
+        <source>作曲(&amp;C)</source>
+        <translation>&amp;Composer</translation>
+    </message>
+    <message>
+        <source>作詞(&amp;L)</source>
+        <translation>&amp;Lyricist</translation>
+    </message>
+    <message>
+        <source>速さ(&amp;S)</source>
+        <translation>&amp;Speed</translation>
+    </message>
+    <message>
+        <source>拍子(&amp;M)</source>
+        <translation>&amp;Metre</translation>
+    </message>
+    <message>
+        <source>調(&amp;K)</source>
+        <translation>&amp;Key</translation>
+    </message>
+    <message>
+        <source>拍子を変えると、音はそのままで小節線を引き直します。</source>
+        <translation>A new metre keeps every note where it is and draws the bar lines anew.</translation>
+    </message>
+    <message>
+        <source>曲名</source>
+        <translation>The title</translation>
+    </message>
+    <message>
+        <source>作曲</source>
+        <translation>The composer</translation>
+    </message>
+    <message>
+        <source>作詞</source>
+        <translation>The lyricist</translation>
+    </message>
+    <message>
+        <source>%1に、楽譜ファイルに書けない文字があります。</source>
+        <translation>%1 has a character a song file cannot hold.</translation>
+    </message>
+    <message>
+        <source>%1が長すぎます（全角 %2 文字、半角 %3 文字まで）。</source>
+        <translation>%1 is too long (at most %2 Japanese or %3 Latin characters).</translation>
     </message>
 </context>
 <context>

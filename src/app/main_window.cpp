@@ -32,6 +32,7 @@
 #include "import/ui/import_dialog.h"
 #include "notation/ui/fill_view.h"
 #include "notation/ui/notation_setup.h"
+#include "notation/ui/sign_palette.h"
 #include "platform/atomic_file_writer.h"
 #include "playback/midi_player.h"
 #include "playback/playback_control.h"
@@ -226,6 +227,7 @@ void MainWindow::SetUpWindow() {
     CreateKeyboardAccess();
     CreatePracticeControls();
     CreateListenControls();
+    CreateEditing();
     // A language's words may be longer than the Japanese the layout was made
     // for ("大正琴(新形式)" is already wider than the notation combo): each row
     // makes room for its texts.
@@ -346,6 +348,7 @@ void MainWindow::OnNotationChanged(int selection) {
     // The chart of the new notation takes over at the next played note.
     if (Playing()) charts_->HideBoth();
     ApplyNotation(static_cast<Notation>(selection), *scoreView_, charts_->Holes());
+    if (palette_) palette_->SetNotation(CurrentNotation());
     if (Playing()) charts_->ChartOf(CurrentNotation()).SetChartShown(true);
     update();
 }
@@ -365,6 +368,7 @@ void MainWindow::RefillView() {
         FillView(*scoreView_, *song,
                  {firstMeasure_, keyShift_, controls_.lyrics->currentIndex() == 0});
     }
+    ShowEditCursor();
     UpdatePracticeView();
 }
 
@@ -419,6 +423,7 @@ void MainWindow::OnHScroll(ScrollCode code, int position) {
 }
 
 void MainWindow::OpenSongPath(const QString& path) {
+    if (!ConfirmDiscard()) return;
     // The old song's sound, tint and chart never reach the new score, nor
     // its takes' marks.
     if (Playing()) StopPlayback();
@@ -432,6 +437,15 @@ void MainWindow::OpenSongPath(const QString& path) {
         ShowNoSong();
         return;
     }
+    ShowNewSong(path);
+    if (opened.fileMessage) services_.reporter.Report(*opened.fileMessage);
+    if (!opened.importNotice.isEmpty()) {
+        services_.reporter.Repair(message::kText, {opened.importNotice.toStdString()});
+    }
+}
+
+void MainWindow::ShowNewSong(const QString& path) {
+    StopEditing();
     {
         const QSignalBlocker blocker(controls_.pageScrollBar);
         controls_.pageScrollBar->setRange(0, LastPage());
@@ -439,12 +453,10 @@ void MainWindow::OpenSongPath(const QString& path) {
     }
     firstMeasure_ = 0;
     RefillView();
-    setWindowTitle(SongCaption(*Song(), path));
-    controls_.tempo->setValue(static_cast<std::int16_t>(Song()->info.tempo & 0xFFFF));
-    if (opened.fileMessage) services_.reporter.Report(*opened.fileMessage);
-    if (!opened.importNotice.isEmpty()) {
-        services_.reporter.Repair(message::kText, {opened.importNotice.toStdString()});
-    }
+    captionPath_ = path;
+    UpdateCaption();
+    shownSongTempo_ = static_cast<std::int16_t>(Song()->info.tempo & 0xFFFF);
+    controls_.tempo->setValue(shownSongTempo_);
 }
 
 void MainWindow::ShowNoSong() {
@@ -454,8 +466,10 @@ void MainWindow::ShowNoSong() {
         controls_.pageScrollBar->setValue(0);
     }
     firstMeasure_ = 0;
+    StopEditing();
     ClearView(*scoreView_);
     UpdatePageLabel();
+    captionPath_.clear();
     setWindowTitle(tr(kMainCaption));
 }
 
@@ -541,6 +555,8 @@ void MainWindow::paintEvent(QPaintEvent* event) {
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
+    AddEditItems(menu);
+    menu.addSeparator();
     QAction* sound = menu.addAction(tr(kSoundSettingsItemText));
     QAction* about = menu.addAction(tr(kAboutItemText));
     QAction* chosen = menu.exec(event->globalPos());

@@ -20,6 +20,7 @@
 #include "app/chart_panel.h"
 #include "app/command_line.h"
 #include "app/listen_mode.h"
+#include "app/new_song_dialog.h"
 #include "app/playback_session.h"
 #include "app/practice_panel.h"
 #include "app/song_session.h"
@@ -41,7 +42,9 @@
 
 class QCheckBox;
 class QComboBox;
+class QInputMethodEvent;
 class QLabel;
+class QMenu;
 class QScrollBar;
 class QSpinBox;
 
@@ -49,6 +52,7 @@ namespace kotoriba {
 
 class HelpWindow;
 class PrintPicture;
+class SignPalette;
 
 inline constexpr int kCellCount = kScoreCellCount;
 // Room right of the fingering chart's place, to the window's edge.
@@ -181,9 +185,53 @@ class MainWindow : public QDialog {
     // that runs.
     void ListenOrStop();
 
+    // Editing (main_window_edit.cpp). A click on a note, or F2, puts the
+    // cursor on the score; while it shows, the arrows move it, the edit keys
+    // change the song at it and Esc hides it. Every edit is one step of the
+    // song session's undo stack (Ctrl+Z, Ctrl+Shift+Z or Ctrl+Y).
+    bool Editing() const { return editing_; }
+    void StartEditing();
+    void StopEditing();
+    SongEditor& Editor() { return song_.Editor(); }
+    // A click at point (the cell's pixels) in cell: the cursor on the note
+    // whose sign or lyric is nearest.
+    void ClickCell(int cell, QPointF point);
+    // The note a key or a palette sign types in the current notation, in the
+    // register nearest the note at the cursor; false when text types none.
+    bool TypeNote(const QString& text);
+    // The shown note (after the key shift) at the cursor.
+    bool SetShownNote(int note);
+    // The syllable under the note at the cursor, and its beat's chord;
+    // false (the reason reported) for a text the song cannot hold.
+    bool SetSyllableAtCursor(const QString& text);
+    bool SetChordAtCursor(const QString& text);
+    // The dialogs for them, for the song information, and the palette.
+    void EditSyllable();
+    void EditChord();
+    void EditSongInformation();
+    void ShowPalette();
+    SignPalette* Palette() const;
+
+    // The song's files (the context menu and their shortcuts). Each that
+    // replaces the song asks first to save an unsaved change.
+    void NewSong();
+    void NewSong(const NewSongChoice& choice);
+    // Saves to the song's file, or asks for one; false when nothing was saved.
+    bool SaveSong();
+    bool SaveSongAs();
+    bool SaveSongTo(const QString& path);
+    void ExportMusicXml();
+    bool ExportMusicXmlTo(const QString& path);
+    // An unsaved change is saved, or let go, as the user answers; false when
+    // the user chose to keep the song (or its saving failed).
+    bool ConfirmDiscard();
+    // The window closes (any way it is asked to) only once ConfirmDiscard agrees.
+    void done(int result) override;
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
@@ -255,6 +303,17 @@ class MainWindow : public QDialog {
     void OnTakeStopped();
     // The fingering charts leave the needle room while a take is heard.
     void SetChartRoom(bool listening);
+    // Editing (main_window_edit.cpp).
+    void CreateEditing();
+    // A key the cursor's edits take; false for any other.
+    bool EditKey(QKeyEvent* event);
+    void OnSongEdited();
+    void ShowEditCursor();
+    // The window's caption: the song's, with a star before it for an unsaved change.
+    void UpdateCaption();
+    // A song opened or made anew: its first page, caption and tempo.
+    void ShowNewSong(const QString& path);
+    void AddEditItems(QMenu& menu);
 
     WindowServices services_;
     CommandLine options_;
@@ -277,6 +336,11 @@ class MainWindow : public QDialog {
     QPointer<HelpWindow> help_;
     OutputOptions outputOptions_ = DefaultOutputOptions();  // the output dialog's, for the session
     std::unique_ptr<ListenMode> listen_;
+    bool editing_ = false;
+    QString captionPath_;  // what names a song without information
+    int shownSongTempo_ = -1;
+    QPointer<QDialog> paletteWindow_;
+    SignPalette* palette_ = nullptr;
 };
 
 }  // namespace kotoriba

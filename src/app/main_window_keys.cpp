@@ -125,6 +125,11 @@ int MainWindow::ButtonIndexOf(const QWidget* widget) const {
 
 // Keys the focused control leaves alone reach the window here.
 void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // While the edit cursor shows, the arrows and the edit keys work on the song.
+    if (!IsEdit(focusWidget()) && EditKey(event)) {
+        event->accept();
+        return;
+    }
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if (modifiers != Qt::NoModifier) {
         QDialog::keyPressEvent(event);

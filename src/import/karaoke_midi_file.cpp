@@ -95,8 +95,13 @@ KarTexts CountKarTexts(const MidiTrack& track) {
 bool HasKarHeaderText(std::span<const std::uint8_t> image) {
     constexpr std::uint8_t kMeta = 0xFF;
     constexpr std::uint8_t kTextType = 0x01;
+    // memchr finds the next FF many times quicker than a loop over the bytes.
+    const std::uint8_t* const begin = image.data();
     for (std::size_t i = 0; i + 3 < image.size(); ++i) {
-        if (image[i] != kMeta || image[i + 1] != kTextType) continue;
+        const void* meta = std::memchr(begin + i, kMeta, image.size() - 3 - i);
+        if (meta == nullptr) break;
+        i = static_cast<std::size_t>(static_cast<const std::uint8_t*>(meta) - begin);
+        if (image[i + 1] != kTextType) continue;
         std::size_t j = i + 2;
         while (j < image.size() && (image[j] & 0x80) != 0 && j < i + 6) ++j;  // the length
         if (j + 1 < image.size() && image[j + 1] == '@') return true;

@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "song/cell_rhythm.h"
 #include "song/cp932.h"
 #include "song/song_data.h"
+#include "song/song_edit.h"
 
 namespace kotoriba {
 namespace {
@@ -165,6 +168,72 @@ Placement Place(const std::vector<MusicXmlNote>& melody, double offsetQuarters,
     return placement;
 }
 
+// The melody of a score this program wrote, as it stands: every note and
+// every rest between starts and ends where a cell has a slot, and no cell
+// holds both straight sixteenths and triplets. Nothing for a melody that
+// does not (a score edited elsewhere), which is then placed as any other.
+std::optional<Placement> ExactPlacement(const std::vector<MusicXmlNote>& melody,
+                                        double offsetQuarters, std::int64_t limit) {
+    auto tickOf = [](double quarters) -> std::optional<std::int64_t> {
+        const double ticks = quarters * kImportResolution;
+        const double whole = std::round(ticks);
+        if (std::abs(ticks - whole) > 1e-6 || whole < 0 || whole > 1e12) return std::nullopt;
+        return static_cast<std::int64_t>(whole);
+    };
+    Placement placement;
+    std::map<std::int64_t, bool> cellsInTriplets;  // by cell: triplets (true) or sixteenths
+    auto fits = [&](std::int64_t tick) {
+        const std::int64_t offset = tick % kEighth;
+        if (offset == 0) return true;
+        const bool triplet = offset % kShortestNote == 0;
+        if (!triplet && offset != kImportResolution / 4) return false;
+        const auto [at, added] = cellsInTriplets.emplace(tick / kEighth, triplet);
+        return added || at->second == triplet;
+    };
+    std::int64_t reached = 0;
+    for (const MusicXmlNote& note : melody) {
+        const std::optional<std::int64_t> start = tickOf(note.start + offsetQuarters);
+        const std::optional<std::int64_t> end = tickOf(note.start + offsetQuarters + note.length);
+        if (!start || !end || *start < reached || *end <= *start || *end > limit || !fits(*start) ||
+            !fits(*end))
+            return std::nullopt;
+        placement.notes.push_back({*start, *end, &note});
+        reached = *end;
+    }
+    return placement;
+}
+
+// The cells of an exact placement: each note and each rest between in the
+// slot it starts in, holds after it.
+void WriteExactCells(const Placement& placement, SongData& song) {
+    const int cells = song.CellsInSong();
+    std::vector<bool> triplets(static_cast<std::size_t>(cells), false);
+    std::vector<std::pair<std::int64_t, std::int32_t>> starts;  // tick, value
+    std::int64_t reached = 0;
+    for (const PlacedNote& placed : placement.notes) {
+        if (placed.start > reached) starts.push_back({reached, slot::Rest});
+        starts.push_back({placed.start, placed.note->pitch});
+        reached = placed.end;
+    }
+    if (reached < std::int64_t{cells} * kEighth) starts.push_back({reached, slot::Rest});
+    for (const auto& [tick, value] : starts) {
+        if (tick / kEighth < cells && tick % kEighth % kShortestNote == 0 && tick % kEighth != 0)
+            triplets[static_cast<std::size_t>(tick / kEighth)] = true;
+    }
+    for (int index = 0; index < cells; ++index) {
+        SongCell& cell = song.cells[index];
+        cell.slot[0] = cell.slot[1] = slot::Hold;
+        cell.slot[2] = triplets[static_cast<std::size_t>(index)] ? slot::Hold : slot::TwoPart;
+    }
+    for (const auto& [tick, value] : starts) {
+        const std::int64_t index = tick / kEighth;
+        if (index >= cells) break;
+        const bool triplet = triplets[static_cast<std::size_t>(index)];
+        const std::int64_t offset = tick % kEighth;
+        song.cells[index].slot[offset / (triplet ? kShortestNote : kImportResolution / 4)] = value;
+    }
+}
+
 // Ticks per quarter of the written melody as the simplification sees it.
 constexpr std::int32_t kLineResolution = 960;
 
@@ -309,13 +378,16 @@ NoteList ListOf(const std::vector<PlacedNote>& notes, std::int64_t songEnd) {
     return list;
 }
 
-void AttachLyrics(const std::vector<PlacedNote>& notes, SongData& song, Cp932Encoder& encoder,
-                  Reporter& reporter) {
+// exact: the notes stand where they were written (ExactPlacement); else, as
+// the cells are written, every start before the first straight sixteenth is
+// the song's first slot.
+void AttachLyrics(const std::vector<PlacedNote>& notes, bool exact, SongData& song,
+                  Cp932Encoder& encoder, Reporter& reporter) {
     const std::int64_t measureTicks = std::int64_t{kImportResolution} * song.beatsPerMeasure;
     const int cellsPerMeasure = 2 * song.beatsPerMeasure;
     for (const PlacedNote& placed : notes) {
         if (placed.note->lyric.empty()) continue;
-        const std::int64_t t = placed.start < kImportResolution / 4 ? 0 : placed.start;
+        const std::int64_t t = !exact && placed.start < kImportResolution / 4 ? 0 : placed.start;
         const int measure = static_cast<int>(t / measureTicks);
         const int cell = static_cast<int>((t / kEighth) % cellsPerMeasure);
         const int half = static_cast<int>((t % kEighth) / kShortestNote);
@@ -327,6 +399,39 @@ void AttachLyrics(const std::vector<PlacedNote>& notes, SongData& song, Cp932Enc
             syllable += '-';
         song.SetLyric(measure, cell, SyllableForCell(syllable), half, reporter);
     }
+}
+
+// Each chord from its beat to the next chord's; a chord within a beat names
+// the beat. Beats before the first chord keep the key's chord, or, in a score
+// of this program, have none.
+void ApplyChords(const std::vector<MusicXmlChord>& chords, double offsetQuarters, bool ownScore,
+                 SongData& song) {
+    const int songBeats = song.BeatsInSong();
+    if (ownScore) {
+        for (int b = 0; b < songBeats; ++b) SetFieldText(song.beatChords[b].chordA, "Skip");
+    }
+    auto beatOf = [&](const MusicXmlChord& chord) {
+        return static_cast<std::int64_t>(
+            std::floor(std::min(chord.start + offsetQuarters, 1e9) + 1e-6));
+    };
+    for (std::size_t i = 0; i < chords.size(); ++i) {
+        const std::int64_t first = std::max<std::int64_t>(beatOf(chords[i]), 0);
+        const std::int64_t end = std::min<std::int64_t>(
+            i + 1 < chords.size() ? beatOf(chords[i + 1]) : songBeats, songBeats);
+        const std::optional<ChordSymbol>& symbol = chords[i].symbol;
+        const std::string text = symbol ? ChordSymbolText(*symbol) : "Skip";
+        for (std::int64_t b = first; b < end; ++b) SetFieldText(song.beatChords[b].chordA, text);
+    }
+}
+
+// The chords of the part taken, or of the first part that has any.
+const std::vector<MusicXmlChord>& ChordsFor(const MusicXmlScore& score, int part) {
+    static const std::vector<MusicXmlChord> kNone;
+    if (part >= 0 && !score.parts[static_cast<std::size_t>(part)].chords.empty())
+        return score.parts[static_cast<std::size_t>(part)].chords;
+    for (const MusicXmlPart& other : score.parts)
+        if (!other.chords.empty()) return other.chords;
+    return kNone;
 }
 
 std::string NoteName(int note) {
@@ -485,8 +590,9 @@ MusicXmlImport ImportMusicXml(const MusicXmlScore& score, int part, SongData& so
                   : std::vector<MusicXmlNote>{};
     const Placement placement = Place(melody, offset, capacityTicks);
 
+    // Durations of triplets add up with a rounding error: a hair past a tick is that tick.
     std::int64_t end = static_cast<std::int64_t>(
-        std::ceil(std::min((score.length + offset) * kImportResolution, 1e12)));
+        std::ceil(std::min((score.length + offset) * kImportResolution, 1e12) - 1e-6));
     if (!placement.notes.empty()) end = std::max(end, placement.notes.back().end);
     const std::int64_t wanted = std::max<std::int64_t>(1, (end + measureTicks - 1) / measureTicks);
     result.measures = static_cast<int>(std::min<std::int64_t>(wanted, kMaxBeats / beats));
@@ -505,15 +611,33 @@ MusicXmlImport ImportMusicXml(const MusicXmlScore& score, int part, SongData& so
     SetCp932Field(song.info.lyricist, encoder.Encode(score.lyricist));
     song.info.tempo = score.tempo > 0 ? static_cast<std::int32_t>(std::lround(score.tempo)) : 120;
 
-    WriteCells(ListOf(placement.notes, std::min(end, capacityTicks)), song, reporter);
+    // A score this program wrote holds the song as its player left it: its
+    // notes as written (no trill read into them), its rests as they were
+    // meant and its notes in the register they were set in.
+    const bool ownScore = score.software.starts_with(kMusicXmlSoftware);
+    const std::optional<Placement> exact =
+        ownScore && part >= 0 ? ExactPlacement(score.parts[static_cast<std::size_t>(part)].melody,
+                                               offset, std::min(end, capacityTicks))
+                              : std::nullopt;
+    const Placement& placed = exact ? *exact : placement;
+    if (exact) {
+        WriteExactCells(*exact, song);
+    } else {
+        WriteCells(ListOf(placement.notes, std::min(end, capacityTicks)), song, reporter);
+    }
     std::vector<std::int64_t> ornaments;
-    for (const PlacedNote& placed : placement.notes)
-        if (placed.note->ornament) ornaments.push_back(placed.start);
+    for (const PlacedNote& note : placed.notes)
+        if (note.note->ornament) ornaments.push_back(note.start);
     MarkOrnaments(ornaments, song);
-    song.AbsorbShortRests();
-    AttachLyrics(placement.notes, song, encoder, reporter);
-    song.NormaliseCells();
-    ShiftIntoRegister(song);
+    if (!ownScore) song.AbsorbShortRests();
+    AttachLyrics(placed.notes, exact.has_value(), song, encoder, reporter);
+    if (ownScore) {
+        Canonicalise(song);
+    } else {
+        song.NormaliseCells();
+    }
+    ApplyChords(ChordsFor(score, part), offset, ownScore, song);
+    if (!ownScore) ShiftIntoRegister(song);
     return result;
 }
 

@@ -16,6 +16,8 @@
 #include <pugixml.hpp>
 #include <string_view>
 
+#include "import/musicxml_harmony.h"
+
 namespace kotoriba {
 namespace {
 
@@ -237,6 +239,7 @@ bool TieStops(pugi::xml_node note) {
 // The key in fifths of the sounding pitch for a part written chromatic
 // semitones away from it.
 int ConcertFifths(int fifths, int chromatic) {
+    if (chromatic % 12 == 0) return fifths;  // an octave away: the key as written
     int f = fifths + 7 * chromatic;
     f = ((f % 12) + 12) % 12;  // 0..11
     if (f > 7) f -= 12;        // keep within the key table: -4..7
@@ -275,6 +278,8 @@ SignatureKey KeyOfSignature(int fifths, std::string_view mode) {
                                                     {"locrian", 11, KeyMode::Minor}}};
     for (const Mode& m : kModes) {
         if (m.name != mode) continue;
+        // Major and minor are the signature's own keys, spelled as written (Db, not C#).
+        if (m.final == 0 || m.final == 9) return {fifths, m.key};
         const int final = fifths * 7 + m.final;
         // A minor key is written with the signature of its relative major.
         return {FifthsOfMajor(m.key == KeyMode::Minor ? final + 3 : final), m.key};
@@ -315,6 +320,7 @@ struct Voice {
 struct PartWalk {
     std::map<VoiceKey, Voice> voices;
     std::vector<VoiceKey> heard;  // the voices in the order their first note comes
+    std::vector<MusicXmlChord> chords;
     bool hasTime = false, hasKey = false;
     bool metreChanges = false;   // a later time signature with another measure length
     double measureQuarters = 4;  // of the time signature in force
@@ -394,6 +400,29 @@ void ReadTempo(pugi::xml_node node, PartWalk& walk) {
     }
 }
 
+// A <harmony> at start (quarters); one without a root letter (a function
+// name alone) gives nothing.
+std::optional<MusicXmlChord> ChordOf(pugi::xml_node harmony, double start) {
+    const pugi::xml_node kind = harmony.child("kind");
+    std::vector<HarmonyDegree> degrees;
+    for (pugi::xml_node degree : harmony.children("degree")) {
+        degrees.push_back(
+            {static_cast<int>(std::clamp(Number(degree.child("degree-value")), -99.0, 99.0)),
+             static_cast<int>(std::clamp(Number(degree.child("degree-alter")), -12.0, 12.0)),
+             degree.child_value("degree-type")});
+    }
+    MusicXmlChord chord;
+    chord.start = start;
+    const std::optional<int> quality =
+        QualityOfHarmony(kind.child_value(), kind.attribute("text").value(), degrees);
+    if (!quality) return chord;
+    const pugi::xml_node root = harmony.child("root");
+    chord.symbol =
+        ChordOfHarmony(root.child_value("root-step"), Number(root.child("root-alter")), *quality);
+    if (!chord.symbol) return std::nullopt;
+    return chord;
+}
+
 // The voice a note is written in: its staff and voice, staff 1 and voice 1 by default.
 Voice& VoiceOf(pugi::xml_node note, PartWalk& walk) {
     const double staff = Number(note.child("staff"), 1);
@@ -459,6 +488,11 @@ PartWalk WalkPart(const std::vector<Measure>& measures) {
                 ReadAttributes(child, divisions, transpose, walk);
             } else if (name == "direction" || name == "sound") {
                 ReadTempo(child, walk);
+            } else if (name == "harmony") {
+                const double offset = Clamp(Number(child.child("offset")) / divisions);
+                const double time = std::clamp(at.pos + offset, 0.0, kMaxQuarters);
+                if (auto chord = ChordOf(child, std::min(at.measureStart + time, kMaxQuarters)))
+                    walk.chords.push_back(*chord);
             } else if (name == "backup" || name == "forward") {
                 const double d = Clamp(Number(child.child("duration")) / divisions);
                 at.pos = std::clamp(name == "backup" ? at.pos - d : at.pos + d, 0.0, kMaxQuarters);
@@ -593,6 +627,7 @@ void ReadHeader(pugi::xml_node root, MusicXmlScore& score) {
         if ((type == "lyricist" || type == "poet") && score.lyricist.empty())
             score.lyricist = creator.child_value();
     }
+    score.software = root.child("identification").child("encoding").child_value("software");
 }
 
 MusicXmlRead ReadScore(const std::string& xml) {
@@ -637,8 +672,12 @@ MusicXmlRead ReadScore(const std::string& xml) {
         } else {
             measures = TimewiseMeasures(root, part.id);
         }
-        const PartWalk walk = WalkPart(measures);
+        PartWalk walk = WalkPart(measures);
         part.melody = Melody(walk, part.graces);
+        std::stable_sort(
+            walk.chords.begin(), walk.chords.end(),
+            [](const MusicXmlChord& a, const MusicXmlChord& b) { return a.start < b.start; });
+        part.chords = std::move(walk.chords);
         for (const MusicXmlNote& note : part.melody) {
             part.low = std::min(part.low, note.pitch);
             part.high = std::max(part.high, note.pitch);

@@ -3,9 +3,9 @@
 // into what the import needs of it: the parts with their names, instruments,
 // ranges and melody (the first voice of the top staff, so a keyboard part's
 // right hand; the top note of a chord, tied notes joined, grace and cue notes
-// left out, ornaments marked), and the score's metre, key (the mode of a modal
-// tune as its major or minor key), first tempo, pickup, title, composer and
-// lyricist. Partwise and timewise files are both read.
+// left out, ornaments marked) and chord symbols, and the score's metre, key
+// (the mode of a modal tune as its major or minor key), first tempo, pickup,
+// title, composer and lyricist. Partwise and timewise files are both read.
 //
 // Hostile files are refused with a message: at most kMaxMusicXmlBytes of XML
 // (counted while the container's entry inflates), no DTD or external entity is
@@ -14,8 +14,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "song/song_tables.h"
@@ -23,6 +25,9 @@
 namespace kotoriba {
 
 inline constexpr std::size_t kMaxMusicXmlBytes = std::size_t{16} * 1024 * 1024;
+
+// The <software> of the scores this program writes (followed by nothing or a version).
+inline constexpr std::string_view kMusicXmlSoftware = "Kotoriba";
 
 enum class MusicXmlStatus {
     Ok,
@@ -49,13 +54,23 @@ struct MusicXmlNote {
     bool operator==(const MusicXmlNote&) const = default;
 };
 
+// A chord symbol (<harmony>): its start in quarter notes from the start of
+// the score, and the chord; none for "no chord" (N.C.).
+struct MusicXmlChord {
+    double start = 0;
+    std::optional<ChordSymbol> symbol;
+
+    bool operator==(const MusicXmlChord&) const = default;
+};
+
 struct MusicXmlPart {
     std::string id;
     std::string name;        // UTF-8
     std::string instrument;  // UTF-8, the first score-instrument
     int program = 0;         // 1..128 from midi-instrument, 0 when none
     std::vector<MusicXmlNote> melody;
-    int low = 128;  // lowest and highest melody note; 128 and -1 when none
+    std::vector<MusicXmlChord> chords;  // in time order
+    int low = 128;                      // lowest and highest melody note; 128 and -1 when none
     int high = -1;
     bool hasLyrics = false;
     int graces = 0;  // grace notes of the melody's voice, which take no time
@@ -65,6 +80,7 @@ struct MusicXmlScore {
     std::string title;  // UTF-8: work-title, else movement-title, else the title credit
     std::string composer;
     std::string lyricist;
+    std::string software;  // the encoding's first <software>
     std::vector<MusicXmlPart> parts;
     // From the first part that states them.
     int beats = 4;

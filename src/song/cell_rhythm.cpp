@@ -64,7 +64,8 @@ void AppendLayer(std::vector<State>& states, std::size_t before, std::size_t end
                 continue;
             }
             State best{cell, place, std::numeric_limits<double>::infinity(), -1};
-            for (std::size_t b = before; b < end; ++b) {
+            // The layer before lies in the order of its cells: none after this cell follows.
+            for (std::size_t b = before; b < end && states[b].cell <= cell; ++b) {
                 const State& s = states[b];
                 const bool follows =
                     s.cell < cell || (s.cell == cell && FollowsInCell(s.place, place));

@@ -38,4 +38,7 @@ std::u32string DecodeCp932(std::string_view text);
 // The same into decoded (emptied first), for callers that decode many texts.
 void DecodeCp932(std::string_view text, std::u32string& decoded);
 
+// text decoded as DecodeCp932 does, in UTF-8.
+std::string Cp932ToUtf8(std::string_view text);
+
 }  // namespace kotoriba

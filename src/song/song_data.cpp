@@ -39,6 +39,41 @@ int ChordRootIndexOf(std::string_view name) {
     return -1;
 }
 
+std::string_view FlatRootName(int root) {
+    constexpr std::pair<int, std::string_view> kFlats[] = {{1, "Db"}, {3, "Eb"},  {6, "Gb"},
+                                                           {8, "Ab"}, {10, "Bb"}, {11, "Cb"}};
+    for (const auto& [index, name] : kFlats) {
+        if (index == root) return name;
+    }
+    return {};
+}
+
+std::optional<ChordSymbol> ParseChordSymbol(std::string_view text) {
+    for (std::size_t rootLength : {std::size_t{2}, std::size_t{1}}) {
+        if (text.size() < rootLength) continue;
+        const std::string_view name = text.substr(0, rootLength);
+        const int root = name == "Cb" ? 11 : ChordRootIndexOf(name);
+        if (root < 0) continue;
+        std::string_view suffix = text.substr(rootLength);
+        if (suffix.empty()) suffix = ChordQualities[0];
+        for (std::size_t q = 0; q < ChordQualities.size(); ++q) {
+            if (ChordQualities[q] == suffix) {
+                return ChordSymbol{root, static_cast<int>(q), rootLength == 2 && name[1] == 'b'};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::string ChordSymbolText(ChordSymbol symbol) {
+    const int root = std::clamp(symbol.root, 0, 11);
+    const auto quality =
+        static_cast<std::size_t>(std::clamp<int>(symbol.quality, 0, ChordQualities.size() - 1));
+    const std::string_view flat = symbol.flat ? FlatRootName(root) : std::string_view();
+    const std::string_view name = !flat.empty() ? flat : ChordRoots[static_cast<std::size_t>(root)];
+    return std::string(name) + std::string(ChordQualities[quality]);
+}
+
 bool IsInKeyScale(int key, int note) {
     if (key < 0 || key >= kKeyCount) key = 0;
     const KeyRow& row = KeyTable[key];

@@ -25,6 +25,9 @@ inline constexpr int kTextBufferBytes = 2048;
 inline constexpr int kKeyNameBytes = 16;
 inline constexpr int kMinBeatsPerMeasure = 1;
 inline constexpr int kMaxBeatsPerMeasure = 8;
+// The tempos a song plays at and keeps in its file, in beats per minute.
+inline constexpr int kMinSongTempo = 30;
+inline constexpr int kMaxSongTempo = 340;
 
 // Slot values other than a MIDI note 0..127.
 namespace slot {

@@ -22,14 +22,15 @@ constexpr std::size_t kCellBytes = 36;
 constexpr std::size_t kChordRecordBytes = 16;
 constexpr std::size_t kReservedBBlockBytes = 4096;  // of which reservedB keeps the first 1024
 static_assert(kReservedBOffset + kReservedBBlockBytes == kReservedCOffset);
+static_assert(kWithOrnaments == kOrnamentsOffset + kOrnamentsSignature.size() + kMaxCells);
 
 // Leftovers of freed memory in old files; such a first byte means "no text".
 constexpr unsigned char kFreedMemoryMarks[] = {0xCC, 0xCD};
 constexpr unsigned char kFreedLyricistMark = 0xDD;
 constexpr std::uint32_t kFreedWord = 0xFEEEFEEE;
 
-constexpr int kMinFileTempo = 40;
-constexpr int kMaxFileTempo = 240;
+// A tempo the program cannot play is damage. (Older files held 40 to 240;
+// the program plays and saves 30 to 340.)
 constexpr int kRepairedTempo = 80;
 
 // Little-endian reads from the start of a file; bytes beyond what was read are 0.
@@ -104,7 +105,7 @@ void RepairInfo(SongInfo& info) {
     if (static_cast<std::uint32_t>(info.carriedA) == kFreedWord) info.carriedA = 0;
     if (static_cast<std::uint32_t>(info.carriedB) == kFreedWord) info.carriedB = 1;
     if (static_cast<unsigned char>(info.lyricist[0]) == kFreedLyricistMark) info.lyricist[0] = 0;
-    if (info.tempo < kMinFileTempo || info.tempo > kMaxFileTempo) info.tempo = kRepairedTempo;
+    if (info.tempo < kMinSongTempo || info.tempo > kMaxSongTempo) info.tempo = kRepairedTempo;
     if (info.carriedC < 0 || info.carriedC > 127) info.carriedC = 0;
 }
 
@@ -187,10 +188,10 @@ struct SongFileBytes {
 
 SongFileBytes ReadSongFile(const std::filesystem::path& path, Reporter& reporter) {
     SongFileBytes result{SongFileBytes::Status::CannotOpen, {}, 0};
-    // No block of any layout lies beyond kWithReserved bytes: read no more. A
-    // pipe, socket or device is no song file and is refused without waiting on
-    // it; a folder reads as a file of no bytes.
-    FileRead read = ReadRegularFile(path, kWithReserved);
+    // No block lies beyond the ornament marks: read no more. A pipe, socket or
+    // device is no song file and is refused without waiting on it; a folder
+    // reads as a file of no bytes.
+    FileRead read = ReadRegularFile(path, kWithOrnaments);
     if (read.kind == FileKind::Directory) {
         result.status = SongFileBytes::Status::Read;
         return result;
@@ -201,7 +202,7 @@ SongFileBytes ReadSongFile(const std::filesystem::path& path, Reporter& reporter
         return result;
     }
     const std::size_t wanted =
-        static_cast<std::size_t>(std::min<std::uint64_t>(read.fileSize, kWithReserved));
+        static_cast<std::size_t>(std::min<std::uint64_t>(read.fileSize, kWithOrnaments));
     if (read.bytes.size() < wanted) reporter.Repair(gene::kDataTooLarge);
     result.bytes = std::move(read.bytes);
     result.status = SongFileBytes::Status::Read;
@@ -278,6 +279,26 @@ void ReadLayout(const FileBytes& file, std::uint64_t fileSize, SongData& song) {
     ApplyTrailer(trailer, song);
 }
 
+// The ornament marks this program writes after the full layout, on the notes.
+void ReadOrnaments(const FileBytes& file, std::uint64_t fileSize, SongData& song) {
+    if (fileSize < kWithOrnaments) return;
+    for (std::size_t i = 0; i < kOrnamentsSignature.size(); ++i) {
+        if (file.At(kOrnamentsOffset + i) != static_cast<std::uint8_t>(kOrnamentsSignature[i]))
+            return;
+    }
+    const std::size_t marks = kOrnamentsOffset + kOrnamentsSignature.size();
+    for (int index = 0; index < kMaxCells; ++index) {
+        const SongCell& cell = song.cells[index];
+        std::uint8_t bits = 0;
+        for (int s = 0; s < kSlotsPerCell; ++s) {
+            const bool slotUsed = s < 2 || cell.slot[2] != slot::TwoPart;
+            if (slotUsed && IsNote(cell.slot[s]) && (file.At(marks + index) >> s & 1))
+                bits |= static_cast<std::uint8_t>(1u << s);
+        }
+        song.ornaments[static_cast<std::size_t>(index)] = bits;
+    }
+}
+
 }  // namespace
 
 SongFileLayout LayoutOfSize(std::uint64_t fileSize) {
@@ -290,6 +311,8 @@ std::unique_ptr<SongData> LoadFromFileBytes(std::span<const std::uint8_t> bytes,
                                             std::uint64_t fileSize, Reporter& reporter) {
     auto song = SongData::CreateEmpty();
     ReadLayout(FileBytes(bytes), fileSize, *song);
+    if (LayoutOfSize(fileSize) == SongFileLayout::Full)
+        ReadOrnaments(FileBytes(bytes), fileSize, *song);
     MoveLyricsOfNonNotes(*song);
     SpellAddedNinths(*song);
     FinishLoad(*song, reporter);

@@ -37,6 +37,12 @@ inline constexpr std::size_t kReservedCOffset = 99148;
 inline constexpr std::uint64_t kWithSongText = 92492;
 inline constexpr std::uint64_t kWithChordMarks = 94540;
 inline constexpr std::uint64_t kWithReserved = 121880;
+// After the full layout, a block of this program's own: the ornament marks
+// of the cells (one byte a cell, bit k for slot k) behind a signature. The
+// layouts' readers read no byte of it; a file without it has no marks.
+inline constexpr std::size_t kOrnamentsOffset = kWithReserved;
+inline constexpr std::string_view kOrnamentsSignature = "KTBORN01";
+inline constexpr std::uint64_t kWithOrnaments = kWithReserved + 8 + 2048;
 // Layouts 1 and 2.
 inline constexpr std::size_t kShortCellsOffset = 8192;
 inline constexpr std::size_t kShortCellsTrailer = 32768;

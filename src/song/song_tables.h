@@ -2,6 +2,8 @@
 // The fixed tables of keys and chord names that songs refer to by index.
 
 #include <array>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace kotoriba {
@@ -43,6 +45,22 @@ inline constexpr std::array<std::string_view, 21> ChordQualities = {
 // Index 0..11 of a root name; the flat spellings Db, Eb, Gb, Ab and Bb are
 // accepted for 1, 3, 6, 8 and 10. -1 for anything else.
 int ChordRootIndexOf(std::string_view name);
+
+// A chord symbol as its ChordRoots and ChordQualities indexes.
+struct ChordSymbol {
+    int root = 0;
+    int quality = 0;
+    bool flat = false;  // the root spelled as a flat: Db, Eb, Gb, Ab, Bb, Cb
+    bool operator==(const ChordSymbol&) const = default;
+};
+// The symbol a beat's chord text spells: a root (a flat spelling too, and Cb
+// as keys name it) and a quality suffix exactly, the major suffix written as a
+// space or left out; nothing for any other text ("Skip", "----", "H7").
+std::optional<ChordSymbol> ParseChordSymbol(std::string_view text);
+// The chord text of a symbol: "C " for C major, "F#m7b5", "Bbm".
+std::string ChordSymbolText(ChordSymbol symbol);
+// The flat name of a root (a ChordRoots index) that has one, else empty.
+std::string_view FlatRootName(int root);
 
 // True when note belongs to the scale of key (a minor key uses its relative major).
 bool IsInKeyScale(int key, int note);

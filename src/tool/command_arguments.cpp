@@ -1,5 +1,6 @@
 #include "tool/command_arguments.h"
 
+#include <QString>
 #include <charconv>
 #include <cstdio>
 #include <vector>
@@ -51,6 +52,17 @@ bool StoreProgramOrTempo(std::string_view option, const char* text, int& program
 }
 
 }  // namespace
+
+std::optional<int> ParseOptionValue(std::string_view option, const char* text, int low, int high) {
+    const std::optional<int> value = ParseWholeNumber(text);
+    if (!value || *value < low || *value > high) {
+        PrintError(ToolText("kotoriba-tool", "%1 の値が正しくありません: %2")
+                       .arg(QString::fromUtf8(option.data(), static_cast<qsizetype>(option.size())),
+                            QString::fromLocal8Bit(text)));
+        return std::nullopt;
+    }
+    return value;
+}
 
 std::optional<int> ParseWholeNumber(std::string_view text) {
     int value = 0;

@@ -15,6 +15,10 @@ namespace kotoriba::tool {
 // A whole decimal number (the whole text), or nothing.
 std::optional<int> ParseWholeNumber(std::string_view text);
 
+// The value of option: a whole number in low..high; nothing, after "the value
+// of option is wrong" on stderr, for any other text.
+std::optional<int> ParseOptionValue(std::string_view option, const char* text, int low, int high);
+
 // The value of --program (0..127) or --tempo (1 or more); nothing, after a
 // message on stderr, when text is not such a value.
 std::optional<int> ParseProgramOrTempo(std::string_view option, const char* text);

@@ -32,6 +32,7 @@ int RunPlayCommand(int argc, char** argv);
 int RunMidiDump(int argc, char** argv);
 int RunMidiWrite(int argc, char** argv);
 int RunImport(int argc, char** argv);
+int RunConvert(int argc, char** argv);
 int RunLibrary(int argc, char** argv);
 int RunFit(int argc, char** argv);
 
@@ -50,6 +51,8 @@ const Command kCommands[] = {
     {"import",
      "FILE.mid|FILE.midi|FILE.kar [--channel N] | FILE.musicxml|FILE.xml|FILE.mxl [--part N]",
      ToolPart::Engine},
+    {"convert", "IN OUT.(ksd|musicxml|xml|mxl) [--channel N] [--part N] [--notation N]",
+     ToolPart::Engine},
 #ifdef KOTORIBA_TOOL_EXPORT
     {"export",
      "FILE OUT.(bmp|png|svg|pdf) [--notation N] [--display reduced] [--key K] [--dpi N] "
@@ -67,7 +70,8 @@ const Command kCommands[] = {
 const Runner kEngineRunners[] = {
     {"version", RunVersion},  {"song-dump", RunSongDump}, {"render", RunRender},
     {"play", RunPlayCommand}, {"midi-dump", RunMidiDump}, {"midi-write", RunMidiWrite},
-    {"import", RunImport},    {"library", RunLibrary},    {"fit", RunFit},
+    {"import", RunImport},    {"convert", RunConvert},    {"library", RunLibrary},
+    {"fit", RunFit},
 };
 
 void PrintCommands() {

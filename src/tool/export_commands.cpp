@@ -25,6 +25,7 @@
 #include "output/ui/score_output.h"
 #include "report/error_codes.h"
 #include "song/song_data.h"
+#include "tool/command_arguments.h"
 #include "tool/commands.h"
 #include "tool/song_commands.h"
 #include "tool/tool_output.h"
@@ -86,20 +87,12 @@ std::optional<ExportOptions> ParseOptions(int argc, char** argv) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--notation" && hasValue) {
-            const auto value = ParseWhole(argv[++i], 0, kNotationCount - 1);
-            if (!value) {
-                PrintError(ToolText("kotoriba-tool", "%1 の値が正しくありません: %2")
-                               .arg(QStringLiteral("--notation"), QString::fromLocal8Bit(argv[i])));
-                return std::nullopt;
-            }
+            const auto value = ParseOptionValue(arg, argv[++i], 0, kNotationCount - 1);
+            if (!value) return std::nullopt;
             options.notation = *value;
         } else if (arg == "--key" && hasValue) {
-            const auto value = ParseWhole(argv[++i], kKeyMin, kKeyMax);
-            if (!value) {
-                PrintError(ToolText("kotoriba-tool", "%1 の値が正しくありません: %2")
-                               .arg(QStringLiteral("--key"), QString::fromLocal8Bit(argv[i])));
-                return std::nullopt;
-            }
+            const auto value = ParseOptionValue(arg, argv[++i], kKeyMin, kKeyMax);
+            if (!value) return std::nullopt;
             options.key = *value;
         } else if (arg == "--display" && hasValue) {
             const std::string_view value = argv[++i];

@@ -42,14 +42,20 @@ std::optional<std::vector<std::uint8_t>> ReadDownloadImage(const char* path) {
 
 }  // namespace
 
-std::unique_ptr<SongData> OpenSongFile(const std::filesystem::path& path,
-                                       ReportCollector& reports) {
+std::unique_ptr<SongData> OpenSongFile(const std::filesystem::path& path, ReportCollector& reports,
+                                       const ImportOptions& options, int* partCount) {
     Reporter& reporter = reports.reporter;
     if (IsMidiFilePath(path)) {
         // A file refused whole, as too large, gives no song.
         if (TooLargeForMidiReader(path.c_str())) return nullptr;
         auto song = SongData::CreateEmpty();
-        ImportMidiFile(path, *song, reporter);
+        ChannelOverride chosen;
+        if (options.channel) {
+            chosen = [melody = *options.channel](int& imported, const KaraokeMidiFile&) {
+                imported = melody;
+            };
+        }
+        ImportMidiFile(path, *song, reporter, chosen);
         if (song->measureCount <= 0) return nullptr;  // no MIDI file, or not a note in it
         return song;
     }
@@ -57,8 +63,12 @@ std::unique_ptr<SongData> OpenSongFile(const std::filesystem::path& path,
         // The part the import dialog would choose; a refused score is reported.
         const std::optional<MusicXmlScore> score = LoadMusicXmlScore(path, reporter);
         if (!score) return nullptr;
+        const int parts = static_cast<int>(score->parts.size());
+        if (partCount) *partCount = parts;
+        const int part = options.part.value_or(DefaultMusicXmlPart(*score));
+        if (part < 0 || part >= parts) return nullptr;
         auto song = SongData::CreateEmpty();
-        ImportMusicXml(*score, DefaultMusicXmlPart(*score), *song, reporter);
+        ImportMusicXml(*score, part, *song, reporter);
         return song;
     }
     std::unique_ptr<SongData> song =

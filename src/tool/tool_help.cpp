@@ -44,6 +44,13 @@ constexpr CommandHelp kCommandHelp[] = {
                    "      MIDI ファイルか MusicXML の楽譜を、インポートのダイアログと同じに\n"
                    "      取り込みます。--channel N はチャンネル N (1-16) から、--part N は楽譜の\n"
                    "      パート N (1 から) から旋律を取ります")},
+    {"convert",
+     KOTORIBA_TEXT(
+         "kotoriba-tool",
+         "      プログラムの開くどの楽譜も (曲ファイル、MIDI やカラオケのファイル、\n"
+         "      MusicXML の楽譜。import と同じに取り込みます)、曲ファイル (.ksd) か\n"
+         "      MusicXML の楽譜 (.musicxml か .xml、圧縮した .mxl) に書きます。MusicXML\n"
+         "      のパートは譜の種類 N (既定 1) の楽器です。何も書けなければ終了コード 1")},
     {"export",
      KOTORIBA_TEXT(
          "kotoriba-tool",
@@ -85,8 +92,8 @@ constexpr const char* kValues = KOTORIBA_TEXT(
     "kotoriba-tool",
     "\n"
     "値:\n"
-    "  FILE       曲ファイル (.ksd)、MIDI ファイル (.mid, .midi, .kar)。import では\n"
-    "             MusicXML の楽譜 (.musicxml, .xml, .mxl) も\n"
+    "  FILE, IN   曲ファイル (.ksd)、MIDI ファイル (.mid, .midi, .kar)。import、convert、\n"
+    "             export では MusicXML の楽譜 (.musicxml, .xml, .mxl) も\n"
     "  N          --notation では譜の種類: 0 尺八 (琴古流)、1 尺八 (都山流)、2 篠笛、\n"
     "             3 大正琴 (標準)、4 大正琴 (新形式)\n"
     "  K          --key では主音の移調。半音で -12 から 12\n"

@@ -324,6 +324,36 @@ TEST(SongData, KeysByNameAndIndex) {
     EXPECT_EQ(ChordRootIndexOf("Fb"), -1);
 }
 
+TEST(SongData, ChordSymbolsAreReadFromTheirText) {
+    struct Case {
+        const char* text;
+        std::optional<ChordSymbol> symbol;
+        const char* written;
+    };
+    const Case kCases[] = {
+        {"C ", ChordSymbol{0, 0}, "C "},
+        {"C", ChordSymbol{0, 0}, "C "},
+        {"F#m7b5", ChordSymbol{6, 13}, "F#m7b5"},
+        {"Bbm", ChordSymbol{10, 1, true}, "Bbm"},
+        {"Cb ", ChordSymbol{11, 0, true}, "Cb "},
+        {"A#", ChordSymbol{10, 0}, "A# "},
+        {"D#augM7", ChordSymbol{3, 10}, "D#augM7"},
+        {"G7<b5>", ChordSymbol{7, 20}, "G7<b5>"},
+        {"Skip", std::nullopt, ""},
+        {"----", std::nullopt, ""},
+        {"H7", std::nullopt, ""},
+        {"Cmaj", std::nullopt, ""},
+        {"", std::nullopt, ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParseChordSymbol(c.text), c.symbol);
+        if (c.symbol) {
+            EXPECT_EQ(ChordSymbolText(*c.symbol), c.written);
+        }
+    }
+}
+
 TEST(SongData, CopyMeasuresTakesARangeOfBeats) {
     auto source = SongOf(3, 2, {});
     source->cells[4] = Cell(Hold, Hold, TwoPart);  // measure 1 starts by holding on

@@ -143,11 +143,12 @@ TEST(SongFile, InformationBlockIsRepaired) {
     };
     const std::int32_t kFreed = static_cast<std::int32_t>(0xFEEEFEEE);
     const Case kCases[] = {
-        {"tempo 20", 2, 20, 80},          {"tempo 39", 2, 39, 80},
-        {"tempo 40", 2, 40, 40},          {"tempo 240", 2, 240, 240},
-        {"tempo 241", 2, 241, 80},        {"carriedA freed", 0, kFreed, 0},
-        {"carriedB freed", 1, kFreed, 1}, {"carriedC 128", 3, 128, 0},
-        {"carriedC -1", 3, -1, 0},        {"carriedC 127", 3, 127, 127},
+        {"tempo 20", 2, 20, 80},          {"tempo 29", 2, 29, 80},
+        {"tempo 30", 2, 30, 30},          {"tempo 240", 2, 240, 240},
+        {"tempo 340", 2, 340, 340},       {"tempo 341", 2, 341, 80},
+        {"carriedA freed", 0, kFreed, 0}, {"carriedB freed", 1, kFreed, 1},
+        {"carriedC 128", 3, 128, 0},      {"carriedC -1", 3, -1, 0},
+        {"carriedC 127", 3, 127, 127},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -356,7 +357,7 @@ TEST(SongFile, DownloadIsReadWithoutTheFileCleanUps) {
     test::Findings recorder;
     auto writer = SongImageWriter::Download();
     writer.Trailer(400, 4, 6, 77)
-        .Tempo(300)
+        .Tempo(400)
         .Chord(0, "G9")
         .Cell(0, Rest, Hold, TwoPart, {"la"})
         .SongText("  a  b")

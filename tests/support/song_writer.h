@@ -1,6 +1,7 @@
 #pragma once
 // Builds song files of the three layouts and downloaded song images from a few
-// lines of test code. Test code only: the program never writes song files.
+// lines of test code, byte by byte, so that a test can build damaged or old
+// files that the program's own writer never makes.
 
 #include <cstdint>
 #include <filesystem>

@@ -4,8 +4,9 @@
 // or the new one is whole, the user reads what happened, the command exits
 // non-zero when the file was not written, and nothing is left behind.
 //
-// A writer is one row of kWriters; a command that comes later (convert,
-// Save) is added as one more row with the shape of its file.
+// A writer is one row of kWriters; a command that comes later is added as
+// one more row with the shape of its file. (The window's Save writes what
+// convert to .ksd writes, through the same path.)
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -35,7 +36,7 @@ using testing::kPreviousContents;
 using testing::TemporariesIn;
 
 // What a whole file of each kind looks like.
-enum class Shape { Png, Bitmap, Svg, Pdf, Midi, Wav, Record, SongImage };
+enum class Shape { Png, Bitmap, Svg, Pdf, Midi, Wav, Record, SongImage, SongFile, MusicXml, Mxl };
 
 std::uint32_t Le32(const std::string& bytes, std::size_t at) {
     std::uint32_t value = 0;
@@ -75,6 +76,15 @@ bool IsWhole(const std::string& bytes, Shape shape) {
             return bytes.ends_with(" bf 78 00\n");
         case Shape::SongImage:
             return bytes == g_songImage;
+        case Shape::SongFile:
+            // The full layout, with the song's one measure in its trailer.
+            return bytes.size() == 121880 && Le32(bytes, 90432) == 1;
+        case Shape::MusicXml:
+            return bytes.starts_with("<?xml") && bytes.ends_with("</score-partwise>\n");
+        case Shape::Mxl:
+            // A zip ends with its directory's end record (22 bytes, no comment).
+            return bytes.starts_with("PK\x03\x04") && bytes.size() > 22 &&
+                   bytes.compare(bytes.size() - 22, 4, "PK\x05\x06") == 0;
     }
     return false;
 }
@@ -126,6 +136,12 @@ const Writer kWriters[] = {
      [](const fs::path& out) {
          return "fetch-song song.ksd " + out.string() + " --server " + g_inputs.server;
      }},
+    {"convert-ksd", "song.ksd", Shape::SongFile,
+     [](const fs::path& out) { return "convert " + g_inputs.midi.string() + " " + out.string(); }},
+    {"convert-musicxml", "song.musicxml", Shape::MusicXml,
+     [](const fs::path& out) { return "convert " + g_inputs.song.string() + " " + out.string(); }},
+    {"convert-mxl", "song.mxl", Shape::Mxl,
+     [](const fs::path& out) { return "convert " + g_inputs.song.string() + " " + out.string(); }},
     {"archive-save", "song.ksd", Shape::SongImage,
      [](const fs::path& out) {
          return "fetch-song song.ksd --archive " + out.parent_path().string() + " --server " +

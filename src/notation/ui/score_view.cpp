@@ -193,6 +193,102 @@ void ScoreView::PaintCell(int index) {
     };
     PaintCellPicture({&surface, ratio_, cell.background}, cell.drawing, ids, glyphs_, lyric,
                      &cell.ink);
+    // An export or a print paints the cells white: the cursor is the window's alone.
+    if (cursor_.cell == index && cell.background != kCellPrintColour) PaintCursor(index);
+}
+
+int ScoreView::ItemAtPosition(int index, int position) const {
+    if (!Valid(index)) return -1;
+    const Cell& cell = cells_[index];
+    for (int i = 0; i < cell.itemCount; ++i) {
+        if (cell.items[i].position == position) return i;
+    }
+    return -1;
+}
+
+QRectF ScoreView::SignBox(int index, int position) const {
+    const int item = ItemAtPosition(index, position);
+    if (item < 0) return {};
+    for (const DrawnGlyph& glyph : cells_[index].drawing.glyphs) {
+        if (glyph.item == item && glyph.role == GlyphRole::Sign) return glyph.box;
+    }
+    return {};
+}
+
+QRectF ScoreView::LyricBox(int index, int position) const {
+    const int item = ItemAtPosition(index, position);
+    if (item < 0) return {};
+    for (const DrawnText& text : cells_[index].drawing.texts) {
+        if (text.kind == TextKind::Lyric && text.item == item) return text.box;
+    }
+    // No lyric yet: the strip beside the sign where lyrics go.
+    const QRectF sign = SignBox(index, position);
+    if (sign.isEmpty()) return {};
+    if (layout_ == LayoutDirection::Vertical) {
+        return QRectF(0, sign.top(), CellGeometry::kLyricStripWidth, sign.height());
+    }
+    return QRectF(sign.left() - 4, 0, sign.width() + 8, CellGeometry::kLyricStripHeight);
+}
+
+int ScoreView::PositionAt(int index, QPointF point) const {
+    if (!Valid(index)) return -1;
+    const Cell& cell = cells_[index];
+    auto distance = [&point](const QRectF& box) {
+        const double dx = std::max({box.left() - point.x(), 0.0, point.x() - box.right()});
+        const double dy = std::max({box.top() - point.y(), 0.0, point.y() - box.bottom()});
+        return dx * dx + dy * dy;
+    };
+    // Signs' squares overlap where notes are close: of the boxes the point
+    // is in (or nearest to), the sign whose middle is nearest.
+    int best = -1;
+    std::pair<double, double> bestDistance;
+    for (int i = 0; i < cell.itemCount; ++i) {
+        const int position = cell.items[i].position;
+        const QRectF sign = SignBox(index, position);
+        if (sign.isEmpty()) continue;
+        const QRectF lyric = LyricBox(index, position);
+        const double outside =
+            std::min(distance(sign), lyric.isEmpty() ? distance(sign) : distance(lyric));
+        const QPointF off = point - sign.center();
+        const std::pair<double, double> d{outside, off.x() * off.x() + off.y() * off.y()};
+        if (best < 0 || d < bestDistance) {
+            best = position;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+void ScoreView::SetCursor(int index, int position, bool third) {
+    const Cursor old = cursor_;
+    cursor_ = {Valid(index) ? index : -1, position, third};
+    if (old.cell == cursor_.cell && old.position == position && old.third == third) return;
+    for (int cell : {old.cell, cursor_.cell}) {
+        if (!Valid(cell)) continue;
+        PaintCell(cell);
+        ShowCell(cell);
+    }
+}
+
+void ScoreView::ClearCursor() { SetCursor(-1, 0); }
+
+void ScoreView::PaintCursor(int index) {
+    const QRectF sign = SignBox(index, cursor_.position);
+    if (sign.isEmpty()) return;
+    QPainter painter(&cells_[index].slot.image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(ratio_, ratio_);
+    QPen pen(QColor::fromRgb(kCursorColour), 2);
+    QRectF frame = sign.adjusted(-1, -1, 1, 1);
+    if (cursor_.third) {
+        // The third note of a triplet sounds after the sign drawn for the second.
+        pen.setStyle(Qt::DashLine);
+        frame.translate(layout_ == LayoutDirection::Vertical ? 0 : sign.width() / 2,
+                        layout_ == LayoutDirection::Vertical ? sign.height() / 2 : 0);
+    }
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(frame);
 }
 
 void ScoreView::PaintCellOn(QPainter& painter, int index, GlyphText text, Ground ground) {

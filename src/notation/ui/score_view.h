@@ -32,6 +32,8 @@ inline constexpr int kMaxNotationTables = 8;
 inline constexpr QRgb kCellNormalColour = qRgb(223, 223, 127);
 inline constexpr QRgb kCellPlayingColour = qRgb(255, 191, 191);
 inline constexpr QRgb kCellPrintColour = qRgb(255, 255, 255);
+// The edit cursor's frame.
+inline constexpr QRgb kCursorColour = qRgb(0, 90, 210);
 
 inline constexpr double kStandardScale = 1.0;
 inline constexpr double kReducedScale = 0.6666666666666666;
@@ -133,6 +135,22 @@ class ScoreView {
     void UnloadNotation();
     int LoadedNotation() const { return loaded_; }
 
+    // The edit cursor: a frame around the sign of the item at position
+    // (sixteenths from the measure's start) of cell index, drawn on the
+    // window's pictures only (never on an export or a print); a dashed one
+    // beside it for a triplet's third note, which has no sign of its own.
+    // The two cells concerned are repainted.
+    void SetCursor(int index, int position, bool third = false);
+    void ClearCursor();
+    int CursorCell() const { return cursor_.cell; }
+    // The position of the item whose sign or lyric lies nearest point (cell
+    // pixels), or -1 for a cell without items.
+    int PositionAt(int index, QPointF point) const;
+    // The box (cell pixels) of the sign of the item at position; empty for none.
+    QRectF SignBox(int index, int position) const;
+    // Where the item at position has (or would have) its lyric, cell pixels.
+    QRectF LyricBox(int index, int position) const;
+
     // Playback tint, for measures counted from the song start: the cell of the
     // playing measure turns pink and the previous one back to normal, when
     // they are on the shown page. Cells are repainted and shown only on change.
@@ -169,6 +187,8 @@ class ScoreView {
         bool octaveMarks = false;
     };
     bool Valid(int index) const { return index >= 0 && index < CellCount(); }
+    int ItemAtPosition(int index, int position) const;
+    void PaintCursor(int index);
     void LayOut(int index);
     NotationMarks Marks() const;
     int RegisterBefore(int index) const;
@@ -184,6 +204,11 @@ class ScoreView {
     RhythmLineStyle rhythmLine_ = RhythmLineStyle::RightEdge;
     int beats_ = 4;
     int lastTinted_ = -1;
+    struct Cursor {
+        int cell = -1;
+        int position = 0;
+        bool third = false;
+    } cursor_;
     int pageFirstMeasure_ = 0;
     int pageMeasureCount_ = 0;
     int measuresPerLine_ = 0;

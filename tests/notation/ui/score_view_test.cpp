@@ -903,3 +903,68 @@ TEST(MeasureOfTickTest, CountsWholeMeasures) {
 
 }  // namespace
 }  // namespace kotoriba
+
+namespace kotoriba {
+namespace {
+
+int CursorPixels(const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if ((image.pixel(x, y) & 0xFFFFFF) == (kCursorColour & 0xFFFFFF)) ++count;
+        }
+    }
+    return count;
+}
+
+// The edit cursor frames its sign in the window's picture and nowhere else,
+// and a click near a sign or its lyric finds that sign's note.
+TEST_F(ScoreViewTest, TheCursorFramesItsSignAndAClickFindsTheNote) {
+    for (const Notation notation : {Notation::TozanShakuhachi, Notation::Shinobue}) {
+        SCOPED_TRACE(NotationName(notation));
+        if (view_.CellCount() == 0) {
+            Build(notation);
+        } else {
+            view_.UnloadNotation();
+            ASSERT_TRUE(view_.LoadNotation(static_cast<int>(notation)));
+            view_.SetLayoutDirection(StyleOf(notation).layout);
+            for (int i = 0; i < view_.CellCount(); ++i)
+                view_.MoveCell(i, CellRectFor(StyleOf(notation).layout, i));
+            view_.ClearCell(0);
+        }
+        view_.AddItem(0, 62, "\x82\xb3", 0, 4);  // さ
+        view_.AddItem(0, 65, "", 4, 2);
+        view_.AddItem(0, 67, "", 6, 2);
+        Paint(0);
+        EXPECT_EQ(CursorPixels(view_.CellSurface(0)), 0);
+        view_.SetCursor(0, 4);
+        const QRectF sign = view_.SignBox(0, 4);
+        ASSERT_FALSE(sign.isEmpty());
+        const QImage& picture = view_.CellSurface(0);
+        EXPECT_GT(CursorPixels(picture), 20);
+        // Only around the sign: nothing of the cursor's colour far from it.
+        const QRect around = sign.adjusted(-3, -3, 3, 3).toAlignedRect();
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if ((picture.pixel(x, y) & 0xFFFFFF) == (kCursorColour & 0xFFFFFF)) {
+                    ASSERT_TRUE(around.contains(x, y)) << x << "," << y;
+                }
+            }
+        }
+        EXPECT_EQ(view_.PositionAt(0, sign.center()), 4);
+        EXPECT_EQ(view_.PositionAt(0, view_.SignBox(0, 6).center()), 6);
+        EXPECT_EQ(view_.PositionAt(0, view_.LyricBox(0, 0).center()), 0);
+        EXPECT_FALSE(view_.LyricBox(0, 4).isEmpty());  // where a lyric would go
+        // A picture export paints the cells white, and them without the cursor.
+        view_.SetCellColour(0, kCellPrintColour);
+        EXPECT_EQ(CursorPixels(Paint(0)), 0);
+        view_.SetCellColour(0, kCellNormalColour);
+        EXPECT_GT(CursorPixels(Paint(0)), 20);
+        view_.ClearCursor();
+        EXPECT_EQ(CursorPixels(view_.CellSurface(0)), 0);
+        EXPECT_EQ(view_.PositionAt(1, QPointF(5, 5)), -1);  // no items
+    }
+}
+
+}  // namespace
+}  // namespace kotoriba

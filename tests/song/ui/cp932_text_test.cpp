@@ -72,6 +72,7 @@ TEST(Cp932TextTest, TheEngineDecoderAgreesWithQtOnEveryCharacter) {
         EXPECT_EQ(engine[0], qt.size() == 1 ? qt[0].unicode() : U'\uFFFD')
             << std::hex << static_cast<int>(bytes[0] & 0xFF) << " "
             << static_cast<int>(bytes.back() & 0xFF);
+        EXPECT_EQ(Cp932ToUtf8(bytes), qt.size() == 1 ? qt.toStdString() : "\uFFFD");
     };
     for (int byte = 0; byte < 256; ++byte) {
         if (IsCp932LeadByte(static_cast<unsigned char>(byte))) {
