@@ -45,12 +45,11 @@ constexpr CommandHelp kCommandHelp[] = {
                    "      取り込みます。--channel N はチャンネル N (1-16) から、--part N は楽譜の\n"
                    "      パート N (1 から) から旋律を取ります")},
     {"convert",
-     KOTORIBA_TEXT(
-         "kotoriba-tool",
-         "      プログラムの開くどの楽譜も (曲ファイル、MIDI やカラオケのファイル、\n"
-         "      MusicXML の楽譜。import と同じに取り込みます)、曲ファイル (.ksd) か\n"
-         "      MusicXML の楽譜 (.musicxml か .xml、圧縮した .mxl) に書きます。MusicXML\n"
-         "      のパートは譜の種類 N (既定 1) の楽器です。何も書けなければ終了コード 1")},
+     KOTORIBA_TEXT("kotoriba-tool",
+                   "      プログラムの開くどの楽譜も (曲ファイル、MIDI やカラオケのファイル、\n"
+                   "      MusicXML の楽譜。import と同じに取り込みます)、曲ファイル (.ksd) か\n"
+                   "      MusicXML の楽譜 (.musicxml か .xml、圧縮した .mxl) に書きます。MusicXML\n"
+                   "      のパートは譜の種類 N (既定 1) の楽器です。何も書けなければ終了コード 1")},
     {"export",
      KOTORIBA_TEXT(
          "kotoriba-tool",
