@@ -1075,6 +1075,29 @@ The time signature changes within the song.</translation>
     </message>
 </context>
 <context>
+    <name>kotoriba::KeyFit</name>
+    <message>
+        <source>音符がありません。</source>
+        <translation>There are no notes.</translation>
+    </message>
+    <message>
+        <source>どのキーでも %1 音が音域の外に残ります (キー %2)。</source>
+        <translation>In every key %1 note(s) stay outside the range (key %2).</translation>
+    </message>
+    <message>
+        <source>キー %1 で全 %2 音が音域に入ります (メリ・カリ %3 音)。</source>
+        <translation>Key %1 puts all %2 notes in range (%3 meri/kari).</translation>
+    </message>
+    <message>
+        <source> %1 尺管のままで吹けます。</source>
+        <translation> Plays as written on a %1 flute.</translation>
+    </message>
+    <message>
+        <source> %1 尺管なら移調せずに同じ高さで吹けます。</source>
+        <translation> A %1 flute plays it at the written pitch without transposing.</translation>
+    </message>
+</context>
+<context>
     <name>kotoriba::LibraryDialog</name>
     <message>
         <source>書庫</source>
@@ -1489,6 +1512,25 @@ The time signature changes within the song.</translation>
     <message>
         <source>キャンセル</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>kotoriba::MelodyImport</name>
+    <message>
+        <source>前打音 %1 個は省きました。</source>
+        <translation>%1 grace note(s) were left out. </translation>
+    </message>
+    <message>
+        <source>トリル・ロール・ターンなど %1 か所は、もとの音符ひとつに「tr」を付けて書きました。</source>
+        <translation>%1 trill(s), roll(s) or turn(s) were written as the main note with &quot;tr&quot;. </translation>
+    </message>
+    <message>
+        <source>マスに入らないリズムの音符 %1 個は、近いリズムに直しました。</source>
+        <translation>%1 note(s) whose rhythm does not fit the cells were moved to the nearest rhythm. </translation>
+    </message>
+    <message>
+        <source>最後の小節より後の音符 %1 個は入りませんでした。</source>
+        <translation>%1 note(s) after the last measure were left out. </translation>
     </message>
 </context>
 <context>

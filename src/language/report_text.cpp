@@ -23,4 +23,10 @@ QString ReportLine(const Diagnostic& diagnostic) {
 
 QString ReportLine(ReportCode code) { return ReportLine(Diagnostic{code, Severity::Error, {}}); }
 
+TextWords ProgramWords() {
+    return [](const char* context, const char* text) {
+        return QCoreApplication::translate(context, text).toStdString();
+    };
+}
+
 }  // namespace kotoriba

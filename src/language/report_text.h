@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "report/diagnostic.h"
+#include "report/translatable_text.h"
 
 namespace kotoriba {
 
@@ -22,5 +23,9 @@ QString ReportLine(const Diagnostic& diagnostic, const TextTranslator& translate
 // The line of diagnostic in the language of the installed translators.
 QString ReportLine(const Diagnostic& diagnostic);
 QString ReportLine(ReportCode code);
+
+// The engine's marked texts (KOTORIBA_TEXT) in the language of the installed
+// translators.
+TextWords ProgramWords();
 
 }  // namespace kotoriba

@@ -32,6 +32,11 @@ std::string Fill(std::string_view text, const std::vector<std::string>& argument
 
 }  // namespace
 
+std::string FillArguments(std::string_view text, const std::vector<std::string>& arguments) {
+    std::vector<bool> used(arguments.size(), false);
+    return Fill(text, arguments, used);
+}
+
 std::string Describe(const Diagnostic& diagnostic) {
     return Describe(diagnostic, TextOf(diagnostic.code));
 }

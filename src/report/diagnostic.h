@@ -34,6 +34,9 @@ using Diagnostics = std::vector<Diagnostic>;
 // The same line with text (UTF-8, its %1, %2, ... as in the table's) in place
 // of the table's: the text in the reader's language.
 [[nodiscard]] std::string Describe(const Diagnostic& diagnostic, std::string_view text);
+// text with each %1..%9 replaced by that argument (none left for a missing one).
+[[nodiscard]] std::string FillArguments(std::string_view text,
+                                        const std::vector<std::string>& arguments);
 // The line of code without arguments.
 [[nodiscard]] std::string Describe(ReportCode code);
 // Describe of each, in order.

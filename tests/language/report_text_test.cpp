@@ -6,7 +6,9 @@
 #include <algorithm>
 
 #include "import/channel_summary.h"
+#include "import/melody_import.h"
 #include "language/language.h"
+#include "practice/key_fit.h"
 #include "report/error_codes.h"
 
 namespace kotoriba {
@@ -70,6 +72,33 @@ TEST(ReportTextTest, EveryInstrumentHasItsEnglishName) {
     }
     EXPECT_EQ(english->translate(kGmProgramContext, std::string(GmProgramName(77)).c_str()),
               QStringLiteral("Shakuhachi"));
+}
+
+// The engine's own sentences (the key fit's line, the import's notice) come
+// in the translation's words with their numbers, and in Japanese without it.
+TEST(ReportTextTest, TheEnginesSentencesFollowTheWordsGiven) {
+    const std::unique_ptr<QTranslator> english = LoadProgramTranslation(Language::English);
+    ASSERT_NE(english, nullptr);
+    const TextWords words = [&](const char* context, const char* text) {
+        return english->translate(context, text).toStdString();
+    };
+    KeyFit fits{FitResult::Fits, -2, 0, 3, 40, "2.1"};
+    EXPECT_EQ(KeyFitMessage(fits, words),
+              "Key -2 puts all 40 notes in range (3 meri/kari). A 2.1 flute plays it at the "
+              "written pitch without transposing.");
+    EXPECT_EQ(KeyFitMessage(fits),
+              "キー -2 で全 40 音が音域に入ります (メリ・カリ 3 音)。 2.1 "
+              "尺管なら移調せずに同じ高さで吹けます。");
+    const KeyFit none{FitResult::NoFit, 5, 2, 0, 12, ""};
+    EXPECT_EQ(KeyFitMessage(none, words),
+              "In every key 2 note(s) stay outside the range (key +5).");
+    MelodySimplification simplified;
+    simplified.graces = 2;
+    simplified.beyondEnd = 1;
+    EXPECT_EQ(SimplificationNotice(simplified, words),
+              "2 grace note(s) were left out. 1 note(s) after the last measure were left out. ");
+    EXPECT_EQ(SimplificationNotice(simplified),
+              "前打音 2 個は省きました。最後の小節より後の音符 1 個は入りませんでした。");
 }
 
 }  // namespace

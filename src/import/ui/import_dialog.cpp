@@ -15,6 +15,7 @@
 #include "import/channel_summary.h"
 #include "import/import_pipeline.h"
 #include "import/musicxml_import.h"
+#include "language/report_text.h"
 #include "platform/ui_post.h"
 #include "playback/midi_player.h"
 #include "playback/playback_control.h"
@@ -391,7 +392,8 @@ void ImportDialog::RunImport() {
         if (!score_) return;
         const MusicXmlImport result =
             ImportMusicXml(*score_, ChannelOfRow(channelList_->currentIndex()), *song_, reporter_);
-        simplificationNotice_ = QString::fromStdString(SimplificationNotice(result.simplified));
+        simplificationNotice_ =
+            QString::fromStdString(SimplificationNotice(result.simplified, ProgramWords()));
         upbeatSpin_->interpretText();
         MoveBarLines(*song_, upbeatSpin_->value() - foundUpbeat_);
         return;
@@ -413,7 +415,8 @@ void ImportDialog::RunImport() {
     upbeatSpin_->interpretText();
     const int moved = MoveBarLines(*song_, upbeatSpin_->value() - result.upbeatSixteenths);
     musicDelay_ = result.musicDelay + std::int64_t{moved} * kImportResolution / 4;
-    simplificationNotice_ = QString::fromStdString(SimplificationNotice(result.simplified));
+    simplificationNotice_ =
+        QString::fromStdString(SimplificationNotice(result.simplified, ProgramWords()));
     for (Diagnostic& found : importing.Take()) {
         if (found.severity != Severity::Error || shownNotices_.contains(Describe(found))) {
             ShowAsNotices({found});
