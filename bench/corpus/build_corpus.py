@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
-"""Builds the import corpus: real pieces in ABC (abc2midi) or LilyPond
-(lilypond), each written out twice from its source notation:
+"""Builds the import corpus: real pieces in ABC (abc2midi), LilyPond
+(lilypond), Humdrum **kern (kern.py to MusicXML, then MuseScore 3) or a
+notation program's score (MusicXML, .mscx or .mscz, through MuseScore 3),
+each written out twice from its source notation:
 
   NAME.mid         the file a user would have (NAME.kar for a karaoke file): grace notes, trills, rolls
                    and turns played out (abc2midi; lilypond with articulate.ly)
+  NAME.musicxml    for a score, the score itself (the written parts)
   NAME.truth.json  the written melody: its notes (onset, pitch, length in
                    quarters from the start), metre, key, tempo, pickup and
                    MIDI channel, from the same source with the ornaments left
@@ -22,17 +25,25 @@ SRC_DIR holds the sources and manifest.json, a list of pieces:
                          as karaoke players write them; lyrics names the
                          \lyricmode block they come from, tracks names the
                          tracks with notes)
-The metre and the tempo are read from the written MIDI file."""
+The metre and the tempo are read from the written MIDI file. For a score
+(kern, MusicXML, MuseScore), NAME.mid is MuseScore's export of every part
+with its ornaments and graces played out, as a user's file is made, and the
+truth is the written part (voice 1, the top note of a chord, tied notes
+joined, graces left out); "melody" then counts the parts from the top,
+"measures" keeps only the first N measures of a kern file."""
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
 from fractions import Fraction
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import kern  # noqa: E402
 import smf  # noqa: E402
+from import_accuracy import musescore_parts  # noqa: E402
 
 TONICS = {"C": 0, "C#": 1, "Db": 1, "D": 2, "D#": 3, "Eb": 3, "E": 4, "F": 5, "F#": 6,
           "Gb": 6, "G": 7, "G#": 8, "Ab": 8, "A": 9, "A#": 10, "Bb": 10, "B": 11, "Cb": 11}
@@ -152,13 +163,17 @@ def write_kar(user_mid, out_kar, source, kar):
     smf.write_smf(out_kar, division, [tracks[0], header, words] + tracks[1:])
 
 
+ROLLED = 1 / 32  # quarters: the notes of a chord LilyPond plays spread (an arpeggio)
+
+
 def melody_notes(track):
-    """One line: the top note of notes that start together."""
+    """One line: the top note of notes that start together, a spread chord
+    being one chord that starts with its first note."""
     line = []
     for start, pitch, length, channel in track.notes:
-        if line and abs(line[-1][0] - start) < 1e-6:
+        if line and start - line[-1][0] < ROLLED:
             if pitch > line[-1][1]:
-                line[-1] = [start, pitch, length]
+                line[-1] = [line[-1][0], pitch, start + length - line[-1][0]]
             continue
         line.append([start, pitch, length])
     return line
@@ -171,9 +186,78 @@ def key_of(text):
     return {"tonic": TONICS[tonic], "mode": mode}
 
 
+SCORES = (".krn", ".musicxml", ".xml", ".mxl", ".mscx", ".mscz")
+
+
+def musescore(source, target):
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    subprocess.run(["mscore3", "-o", target, source], env=env, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def first_bar_line(path):
+    """Quarters before the first full measure of a MusicXML file (0 without a pickup)."""
+    import xml.etree.ElementTree as ET
+    root = ET.parse(path).getroot()
+    part = root.find("part")
+    measures = part.findall("measure")
+    divisions, metre, length = 1, (4, 4), 0
+    for el in measures[0]:
+        if el.tag == "attributes":
+            if el.find("divisions") is not None:
+                divisions = float(el.findtext("divisions"))
+            if el.find("time") is not None:
+                metre = (int(el.findtext("time/beats")), int(el.findtext("time/beat-type")))
+    pos = 0.0
+    for el in measures[0]:
+        if el.tag == "note" and el.find("chord") is None and el.find("grace") is None:
+            pos += float(el.findtext("duration") or 0) / divisions
+        elif el.tag in ("backup", "forward"):
+            pos += (-1 if el.tag == "backup" else 1) * float(el.findtext("duration")) / divisions
+        length = max(length, pos)
+    full = 4.0 * metre[0] / metre[1]
+    return length if 0 < length < full - 1e-6 else 0.0
+
+
+def build_score(src, out, piece):
+    """A score through MuseScore: the user's file and the written part."""
+    name = piece["name"]
+    source = os.path.join(src, piece["source"])
+    with tempfile.TemporaryDirectory() as tmp:
+        written = os.path.join(tmp, "score.musicxml")
+        if source.endswith(".krn"):
+            kern.write_musicxml(open(source, encoding="utf-8", errors="replace").read(), written,
+                                measures=piece.get("measures"), title=piece.get("title"))
+        else:
+            musescore(source, written)
+        user_mid = os.path.join(out, name + ".mid")
+        musescore(written, user_mid)
+        parts, metre, key, tempo = musescore_parts(written)
+        pickup = first_bar_line(written)
+        shutil.copyfile(written, os.path.join(out, name + ".musicxml"))
+    midi = smf.MidiFile(user_mid)
+    voiced = [t for t in midi.tracks if t.notes]
+    melody = piece.get("melody", 0)
+    truth = {
+        "name": name,
+        "notes": [list(n) for n in parts[melody]],
+        "metre": list(metre or (4, 4)),
+        "key": key_of(piece.get("key")),
+        "tempo": tempo or 120,
+        "pickup": float(Fraction(piece["pickup"])) if "pickup" in piece else pickup,
+        "channel": min(voiced[melody].channels),
+        "voices": len(voiced),
+        "part": melody,
+    }
+    json.dump(truth, open(os.path.join(out, name + ".truth.json"), "w"), indent=0)
+    return truth
+
+
 def build(src, out, piece):
     name = piece["name"]
     source = os.path.join(src, piece["source"])
+    if source.endswith(SCORES):
+        return build_score(src, out, piece)
     user_mid = os.path.join(out, name + ".mid")
     with tempfile.TemporaryDirectory() as tmp:
         truth_mid = os.path.join(tmp, "truth.mid")
@@ -192,7 +276,10 @@ def build(src, out, piece):
     voiced = [t for t in midi.tracks if t.notes]
     track = voiced[piece.get("melody", 0)]
     numerator, denominator = (midi.time_signatures[0][1:] if midi.time_signatures else (4, 4))
-    tempo = round(60e6 / midi.tempos[0][1], 2) if midi.tempos else 120
+    # The tempo the melody starts in (abc2midi writes its default before a Q: in the body).
+    first = track.notes[0][0] if track.notes else 0
+    current = [t for t in midi.tempos if t[0] <= first + 1e-6] or midi.tempos[:1]
+    tempo = round(60e6 / current[-1][1], 2) if current else 120
     truth = {
         "name": name,
         "notes": melody_notes(track),

@@ -8,7 +8,8 @@ wrote is imported with `kotoriba-tool import` (the import choosing the part:
 the voice is found when it is the part that holds the melody best).
 
     bench/corpus/import_accuracy.py CORPUS [--tool build/bin/kotoriba-tool]
-                                    [--musescore [--musicxml]] [--channel] [--details]
+                                    [--musescore [--musicxml]] [--channel] [--scores]
+                                    [--details]
 
 Rows: the melody voice found; the melody notes at their onset with their
 pitch (an octave shift of the whole melody allowed), mean and worst; the note
@@ -26,6 +27,7 @@ import xml.etree.ElementTree as ET
 from collections import Counter
 
 EPS = 1e-3
+WRITTEN = "the written score, read by Kotoriba"
 TONIC = {"C": 0, "C#": 1, "Db": 1, "D": 2, "D#": 3, "Eb": 3, "E": 4, "F": 5, "F#": 6, "Gb": 6,
          "G": 7, "G#": 8, "Ab": 8, "A": 9, "A#": 10, "Bb": 10, "B": 11, "Cb": 11}
 
@@ -245,11 +247,15 @@ def main():
     parser.add_argument("--musicxml", action="store_true",
                         help="with --musescore: also import the MusicXML file MuseScore wrote")
     parser.add_argument("--channel", action="store_true", help="also import the written channel")
+    parser.add_argument("--scores", action="store_true",
+                        help="also import NAME.musicxml, the written score of a piece made from one")
     parser.add_argument("--details", action="store_true", help="one line per piece")
     args = parser.parse_args()
     truths, columns = [], {"Kotoriba": []}
     if args.channel:
         columns["told the channel"] = []
+    if args.scores:
+        columns[WRITTEN] = []
     if args.musescore:
         columns["MuseScore 3"] = []
         if args.musicxml:
@@ -264,6 +270,13 @@ def main():
             columns["Kotoriba"].append(score_kotoriba(args.tool, mid, truth, False))
             if args.channel:
                 columns["told the channel"].append(score_kotoriba(args.tool, mid, truth, True))
+            score = path[: -len(".truth.json")] + ".musicxml"
+            if args.scores and os.path.exists(score):
+                # The part that holds the melody is the one the truth came from.
+                truth["musicxml"] = (score, truth.get("part", 0))
+                result = score_kotoriba_musicxml(args.tool, truth)
+                result["truth"] = truth
+                columns[WRITTEN].append(result)
             if args.musescore:
                 columns["MuseScore 3"].append(score_musescore(mid, truth, tmp))
                 if args.musicxml:
@@ -274,10 +287,16 @@ def main():
                     name[:4], r[-1]["notes"], r[-1]["lengths"], "" if r[-1]["voice"] else " VOICE",
                     "" if r[-1]["bars"] else " BARS", "" if r[-1]["metre"] else " METRE",
                     "" if not truth["key"] or r[-1]["key"] == (truth["key"]["tonic"], truth["key"]["mode"]) else " KEY")
-                    for name, r in columns.items())
+                    for name, r in columns.items() if name != WRITTEN or (r and r[-1]["truth"] is truth))
                 print("%-36s %s" % (truth["name"], line), file=sys.stderr)
-    table = {name: summary(results, truths) for name, results in columns.items()}
-    print("| %d pieces | %s |" % (len(truths), " | ".join(table)))
+    table = {}
+    for name, results in columns.items():
+        # A column that scores some of the pieces has their truths with them.
+        own = [r["truth"] for r in results] if name == WRITTEN else truths
+        table[name] = summary(results, own)
+    print("| %d pieces | %s |" % (len(truths), " | ".join(
+        name if len(columns[name]) == len(truths) else "%s (%d)" % (name, len(columns[name]))
+        for name in table)))
     print("|---|%s" % ("---|" * len(table)))
     for row in next(iter(table.values())):
         print("| %s | %s |" % (row, " | ".join(t[row] for t in table.values())))

@@ -30,7 +30,8 @@ ImportResult ImportMidiFile(const std::filesystem::path& path, SongData& song, R
     int melody = analysis.MelodyChannel();
     if (channelOverride) channelOverride(melody, file);
     const int beats = std::clamp(
-        choices.beats.value_or(MetreOfPacked(file.Sequence().TimeSignature().value_or(0)).beats),
+        choices.beats.value_or(
+            MetreOfPacked(WrittenTimeSignature(file.MainTrack(), kImportResolution)).beats),
         kMinMeasureBeats, kMaxMeasureBeats);
     constexpr std::int64_t kSixteenth = kImportResolution / 4;
     const std::int64_t measure = std::int64_t{kImportResolution} * beats;

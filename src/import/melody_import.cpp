@@ -392,9 +392,9 @@ MelodyImport ImportMelody(KaraokeMidiFile& file, const ChannelAnalysis& analysis
     MelodyImport result;
     const std::int32_t res = std::max<std::int32_t>(file.Resolution(), 1);
 
-    result.timeSignature = file.Sequence().TimeSignature().value_or(0);
+    result.timeSignature = WrittenTimeSignature(file.MainTrack(), res);
     result.metre = MetreOfPacked(result.timeSignature);
-    result.metreChanges = FindFileMetre(file.MainTrack()).changes;
+    result.metreChanges = FindFileMetre(file.MainTrack(), res).changes;
     const int beats =
         std::clamp(choices.beats.value_or(result.metre.beats), kMinMeasureBeats, kMaxMeasureBeats);
     result.beats = beats;

@@ -99,7 +99,7 @@ struct MelodyImport {
     std::int64_t units = 0;          // half-note units the chord and key pass counted
     int measures = 0;                // measures of the song
     int beats = kFallbackBeats;      // beats per measure of the song
-    std::int32_t timeSignature = 0;  // the file's first, numerator * 256 + denominator; 0 none
+    std::int32_t timeSignature = 0;  // the file's metre, numerator * 256 + denominator; 0 none
     Metre metre;                     // what the import made of it
     bool metreChanges = false;       // the file's time signature changes later
     FileTempo fileTempo;

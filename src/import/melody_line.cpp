@@ -15,13 +15,27 @@ constexpr int kOrnamentPitches = 3;  // the main note and its neighbours
 constexpr int kNeighbour = 2;        // semitones: the cut or tap of a roll
 
 // The highest of the notes that start together, in time order, and for every
-// event the line note it starts with (-1 for events that are no notes).
+// event the line note it starts with (-1 for events that are no notes). A
+// rolled chord, as a player or a notation program spreads it, is notes that
+// come in one after another, each within a 32nd of the last, and all end
+// together: it is one chord, starting with its first note.
 struct Line {
     std::vector<LineNote> notes;
     std::vector<std::int32_t> owner;
 };
 
-Line HighestLine(const MidiTrack& track) {
+bool JoinsRolledChord(const LineNote& n, const std::vector<std::int64_t>& ends,
+                      std::int64_t lastStart, std::int32_t res) {
+    const std::int64_t spread = std::max<std::int32_t>(res / 8, 1);
+    const std::int64_t together = std::max<std::int32_t>(res / 16, 1);
+    if (n.start - lastStart > spread) return false;
+    const std::int64_t end = n.start + n.length;
+    return std::any_of(ends.begin(), ends.end(), [&](std::int64_t e) {
+        return e > n.start && std::llabs(e - end) <= together;
+    });
+}
+
+Line HighestLine(const MidiTrack& track, std::int32_t res) {
     std::vector<LineNote> notes;
     std::int64_t tick = 0;
     for (std::int32_t i = 0; i < track.Count(); ++i) {
@@ -36,8 +50,24 @@ Line HighestLine(const MidiTrack& track) {
     });
     Line line;
     line.owner.assign(static_cast<std::size_t>(track.Count()), -1);
+    std::vector<std::int64_t> ends;  // of the notes of the chord the line is on
+    std::int64_t lastStart = 0;
     for (const LineNote& n : notes) {
-        if (line.notes.empty() || line.notes.back().start != n.start) line.notes.push_back(n);
+        const bool sameStart = !line.notes.empty() && line.notes.back().start == n.start;
+        const bool rolled =
+            !line.notes.empty() && !sameStart && JoinsRolledChord(n, ends, lastStart, res);
+        if (!sameStart && !rolled) {
+            line.notes.push_back(n);
+            ends.clear();
+        } else if (rolled && n.pitch > line.notes.back().pitch) {
+            // A higher note of the roll is the chord's top: it sounds from the roll's start.
+            LineNote& top = line.notes.back();
+            top.length = n.start + n.length - top.start;
+            top.pitch = n.pitch;
+            top.source = n.source;
+        }
+        ends.push_back(n.start + n.length);
+        lastStart = n.start;
         line.owner[static_cast<std::size_t>(n.source)] =
             static_cast<std::int32_t>(line.notes.size() - 1);
     }
@@ -208,6 +238,8 @@ class GraceWalk {
     // Whether notes k .. k + 2 from a cut are cut, main note, tap of a roll
     // going on in note k + 3.
     bool RollFrom(std::size_t k);
+    // Whether graces k .. g - 1 on a beat may take more than half of note g.
+    bool LongGracesOnTheBeat(std::size_t k, std::size_t g);
     // Whether the short notes k .. g - 1 before note g are its graces.
     bool AreGraces(std::size_t k, std::size_t g);
     bool Adjacent(const LineNote& a, const LineNote& b) const {
@@ -251,6 +283,15 @@ bool GraceWalk::AreGraces(std::size_t k, std::size_t g) {
     return true;
 }
 
+// A piper's grip or taorluath as abc2midi plays it: up to five graces of a
+// 32nd from a beat take more than half the main note, which then starts
+// where no rhythm of the music starts (5/8 of a beat).
+bool GraceWalk::LongGracesOnTheBeat(std::size_t k, std::size_t g) {
+    const std::int64_t lead = At(g).start - At(k).start;
+    return source_ == LineSource::Played && Strength(At(k).start, res_) >= 4 &&
+           OffGrid(At(g).start, res_) > res_ / 48 && 2 * At(g).length >= lead;
+}
+
 bool GraceWalk::RollFrom(std::size_t k) {
     if (k + 3 >= live_.size() || !SingleGrace(k) || !SingleGrace(k + 2)) return false;
     const int pitch = At(k + 1).pitch;
@@ -275,7 +316,7 @@ void GraceWalk::Run(SimplifiedMelody& out) {
         }
         LineNote& main = At(g);
         const std::int64_t lead = main.start - first.start;
-        if (main.length < res_ / 6 || main.length < 2 * lead) {
+        if (main.length < res_ / 6 || (main.length < 2 * lead && !LongGracesOnTheBeat(k, g))) {
             before = &first;
             continue;
         }
@@ -366,7 +407,7 @@ SimplifiedMelody SimplifyLine(std::vector<LineNote>& line, std::int32_t res, Lin
 
 SimplifiedMelody SimplifyMelody(MidiTrack& track, std::int32_t res, Reporter& reporter) {
     if (res < 8 || track.State() != TrackState::Notes) return {};
-    Line line = HighestLine(track);
+    Line line = HighestLine(track, res);
     SimplifiedMelody simplified = SimplifyLine(line.notes, res, LineSource::Played);
     if (simplified.counts.Any()) Rewrite(track, line, reporter);
     return simplified;
@@ -375,7 +416,7 @@ SimplifiedMelody SimplifyMelody(MidiTrack& track, std::int32_t res, Reporter& re
 FittedLine FitMelodyToCells(MidiTrack& track, std::int32_t res, Reporter& reporter) {
     FittedLine fitted;
     if (res <= 0 || track.State() != TrackState::Notes) return fitted;
-    Line line = HighestLine(track);
+    Line line = HighestLine(track, res);
     // The cells' places are ticks at 96 per quarter.
     const double toCells = static_cast<double>(kCellTicks * 2) / res;
     std::vector<double> starts;

@@ -19,20 +19,45 @@ Metre MetreFromTimeSignature(int numerator, int denominator) {
     return {};
 }
 
-FileMetre FindFileMetre(const MidiTrack& track) {
+FileMetre FindFileMetre(const MidiTrack& track, std::int32_t res) {
     FileMetre metre;
-    bool found = false;
+    metre.first = WrittenTimeSignature(track, res);
+    bool leading = true;  // a pickup measure's own signature is no change
     for (const MidiEvent& e : track.Events()) {
         if (e.kind != EventKind::Meta || e.type != meta::kTimeSignature) continue;
-        if (!found) {
-            metre.first = e.value;
-            found = true;
-        } else if (e.value != metre.first) {
+        if (e.value != metre.first && !leading) {
             metre.changes = true;
             break;
         }
+        leading = false;
     }
     return metre;
+}
+
+std::int32_t WrittenTimeSignature(const MidiTrack& track, std::int32_t res) {
+    auto measureTicks = [res](std::int32_t packed) {
+        const int denominator = packed & 0xFF;
+        return denominator > 0 ? std::int64_t{packed >> 8} * 4 * res / denominator : 0;
+    };
+    std::int64_t tick = 0;
+    std::int64_t firstTick = -1;
+    std::int32_t first = 0;
+    for (const MidiEvent& e : track.Events()) {
+        tick += e.delta;
+        if (e.kind != EventKind::Meta || e.type != meta::kTimeSignature) continue;
+        if (firstTick < 0) {
+            first = e.value;
+            firstTick = tick;
+            continue;
+        }
+        if (e.value == first) continue;
+        // Measured from the first signature: an upbeat moved later stays one.
+        const std::int64_t upbeat = measureTicks(first);
+        const bool pickup =
+            upbeat > 0 && tick - firstTick == upbeat && upbeat < measureTicks(e.value);
+        return pickup ? e.value : first;
+    }
+    return first;
 }
 
 Metre MetreOfPacked(std::int32_t packed) {

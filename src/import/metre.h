@@ -31,12 +31,19 @@ struct Metre {
 // numerator / denominator as written (3, 8 for 3/8; the denominator is not a power).
 Metre MetreFromTimeSignature(int numerator, int denominator);
 
-// The time signatures of a track, in the packed form numerator * 256 + denominator.
+// The time signatures of a track at res ticks per quarter, in the packed form
+// numerator * 256 + denominator.
 struct FileMetre {
-    std::int32_t first = 0;  // 0 when the track has none
-    bool changes = false;    // a later time signature differs from the first
+    std::int32_t first = 0;  // the written one (WrittenTimeSignature); 0 when the track has none
+    bool changes = false;    // a later time signature differs from it
 };
-FileMetre FindFileMetre(const MidiTrack& track);
+FileMetre FindFileMetre(const MidiTrack& track, std::int32_t res);
+
+// The time signature the music is written in, packed; 0 when the track has
+// none. A notation program writes a pickup as a first measure of its own
+// length (1/4 before 4/4): when the first signature lasts exactly one of its
+// measures, shorter than a measure of the next, the next is the metre.
+std::int32_t WrittenTimeSignature(const MidiTrack& track, std::int32_t res);
 
 // The metre of a packed time signature; none (0) is 4/4 exactly.
 Metre MetreOfPacked(std::int32_t packed);

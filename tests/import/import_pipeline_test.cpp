@@ -642,6 +642,16 @@ TEST_F(ImportPipelineTest, WritesWhatThePlayerReads) {
          },
          {{7, {-2, -2, -3}}, {8, {76, -2, -3}}},
          {3, 0, 0}},
+        {"a piper's grip of five graces on the beat, most of its note, leaves the note on it",
+         [](TimedChunk& c) {
+             for (int i = 0; i < 4; ++i) c.Note(0, i * 96, 72, 96);
+             const int grip[] = {79, 71, 76, 71, 67};
+             for (int k = 0; k < 5; ++k) c.Note(0, 384 + 12 * k, grip[k], 11);
+             c.Note(0, 444, 71, 36);
+             for (int i = 5; i < 12; ++i) c.Note(0, i * 96, 72, 96);
+         },
+         {{8, {71, -2, -3}}, {9, {-2, -2, -3}}, {10, {72, -2, -3}}},
+         {3, 1, 0}},  // its last three graces turn on the note: a mordent
         {"a roll as abc2midi plays it (note, cut, note, tap, note) is its note",
          [](TimedChunk& c) {
              for (int i = 0; i < 4; ++i) c.Note(0, i * 96, 72, 96);
@@ -689,6 +699,26 @@ TEST_F(ImportPipelineTest, WritesWhatThePlayerReads) {
          {{5, {67, -2, -3}}, {7, {71, -2, -3}}, {8, {72, -2, -3}}},
          {},
          6},
+        {"a rolled chord is its top note on the beat",
+         [](TimedChunk& c) {
+             for (int i = 0; i < 4; ++i) c.Note(0, i * 96, 72, 96);
+             c.Note(0, 384, 67, 192).Note(0, 394, 72, 182).Note(0, 404, 76, 172);
+             for (int i = 6; i < 12; ++i) c.Note(0, i * 96, 72, 96);
+         },
+         {{8, {76, -2, -3}}, {9, {-2, -2, -3}}, {10, {-2, -2, -3}}, {12, {72, -2, -3}}},
+         {}},
+        // Notation programs write a pickup as a first measure of its own
+        // length: the metre is the signature that follows it.
+        {"a pickup measure of its own (1/4 before 4/4)",
+         [](TimedChunk& c) {
+             c.TimeSignature(0, 1, 2).TimeSignature(96, 4, 2).Note(0, 0, 67, 96);
+             for (int bar = 0; bar < 4; ++bar) {
+                 c.Note(0, 96 + bar * 384, 72, 192).Note(0, 96 + bar * 384 + 192, 74, 192);
+             }
+         },
+         {{6, {67, -2, -3}}, {8, {72, -2, -3}}, {12, {74, -2, -3}}},
+         {},
+         4},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);

@@ -36,17 +36,35 @@ TEST(MetreTest, MapsTimeSignaturesToScoreMeasures) {
     }
 }
 
-TEST(MetreTest, FindsTheFirstTimeSignatureAndWhetherItChanges) {
+TEST(MetreTest, FindsTheWrittenTimeSignatureAndWhetherItChanges) {
     using testing::TrackBuilder;
-    EXPECT_EQ(FindFileMetre(TrackBuilder().End(96).Build()).first, 0);
-    const FileMetre same =
-        FindFileMetre(TrackBuilder().TimeSignature(0, 6, 8).TimeSignature(288, 6, 8).Build());
-    EXPECT_EQ(same.first, 0x0608);
-    EXPECT_FALSE(same.changes);
-    const FileMetre changing =
-        FindFileMetre(TrackBuilder().TimeSignature(0, 3, 4).TimeSignature(288, 2, 4).Build());
-    EXPECT_EQ(changing.first, 0x0304);
-    EXPECT_TRUE(changing.changes);
+    EXPECT_EQ(FindFileMetre(TrackBuilder().End(96).Build(), 96).first, 0);
+    struct Case {
+        const char* name;
+        TrackBuilder track;
+        std::int32_t first;
+        bool changes;
+    };
+    const Case kCases[] = {
+        {"the same again", TrackBuilder().TimeSignature(0, 6, 8).TimeSignature(288, 6, 8), 0x0608,
+         false},
+        {"a change", TrackBuilder().TimeSignature(0, 3, 4).TimeSignature(288, 2, 4), 0x0304, true},
+        // A notation program's pickup measure: its own signature is no change.
+        {"a pickup measure", TrackBuilder().TimeSignature(0, 1, 4).TimeSignature(96, 4, 4), 0x0404,
+         false},
+        {"a pickup measure, later a change",
+         TrackBuilder().TimeSignature(0, 1, 4).TimeSignature(96, 4, 4).TimeSignature(480, 3, 4),
+         0x0404, true},
+        // One short measure that does not last its length is no pickup.
+        {"a short first signature that does not last one measure",
+         TrackBuilder().TimeSignature(0, 2, 4).TimeSignature(96, 4, 4), 0x0204, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const FileMetre metre = FindFileMetre(c.track.Build(), 96);
+        EXPECT_EQ(metre.first, c.first);
+        EXPECT_EQ(metre.changes, c.changes);
+    }
 }
 
 }  // namespace
