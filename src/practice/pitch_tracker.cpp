@@ -13,8 +13,7 @@ namespace {
 // YIN's absolute threshold: the first dip of the normalised difference
 // below it is the period.
 constexpr double kDipThreshold = 0.15;
-// Without such a dip, the shortest-period dip this close to the deepest one
-// wins: the deepest of a noisy curve is as often twice the period as the period.
+// The shortest-period dip this close to the chosen one wins.
 constexpr double kNearDeepest = 0.04;
 constexpr double kNearDeepestRatio = 1.15;
 // A frame this aperiodic holds no pitch at all.
@@ -214,32 +213,22 @@ void PitchTracker::DetectAttacks(std::span<const float> samples) {
     }
 }
 
-void PitchTracker::AnalyseFrame(const float* segment) {
+// The loudness of the frame's middle: two frames' worth, so that the phase of
+// a low tone does not make it waver.
+float PitchTracker::FrameLevel(const float* segment) const {
     const int span = window_ + maxLag_;
-    PitchFrame frame;
-    frame.seconds = FrameSeconds(track_.frames.size());
-    {
-        // Two frames' worth, so that the phase of a low tone does not make it waver.
-        const int centre = window_ / 2;
-        const int from = std::max(0, centre - hop_);
-        const int to = std::min(span, from + 2 * hop_);
-        double sum = 0;
-        for (int i = from; i < to; ++i) sum += double{segment[i]} * segment[i];
-        frame.level = static_cast<float>(std::sqrt(sum / std::max(1, to - from)));
-    }
+    const int centre = window_ / 2;
+    const int from = std::max(0, centre - hop_);
+    const int to = std::min(span, from + 2 * hop_);
+    double sum = 0;
+    for (int i = from; i < to; ++i) sum += double{segment[i]} * segment[i];
+    return static_cast<float>(std::sqrt(sum / std::max(1, to - from)));
+}
 
-    // The energy terms of d(tau) = sum (x[j] - x[j+tau])^2 from running sums
-    // of squares, the cross term as a correlation through the FFT.
-    squares_[0] = 0;
-    for (int i = 0; i < span; ++i) {
-        squares_[static_cast<std::size_t>(i) + 1] =
-            squares_[static_cast<std::size_t>(i)] + double{segment[i]} * segment[i];
-    }
-    const double windowEnergy = squares_[static_cast<std::size_t>(window_)];
-    if (windowEnergy < kSilentLevel * kSilentLevel * window_) {
-        track_.frames.push_back(frame);
-        return;
-    }
+// The correlation of the window with the whole segment, lag by lag, through
+// the FFT; the result lives in the Fft's segment buffer.
+const float* PitchTracker::CrossCorrelation(const float* segment) {
+    const int span = window_ + maxLag_;
     Fft& f = *fft_;
     for (int i = 0; i < fftSize_; ++i) {
         f.window->data[i] = i < window_ ? segment[i] : 0.0f;
@@ -261,7 +250,21 @@ void PitchTracker::AnalyseFrame(const float* segment) {
         p[n - k] = ar * bi - ai * br;
     }
     aubio_fft_rdo_complex(f.fft, f.correlation, f.segment);
-    const float* correlation = f.segment->data;
+    return f.segment->data;
+}
+
+bool PitchTracker::ComputeDifference(const float* segment) {
+    // The energy terms of d(tau) = sum (x[j] - x[j+tau])^2 from running sums
+    // of squares, the cross term as a correlation through the FFT.
+    const int span = window_ + maxLag_;
+    squares_[0] = 0;
+    for (int i = 0; i < span; ++i) {
+        squares_[static_cast<std::size_t>(i) + 1] =
+            squares_[static_cast<std::size_t>(i)] + double{segment[i]} * segment[i];
+    }
+    const double windowEnergy = squares_[static_cast<std::size_t>(window_)];
+    if (windowEnergy < kSilentLevel * kSilentLevel * window_) return false;
+    const float* correlation = CrossCorrelation(segment);
 
     std::vector<double>& difference = difference_;
     std::vector<double>& cmnd = normalised_;
@@ -277,9 +280,15 @@ void PitchTracker::AnalyseFrame(const float* segment) {
         running += d;
         cmnd[static_cast<std::size_t>(lag)] = running > 0 ? d * lag / running : 1.0;
     }
+    return true;
+}
 
-    // The period: the first dip under the threshold, else the shortest one
-    // close to the deepest.
+int PitchTracker::ChoosePeriod() const {
+    // The first dip under the threshold, else the deepest; then the shortest
+    // dip close to that one. The deepest of a noisy curve is as often twice
+    // the period as the period, and so is the first dip under the threshold
+    // where noise lifts the true one just over it (a weak fundamental, breath).
+    const std::vector<double>& cmnd = normalised_;
     int chosen = -1;
     int deepest = minLag_;
     for (int lag = minLag_; lag < maxLag_; ++lag) {
@@ -290,28 +299,23 @@ void PitchTracker::AnalyseFrame(const float* segment) {
             chosen = lag;
         }
     }
-    if (chosen < 0) {
-        const double limit =
-            cmnd[static_cast<std::size_t>(deepest)] * kNearDeepestRatio + kNearDeepest;
-        for (int lag = minLag_; lag <= deepest; ++lag) {
-            const double v = cmnd[static_cast<std::size_t>(lag)];
-            if (v <= limit && v <= cmnd[static_cast<std::size_t>(lag) + 1] &&
-                v <= cmnd[static_cast<std::size_t>(lag - 1)]) {
-                chosen = lag;
-                break;
-            }
+    if (chosen < 0) chosen = deepest;
+    const double limit = cmnd[static_cast<std::size_t>(chosen)] * kNearDeepestRatio + kNearDeepest;
+    for (int lag = minLag_; lag < chosen; ++lag) {
+        const double v = cmnd[static_cast<std::size_t>(lag)];
+        if (v <= limit && v <= cmnd[static_cast<std::size_t>(lag) + 1] &&
+            v <= cmnd[static_cast<std::size_t>(lag - 1)]) {
+            return lag;
         }
-        if (chosen < 0) chosen = deepest;
     }
-    const double dip = cmnd[static_cast<std::size_t>(chosen)];
-    frame.aperiodicity = static_cast<float>(dip);
-    if (dip > kUnpitched) {
-        track_.frames.push_back(frame);
-        return;
-    }
+    return chosen;
+}
+
+double PitchTracker::RefinePeriod(int& chosen) const {
     // The vertex of the parabola through the dip of the raw difference and
     // its neighbours: the normalisation tilts the curve and would pull the
     // vertex towards shorter periods wherever noise lifts the dip.
+    const std::vector<double>& difference = difference_;
     while (chosen > minLag_ && difference[static_cast<std::size_t>(chosen - 1)] <
                                    difference[static_cast<std::size_t>(chosen)]) {
         --chosen;
@@ -326,7 +330,26 @@ void PitchTracker::AnalyseFrame(const float* segment) {
     const double curvature = left - 2 * middle + right;
     const double shift =
         curvature > 0 ? std::clamp(0.5 * (left - right) / curvature, -0.5, 0.5) : 0;
-    const double period = chosen + shift;
+    return chosen + shift;
+}
+
+void PitchTracker::AnalyseFrame(const float* segment) {
+    PitchFrame frame;
+    frame.seconds = FrameSeconds(track_.frames.size());
+    frame.level = FrameLevel(segment);
+    if (!ComputeDifference(segment)) {  // silence
+        track_.frames.push_back(frame);
+        return;
+    }
+    int chosen = ChoosePeriod();
+    const std::vector<double>& cmnd = normalised_;
+    const double dip = cmnd[static_cast<std::size_t>(chosen)];
+    frame.aperiodicity = static_cast<float>(dip);
+    if (dip > kUnpitched) {
+        track_.frames.push_back(frame);
+        return;
+    }
+    const double period = RefinePeriod(chosen);
     frame.pitch = static_cast<float>(MidiOfHz(sampleRate_ / period));
     frame.aperiodicityAbove = static_cast<float>(
         chosen / 2 >= minLag_ - 2 ? DipNear(cmnd, (chosen + 1) / 2, 1, maxLag_) : 1.0);

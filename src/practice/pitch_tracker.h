@@ -68,6 +68,14 @@ class PitchTracker {
 
   private:
     void AnalyseFrame(const float* segment);
+    float FrameLevel(const float* segment) const;
+    const float* CrossCorrelation(const float* segment);
+    // d(tau) and d'(tau) of the segment; false for a silent one.
+    bool ComputeDifference(const float* segment);
+    // The lag of the period in d'(tau).
+    int ChoosePeriod() const;
+    // The period to a fraction of a sample; chosen moves to the raw dip's lag.
+    double RefinePeriod(int& chosen) const;
     void DetectAttacks(std::span<const float> samples);
 
     struct Fft;

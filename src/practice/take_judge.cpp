@@ -44,6 +44,7 @@ constexpr float kSplitBreakRatio = 4.0f;
 // the note settles on, is a note, not part of an attack.
 constexpr double kMaxAttackMs = 400, kAttackOverlapMs = 30, kAttackLateMs = 30;
 constexpr double kMinNoteGapMs = 40, kChainGapMs = 40, kMaxAttackPieceMs = 250;
+constexpr double kMinSamePitchPieceMs = 50;
 // A scoop into a note may start at the pitch of the note before, in the
 // last this many milliseconds of its tone.
 constexpr double kScoopMs = 150;
@@ -152,6 +153,13 @@ std::optional<std::size_t> SwellIn(std::span<const PitchFrame> frames, std::size
         valley = k;
     }
     return valley;
+}
+
+// The notes heard at their own pitch.
+std::size_t NotesHeard(const std::vector<JudgedNote>& notes) {
+    return static_cast<std::size_t>(std::count_if(
+        notes.begin(), notes.end(),
+        [](const JudgedNote& note) { return note.heard && *note.heard == note.score.note; }));
 }
 
 }  // namespace
@@ -270,6 +278,7 @@ class TakeJudge::Impl {
         for (std::size_t i = used_ ? used_->index + 1 : 0; i < tones.size(); ++i) {
             // A tone's attack may lie well before it: look that far on.
             if (tones[i].onsetSeconds * 1000 > predicted + reach + kMaxAttackMs) break;
+            if (LeadsIntoLongerTone(frames, i, predicted + 0.5 * length)) continue;
             const double attack = AttackMs(frames, i, predicted - reach);
             if (attack <= predicted + reach) candidates.push_back({tones[i], i, attack});
         }
@@ -299,6 +308,27 @@ class TakeJudge::Impl {
             }
         }
         return best;
+    }
+
+    // Whether tone i is only the start of a longer tone that follows it at
+    // once (through other such pieces), at another pitch, before byMs: a
+    // scoop into the note (FluidSynth's shakuhachi starts two semitones
+    // above). Taken as a note of its own, it would name a note played a
+    // semitone low as the note written.
+    bool LeadsIntoLongerTone(std::span<const PitchFrame> frames, std::size_t i, double byMs) const {
+        const std::vector<Tone>& tones = segmenter_.Tones();
+        const Tone& piece = tones[i];
+        const double pieceMs = piece.Seconds(frames) * 1000;
+        if (pieceMs > kMaxAttackPieceMs) return false;
+        for (std::size_t j = i + 1; j < tones.size(); ++j) {
+            const Tone& next = tones[j];
+            const double gapMs = (next.onsetSeconds - frames[tones[j - 1].last].seconds) * 1000;
+            if (gapMs > kChainGapMs || next.onsetSeconds * 1000 >= byMs) return false;
+            const double nextMs = next.Seconds(frames) * 1000;
+            if (nextMs > pieceMs && !SamePitch(frames, piece, next)) return true;
+            if (nextMs > kMaxAttackPieceMs) return false;
+        }
+        return false;
     }
 
     // The part of the last note's tone that this note starts, when the tone
@@ -370,8 +400,11 @@ class TakeJudge::Impl {
             const double endMs = frames[before.last].seconds * 1000;
             const double gap = tones[chain].onsetSeconds * 1000 - endMs;
             const double piece = endMs - before.onsetSeconds * 1000;
-            // A piece at the tone's own pitch is a note of its own.
-            const bool samePitch = SamePitch(frames, before, tones[i]);
+            // A piece at the tone's own pitch is a note of its own, unless it
+            // is too short for one (a sound that starts at its pitch and
+            // rises before it falls into it).
+            const bool samePitch =
+                piece >= kMinSamePitchPieceMs && SamePitch(frames, before, tones[i]);
             if (gap > kChainGapMs || piece > kMaxAttackPieceMs || samePitch ||
                 before.onsetSeconds * 1000 < from) {
                 break;
@@ -484,8 +517,14 @@ TakeJudgement JudgeTake(const PitchTrack& track, const std::vector<ListenNote>& 
                      deviations.end());
     const double median = deviations[deviations.size() / 2];
     if (std::abs(median) < kSettledStartMs) return judgement;
-    judgement.alignment.songStartMs += median;
-    judgement.notes = TakeJudge(notes, settings, judgement.alignment).Finish(track);
+    // Onsets taken from the wrong tones can move the start by a note or
+    // more: the new start stands only where it hears as many notes.
+    Alignment moved = judgement.alignment;
+    moved.songStartMs += median;
+    std::vector<JudgedNote> again = TakeJudge(notes, settings, moved).Finish(track);
+    if (NotesHeard(again) < NotesHeard(judgement.notes)) return judgement;
+    judgement.alignment = moved;
+    judgement.notes = std::move(again);
     return judgement;
 }
 

@@ -9,12 +9,18 @@ namespace {
 
 // A frame holds a pitch when the detector found it this periodic...
 constexpr float kVoicedAperiodicity = 0.35f;
+// ... and goes on with a tone at its pitch when it is this periodic: breath
+// lifts a held note's frames over the first bound again and again.
+constexpr float kHeldAperiodicity = 0.5f;
 // ... and it is louder than this, absolutely and against the loudest so far.
 constexpr float kAbsoluteFloor = 3e-4f;  // about -70 dBFS
 constexpr float kRelativeFloor = 0.03f;  // -30 dB
 // Frames within this many semitones of a tone's pitch belong to it; a
 // vibrato or a bend stays inside.
 constexpr float kSameTone = 0.8f;
+// A frame an octave below its tone whose sound is periodic at the tone's
+// period within this much of its own is a slip of the detector.
+constexpr float kSlipMargin = 0.15f;
 // Unvoiced frames a tone bridges (a detector drop-out); 20 ms.
 constexpr std::size_t kMaxGap = 4;
 // A swell: the level falls below half of what it was in the 60 ms before
@@ -22,6 +28,12 @@ constexpr std::size_t kMaxGap = 4;
 constexpr float kDipRatio = 0.5f;
 constexpr std::size_t kDipReach = 12;
 constexpr std::size_t kDipMinimumReach = 3;
+constexpr double kEarlyDipSeconds = 0.08;
+constexpr float kRegainRatio = 1.0f;
+// A rise: the level at least quadruples within those 60 ms, from below a
+// quarter of the tone's loudest, at least 100 ms into the tone.
+constexpr float kRiseRatio = 0.25f;
+constexpr std::size_t kRiseAfterFrames = 20;
 // How far before a tone's first frame its attack may have begun: 80 ms.
 constexpr std::size_t kAttackReach = 16;
 // The onset is where the rise from the valley reaches this share of the tone's level.
@@ -31,6 +43,14 @@ constexpr double kAttackRise = 1.6;
 // Of the five frames that start a tone, four must agree.
 constexpr std::size_t kSteadyFrames = 5;
 constexpr std::size_t kSteadyNeeded = 4;
+
+float MaxLevel(std::span<const PitchFrame> frames, std::size_t from, std::size_t to) {
+    float level = 0;
+    for (std::size_t k = from; k < to && k < frames.size(); ++k) {
+        level = std::max(level, frames[k].level);
+    }
+    return level;
+}
 
 float Median(std::span<float> values) {
     std::sort(values.begin(), values.end());
@@ -125,15 +145,26 @@ double Tone::Seconds(std::span<const PitchFrame> frames) const {
 
 std::optional<TonePitch> PitchOfTone(std::span<const PitchFrame> frames, const Tone& tone,
                                      double fromSeconds, double toSeconds) {
+    const auto inside = [&](const PitchFrame& f) {
+        return f.seconds >= fromSeconds && f.seconds <= toSeconds && f.pitch > 0 &&
+               f.aperiodicity <= kVoicedAperiodicity;
+    };
+    // Where the frames lie: the tone may have bent far from where it started
+    // (a scoop into the note), so its start only says which octave.
+    std::vector<float> near;
+    for (std::size_t k = tone.first; k <= tone.last && k < frames.size(); ++k) {
+        if (inside(frames[k])) near.push_back(Fold(frames[k].pitch, tone.reference));
+    }
+    if (near.empty()) return std::nullopt;
+    const float anchor = Median(near);
     std::vector<float> folded;
     std::vector<double> times;
     int below = 0, above = 0;
     for (std::size_t k = tone.first; k <= tone.last && k < frames.size(); ++k) {
         const PitchFrame& f = frames[k];
-        if (f.seconds < fromSeconds || f.seconds > toSeconds) continue;
-        if (f.pitch <= 0 || f.aperiodicity > kVoicedAperiodicity) continue;
-        const float q = Fold(f.pitch, tone.reference);
-        if (std::abs(q - tone.reference) > 2 * kSameTone) continue;
+        if (!inside(f)) continue;
+        const float q = Fold(f.pitch, anchor);
+        if (std::abs(q - anchor) > 2 * kSameTone) continue;
         below += q > f.pitch;
         above += q < f.pitch;
         folded.push_back(q);
@@ -212,7 +243,20 @@ std::optional<std::size_t> ToneSegmenter::DipIn(std::span<const PitchFrame> fram
         for (std::size_t i = j + 1; i <= std::min(j + kDipReach, frames.size() - 1); ++i) {
             after = std::max(after, frames[i].level);
         }
-        if (level < kDipRatio * before && level < kDipRatio * after) return j;
+        // Early in a tone, a dip the sound does not come back from is the
+        // wobble of a struck note's attack, not the next note.
+        const Tone& tone = tones_.back();
+        const bool early = frames[j].seconds - tone.onsetSeconds < kEarlyDipSeconds;
+        if (level < kDipRatio * before && level < kDipRatio * after &&
+            !(early && after < kRegainRatio * before)) {
+            return j;
+        }
+        // A struck or plucked note fades; the next one rises out of its tail
+        // at much the same pitch, well above what is left of the tone.
+        if (j >= tone.first + kRiseAfterFrames && level < kRiseRatio * after &&
+            level < kRiseRatio * MaxLevel(frames, tone.first, j)) {
+            return j;
+        }
     }
     return std::nullopt;
 }
@@ -289,8 +333,14 @@ void ToneSegmenter::Decide(std::span<const PitchFrame> frames, std::size_t k) {
     Tone& tone = tones_.back();
     std::array<float, 7> sorted = recent_;
     const float reference = Median(std::span<float>(sorted.data(), recentCount_));
-    if (voiced && std::abs(Fold(f.pitch, reference) - reference) <= kSameTone &&
-        !(std::abs(f.pitch - reference) > kSameTone && Steady(frames, k, reference))) {
+    const bool held = f.pitch > 0 && f.aperiodicity < kHeldAperiodicity &&
+                      f.level > std::max(kAbsoluteFloor, kRelativeFloor * peakLevel_);
+    // A run an octave away is a new tone, unless it lies an octave below
+    // and the sound is about as periodic at the tone's own period: the
+    // detector took twice the period for a while (breath, a weak fundamental).
+    const bool slip = f.pitch < reference && f.aperiodicityAbove < f.aperiodicity + kSlipMargin;
+    if (held && std::abs(Fold(f.pitch, reference) - reference) <= kSameTone &&
+        !(std::abs(f.pitch - reference) > kSameTone && !slip && Steady(frames, k, reference))) {
         if (const std::optional<std::size_t> dip = DipIn(frames, tone.last + 1, k)) {
             Close();
             Open(frames, k, ToneStart::Swell, dip);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "practice/take_listener.h"
+#include "practice/tone_segmenter.h"
 #include "support/take_synth.h"
 
 namespace kotoriba {
@@ -134,6 +135,8 @@ TEST(TakeJudgeTest, JudgesEachNoteAsItWasPlayed) {
         {"two percent slow", 0.1, 0.04, 25, 0.92, 1.02},
         {"three percent fast", 0.1, 0.04, 25, 0.92, 0.97},
         {"weak fundamental", 0.2, 0.04, 25, 0.92, 1.0, 44100, 0.15},
+        {"weak fundamental in loud breath", 0.5, 0.06, 20, 0.92, 1.0, 22050, 0.22},
+        {"breath as loud as the tone", 1.0, 0.06, 20, 0.92, 1.0, 48000},
         {"22.05 kHz, a fifth down", 0.3, 0.04, 25, 0.92, 1.0, 22050, 1.0, -7},
         {"48 kHz, an octave up", 0.1, 0.04, 25, 0.92, 1.0, 48000, 1.0, 12},
         {"16 kHz", 0.1, 0.04, 25, 0.92, 1.0, 16000},
@@ -219,6 +222,26 @@ TEST(TakeJudgeTest, SilenceAndNoiseAreNotHeard) {
         for (const JudgedNote& note : judgement.notes) EXPECT_EQ(note.verdict, Verdict::Missed);
     }
     EXPECT_TRUE(ListenToTake(AudioClip{noise, 44100}, {}, JudgeSettings{}).notes.empty());
+}
+
+// FluidSynth's shakuhachi falls into each note from two semitones and more
+// above: the tone starts there, and its pitch is where it settles.
+TEST(TakeJudgeTest, APitchIsWhereTheToneSettlesNotWhereItStarted) {
+    std::vector<PitchFrame> frames;
+    for (int k = 0; k < 160; ++k) {
+        PitchFrame f;
+        f.seconds = k * kFrameSeconds;
+        f.pitch = k < 40 ? static_cast<float>(66.5 - 0.05 * k) : 63.85f;
+        f.aperiodicity = 0.02f;
+        f.level = 0.1f;
+        frames.push_back(f);
+    }
+    Tone tone;
+    tone.last = frames.size() - 1;
+    tone.reference = 66.5f;
+    const std::optional<TonePitch> pitch = PitchOfTone(frames, tone, 0.2, frames.back().seconds);
+    ASSERT_TRUE(pitch);
+    EXPECT_NEAR(pitch->pitch, 63.85, 0.02);
 }
 
 TEST(TakeJudgeTest, VerdictsFollowTheTolerance) {

@@ -36,7 +36,7 @@ struct Truth {
     std::vector<double> onsetsMs;
 };
 
-void ExpectListened(const QJsonObject& json, const Truth& truth, int key) {
+void ExpectListened(const QJsonObject& json, const Truth& truth, int key, int wrongBy = 1) {
     const QJsonArray notes = json["notes"].toArray();
     ASSERT_EQ(notes.size(), static_cast<qsizetype>(kSong.size()));
     int centsRight = 0, onsetsRight = 0, counted = 0;
@@ -55,7 +55,7 @@ void ExpectListened(const QJsonObject& json, const Truth& truth, int key) {
             continue;
         }
         if (i == kWrong) {
-            EXPECT_EQ(note["heard"].toInt(), kSong[i] + key + 1);
+            EXPECT_EQ(note["heard"].toInt(), kSong[i] + key + wrongBy);
             EXPECT_EQ(note["verdict"].toString(), "wrong");
             continue;
         }
@@ -157,16 +157,20 @@ TEST(ListenCommands, RefusesWhatItCannotUse) {
     EXPECT_EQ(silent.json()["summary"].toObject()["missed"].toInt(), 2);
 }
 
-// The song played by FluidSynth on the shakuhachi (where its samples are in
-// tune within a few cents) with a pitch bend before each note.
-TEST(ListenCommands, HearsThePitchBendsOfTheSynthesizer) {
+// The song played by FluidSynth with a pitch bend before each note, on the
+// shakuhachi (where its samples are in tune within a few cents) and on the
+// dulcimer the taishogoto plays with: a struck note fades, and the next one,
+// bent towards it, rises out of its tail.
+class ListenToSynthesizer : public ::testing::TestWithParam<int> {};
+
+TEST_P(ListenToSynthesizer, HearsThePitchBends) {
     testing::TempDir dir;
     const auto song = test::WriteQuarterSong("bent.ksd", kSong, kBpm);
     std::mt19937 random(5);
     std::uniform_int_distribution<int> cents(-40, 40);
     testing::MidiWriter writer(0, 96);
     testing::MidiChunk& track = writer.AddTrack();
-    track.Tempo(0, 600000).Program(0, 0, 77);
+    track.Tempo(0, 600000).Program(0, 0, GetParam());
     Truth truth;
     std::uint32_t pending = 0;
     for (std::size_t i = 0; i < kSong.size(); ++i) {
@@ -177,7 +181,9 @@ TEST(ListenCommands, HearsThePitchBendsOfTheSynthesizer) {
             continue;
         }
         const int bend = 8192 + static_cast<int>(std::lround(truth.cents.back() / 200 * 8192));
-        const int note = kSong[i] + (i == kWrong ? 1 : 0);
+        // Played a semitone low: the shakuhachi's fall from above into it
+        // passes the note written.
+        const int note = kSong[i] + (i == kWrong ? -1 : 0);
         track.PitchBend(pending, 0, bend & 0x7F, bend >> 7)
             .NoteOn(0, 0, note, 90)
             .NoteOff(84, 0, note);
@@ -195,8 +201,10 @@ TEST(ListenCommands, HearsThePitchBendsOfTheSynthesizer) {
     const double first = json["notes"].toArray()[0].toObject()["onsetMs"].toDouble();
     EXPECT_LT(first, 60);
     for (double& onset : truth.onsetsMs) onset += first;
-    ExpectListened(json, truth, 0);
+    ExpectListened(json, truth, 0, -1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, ListenToSynthesizer, ::testing::Values(77, 15));
 
 }  // namespace
 }  // namespace kotoriba
