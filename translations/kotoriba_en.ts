@@ -445,6 +445,25 @@ the song server go to ~/.local/share/kotoriba/Archive.
     </message>
 </context>
 <context>
+    <name>kotoriba::EmptyScoreHint</name>
+    <message>
+        <source>楽譜が開かれていません</source>
+        <translation>No score open</translation>
+    </message>
+    <message>
+        <source>楽譜が開かれていません。</source>
+        <translation>No score is open.</translation>
+    </message>
+    <message>
+        <source>「読込」（Ctrl+O）で楽譜ファイル（.ksd）、MIDI・カラオケのファイル、MusicXML を開くか、ファイルをこの窓に落としてください。「書庫」と「ダウンロード」からも曲を開けます。</source>
+        <translation>Open a song file (.ksd), a MIDI or karaoke file or a MusicXML score with Open (Ctrl+O), or drop a file onto this window. Library and Download open songs too.</translation>
+    </message>
+    <message>
+        <source>最近使ったファイル:</source>
+        <translation>Recent files:</translation>
+    </message>
+</context>
+<context>
     <name>kotoriba::FingeringLegend</name>
     <message>
         <source>運指一覧</source>
@@ -980,6 +999,10 @@ the song server go to ~/.local/share/kotoriba/Archive.
         <source>qrc:/help/index.html</source>
         <translation>qrc:/help/en/index.html</translation>
     </message>
+    <message>
+        <source>ヘルプの本文</source>
+        <translation>Help text</translation>
+    </message>
 </context>
 <context>
     <name>kotoriba::ImportDialog</name>
@@ -1073,6 +1096,18 @@ The time signature changes within the song.</translation>
         <source>&#x3000; 停&#x3000;止</source>
         <translation>Stop</translation>
     </message>
+    <message>
+        <source>パート</source>
+        <translation>Part</translation>
+    </message>
+    <message>
+        <source>チャンネル</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>旋律として取り込むもの</source>
+        <translation>What is imported as the melody</translation>
+    </message>
 </context>
 <context>
     <name>kotoriba::KeyFit</name>
@@ -1118,6 +1153,10 @@ The time signature changes within the song.</translation>
     <message>
         <source>&#x3000; 全表示</source>
         <translation>   Show all</translation>
+    </message>
+    <message>
+        <source>曲の一覧</source>
+        <translation>Songs</translation>
     </message>
 </context>
 <context>
@@ -1272,14 +1311,6 @@ The time signature changes within the song.</translation>
     <message>
         <source>楽譜ファイル (*.ksd *.mid *.midi *.kar);;MusicXML files (*.musicxml *.xml *.mxl);;midi files (*.mid *.midi *.kar);;Utaori files (*.ksd)</source>
         <translation>Score files (*.ksd *.mid *.midi *.kar);;MusicXML files (*.musicxml *.xml *.mxl);;MIDI files (*.mid *.midi *.kar);;Song files (*.ksd)</translation>
-    </message>
-    <message>
-        <source> 作曲：</source>
-        <translation>  music: </translation>
-    </message>
-    <message>
-        <source> 作詞：</source>
-        <translation>  words: </translation>
     </message>
     <message>
         <source>音符</source>
@@ -1513,6 +1544,30 @@ The time signature changes within the song.</translation>
         <source>キャンセル</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>音の設定</source>
+        <translation>Sound settings</translation>
+    </message>
+    <message>
+        <source>音を出す先、SoundFont、聴くときのマイクを選ぶ</source>
+        <translation>Choose where the sound goes, the SoundFont, and the microphone for listening</translation>
+    </message>
+    <message>
+        <source>終了</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>終了しますか？</source>
+        <translation>Quit Kotoriba?</translation>
+    </message>
+    <message>
+        <source>演奏が止まります。</source>
+        <translation>The playback will stop.</translation>
+    </message>
+    <message>
+        <source>最近使ったファイル(&amp;R)</source>
+        <translation>&amp;Recent files</translation>
+    </message>
 </context>
 <context>
     <name>kotoriba::MelodyImport</name>
@@ -1663,6 +1718,10 @@ The time signature changes within the song.</translation>
     <message>
         <source>曲の全ての音の運指を並べて表示する</source>
         <translation>Fingering chart: show the fingering of every note of the song</translation>
+    </message>
+    <message>
+        <source>100%のあと</source>
+        <translation>After 100%</translation>
     </message>
 </context>
 <context>
@@ -2119,6 +2178,10 @@ Check the output folder, the free space and the permission to write.</translatio
         <source>&#x3000;入&#x3000;力</source>
         <translation>    Search</translation>
     </message>
+    <message>
+        <source>キーワード</source>
+        <translation>Search word</translation>
+    </message>
 </context>
 <context>
     <name>kotoriba::SignPalette</name>
@@ -2314,8 +2377,8 @@ Check that no other program is using the audio and check the audio settings. The
 </translation>
     </message>
     <message>
-        <source>右クリックのメニューの「音の設定...」</source>
-        <translation>&quot;Sound Settings...&quot; in the right-click menu</translation>
+        <source>窓の右下の「音の設定」ボタン</source>
+        <translation>the &quot;Sound settings&quot; button at the window&apos;s lower right</translation>
     </message>
 </context>
 <context>
@@ -2409,10 +2472,6 @@ Check that no other program is using the audio and check the audio settings. The
         <translation>Cancel</translation>
     </message>
     <message>
-        <source>起動のときの --midi-out / --soundfont（または KOTORIBA_MIDI_OUT / KOTORIBA_SOUNDFONT）の指定が、この設定より優先されています。</source>
-        <translation>The --midi-out / --soundfont given at start (or KOTORIBA_MIDI_OUT / KOTORIBA_SOUNDFONT) take the place of these settings.</translation>
-    </message>
-    <message>
         <source>ポート %1（見つかりません）</source>
         <translation>Port %1 (not found)</translation>
     </message>
@@ -2436,6 +2495,30 @@ Check that no other program is using the audio and check the audio settings. The
         <source>SoundFont(&amp;S)</source>
         <translation>&amp;SoundFont</translation>
     </message>
+    <message>
+        <source>既定のマイク</source>
+        <translation>Default microphone</translation>
+    </message>
+    <message>
+        <source>使わない</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>「聴く」で吹く音を聞き取るマイク</source>
+        <translation>The microphone that hears your playing for Listen</translation>
+    </message>
+    <message>
+        <source>マイク(&amp;M)</source>
+        <translation>&amp;Microphone</translation>
+    </message>
+    <message>
+        <source>マイク</source>
+        <translation>Microphone</translation>
+    </message>
+    <message>
+        <source>起動のときの --midi-out / --soundfont / --audio-in（または KOTORIBA_MIDI_OUT / KOTORIBA_SOUNDFONT / KOTORIBA_AUDIO_IN）の指定が、この設定より優先されています。</source>
+        <translation>The --midi-out / --soundfont / --audio-in given at start (or KOTORIBA_MIDI_OUT / KOTORIBA_SOUNDFONT / KOTORIBA_AUDIO_IN) take precedence over these settings.</translation>
+    </message>
 </context>
 <context>
     <name>kotoriba::TrialDialog</name>
@@ -2454,6 +2537,10 @@ Check that no other program is using the audio and check the audio settings. The
     <message>
         <source> 楽譜を開く</source>
         <translation>Open score</translation>
+    </message>
+    <message>
+        <source>曲のページ</source>
+        <translation>Song page</translation>
     </message>
 </context>
 <context>
@@ -2481,6 +2568,10 @@ Check that no other program is using the audio and check the audio settings. The
     <message>
         <source>読込み中・・・</source>
         <translation>Loading...</translation>
+    </message>
+    <message>
+        <source>曲の一覧</source>
+        <translation>Songs</translation>
     </message>
 </context>
 <context>

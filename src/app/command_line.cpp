@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <string_view>
@@ -123,11 +124,107 @@ std::string ErrorText(const CommandLineResult& result, const CommandLineWords& w
 
 std::string VersionText() { return "kotoriba " KOTORIBA_VERSION; }
 
+namespace {
+
+// Which of the options with an environment variable the command line gave.
+struct GivenOptions {
+    bool server = false, midiOut = false, soundfont = false, audioIn = false;
+};
+
+constexpr std::string_view kValueOptions[] = {
+    "--screenshot", "--midi-out", "--soundfont", "--audio-in", "--server",
+    "--notation",   "--display",  "--page",      "--key",      "--language"};
+
+bool TakesValue(std::string_view name) {
+    return std::find(std::begin(kValueOptions), std::end(kValueOptions), name) !=
+           std::end(kValueOptions);
+}
+
+// Takes one "--name value" into options; the problem (a marked text), or nullopt.
+std::optional<const char*> TakeOption(const std::string& name, const std::string& value,
+                                      CommandLine& options, GivenOptions& given) {
+    if (name == "--screenshot") {
+        if (value.empty())
+            return KOTORIBA_TEXT("kotoriba::CommandLine", "--screenshot にはファイル名が要ります");
+        options.screenshot = value;
+    } else if (name == "--midi-out") {
+        options.midiOut = value;
+        given.midiOut = true;
+    } else if (name == "--soundfont") {
+        options.soundfont = value;
+        given.soundfont = true;
+    } else if (name == "--audio-in") {
+        if (value.empty())
+            return KOTORIBA_TEXT("kotoriba::CommandLine", "--audio-in には入力が要ります");
+        options.audioIn = value;
+        given.audioIn = true;
+    } else if (name == "--server") {
+        if (!IsHttpUrl(value))
+            return KOTORIBA_TEXT(
+                "kotoriba::CommandLine",
+                "--server には http:// か https:// で始まるアドレスを指定してください");
+        options.server = value;
+        given.server = true;
+    } else if (name == "--notation") {
+        options.notation = ParseInt(value, 0, 4);
+        if (!options.notation)
+            return KOTORIBA_TEXT("kotoriba::CommandLine",
+                                 "--notation には 0 から 4 の数を指定してください");
+    } else if (name == "--display") {
+        if (value != "reduced" && value != "standard")
+            return KOTORIBA_TEXT("kotoriba::CommandLine",
+                                 "--display には reduced か standard を指定してください");
+        options.reducedDisplay = value == "reduced";
+    } else if (name == "--page") {
+        options.page = ParseInt(value, 0, 1 << 20);
+        if (!options.page)
+            return KOTORIBA_TEXT("kotoriba::CommandLine",
+                                 "--page には 0 からのページ番号を指定してください");
+    } else if (name == "--key") {
+        options.key = ParseInt(value, -12, 12);
+        if (!options.key)
+            return KOTORIBA_TEXT("kotoriba::CommandLine",
+                                 "--key には -12 から 12 の数を指定してください");
+    } else if (name == "--language") {
+        options.language = LanguageNamed(value);
+        if (!options.language)
+            return KOTORIBA_TEXT("kotoriba::CommandLine",
+                                 "--language には ja か en を指定してください");
+    }
+    return std::nullopt;
+}
+
+// The environment's values for the options the command line did not give.
+std::optional<const char*> TakeEnvironment(const EnvironmentLookup& environment,
+                                           const GivenOptions& given, CommandLine& options) {
+    if (!given.midiOut) {
+        if (auto v = environment("KOTORIBA_MIDI_OUT")) options.midiOut = *v;
+    }
+    if (!given.soundfont) {
+        if (auto v = environment("KOTORIBA_SOUNDFONT")) options.soundfont = *v;
+    }
+    if (!given.audioIn) {
+        if (auto v = environment("KOTORIBA_AUDIO_IN")) options.audioIn = *v;
+    }
+    if (!given.server) {
+        if (auto v = environment("KOTORIBA_SERVER"); v && !v->empty()) {
+            if (!IsHttpUrl(*v))
+                return KOTORIBA_TEXT(
+                    "kotoriba::CommandLine",
+                    "KOTORIBA_SERVER には http:// か https:// で始まるアドレスを指定してください");
+            options.server = *v;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 CommandLineResult ParseCommandLine(std::span<const std::string> args,
                                    const EnvironmentLookup& environment) {
     CommandLineResult result;
     CommandLine& options = result.options;
-    bool serverGiven = false, midiOutGiven = false, soundfontGiven = false, audioInGiven = false;
+    GivenOptions given;
     bool optionsEnded = false;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -138,119 +235,35 @@ CommandLineResult ParseCommandLine(std::span<const std::string> args,
                     KOTORIBA_TEXT("kotoriba::CommandLine", "開けるファイルはひとつだけです: %1"),
                     arg);
             options.file = arg;
-            continue;
-        }
-        if (arg == "--") {
+        } else if (arg == "--") {
             optionsEnded = true;
-            continue;
-        }
-        if (arg == "--reset-settings") {
+        } else if (arg == "--reset-settings") {
             options.resetSettings = true;
-            continue;
-        }
-        if (arg == "--help" || arg == "-h") {
+        } else if (arg == "--help" || arg == "-h") {
             result.status = CommandLineResult::Status::Help;
             return result;
-        }
-        if (arg == "--version") {
+        } else if (arg == "--version") {
             result.status = CommandLineResult::Status::Version;
             return result;
-        }
-        // "--name value" or "--name=value"; a value may start with '-' (--key -3).
-        std::string name = arg, value;
-        bool hasValue = false;
-        if (const auto equals = arg.find('='); equals != std::string::npos) {
-            name = arg.substr(0, equals);
-            value = arg.substr(equals + 1);
-            hasValue = true;
-        }
-        const std::string_view known[] = {"--screenshot", "--midi-out", "--soundfont", "--audio-in",
-                                          "--server",     "--notation", "--display",   "--page",
-                                          "--key",        "--language"};
-        bool isKnown = false;
-        for (std::string_view k : known) isKnown = isKnown || name == k;
-        if (!isKnown)
-            return Failure(KOTORIBA_TEXT("kotoriba::CommandLine", "不明なオプションです: %1"),
-                           name);
-        if (!hasValue) {
-            if (i + 1 >= args.size())
+        } else {
+            // "--name value" or "--name=value"; a value may start with '-' (--key -3).
+            const auto equals = arg.find('=');
+            const std::string name = arg.substr(0, equals);
+            if (!TakesValue(name))
+                return Failure(KOTORIBA_TEXT("kotoriba::CommandLine", "不明なオプションです: %1"),
+                               name);
+            std::string value;
+            if (equals != std::string::npos) {
+                value = arg.substr(equals + 1);
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
                 return Failure(KOTORIBA_TEXT("kotoriba::CommandLine", "%1 には値が要ります"), name);
-            value = args[++i];
-        }
-
-        if (name == "--screenshot") {
-            if (value.empty())
-                return Failure(KOTORIBA_TEXT("kotoriba::CommandLine",
-                                             "--screenshot にはファイル名が要ります"));
-            options.screenshot = value;
-        } else if (name == "--midi-out") {
-            options.midiOut = value;
-            midiOutGiven = true;
-        } else if (name == "--soundfont") {
-            options.soundfont = value;
-            soundfontGiven = true;
-        } else if (name == "--audio-in") {
-            if (value.empty())
-                return Failure(
-                    KOTORIBA_TEXT("kotoriba::CommandLine", "--audio-in には入力が要ります"));
-            options.audioIn = value;
-            audioInGiven = true;
-        } else if (name == "--server") {
-            if (!IsHttpUrl(value))
-                return Failure(KOTORIBA_TEXT(
-                    "kotoriba::CommandLine",
-                    "--server には http:// か https:// で始まるアドレスを指定してください"));
-            options.server = value;
-            serverGiven = true;
-        } else if (name == "--notation") {
-            options.notation = ParseInt(value, 0, 4);
-            if (!options.notation)
-                return Failure(KOTORIBA_TEXT("kotoriba::CommandLine",
-                                             "--notation には 0 から 4 の数を指定してください"));
-        } else if (name == "--display") {
-            if (value != "reduced" && value != "standard") {
-                return Failure(
-                    KOTORIBA_TEXT("kotoriba::CommandLine",
-                                  "--display には reduced か standard を指定してください"));
             }
-            options.reducedDisplay = value == "reduced";
-        } else if (name == "--page") {
-            options.page = ParseInt(value, 0, 1 << 20);
-            if (!options.page)
-                return Failure(KOTORIBA_TEXT("kotoriba::CommandLine",
-                                             "--page には 0 からのページ番号を指定してください"));
-        } else if (name == "--key") {
-            options.key = ParseInt(value, -12, 12);
-            if (!options.key)
-                return Failure(KOTORIBA_TEXT("kotoriba::CommandLine",
-                                             "--key には -12 から 12 の数を指定してください"));
-        } else if (name == "--language") {
-            options.language = LanguageNamed(value);
-            if (!options.language)
-                return Failure(KOTORIBA_TEXT("kotoriba::CommandLine",
-                                             "--language には ja か en を指定してください"));
+            if (auto problem = TakeOption(name, value, options, given)) return Failure(*problem);
         }
     }
-
-    if (!midiOutGiven) {
-        if (auto v = environment("KOTORIBA_MIDI_OUT")) options.midiOut = *v;
-    }
-    if (!soundfontGiven) {
-        if (auto v = environment("KOTORIBA_SOUNDFONT")) options.soundfont = *v;
-    }
-    if (!audioInGiven) {
-        if (auto v = environment("KOTORIBA_AUDIO_IN")) options.audioIn = *v;
-    }
-    if (!serverGiven) {
-        if (auto v = environment("KOTORIBA_SERVER"); v && !v->empty()) {
-            if (!IsHttpUrl(*v)) {
-                return Failure(KOTORIBA_TEXT(
-                    "kotoriba::CommandLine",
-                    "KOTORIBA_SERVER には http:// か https:// で始まるアドレスを指定してください"));
-            }
-            options.server = *v;
-        }
-    }
+    if (auto problem = TakeEnvironment(environment, given, options)) return Failure(*problem);
     return result;
 }
 

@@ -22,6 +22,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent), browser_(new QTextBro
     setModal(false);
     resize(kHelpWidth, kHelpHeight);
     browser_->setObjectName(QStringLiteral("helpBrowser"));
+    browser_->setAccessibleName(tr("ヘルプの本文"));
     browser_->setOpenLinks(true);
     browser_->setOpenExternalLinks(false);
     browser_->setSource(QUrl(tr(kHelpPageUrl)));

@@ -1,28 +1,38 @@
 #include "app/main_window.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTimer>
+#include <QUrl>
 #include <algorithm>
 
 #include "app/about_dialog.h"
+#include "app/audio_input.h"
 #include "app/data_folder.h"
+#include "app/empty_score_hint.h"
 #include "app/help_window.h"
 #include "app/main_buttons.h"
+#include "app/recent_files.h"
 #include "app/sound_settings_dialog.h"
 #include "controls/dialog_units.h"
 #include "controls/notice_line.h"
@@ -52,6 +62,12 @@ const char* const kSoundSettingsItemText =
 
 // The caption until a song is opened.
 const char* const kMainCaption = QT_TRANSLATE_NOOP("kotoriba::MainWindow", "尺八・篠笛楽譜ソフト");
+
+// Right of 終了, under the accompaniment boxes.
+const QRect kSoundSettingsButtonRect(1078, 688, 80, 24);
+
+// How often a file handed while a dialog runs looks again.
+constexpr int kHandedFileRetryMs = 300;
 
 // The quit button waits this long so that its sunken face is seen.
 constexpr int kQuitDelayMs = 500;
@@ -157,21 +173,12 @@ QSpinBox* MakeSpin(QWidget* parent, QRect rect) {
 QString CellControlName(int cell) { return Numbered("cell", cell); }
 QString ButtonControlName(int button) { return Numbered("button", button); }
 
-QString SongCaption(const SongData& song, const QString& path) {
-    const QString title = FromCp932(FieldText(song.info.title));
-    const QString composer = FromCp932(FieldText(song.info.composer));
-    const QString lyricist = FromCp932(FieldText(song.info.lyricist));
-    // Empty fields leave no bare "作曲：" behind; a song without any is named by its file.
-    if (title.isEmpty() && composer.isEmpty() && lyricist.isEmpty()) {
-        return QFileInfo(path).completeBaseName();
-    }
-    QString caption = title;
-    if (!composer.isEmpty())
-        caption += QCoreApplication::translate("kotoriba::MainWindow", " 作曲：") + composer;
-    if (!lyricist.isEmpty())
-        caption += QCoreApplication::translate("kotoriba::MainWindow", " 作詞：") + lyricist;
-    return caption;
+QString SongName(const SongData& song, const QString& path) {
+    const QString title = FromCp932(FieldText(song.info.title)).trimmed();
+    return title.isEmpty() ? QFileInfo(path).fileName() : title;
 }
+
+QString WindowTitleFor(const QString& songName) { return songName + QStringLiteral(" — Kotoriba"); }
 
 MainWindow::MainWindow(const WindowServices& services, CommandLine options, QWidget* parent)
     : QDialog(parent),
@@ -213,6 +220,7 @@ void MainWindow::SetUpWindow() {
     controls_.key->setValue(0);
 
     CreateCells();
+    CreateEmptyScoreHint();
     CreateButtons();
     FillCombos();
     // The player's callbacks reach this window through the UI poster that
@@ -227,7 +235,10 @@ void MainWindow::SetUpWindow() {
     CreateKeyboardAccess();
     CreatePracticeControls();
     CreateListenControls();
+    CreateSoundSettingsButton();
     CreateEditing();
+    NameControls();
+    OrderTabs();
     // A language's words may be longer than the Japanese the layout was made
     // for ("大正琴(新形式)" is already wider than the notation combo): each row
     // makes room for its texts.
@@ -258,6 +269,8 @@ void MainWindow::CreateFixedControls() {
     c.pageScrollBar->setPageStep(kScrollPageStep);
     // A dragged thumb changes the page where it is released.
     c.pageScrollBar->setTracking(false);
+    // Tab reaches it; its arrows then turn pages as they do on the window.
+    c.pageScrollBar->setFocusPolicy(Qt::TabFocus);
 
     // Typed text that is not a value in range goes back into the range when
     // the edit is left; until then the last valid value holds.
@@ -457,6 +470,8 @@ void MainWindow::ShowNewSong(const QString& path) {
     UpdateCaption();
     shownSongTempo_ = static_cast<std::int16_t>(Song()->info.tempo & 0xFFFF);
     controls_.tempo->setValue(shownSongTempo_);
+    emptyHint_->hide();
+    if (!path.isEmpty()) RememberOpenedFile(path);
 }
 
 void MainWindow::ShowNoSong() {
@@ -471,12 +486,16 @@ void MainWindow::ShowNoSong() {
     UpdatePageLabel();
     captionPath_.clear();
     setWindowTitle(tr(kMainCaption));
+    emptyHint_->SetRecentFiles(RecentFiles());
+    emptyHint_->show();
 }
 
 void MainWindow::ChooseAndOpenFile() {
     // The start folder's Archive, else the user's own, else the start folder
     // (given a missing folder, the dialog would offer its name as the file to open).
-    QString folder = ArchiveFolder();
+    // The folder last chosen from comes first.
+    QString folder = LoadLastFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = ArchiveFolder();
     if (!QFileInfo(folder).isDir()) folder = UserArchiveFolder();
     if (!QFileInfo(folder).isDir()) folder = startFolder_;
     QFileDialog dialog(this, QString(), folder, tr(kOpenFilter));
@@ -485,7 +504,70 @@ void MainWindow::ChooseAndOpenFile() {
     dialog.setDefaultSuffix(QStringLiteral("mid"));
     if (dialog.exec() != QDialog::Accepted) return;
     const QStringList chosen = dialog.selectedFiles();
-    if (!chosen.isEmpty()) OpenSongPath(chosen.front());
+    if (chosen.isEmpty()) return;
+    SaveLastFolder(QFileInfo(chosen.front()).absolutePath());
+    OpenSongPath(chosen.front());
+}
+
+void MainWindow::OpenChosenFile(const QString& path) {
+    if (QFileInfo(path).isFile()) {
+        OpenSongPath(path);
+        return;
+    }
+    services_.reporter.Error(message::kCannotOpenStartFile, {path.toStdString()});
+    ForgetRecentFile(path);
+    if (!Song()) emptyHint_->SetRecentFiles(RecentFiles());
+}
+
+void MainWindow::TakeHandedFile(const QString& path) {
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+    if (path.isEmpty()) return;
+    // A dialog of this window runs its own loop: the file waits until it has gone.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+        modal->raise();
+        QTimer::singleShot(kHandedFileRetryMs, this, [this, path] { TakeHandedFile(path); });
+        return;
+    }
+    QTimer::singleShot(0, this, [this, path] { OpenChosenFile(path); });
+}
+
+QStringList MainWindow::RecentFiles() const {
+    return options_.screenshot.empty() ? LoadRecentFiles() : QStringList();
+}
+
+void MainWindow::RememberOpenedFile(const QString& path) {
+    if (options_.screenshot.empty()) RememberRecentFile(path);
+}
+
+void MainWindow::CreateEmptyScoreHint() {
+    emptyHint_ = new EmptyScoreHint(this);
+    connect(emptyHint_, &EmptyScoreHint::FileChosen, this, &MainWindow::OpenChosenFile);
+    emptyHint_->SetRecentFiles(RecentFiles());
+    emptyHint_->raise();
+    setAcceptDrops(true);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile() && IsScoreFile(url.toLocalFile())) {
+            event->acceptProposedAction();
+            return;
+        }
+    }
+}
+
+// The first score among the dropped files opens, as 読込 would open it.
+void MainWindow::dropEvent(QDropEvent* event) {
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (!url.isLocalFile() || !IsScoreFile(url.toLocalFile())) continue;
+        event->acceptProposedAction();
+        const QString path = url.toLocalFile();
+        // After the drop has ended: the import dialog may run its own loop.
+        QTimer::singleShot(0, this, [this, path] { OpenChosenFile(path); });
+        return;
+    }
 }
 
 void MainWindow::ApplyStartOptions() {
@@ -508,7 +590,7 @@ void MainWindow::ApplyStartOptions() {
 void MainWindow::OnButtonPressed(int index) {
     switch (static_cast<MainButton>(index)) {
         case MainButton::Quit:
-            QTimer::singleShot(kQuitDelayMs, this, [this] { done(QDialog::Accepted); });
+            QTimer::singleShot(kQuitDelayMs, this, &MainWindow::Quit);
             break;
         case MainButton::Help:
             ShowHelp();
@@ -533,7 +615,43 @@ void MainWindow::OnButtonPressed(int index) {
 
 void MainWindow::ShowAboutBox() { AboutDialog::Run(this); }
 
-void MainWindow::ShowSoundSettings() { EditSoundSettings(this, options_, services_.sound); }
+void MainWindow::CreateSoundSettingsButton() {
+    auto* button = new QPushButton(tr("音の設定"), this);
+    button->setObjectName(QString::fromLatin1(kSoundSettingsButtonName));
+    // As wide as its label needs, in either language.
+    button->setGeometry(kSoundSettingsButtonRect.x(), kSoundSettingsButtonRect.y(),
+                        std::max(kSoundSettingsButtonRect.width(), button->sizeHint().width()),
+                        kSoundSettingsButtonRect.height());
+    button->setAutoDefault(false);
+    button->setToolTip(tr("音を出す先、SoundFont、聴くときのマイクを選ぶ"));
+    button->setAccessibleDescription(button->toolTip());
+    connect(button, &QPushButton::clicked, this, &MainWindow::ShowSoundSettings);
+    controls_.soundSettings = button;
+}
+
+void MainWindow::ShowSoundSettings() {
+    const QString inputBefore = LoadAudioInputSetting();
+    const std::optional<SoundSettings> chosen = EditSoundSettings(this, options_, services_.sound);
+    if (chosen && chosen->audioInput != inputBefore) SwitchAudioInput(chosen->audioInput);
+}
+
+void MainWindow::Quit() {
+    if (MayClose()) done(QDialog::Accepted);
+}
+
+void MainWindow::reject() {
+    if (MayClose()) QDialog::reject();
+}
+
+// An unsaved change is asked about by done() (ConfirmDiscard), however the
+// window closes.
+bool MainWindow::MayClose() {
+    if (!Playing()) return true;
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        this, tr("終了"), tr("終了しますか？") + u'\n' + tr("演奏が止まります。"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return answer == QMessageBox::Yes;
+}
 
 HelpWindow* MainWindow::Help() const { return help_; }
 
@@ -557,11 +675,35 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     AddEditItems(menu);
     menu.addSeparator();
+    AddRecentFilesMenu(menu);
     QAction* sound = menu.addAction(tr(kSoundSettingsItemText));
     QAction* about = menu.addAction(tr(kAboutItemText));
     QAction* chosen = menu.exec(event->globalPos());
     if (chosen == sound) ShowSoundSettings();
     if (chosen == about) ShowAboutBox();
+}
+
+void MainWindow::AddRecentFilesMenu(QMenu& menu) {
+    QMenu* recent = menu.addMenu(tr("最近使ったファイル(&R)"));
+    const QStringList files = RecentFiles();
+    recent->setEnabled(!files.isEmpty());
+    for (int row = 0; row < files.size(); ++row) {
+        const QString path = files[row];
+        // &1 to &9, then &0: one key each.
+        const QString text =
+            QStringLiteral("&%1 %2")
+                .arg((row + 1) % 10)
+                .arg(QFileInfo(path).fileName().replace(u'&', QStringLiteral("&&")));
+        QAction* action = recent->addAction(text);
+        action->setToolTip(path);
+        action->setStatusTip(path);
+        connect(action, &QAction::triggered, this, [this, path] {
+            // After the menu has gone.
+            QTimer::singleShot(0, this, [this, path] { OpenChosenFile(path); });
+        });
+    }
+    recent->setToolTipsVisible(true);
+    menu.addSeparator();
 }
 
 // Stops what runs, then frees the score view (cell surfaces and glyphs), the

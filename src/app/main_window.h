@@ -45,11 +45,13 @@ class QComboBox;
 class QInputMethodEvent;
 class QLabel;
 class QMenu;
+class QPushButton;
 class QScrollBar;
 class QSpinBox;
 
 namespace kotoriba {
 
+class EmptyScoreHint;
 class HelpWindow;
 class PrintPicture;
 class SignPalette;
@@ -86,12 +88,16 @@ inline constexpr const char* kKeySpinName = "keySpin";
 inline constexpr const char* kPageScrollBarName = "pageScrollBar";
 inline constexpr const char* kAccompanimentBoxName = "accompanimentBox";
 inline constexpr const char* kMuteMelodyBoxName = "muteMelodyBox";
+inline constexpr const char* kSoundSettingsButtonName = "soundSettingsButton";
 // "cell0".."cell63" and "button0".."button6" (the button's MainButton row).
 QString CellControlName(int cell);
 QString ButtonControlName(int button);
 
-// The caption of a window holding a song, from its CP932 texts.
-QString SongCaption(const SongData& song, const QString& path);
+// A song as the window names it: its title, else its file's name (empty for
+// a new song not yet saved).
+QString SongName(const SongData& song, const QString& path);
+// The window's title with a song open: "name — Kotoriba".
+QString WindowTitleFor(const QString& songName);
 
 class MainWindow : public QDialog {
     Q_OBJECT
@@ -105,9 +111,17 @@ class MainWindow : public QDialog {
 
     // The seven buttons' press handler: index is the button's row (MainButton).
     void OnButtonPressed(int index);
-    // The about box and the sound settings, offered by the window's context menu.
+    // The about box, offered by the window's context menu, and the sound
+    // settings, by the 音の設定 button and the menu; a new audio input is heard
+    // from the next take on.
     void ShowAboutBox();
     void ShowSoundSettings();
+    // Closes the window (終了, Ctrl+Q), after asking when something would be
+    // lost; Enter and Esc never close it.
+    void Quit();
+    // True when nothing would be lost by closing now, or the user said to
+    // close anyway (a playback runs, the song has an unsaved change).
+    bool MayClose();
     // The help button: the help window, opened once and brought to the front.
     void ShowHelp();
     HelpWindow* Help() const;
@@ -117,6 +131,17 @@ class MainWindow : public QDialog {
     // Opens a song file, or imports a MIDI file (extension "mid" in any case),
     // and shows its first page with its caption and tempo.
     void OpenSongPath(const QString& path);
+    // A file chosen from the recent files or dropped on the window: opened
+    // when it is there, else said so (and a recent file that is gone is
+    // forgotten).
+    void OpenChosenFile(const QString& path);
+    // A file handed by a second start of the program (empty: none): the
+    // window comes to the front and opens it, once no dialog of this one runs.
+    void TakeHandedFile(const QString& path);
+    // What the score area says with no song open; hidden while one is.
+    EmptyScoreHint& EmptyHint() const { return *emptyHint_; }
+    // The recent files, newest first (none in a screenshot run).
+    QStringList RecentFiles() const;
     // The start folder's Archive: the open dialog starts there when it exists.
     QString ArchiveFolder() const;
     // The page scroll bar's handler; position is the thumb's for ThumbPosition.
@@ -185,6 +210,9 @@ class MainWindow : public QDialog {
     // that runs.
     void ListenOrStop();
 
+    // Esc and the window's close button come here: the window closes only
+    // when MayClose agrees.
+    void reject() override;
     // Editing (main_window_edit.cpp). A click on a note, or F2, puts the
     // cursor on the score; while it shows, the arrows move it, the edit keys
     // change the song at it and Esc hides it. Every edit is one step of the
@@ -233,6 +261,8 @@ class MainWindow : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     // The controls of the window's bottom rows, made by CreateFixedControls.
@@ -248,6 +278,7 @@ class MainWindow : public QDialog {
         QScrollBar* pageScrollBar = nullptr;
         QLabel* pageLabel = nullptr;
         QLabel* noticeLine = nullptr;
+        QPushButton* soundSettings = nullptr;
     };
 
     void SetUpWindow();
@@ -260,7 +291,9 @@ class MainWindow : public QDialog {
     void ConnectControls();
     // Shortcuts, focus and names of the buttons (main_window_keys.cpp).
     void CreateKeyboardAccess();
-    void NameButtons();
+    // Tab visits the controls row by row, left to right, as they stand.
+    void OrderTabs();
+    void NameControls();
     int ButtonIndexOf(const QWidget* widget) const;  // -1 for no button
     void OnNotationChanged(int selection);
     void OnDisplaySizeChanged(int selection);
@@ -295,6 +328,14 @@ class MainWindow : public QDialog {
     // The loop's outline and ranges, and the legend, for the page shown.
     void UpdatePracticeView();
     void CreateListenControls();
+    void CreateSoundSettingsButton();
+    void CreateEmptyScoreHint();
+    // The opened file heads the recent files (not in a screenshot run).
+    void RememberOpenedFile(const QString& path);
+    // The context menu's submenu of the recent files.
+    void AddRecentFilesMenu(QMenu& menu);
+    // The listen mode hears device from now on (a run that goes on is ended).
+    void SwitchAudioInput(const QString& device);
     // The run's take begins listening for the prepared playback; false
     // (after a beep and a message) when it cannot.
     bool BeginTake();
@@ -311,6 +352,8 @@ class MainWindow : public QDialog {
     void ShowEditCursor();
     // The window's caption: the song's, with a star before it for an unsaved change.
     void UpdateCaption();
+    // The open song's name in the caption and the questions (無題 for a new one).
+    QString ShownSongName() const;
     // A song opened or made anew: its first page, caption and tempo.
     void ShowNewSong(const QString& path);
     void AddEditItems(QMenu& menu);
@@ -334,6 +377,7 @@ class MainWindow : public QDialog {
     std::unique_ptr<PracticePanel> practice_;
     QPointer<FingeringLegend> legend_;
     QPointer<HelpWindow> help_;
+    EmptyScoreHint* emptyHint_ = nullptr;                   // a child of the window
     OutputOptions outputOptions_ = DefaultOutputOptions();  // the output dialog's, for the session
     std::unique_ptr<ListenMode> listen_;
     bool editing_ = false;

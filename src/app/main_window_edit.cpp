@@ -495,10 +495,15 @@ void MainWindow::OnSongEdited() {
 
 void MainWindow::UpdateCaption() {
     if (!Song()) return;
-    QString caption = SongCaption(*Song(), captionPath_);
-    if (caption.isEmpty()) caption = tr(kUntitled);
+    QString caption = WindowTitleFor(ShownSongName());
     if (song_.Modified()) caption.prepend(u'*');
     setWindowTitle(caption);
+}
+
+QString MainWindow::ShownSongName() const {
+    if (!Song()) return {};
+    const QString name = SongName(*Song(), captionPath_);
+    return name.isEmpty() ? tr(kUntitled) : name;
 }
 
 void MainWindow::NewSong() {
@@ -585,8 +590,7 @@ bool MainWindow::ExportMusicXmlTo(const QString& path) {
 bool MainWindow::ConfirmDiscard() {
     if (!Song() || !song_.Modified()) return true;
     QMessageBox box(QMessageBox::Question, tr("楽譜の変更"),
-                    tr("「%1」は変更されています。保存しますか？")
-                        .arg(windowTitle().mid(windowTitle().startsWith(u'*') ? 1 : 0)),
+                    tr("「%1」は変更されています。保存しますか？").arg(ShownSongName()),
                     QMessageBox::NoButton, this);
     box.setObjectName(QStringLiteral("saveChangesBox"));
     QPushButton* save = box.addButton(tr("保存する(&S)"), QMessageBox::AcceptRole);

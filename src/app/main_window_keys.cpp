@@ -1,61 +1,30 @@
 // The main window's keyboard: shortcuts, keys that reach the window itself,
 // focus for the owner-drawn buttons and their names for screen readers.
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QToolButton>
 
+#include "app/empty_score_hint.h"
+#include "app/listen_mode.h"
 #include "app/main_buttons.h"
 #include "app/main_window.h"
+#include "app/practice_panel.h"
+#include "controls/keyboard_access.h"
 
 namespace kotoriba {
 
 namespace {
-
-// The buttons in the order Tab visits them: left to right along the window.
-constexpr MainButton kTabOrder[] = {MainButton::Open,     MainButton::Library, MainButton::Download,
-                                    MainButton::PlayStop, MainButton::Output,  MainButton::Help,
-                                    MainButton::Quit};
-
-const QColor kFocusColour(32, 80, 32);
-constexpr int kFocusInset = 3;
-
-// A frame drawn over the button that has the keyboard focus; the button's
-// own picture shows through it and the pointer goes through to the button.
-class FocusMark : public QWidget {
-  public:
-    explicit FocusMark(QWidget* parent) : QWidget(parent) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
-        setFocusPolicy(Qt::NoFocus);
-        setObjectName(QStringLiteral("focusMark"));
-        hide();
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        QPen pen(kFocusColour, 1, Qt::DashLine);
-        painter.setPen(pen);
-        painter.drawRect(
-            rect().adjusted(kFocusInset, kFocusInset, -kFocusInset - 1, -kFocusInset - 1));
-    }
-};
-
-// The label without the spaces that place it on the face ("   再　生" is "再生").
-QString SpokenLabel(const QString& label) {
-    QString spoken;
-    for (QChar c : label) {
-        if (!c.isSpace()) spoken += c;
-    }
-    return spoken;
-}
 
 // The tempo and key fields: Enter there takes the typed value and Esc leaves
 // it; neither closes the window. (A combo passes Enter on, as before.)
@@ -72,48 +41,96 @@ bool IsEdit(const QWidget* widget) {
 }  // namespace
 
 void MainWindow::CreateKeyboardAccess() {
-    auto* open = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
-    connect(open, &QShortcut::activated, this,
-            [this] { OnButtonPressed(static_cast<int>(MainButton::Open)); });
+    struct Key {
+        QKeySequence keys;
+        MainButton button;
+    };
+    const Key keys[] = {{QKeySequence(Qt::CTRL | Qt::Key_O), MainButton::Open},
+                        {QKeySequence(Qt::Key_F1), MainButton::Help}};
+    for (const Key& key : keys) {
+        auto* shortcut = new QShortcut(key.keys, this);
+        connect(shortcut, &QShortcut::activated, this,
+                [this, button = key.button] { OnButtonPressed(static_cast<int>(button)); });
+    }
+    auto* print = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
+    connect(print, &QShortcut::activated, this, &MainWindow::PrintScore);
     auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
-    connect(quit, &QShortcut::activated, this, [this] { done(QDialog::Accepted); });
+    connect(quit, &QShortcut::activated, this, &MainWindow::Quit);
 
-    QWidget* previous = controls_.pageScrollBar;
-    for (MainButton button : kTabOrder) {
-        OffscreenControl* control = buttonControls_[static_cast<int>(button)];
+    for (OffscreenControl* control : buttonControls_) {
         // Tab reaches the buttons; a click presses one without moving the focus.
         control->setFocusPolicy(Qt::TabFocus);
-        setTabOrder(previous, control);
-        previous = control;
     }
-    controls_.notation->setAccessibleName(tr("譜の種類"));
-    controls_.displaySize->setAccessibleName(tr("表示の大きさ"));
-    controls_.lyrics->setAccessibleName(tr("歌詞"));
-    controls_.tempo->setAccessibleName(tr("速さ"));
-    controls_.key->setAccessibleName(tr("主音"));
-    controls_.pageScrollBar->setAccessibleName(tr("ページ"));
-    NameButtons();
-    // Until Tab moves it, the window itself has the focus: Space plays, the
-    // arrows turn pages, Enter and Esc close.
+    // Until Tab moves it, the window itself has the focus: Space plays and
+    // the arrows turn pages.
     setFocus(Qt::OtherFocusReason);
 
-    auto* mark = new FocusMark(this);
-    connect(qApp, &QApplication::focusChanged, mark, [this, mark](QWidget*, QWidget* now) {
-        const int index = ButtonIndexOf(now);
-        if (index < 0) {
-            mark->hide();
-            return;
-        }
-        mark->setGeometry(buttonControls_[index]->geometry());
-        mark->raise();
-        mark->show();
-    });
+    new FocusFrame(this);
 }
 
-void MainWindow::NameButtons() {
-    for (int i = 0; i < kMainButtonCount; ++i) {
-        buttonControls_[i]->setAccessibleName(SpokenLabel(buttons_->Label(i)));
+// A screen reader says each control's name, and its tip as its description.
+void MainWindow::NameControls() {
+    PracticePanel& practice = *practice_;
+    struct Named {
+        QWidget* control;
+        QString name;
+    };
+    const Named named[] = {
+        {controls_.notation, tr("譜の種類")},
+        {controls_.displaySize, tr("表示の大きさ")},
+        {controls_.lyrics, tr("歌詞")},
+        {controls_.tempo, tr("速さ")},
+        {controls_.key, tr("主音")},
+        {controls_.pageScrollBar, tr("ページ")},
+        {controls_.accompaniment, controls_.accompaniment->text()},
+        {controls_.muteMelody, controls_.muteMelody->text()},
+        {&practice.FitButton(), practice.FitButton().text()},
+        {&practice.LegendButton(), practice.LegendButton().text()},
+        {&practice.CountInBox(), practice.CountInBox().text()},
+        {&practice.LoopButton(), practice.LoopButton().text()},
+        {&listen_->Button(), listen_->Button().text()},
+        {controls_.soundSettings, controls_.soundSettings->text()},
+    };
+    for (const Named& n : named) {
+        n.control->setAccessibleName(n.name);
+        if (!n.control->toolTip().isEmpty())
+            n.control->setAccessibleDescription(n.control->toolTip());
     }
+}
+
+void MainWindow::OrderTabs() {
+    auto button = [this](MainButton b) { return buttonControls_[static_cast<int>(b)]; };
+    PracticePanel& practice = *practice_;
+    // None of the push buttons is the window's default: Enter presses the
+    // one that has the focus, and no frame says otherwise.
+    for (QPushButton* push :
+         {&practice.FitButton(), &practice.LegendButton(), controls_.soundSettings}) {
+        push->setAutoDefault(false);
+        push->setDefault(false);
+    }
+    QWidget* const order[] = {&emptyHint_->Label(),
+                              controls_.notation,
+                              controls_.displaySize,
+                              controls_.lyrics,
+                              controls_.tempo,
+                              controls_.key,
+                              &practice.FitButton(),
+                              &practice.LegendButton(),
+                              controls_.pageScrollBar,
+                              controls_.accompaniment,
+                              controls_.muteMelody,
+                              button(MainButton::Open),
+                              button(MainButton::Library),
+                              button(MainButton::Download),
+                              button(MainButton::PlayStop),
+                              &listen_->Button(),
+                              &practice.CountInBox(),
+                              &practice.LoopButton(),
+                              button(MainButton::Output),
+                              button(MainButton::Help),
+                              button(MainButton::Quit),
+                              controls_.soundSettings};
+    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 int MainWindow::ButtonIndexOf(const QWidget* widget) const {
@@ -144,16 +161,17 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
             if (button >= 0) {
                 // A focused button is pressed as by a click.
                 OnButtonPressed(button);
-            } else if (IsEdit(focus)) {
-                // Enter in the tempo or key field takes the typed value, no more.
-            } else if (event->key() == Qt::Key_Space) {
+            } else if (auto* pressable = qobject_cast<QAbstractButton*>(focus)) {
+                // Enter presses a push button, a check box or 聴く as Space does.
+                pressable->animateClick();
+            } else if (event->key() == Qt::Key_Space && !IsEdit(focus)) {
                 PlayOrStop();
-            } else {
-                accept();
             }
+            // Enter in the tempo or key field takes the typed value, no more;
+            // nowhere does it close the window.
             break;
         case Qt::Key_Escape:
-            if (!IsEdit(focus)) reject();
+            // The window closes with 終了 or Ctrl+Q only.
             break;
         case Qt::Key_PageUp:
         case Qt::Key_Left:

@@ -30,6 +30,14 @@ void MainWindow::UseAudioInput(std::unique_ptr<AudioInput> input) {
     listen_->SetInput(std::move(input));
 }
 
+void MainWindow::SwitchAudioInput(const QString& device) {
+    if (listen_->InRun()) {
+        if (Playing()) StopPlayback();
+        listen_->EndRun();
+    }
+    UseAudioInput(MakeAudioInput(StartAudioInputDevice(options_, device)));
+}
+
 void MainWindow::ListenOrStop() {
     if (Playing()) {
         StopPlayback();

@@ -95,7 +95,6 @@ PlayRequest MainWindow::MakePlayRequest() {
 void MainWindow::SetPlayLabel(const QString& label) {
     buttons_->SetLabel(static_cast<int>(MainButton::PlayStop), label);
     buttons_->ShowAll();
-    NameButtons();
 }
 
 void MainWindow::PlayOrStop() {

@@ -2,7 +2,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -66,6 +68,40 @@ void LoopOutline::paintEvent(QPaintEvent*) {
     }
 }
 
+MenuKeys::MenuKeys(QToolButton* button) : QObject(button), button_(button) {}
+
+bool MenuKeys::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != button_ || event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Down && key != Qt::Key_F4) return false;
+    button_->showMenu();
+    return true;
+}
+
+CycleTabs::CycleTabs(QObject* parent, std::vector<QWidget*> fields)
+    : QObject(parent), fields_(std::move(fields)) {
+    for (QWidget* field : fields_) {
+        field->installEventFilter(this);
+        for (QWidget* part : field->findChildren<QWidget*>()) part->installEventFilter(this);
+    }
+}
+
+bool CycleTabs::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Tab && key != Qt::Key_Backtab) return false;
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    const auto here = std::find_if(fields_.begin(), fields_.end(), [widget](QWidget* field) {
+        return field == widget || field->isAncestorOf(widget);
+    });
+    if (here == fields_.end()) return false;
+    const auto count = static_cast<std::ptrdiff_t>(fields_.size());
+    const std::ptrdiff_t step = key == Qt::Key_Tab ? 1 : count - 1;
+    fields_[static_cast<std::size_t>((here - fields_.begin() + step) % count)]->setFocus(
+        key == Qt::Key_Tab ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 PracticePanel::PracticePanel(QWidget* window) {
     countIn_ = new QCheckBox(tr("カウント"), window);
     countIn_->setGeometry(kCountInRect);
@@ -110,10 +146,21 @@ PracticePanel::PracticePanel(QWidget* window) {
     layout->addRow(top_);
     layout->addRow(tr("聴くとき 合格の幅"), tolerance_);
     layout->addRow(tr("各段の合格回数"), passes_);
+    // Each field is named by its caption; the ladder's top by its items.
+    for (int row = 0; row < layout->rowCount(); ++row) {
+        QLayoutItem* field = layout->itemAt(row, QFormLayout::FieldRole);
+        QLayoutItem* caption = layout->itemAt(row, QFormLayout::LabelRole);
+        auto* label = caption ? qobject_cast<QLabel*>(caption->widget()) : nullptr;
+        if (field && field->widget() && label) field->widget()->setAccessibleName(label->text());
+    }
+    top_->setAccessibleName(tr("100%のあと"));
     auto* action = new QWidgetAction(menu);
     action->setDefaultWidget(form);
     menu->addAction(action);
     loop_->setMenu(menu);
+    // The keyboard opens the settings with Down (as a combo opens), Alt+Down or F4.
+    loop_->installEventFilter(new MenuKeys(loop_));
+    new CycleTabs(form, {first_, last_, start_, step_, top_, tolerance_, passes_});
     // The last measure never comes before the first.
     QObject::connect(first_, &QSpinBox::valueChanged, last_, [this](int value) {
         if (last_->value() < value) last_->setValue(value);

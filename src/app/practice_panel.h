@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QWidget>
 #include <optional>
+#include <vector>
 
 #include "controls/picture_slot.h"
 #include "practice/listen_ladder.h"
@@ -41,6 +42,27 @@ class LoopOutline : public QWidget {
 };
 
 inline constexpr int kMinToleranceCents = 5, kMaxToleranceCents = 50;
+
+// Opens a tool button's menu from the keyboard.
+class MenuKeys : public QObject {
+  public:
+    explicit MenuKeys(QToolButton* button);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QToolButton* button_;
+};
+
+// Tab and Shift+Tab go round fields in their order: in a menu, Tab would
+// move between the menu's items instead.
+class CycleTabs : public QObject {
+  public:
+    CycleTabs(QObject* parent, std::vector<QWidget*> fields);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    std::vector<QWidget*> fields_;
+};
 
 class PracticePanel {
     Q_DECLARE_TR_FUNCTIONS(kotoriba::PracticePanel)

@@ -11,6 +11,7 @@
 #include "app/gui_report_sink.h"
 #include "app/main_window.h"
 #include "app/settings.h"
+#include "app/single_instance.h"
 #include "app/sound_settings.h"
 #include "import/ui/import_dialog.h"
 #include "platform/atomic_file_writer.h"
@@ -74,8 +75,17 @@ void ImportOnceTheDialogShows() {
     });
 }
 
-int RunWindow(const CommandLine& options, const WindowServices& services) {
+// Whether this run is the user's one window, which later starts hand their
+// files to; a test's run never is.
+enum class Instance { Single, Alone };
+
+int RunWindow(const CommandLine& options, const WindowServices& services, Instance instance) {
     MainWindow window(services, options);
+    InstanceServer server;
+    if (instance == Instance::Single && options.screenshot.empty() && server.Listen()) {
+        QObject::connect(&server, &InstanceServer::FileHanded, &window,
+                         &MainWindow::TakeHandedFile);
+    }
     // A screenshot run, and one that forgets the kept choices, start from the
     // default input.
     const bool kept = options.screenshot.empty() && !options.resetSettings;
@@ -96,11 +106,11 @@ int RunWindow(const CommandLine& options, const WindowServices& services) {
 }
 
 int RunWithServices(const CommandLine& options, NoticeLog& notices, DiagnosticSink& sink,
-                    MidiOutputChoice& sound) {
+                    MidiOutputChoice& sound, Instance instance) {
     Reporter reporter(sink);
     ThreadTimer timer;
     PlaybackControl playback([&] { return PlaybackServices{timer, sound.Output(), reporter}; });
-    return RunWindow(options, WindowServices{reporter, notices, sound, playback});
+    return RunWindow(options, WindowServices{reporter, notices, sound, playback}, instance);
 }
 
 // The output a run starts with: the kept sound settings (none for a screenshot
@@ -114,16 +124,20 @@ std::shared_ptr<MidiOutput> StartOutput(const CommandLine& options, std::string&
 }  // namespace
 
 int RunProgram(const CommandLine& options) {
+    // A second start opens its file in the window that runs, and ends.
+    if (options.screenshot.empty() && HandToRunningInstance(QString::fromStdString(options.file))) {
+        return 0;
+    }
     std::string device;
     std::shared_ptr<MidiOutput> output = StartOutput(options, device);
     MidiOutputChoice sound(std::move(output), device);
     NoticeLog notices;
     if (!options.screenshot.empty()) {
         ScreenshotReportSink sink(notices);
-        return RunWithServices(options, notices, sink, sound);
+        return RunWithServices(options, notices, sink, sound, Instance::Alone);
     }
     GuiReportSink sink(notices, sound);
-    return RunWithServices(options, notices, sink, sound);
+    return RunWithServices(options, notices, sink, sound, Instance::Single);
 }
 
 int RunProgram(const CommandLine& options, DiagnosticSink& sink) {
@@ -131,7 +145,7 @@ int RunProgram(const CommandLine& options, DiagnosticSink& sink) {
     std::shared_ptr<MidiOutput> output = StartOutput(options, device);
     MidiOutputChoice sound(std::move(output), device);
     NoticeLog notices;
-    return RunWithServices(options, notices, sink, sound);
+    return RunWithServices(options, notices, sink, sound, Instance::Alone);
 }
 
 }  // namespace kotoriba

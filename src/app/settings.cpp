@@ -88,10 +88,19 @@ void ApplySettings(MainWindow& window, const WindowSettings& settings) {
     KeySpin(window).setValue(settings.key);
 }
 
+namespace {
+
+const char* const kPlaceKey = "window/place";
+
+}  // namespace
+
 void StartWithSettings(MainWindow& window, const CommandLine& options) {
     if (options.resetSettings) ForgetWindowSettings();
     if (!options.screenshot.empty()) return;
     ApplySettings(window, LoadWindowSettings());
+    // Where the window was left; the platform keeps it on a screen there is.
+    const QByteArray place = OpenSettings().value(QLatin1String(kPlaceKey)).toByteArray();
+    if (!place.isEmpty()) window.restoreGeometry(place);
     // Kept at every change, so that a program ended by the session (or a
     // crash) still starts next time as it was left.
     const auto keep = [&window] { SaveWindowSettings(SettingsOf(window)); };
@@ -105,7 +114,11 @@ void StartWithSettings(MainWindow& window, const CommandLine& options) {
 }
 
 void KeepSettings(MainWindow& window, const CommandLine& options) {
-    if (options.screenshot.empty()) SaveWindowSettings(SettingsOf(window));
+    if (!options.screenshot.empty()) return;
+    SaveWindowSettings(SettingsOf(window));
+    QSettings store = OpenSettings();
+    store.setValue(QLatin1String(kPlaceKey), window.saveGeometry());
+    store.sync();
 }
 
 }  // namespace kotoriba

@@ -14,7 +14,7 @@ namespace kotoriba {
 
 // Where the sound settings are found, for the messages that send the user there.
 inline constexpr const char* kSoundSettingsPlace =
-    QT_TRANSLATE_NOOP("kotoriba::SoundMessages", "右クリックのメニューの「音の設定...」");
+    QT_TRANSLATE_NOOP("kotoriba::SoundMessages", "窓の右下の「音の設定」ボタン");
 
 // The context of the sound messages' texts.
 struct SoundMessages {

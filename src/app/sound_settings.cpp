@@ -4,6 +4,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "app/audio_input.h"
 #include "app/install_paths.h"
 #include "app/settings.h"
 
@@ -64,7 +65,9 @@ SoundSettings LoadSoundSettings() {
     setting.device =
         store.value(QLatin1String(kDeviceKey), QStringLiteral("synth")).toString().toStdString();
     setting.soundFont = FileName(store.value(QLatin1String(kSoundFontKey)).toString());
-    return FromMidiOutputSetting(setting).value_or(SoundSettings{});
+    SoundSettings settings = FromMidiOutputSetting(setting).value_or(SoundSettings{});
+    settings.audioInput = LoadAudioInputSetting();
+    return settings;
 }
 
 void SaveSoundSettings(const SoundSettings& settings) {
@@ -73,6 +76,7 @@ void SaveSoundSettings(const SoundSettings& settings) {
     store.setValue(QLatin1String(kDeviceKey), QString::fromStdString(setting.device));
     store.setValue(QLatin1String(kSoundFontKey), settings.soundFont);
     store.sync();
+    SaveAudioInputSetting(settings.audioInput);
 }
 
 MidiOutputSetting StartSoundSetting(const CommandLine& options, const SoundSettings& kept) {

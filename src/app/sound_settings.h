@@ -18,10 +18,13 @@ struct SoundSettings {
     int port = 0;       // MidiPort: the port's number, 0 the first
     QString wavFile;    // WavFile: the file written at the end of each playback
     QString soundFont;  // empty: the SoundFont installed with the program
+    // What the listen mode hears: an audio input's device name (audio_input.h).
+    QString audioInput = QStringLiteral("default");
 
     bool operator==(const SoundSettings&) const = default;
 };
 
+// The kept output, SoundFont and audio input.
 SoundSettings LoadSoundSettings();
 void SaveSoundSettings(const SoundSettings& settings);
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/audio_input.h"
 #include "app/install_paths.h"
 #include "platform/rtmidi_output.h"
 
@@ -54,23 +55,41 @@ QWidget* PathRow(QWidget* parent, QLineEdit* field, QPushButton* button) {
 
 std::optional<SoundSettings> SoundSettingsDialog::Run(QWidget* parent, const SoundSettings& current,
                                                       const std::vector<std::string>& ports,
-                                                      bool overridden) {
-    SoundSettingsDialog dialog(current, ports, overridden, parent);
+                                                      bool overridden, const QStringList& inputs) {
+    SoundSettingsDialog dialog(current, ports, overridden, inputs, parent);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.Chosen();
 }
 
 SoundSettingsDialog::SoundSettingsDialog(const SoundSettings& current,
                                          const std::vector<std::string>& ports, bool overridden,
-                                         QWidget* parent)
+                                         const QStringList& inputs, QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(tr("音の設定"));
-    CreateControls(ports, overridden);
+    CreateControls(ports, inputs, overridden);
     Show(current);
     UpdateControls();
 }
 
-void SoundSettingsDialog::CreateControls(const std::vector<std::string>& ports, bool overridden) {
+void SoundSettingsDialog::CreateControls(const std::vector<std::string>& ports,
+                                         const QStringList& inputs, bool overridden) {
+    CreateOutputControls(ports);
+    CreateSoundFontControls();
+    CreateInputControls(inputs);
+    problem_ = new QLabel(this);
+    problem_->setObjectName(QString::fromLatin1(kSoundProblemLabelName));
+    problem_->setWordWrap(true);
+    problem_->setStyleSheet(QStringLiteral("color: #a02020;"));
+    problem_->hide();
+    LayOutControls(overridden);
+
+    connect(output_, &QComboBox::currentIndexChanged, this, [this] { UpdateControls(); });
+    connect(soundFont_, &QLineEdit::textChanged, this, [this] { UpdateControls(); });
+    connect(wavButton_, &QPushButton::clicked, this, [this] { ChooseWavFile(); });
+    connect(soundFontButton_, &QPushButton::clicked, this, [this] { ChooseSoundFont(); });
+}
+
+void SoundSettingsDialog::CreateOutputControls(const std::vector<std::string>& ports) {
     output_ = new QComboBox(this);
     output_->setObjectName(QString::fromLatin1(kOutputComboName));
     for (const char* item : kOutputItems) output_->addItem(tr(item));
@@ -86,7 +105,9 @@ void SoundSettingsDialog::CreateControls(const std::vector<std::string>& ports, 
     wavFile_->setObjectName(QString::fromLatin1(kWavFileEditName));
     wavFile_->setPlaceholderText(tr("書き出す WAV ファイルの名前"));
     wavButton_ = MakeBrowseButton(this, kWavFileButtonName, tr("書き出す WAV ファイルを選ぶ"));
+}
 
+void SoundSettingsDialog::CreateSoundFontControls() {
     soundFont_ = new QLineEdit(this);
     soundFont_->setObjectName(QString::fromLatin1(kSoundFontEditName));
     const QString installed = InstalledSoundFont(SharedDataFolder());
@@ -98,13 +119,20 @@ void SoundSettingsDialog::CreateControls(const std::vector<std::string>& ports, 
         MakeBrowseButton(this, kSoundFontButtonName, tr("SoundFont のファイルを選ぶ"));
     soundFontInUse_ = new QLabel(this);
     soundFontInUse_->setWordWrap(true);
+}
 
-    problem_ = new QLabel(this);
-    problem_->setObjectName(QString::fromLatin1(kSoundProblemLabelName));
-    problem_->setWordWrap(true);
-    problem_->setStyleSheet(QStringLiteral("color: #a02020;"));
-    problem_->hide();
+// The desktop's default input first, each input found, then none; the item's
+// data is the device name kept in the settings.
+void SoundSettingsDialog::CreateInputControls(const QStringList& inputs) {
+    audioInput_ = new QComboBox(this);
+    audioInput_->setObjectName(QString::fromLatin1(kAudioInputComboName));
+    audioInput_->addItem(tr("既定のマイク"), QString::fromLatin1(kDefaultAudioInput));
+    for (const QString& name : inputs) audioInput_->addItem(name, name);
+    audioInput_->addItem(tr("使わない"), QString::fromLatin1(kNoAudioInput));
+    audioInput_->setAccessibleDescription(tr("「聴く」で吹く音を聞き取るマイク"));
+}
 
+void SoundSettingsDialog::LayOutControls(bool overridden) {
     auto* form = new QFormLayout;
     // Each caption with its Alt key names its control for screen readers too.
     auto addRow = [&](const QString& caption, const QString& name, QWidget* field,
@@ -121,6 +149,7 @@ void SoundSettingsDialog::CreateControls(const std::vector<std::string>& ports, 
     addRow(tr("SoundFont(&S)"), QStringLiteral("SoundFont"),
            PathRow(this, soundFont_, soundFontButton_), soundFont_);
     form->addRow(QString(), soundFontInUse_);
+    addRow(tr("マイク(&M)"), tr("マイク"), audioInput_, audioInput_);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Cancel)->setText(tr("キャンセル"));
@@ -130,18 +159,14 @@ void SoundSettingsDialog::CreateControls(const std::vector<std::string>& ports, 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     if (overridden) {
-        layout->addWidget(
-            new QLabel(tr("起動のときの --midi-out / --soundfont（または KOTORIBA_MIDI_OUT / "
-                          "KOTORIBA_SOUNDFONT）の指定が、この設定より優先されています。"),
-                       this));
+        layout->addWidget(new QLabel(
+            tr("起動のときの --midi-out / --soundfont / --audio-in（または KOTORIBA_MIDI_OUT / "
+               "KOTORIBA_SOUNDFONT / KOTORIBA_AUDIO_IN）の指定が、この設定より優先されています。"),
+            this));
     }
     layout->addWidget(problem_);
     layout->addWidget(buttons);
 
-    connect(output_, &QComboBox::currentIndexChanged, this, [this] { UpdateControls(); });
-    connect(soundFont_, &QLineEdit::textChanged, this, [this] { UpdateControls(); });
-    connect(wavButton_, &QPushButton::clicked, this, [this] { ChooseWavFile(); });
-    connect(soundFontButton_, &QPushButton::clicked, this, [this] { ChooseSoundFont(); });
     // Tab goes down the rows, each field before its 参照, then OK and cancel.
     QWidget* const order[] = {output_,
                               port_,
@@ -149,6 +174,7 @@ void SoundSettingsDialog::CreateControls(const std::vector<std::string>& ports, 
                               wavButton_,
                               soundFont_,
                               soundFontButton_,
+                              audioInput_,
                               buttons->button(QDialogButtonBox::Ok),
                               buttons->button(QDialogButtonBox::Cancel)};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
@@ -164,6 +190,13 @@ void SoundSettingsDialog::Show(const SoundSettings& settings) {
     port_->setCurrentIndex(std::min(settings.port, port_->count() - 1));
     wavFile_->setText(settings.wavFile);
     soundFont_->setText(settings.soundFont);
+    // A kept input that is not offered now (unplugged, a recording) stays chosen.
+    int input = audioInput_->findData(settings.audioInput);
+    if (input < 0) {
+        audioInput_->insertItem(audioInput_->count() - 1, settings.audioInput, settings.audioInput);
+        input = audioInput_->count() - 2;
+    }
+    audioInput_->setCurrentIndex(input);
 }
 
 SoundSettings SoundSettingsDialog::Chosen() const {
@@ -172,6 +205,7 @@ SoundSettings SoundSettingsDialog::Chosen() const {
     settings.port = port_->currentIndex();
     settings.wavFile = wavFile_->text().trimmed();
     settings.soundFont = soundFont_->text().trimmed();
+    settings.audioInput = audioInput_->currentData().toString();
     return settings;
 }
 
@@ -240,15 +274,18 @@ void SoundSettingsDialog::accept() {
     }
 }
 
-void EditSoundSettings(QWidget* parent, const CommandLine& options, MidiOutputChoice& sound) {
-    const bool overridden = !options.midiOut.empty() || !options.soundfont.empty();
-    const std::optional<SoundSettings> chosen =
-        SoundSettingsDialog::Run(parent, LoadSoundSettings(), MidiOutputPortNames(), overridden);
-    if (!chosen) return;
+std::optional<SoundSettings> EditSoundSettings(QWidget* parent, const CommandLine& options,
+                                               MidiOutputChoice& sound) {
+    const bool overridden =
+        !options.midiOut.empty() || !options.soundfont.empty() || !options.audioIn.empty();
+    const std::optional<SoundSettings> chosen = SoundSettingsDialog::Run(
+        parent, LoadSoundSettings(), MidiOutputPortNames(), overridden, AudioInputDeviceNames());
+    if (!chosen) return std::nullopt;
     SaveSoundSettings(*chosen);
     // Ports open now stay usable until they close: the next playback plays
     // through the new choice.
     static_cast<void>(sound.Select(StartSoundSetting(options, *chosen)));
+    return chosen;
 }
 
 }  // namespace kotoriba

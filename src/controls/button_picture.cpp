@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "controls/keyboard_access.h"
+
 namespace kotoriba {
 
 struct ButtonPicture::Row {
@@ -150,6 +152,7 @@ void ButtonPicture::Add(OffscreenControl& control, const PixelRect& rect, const 
     row.normalFace = LoadBitmapResource(normalFaceId, row.slot.ratio);
     row.pressedFace = LoadBitmapResource(pressedFaceId, row.slot.ratio);
     row.label = label;
+    control.setAccessibleName(SpokenLabel(label));
     control.SetControlId(idValue);
     row.pressed = false;
     row.highlight = false;
@@ -163,6 +166,7 @@ void ButtonPicture::SetLabel(int idValue, const QString& label) {
         ButtonRow& row = set.rows[i];
         if (row.slot.control && row.slot.control->ControlId() == idValue) {
             row.label = label;
+            row.slot.control->setAccessibleName(SpokenLabel(label));
             Draw(set, row);
             return;
         }

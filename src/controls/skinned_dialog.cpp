@@ -1,9 +1,12 @@
 #include "controls/skinned_dialog.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+
+#include "controls/keyboard_access.h"
 
 namespace kotoriba {
 
@@ -32,6 +35,38 @@ void SkinnedDialog::CreateButtons(std::span<const ButtonSpec> specs, const QColo
                           QCoreApplication::translate(metaObject()->className(), specs[i].label));
     }
     buttons_.SetEnabledTextColour(textColour);
+    // Tab reaches the buttons; a click presses one without moving the focus.
+    for (OffscreenControl* control : controls_) control->setFocusPolicy(Qt::TabFocus);
+    new FocusFrame(this);
+}
+
+int SkinnedDialog::FocusedButton() const {
+    const QWidget* focus = focusWidget();
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        if (focus && controls_[i] == focus) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// Space or Enter on the focused button presses and releases it as a click
+// does (a disabled button has no focus); Esc closes through done().
+void SkinnedDialog::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const bool press = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+    const int button = FocusedButton();
+    if (!press || button < 0 || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const QPointer<SkinnedDialog> dialog(this);
+    OnButtonPressed(button);
+    if (dialog) OnButtonReleased(button);
+}
+
+void SkinnedDialog::showEvent(QShowEvent* event) {
+    OrderTabsAsPlaced(*this);
+    QDialog::showEvent(event);
 }
 
 OffscreenControl& SkinnedDialog::ButtonControlAt(int index) const {

@@ -4,7 +4,10 @@
 // dialog's level made from a table, whose handlers reach this dialog's
 // OnButtonPressed and OnButtonReleased; the buttons shown at every paint; and
 // one rule for closing: every way of closing (a button, Enter, Esc, the close
-// box) goes through done(), which asks CanClose() first.
+// box) goes through done(), which asks CanClose() first. The keyboard: Tab
+// visits every control in the order they stand, the buttons too (framed
+// while focused, named by their labels), Space and Enter press the focused
+// button, Esc closes.
 
 #include <QColor>
 #include <QDialog>
@@ -48,6 +51,11 @@ class SkinnedDialog : public QDialog {
     virtual void OnClosing() {}
 
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // Tab goes through the controls in the order they stand.
+    void showEvent(QShowEvent* event) override;
+    // The row of the button that has the focus, -1 for none.
+    int FocusedButton() const;
 
   private:
     ButtonPicture buttons_;

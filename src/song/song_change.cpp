@@ -9,15 +9,17 @@
 namespace kotoriba {
 namespace {
 
-// The parts of a song that edits change, as bytes. (The carried blocks, the
-// song text and the texts the file reader moves are never edited.)
+// The parts of a song that edits change, as bytes; the ornament marks move
+// with their measures. (The carried blocks, the song text and the texts the
+// file reader moves are never edited.)
 std::array<std::span<std::uint8_t>, 10> BlocksOf(SongData& song) {
     auto bytes = [](auto& field) {
         return std::span(reinterpret_cast<std::uint8_t*>(&field), sizeof field);
     };
-    return {bytes(song.beatChords),   bytes(song.cells),           bytes(song.info),
-            bytes(song.measureCount), bytes(song.beatsPerMeasure), bytes(song.keyIndex),
-            bytes(song.chordMarkA),   bytes(song.chordMarkB),      bytes(song.keyName)};
+    return {bytes(song.beatChords), bytes(song.cells),        bytes(song.ornaments),
+            bytes(song.info),       bytes(song.measureCount), bytes(song.beatsPerMeasure),
+            bytes(song.keyIndex),   bytes(song.chordMarkA),   bytes(song.chordMarkB),
+            bytes(song.keyName)};
 }
 
 }  // namespace

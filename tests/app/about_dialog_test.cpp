@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include "controls/gui_test_app.h"
+#include "controls/keyboard_walk.h"
 #include "language/language.h"
 
 namespace kotoriba {
@@ -28,6 +31,28 @@ TEST(AboutDialogTest, CaptionTextsAndDefaultButton) {
     EXPECT_TRUE(buttons[0]->isDefault());
     buttons[0]->click();
     EXPECT_EQ(box.result(), QDialog::Accepted);
+}
+
+// OK is the one stop of Tab; Enter and Esc close the box.
+TEST(AboutDialogTest, TheKeyboardClosesIt) {
+    struct Case {
+        Qt::Key key;
+        int result;
+    };
+    for (const Case& c :
+         {Case{Qt::Key_Return, QDialog::Accepted}, Case{Qt::Key_Escape, QDialog::Rejected}}) {
+        AboutDialog box;
+        box.show();
+        QApplication::setActiveWindow(&box);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+        auto* ok = box.findChild<QPushButton*>();
+        ok->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ok->hasFocus(); }));
+        EXPECT_EQ(testing::TabWalk(), std::vector<std::string>{"OK"});
+        QTest::keyClick(ok, c.key);
+        EXPECT_FALSE(box.isVisible());
+        EXPECT_EQ(box.result(), c.result);
+    }
 }
 
 TEST(AboutDialogTest, SpeaksTheLanguageOfTheTranslationAndEveryTextFits) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/sound_messages.h"
 #include "controls/gui_test_app.h"
 #include "controls/notice_line.h"
 #include "platform/timer.h"
@@ -86,7 +87,7 @@ TEST(GuiReportSinkTest, SoundReportsSayWhatFailedAndKeepTheLineInTheDetails) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return sink.OpenBox() != nullptr; }, 5000));
         const QString shown = sink.OpenBox()->text();
         EXPECT_TRUE(shown.startsWith(QString::fromUtf8(c.says))) << shown.toStdString();
-        EXPECT_TRUE(shown.contains(QStringLiteral("「音の設定...」"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(kSoundSettingsPlace))) << shown.toStdString();
         for (const char* word : {"--midi-out", "MDCT", "マッパー", "再起動"})
             EXPECT_FALSE(shown.contains(QString::fromUtf8(word))) << word;
         EXPECT_EQ(sink.OpenBox()->detailedText(), Utf8(Describe(c.found)));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -9,6 +10,7 @@
 #include "app/main_buttons.h"
 #include "app/main_window.h"
 #include "controls/gui_test_app.h"
+#include "controls/keyboard_walk.h"
 #include "import/ui/import_dialog.h"
 #include "language/language.h"
 #include "library/ui/library_dialog.h"
@@ -116,6 +118,24 @@ TEST(HelpWindowTest, TheHelpButtonShowsTheHelpWindow) {
 
     QTest::keyClick(&browser, Qt::Key_Escape);
     EXPECT_FALSE(help->isVisible());
+}
+
+// Tab goes from the page (through its links) to 閉じる and back; Space on
+// 閉じる closes the window.
+TEST(HelpWindowTest, TheKeyboardAloneReadsAndCloses) {
+    HelpWindow help;
+    help.show();
+    QApplication::setActiveWindow(&help);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&help));
+    auto* close = help.findChild<QPushButton*>();
+    ASSERT_NE(close, nullptr);
+    close->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return close->hasFocus(); }));
+    EXPECT_EQ(testing::TabWalk(), (std::vector<std::string>{"閉じる", "ヘルプの本文"}));
+    EXPECT_EQ(testing::NamelessControls(help), std::vector<std::string>{});
+    ASSERT_TRUE(testing::TabTo(*close));
+    QTest::keyClick(close, Qt::Key_Space);
+    EXPECT_FALSE(help.isVisible());
 }
 
 }  // namespace

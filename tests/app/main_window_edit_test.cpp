@@ -346,7 +346,7 @@ TEST_F(MainWindowEditTest, ANewSongIsSavedAsAndExportedAsMusicXml) {
     EXPECT_EQ(window_->Song()->measureCount, 12);
     EXPECT_EQ(window_->Song()->beatsPerMeasure, 3);
     EXPECT_TRUE(window_->Editing());
-    EXPECT_EQ(window_->windowTitle(), QStringLiteral("無題"));
+    EXPECT_EQ(window_->windowTitle(), QStringLiteral("無題 — Kotoriba"));
     Type("r");
     const Bytes edited = Image();
 
@@ -358,7 +358,7 @@ TEST_F(MainWindowEditTest, ANewSongIsSavedAsAndExportedAsMusicXml) {
                 testing::AnswerFileDialog(*dialog, path);
         },
         [&] { EXPECT_TRUE(window_->SaveSong()); });
-    EXPECT_EQ(window_->windowTitle(), QStringLiteral("new"));
+    EXPECT_EQ(window_->windowTitle(), QStringLiteral("new.ksd — Kotoriba"));
     std::unique_ptr<SongData> read = ReadSongFile(path);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(SongFileImage(*read), edited);

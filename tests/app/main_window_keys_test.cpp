@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,7 +44,9 @@ int CountOpenDialogs(const std::function<void()>& act) {
 class MainWindowKeysTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(dataHome_.isValid());
+        ASSERT_TRUE(dataHome_.isValid() && config_.isValid());
+        // No recent file from another test adds a stop to the Tab walk.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_.path());
         qputenv("XDG_DATA_HOME", dataHome_.path().toLocal8Bit());
         ASSERT_TRUE(
             services_.UseOutput({"record:" + dataHome_.filePath("r.txt").toStdString(), ""}));
@@ -71,12 +76,14 @@ class MainWindowKeysTest : public ::testing::Test {
         QTest::keyClick(focus ? focus : window_.get(), key, modifiers);
     }
     QTemporaryDir dataHome_;
+    QTemporaryDir config_;
     test::TestServices services_;
     test::Findings& errors_ = services_.findings;
     std::unique_ptr<MainWindow> window_;
 };
 
-TEST_F(MainWindowKeysTest, EnterAndEscCloseOnlyOutsideTheEdits) {
+// Enter and Esc never close the window, wherever the focus is; Ctrl+Q does.
+TEST_F(MainWindowKeysTest, OnlyCtrlQClosesTheWindow) {
     enum class Focus { Window, Tempo, Key };
     struct Case {
         const char* name;
@@ -84,19 +91,17 @@ TEST_F(MainWindowKeysTest, EnterAndEscCloseOnlyOutsideTheEdits) {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         bool closes;
-        int result;
     };
     const Case cases[] = {
-        {"Esc", Focus::Window, Qt::Key_Escape, Qt::NoModifier, true, QDialog::Rejected},
-        {"Enter", Focus::Window, Qt::Key_Return, Qt::NoModifier, true, QDialog::Accepted},
-        {"keypad Enter", Focus::Window, Qt::Key_Enter, Qt::KeypadModifier, true, QDialog::Accepted},
-        {"Enter in the tempo edit", Focus::Tempo, Qt::Key_Return, Qt::NoModifier, false, 0},
-        {"keypad Enter in the tempo edit", Focus::Tempo, Qt::Key_Enter, Qt::KeypadModifier, false,
-         0},
-        {"Esc in the tempo edit", Focus::Tempo, Qt::Key_Escape, Qt::NoModifier, false, 0},
-        {"Enter in the key edit", Focus::Key, Qt::Key_Return, Qt::NoModifier, false, 0},
-        {"Ctrl+Q in the tempo edit", Focus::Tempo, Qt::Key_Q, Qt::ControlModifier, true,
-         QDialog::Accepted},
+        {"Esc", Focus::Window, Qt::Key_Escape, Qt::NoModifier, false},
+        {"Enter", Focus::Window, Qt::Key_Return, Qt::NoModifier, false},
+        {"keypad Enter", Focus::Window, Qt::Key_Enter, Qt::KeypadModifier, false},
+        {"Enter in the tempo edit", Focus::Tempo, Qt::Key_Return, Qt::NoModifier, false},
+        {"keypad Enter in the tempo edit", Focus::Tempo, Qt::Key_Enter, Qt::KeypadModifier, false},
+        {"Esc in the tempo edit", Focus::Tempo, Qt::Key_Escape, Qt::NoModifier, false},
+        {"Enter in the key edit", Focus::Key, Qt::Key_Return, Qt::NoModifier, false},
+        {"Ctrl+Q", Focus::Window, Qt::Key_Q, Qt::ControlModifier, true},
+        {"Ctrl+Q in the tempo edit", Focus::Tempo, Qt::Key_Q, Qt::ControlModifier, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,7 +115,49 @@ TEST_F(MainWindowKeysTest, EnterAndEscCloseOnlyOutsideTheEdits) {
         Press(c.key, c.modifiers);
         EXPECT_EQ(!window_->isVisible(), c.closes);
         if (c.closes) {
-            EXPECT_EQ(window_->result(), c.result);
+            EXPECT_EQ(window_->result(), QDialog::Accepted);
+        }
+    }
+}
+
+// With a playback running, Ctrl+Q and the window's close ask first; "no"
+// keeps the window and the playback.
+TEST_F(MainWindowKeysTest, ClosingWhilePlayingAsksFirst) {
+    test::SongImageWriter writer = test::SongImageWriter::FullFile();
+    writer.Cell(0, 69, slot::Hold, slot::TwoPart).Trailer(64, 4, 0, 0).Tempo(30);
+    window_->OpenSongPath(QString::fromStdString(writer.WriteFile("slow.ksd").string()));
+    struct Case {
+        const char* name;
+        std::function<void()> close;
+        QMessageBox::StandardButton answer;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"Ctrl+Q, no", [&] { Press(Qt::Key_Q, Qt::ControlModifier); }, QMessageBox::No, false},
+        {"close button, no", [&] { window_->close(); }, QMessageBox::No, false},
+        {"Ctrl+Q, yes", [&] { Press(Qt::Key_Q, Qt::ControlModifier); }, QMessageBox::Yes, true},
+    };
+    window_->PlayOrStop();
+    ASSERT_TRUE(window_->Playing());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int asked = 0;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                ++asked;
+                box->button(c.answer)->click();
+            }
+        });
+        user.start(5);
+        // The window is active again after the box: the shortcut reaches it.
+        QApplication::setActiveWindow(window_.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        c.close();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(!window_->isVisible(), c.closes);
+        if (!c.closes) {
+            EXPECT_TRUE(window_->Playing());
         }
     }
 }
@@ -170,33 +217,35 @@ TEST_F(MainWindowKeysTest, CtrlOShowsTheOpenDialog) {
     EXPECT_TRUE(window_->isVisible());
 }
 
-// Tab walks the buttons left to right; the focused one is framed, carries its
-// label as its name, and Space or Enter press it.
-TEST_F(MainWindowKeysTest, ButtonsTakeTheFocusWithTheirNames) {
-    struct Row {
-        MainButton button;
-        const char* name;
-    };
-    const Row order[] = {
-        {MainButton::Open, "読込"},         {MainButton::Library, "書庫"},
-        {MainButton::Download, "ﾀﾞｳｳﾛｰﾄﾞ"}, {MainButton::PlayStop, "再生"},
-        {MainButton::Output, "画像/印刷"},  {MainButton::Help, "ヘルプ"},
-        {MainButton::Quit, "終了"},
-    };
+// Tab walks the controls row by row, left to right, as they stand; a
+// focused button is framed and carries its label as its name, and Space or
+// Enter press it.
+TEST_F(MainWindowKeysTest, TabWalksTheControlsAsTheyStand) {
+    const std::vector<std::string> expected = {
+        "譜の種類", "表示の大きさ", "歌詞",   "速さ",     "主音",    "音域", "運指",
+        "ページ",   "読込",         "書庫",   "ﾀﾞｳｳﾛｰﾄﾞ", "再生",    "聴く", "カウント",
+        "ループ",   "画像/印刷",    "ヘルプ", "終了",     "音の設定"};
     QWidget* mark = window_->findChild<QWidget*>(QStringLiteral("focusMark"));
     ASSERT_NE(mark, nullptr);
     EXPECT_FALSE(mark->isVisible());
-    testing::PageScrollBar(*window_).setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return testing::PageScrollBar(*window_).hasFocus(); }));
-    for (const Row& row : order) {
-        SCOPED_TRACE(row.name);
+    testing::NotationCombo(*window_).setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testing::NotationCombo(*window_).hasFocus(); }));
+    std::vector<std::string> walked;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QString name = focus->accessibleName();
+        if (auto* button = qobject_cast<QAbstractButton*>(focus); button && name.isEmpty())
+            name = button->text();
+        walked.push_back(name.toStdString());
+        if (auto* control = qobject_cast<OffscreenControl*>(focus)) {
+            EXPECT_TRUE(mark->isVisible()) << walked.back();
+            EXPECT_EQ(mark->geometry(), control->geometry()) << walked.back();
+        }
         Press(Qt::Key_Tab);
-        OffscreenControl& control = testing::ButtonControl(*window_, static_cast<int>(row.button));
-        EXPECT_TRUE(control.hasFocus());
-        EXPECT_EQ(control.accessibleName(), QString::fromUtf8(row.name));
-        EXPECT_TRUE(mark->isVisible());
-        EXPECT_EQ(mark->geometry(), control.geometry());
     }
+    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(QApplication::focusWidget(), &testing::NotationCombo(*window_));
 
     testing::ButtonControl(*window_, static_cast<int>(MainButton::Open))
         .setFocus(Qt::TabFocusReason);

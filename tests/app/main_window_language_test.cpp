@@ -53,8 +53,8 @@ struct LanguageCase {
 };
 
 const LanguageCase kLanguages[] = {
-    {Language::Japanese, "尺八(琴古流)", "   読　込", "荒城の月 作曲：滝廉太郎 作詞：土井晩翠"},
-    {Language::English, "Shakuhachi (Kinko)", "Open", "荒城の月  music: 滝廉太郎  words: 土井晩翠"},
+    {Language::Japanese, "尺八(琴古流)", "   読　込", "荒城の月 — Kotoriba"},
+    {Language::English, "Shakuhachi (Kinko)", "Open", "荒城の月 — Kotoriba"},
 };
 
 class MainWindowLanguageTest : public ::testing::Test {

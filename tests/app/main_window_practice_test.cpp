@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <map>
 #include <sstream>
@@ -17,6 +20,7 @@
 #include "app/main_window_fixtures.h"
 #include "app/practice_panel.h"
 #include "controls/gui_test_app.h"
+#include "controls/keyboard_walk.h"
 #include "notation/ui/fingering_legend.h"
 #include "platform/midi_output.h"
 #include "playback/playback_control.h"
@@ -70,6 +74,34 @@ class MainWindowPracticeTest : public RecordedWindowTest {
         p.LoopButton().setChecked(true);
     }
 };
+
+// Down on ループ opens its settings; Tab walks their fields, each named by
+// its caption, the arrows change them and Esc closes them.
+TEST_F(MainWindowPracticeTest, TheLoopSettingsOpenAndChangeFromTheKeyboard) {
+    PracticePanel& p = window_->Practice();
+    std::vector<std::string> walk;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !p.StartSpin().isVisible()) return;
+        user.stop();
+        p.FirstSpin().setFocus();
+        walk = testing::TabWalk();
+        ASSERT_TRUE(testing::TabTo(p.StartSpin()));
+        QTest::keyClick(&p.StartSpin(), Qt::Key_Up);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    user.start(5);
+    const int start = p.StartSpin().value();
+    p.LoopButton().setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p.LoopButton().hasFocus(); }));
+    QTest::keyClick(&p.LoopButton(), Qt::Key_Down);
+    EXPECT_EQ(walk,
+              (std::vector<std::string>{"から", "まで", "最初の速さ", "くり返しごとに",
+                                        "100%のあと", "聴くとき 合格の幅", "各段の合格回数"}));
+    EXPECT_GT(p.StartSpin().value(), start);
+    EXPECT_FALSE(p.StartSpin().isVisible());
+}
 
 TEST_F(MainWindowPracticeTest, KeyFitSetsTheKeyAndSaysSoOrLeavesTheKey) {
     MainWindow& w = *window_;

@@ -24,6 +24,7 @@
 #include <fstream>
 #include <vector>
 
+#include "app/empty_score_hint.h"
 #include "app/file_dialog_answer.h"
 #include "app/gui_report_sink.h"
 #include "app/main_buttons.h"
@@ -141,8 +142,12 @@ TEST_F(MainWindowTest, InitialState) {
                          "くり返しごとに",
                          "聴くとき 合格の幅",
                          "各段の合格回数",
-                         ""};
+                         "",
+                         w.EmptyHint().Text()};
     expected.sort();
+    // With no song, the score area says how to open one.
+    EXPECT_TRUE(w.EmptyHint().isVisibleTo(&w));
+    EXPECT_TRUE(w.EmptyHint().Text().contains(QStringLiteral("Ctrl+O")));
     EXPECT_EQ(labels, expected);
 
     EXPECT_EQ(w.StartFolder(), QDir::currentPath());
@@ -249,31 +254,6 @@ TEST_F(MainWindowTest, NoControlLiesOverAnother) {
     EXPECT_EQ(testing::OverlappingControls(w), std::vector<std::string>{});
 }
 
-TEST_F(MainWindowTest, EnterAndEscCloseTheWindow) {
-    struct Case {
-        const char* name;
-        Qt::Key key;
-        bool fromTempoEdit;
-        int result;
-    };
-    const Case cases[] = {
-        {"Esc", Qt::Key_Escape, false, QDialog::Rejected},
-        {"Enter", Qt::Key_Return, false, QDialog::Accepted},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        window_ = std::make_unique<MainWindow>(test::WindowServicesOf(services_));
-        window_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-        QWidget* target =
-            c.fromTempoEdit ? static_cast<QWidget*>(&testing::TempoSpin(*window_)) : window_.get();
-        QTest::keyClick(target, c.key,
-                        c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
-        EXPECT_FALSE(window_->isVisible());
-        EXPECT_EQ(window_->result(), c.result);
-    }
-}
-
 TEST_F(MainWindowTest, QuitButtonClosesAfterItsFaceIsSeen) {
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
@@ -361,29 +341,26 @@ TEST_F(MainWindowTest, ContextMenuOpensTheSoundSettingsAndTheAboutBox) {
     }
 }
 
-// Empty fields leave no bare "作曲：" or "作詞："; a song without any is named by its file.
-TEST(SongCaptionTest, LeavesOutEmptyFields) {
+// The title names the song, by its file where it has no title of its own.
+TEST(WindowTitleTest, NamesTheSongThenTheProgram) {
     struct Case {
         const char* title;
         const char* composer;
-        const char* lyricist;
-        const char* caption;
+        const char* shown;
     };
     // CP932 "月" and "滝".
     const Case cases[] = {
-        {"\x8C\x8E", "\x91\xEA", "\x91\xEA", "月 作曲：滝 作詞：滝"},
-        {"\x8C\x8E", "", "", "月"},
-        {"", "\x91\xEA", "", " 作曲：滝"},
-        {"", "", "", "tune"},
+        {"\x8C\x8E", "\x91\xEA", "月 — Kotoriba"},
+        {"", "\x91\xEA", "tune.mid — Kotoriba"},
+        {"  ", "", "tune.mid — Kotoriba"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.caption);
+        SCOPED_TRACE(c.shown);
         auto song = SongData::CreateEmpty();
         SetFieldText(song->info.title, c.title);
         SetFieldText(song->info.composer, c.composer);
-        SetFieldText(song->info.lyricist, c.lyricist);
-        EXPECT_EQ(SongCaption(*song, QStringLiteral("/songs/tune.mid")),
-                  QString::fromUtf8(c.caption));
+        EXPECT_EQ(WindowTitleFor(SongName(*song, QStringLiteral("/songs/tune.mid"))),
+                  QString::fromUtf8(c.shown));
     }
 }
 
@@ -391,7 +368,7 @@ TEST_F(MainWindowTest, OpeningASongFillsTheViewCaptionScrollRangeAndTempo) {
     MainWindow& w = *window_;
     w.OpenSongPath(QString::fromStdString(WriteSong("open.ksd", 3, {69, 71, 72}, 96).string()));
     ASSERT_NE(w.Song(), nullptr);
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("荒城の月 作曲：滝廉太郎 作詞：土井晩翠"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("荒城の月 — Kotoriba"));
     EXPECT_EQ(testing::PageScrollBar(w).maximum(), 0);
     EXPECT_EQ(testing::TempoSpin(w).value(), 96);
     EXPECT_EQ(NotesOfCell(w.View(), 0), std::vector<int>{69});

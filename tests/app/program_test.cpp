@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "app/empty_score_hint.h"
 #include "app/main_buttons.h"
 #include "app/main_window.h"
 #include "controls/button_picture.h"
@@ -46,6 +47,9 @@ TEST_F(ScreenshotTest, ShowsCellsBackgroundAndButtons) {
     for (int i = 0; i < kCellCount; ++i) {
         SCOPED_TRACE(i);
         const PixelRect r = CellRectFor(LayoutDirection::Vertical, i);
+        // What the empty score says lies over the cells in the middle.
+        if (kEmptyScoreHintRect.intersects(QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom))))
+            continue;
         EXPECT_EQ(shot_.pixel(r.left, r.top), cell);
         EXPECT_EQ(shot_.pixel(r.right - 1, r.bottom - 1), cell);
         EXPECT_EQ(shot_.pixel(r.left - 1, r.top + 80), background);

@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "app/main_window.h"
 #include "app/main_window_controls.h"
@@ -91,6 +92,32 @@ TEST_F(SettingsTest, ChoicesSurviveARestartUntilReset) {
         EXPECT_EQ(SettingsOf(fresh), WindowSettings{});
     }
     EXPECT_EQ(LoadWindowSettings(), WindowSettings{});
+}
+
+// The window starts where it was left, at its size; a start that forgets
+// the kept choices starts where the desktop puts it.
+TEST_F(SettingsTest, TheWindowStartsWhereItWasLeft) {
+    const CommandLine run;
+    const QPoint place(37, 41);
+    QRect left;
+    {
+        MainWindow first(test::WindowServicesOf(services_));
+        StartWithSettings(first, run);
+        first.move(place);
+        first.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&first));
+        left = first.geometry();
+        KeepSettings(first, run);
+    }
+    MainWindow second(test::WindowServicesOf(services_));
+    StartWithSettings(second, run);
+    EXPECT_EQ(second.geometry(), left);
+    EXPECT_EQ(second.size(), QSize(ChartPanelRect().right + kChartPanelMargin, 730));
+    CommandLine reset;
+    reset.resetSettings = true;
+    MainWindow fresh(test::WindowServicesOf(services_), reset);
+    StartWithSettings(fresh, reset);
+    EXPECT_NE(fresh.geometry().topLeft(), left.topLeft());
 }
 
 TEST_F(SettingsTest, ValuesOutOfRangeOrNotNumbersGiveTheDefault) {

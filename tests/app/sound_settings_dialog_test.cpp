@@ -80,15 +80,17 @@ class SoundSettingsDialogTest : public ::testing::Test {
 TEST_F(SoundSettingsDialogTest, TheKeyboardAloneChoosesAWavFile) {
     SoundSettingsDialog dialog(SoundSettings{}, kPorts, false);
     ASSERT_NO_FATAL_FAILURE(Show(dialog));
-    EXPECT_EQ(TabWalk(), (std::vector<std::string>{kOutputComboName, kSoundFontEditName,
-                                                   kSoundFontButtonName, "OK", "キャンセル"}));
-    Press(Qt::Key_Down);  // the output combo: MIDI port
     EXPECT_EQ(TabWalk(),
-              (std::vector<std::string>{kOutputComboName, kPortComboName, "OK", "キャンセル"}));
+              (std::vector<std::string>{kOutputComboName, kSoundFontEditName, kSoundFontButtonName,
+                                        kAudioInputComboName, "OK", "キャンセル"}));
+    Press(Qt::Key_Down);  // the output combo: MIDI port
+    EXPECT_EQ(TabWalk(), (std::vector<std::string>{kOutputComboName, kPortComboName,
+                                                   kAudioInputComboName, "OK", "キャンセル"}));
     Press(Qt::Key_Down);  // WAV file
-    EXPECT_EQ(TabWalk(), (std::vector<std::string>{kOutputComboName, kWavFileEditName,
-                                                   kWavFileButtonName, kSoundFontEditName,
-                                                   kSoundFontButtonName, "OK", "キャンセル"}));
+    EXPECT_EQ(TabWalk(),
+              (std::vector<std::string>{kOutputComboName, kWavFileEditName, kWavFileButtonName,
+                                        kSoundFontEditName, kSoundFontButtonName,
+                                        kAudioInputComboName, "OK", "キャンセル"}));
     Press(Qt::Key_Tab);
     QTest::keyClicks(QApplication::focusWidget(), "/tmp/practice.wav");
     Press(Qt::Key_Return);
@@ -96,6 +98,43 @@ TEST_F(SoundSettingsDialogTest, TheKeyboardAloneChoosesAWavFile) {
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.Chosen(),
               (SoundSettings{SoundOutput::WavFile, 0, QStringLiteral("/tmp/practice.wav"), {}}));
+}
+
+// The microphone: the default, each input found, none, and a kept input that
+// is not there now, each chosen as the device name the settings keep.
+TEST_F(SoundSettingsDialogTest, TheMicrophoneIsChosenByItsDeviceName) {
+    const QStringList inputs = {QStringLiteral("USB Mic")};
+    struct Case {
+        const char* kept;
+        int rows;
+        int downs;  // Down presses in the combo
+        const char* chosen;
+    };
+    const Case cases[] = {
+        {"default", 3, 0, "default"},
+        {"default", 3, 1, "USB Mic"},
+        {"default", 3, 2, "none"},
+        {"file:/tmp/take.wav", 4, 0, "file:/tmp/take.wav"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kept) + " " + c.chosen);
+        SoundSettings kept;
+        kept.audioInput = QString::fromUtf8(c.kept);
+        SoundSettingsDialog dialog(kept, kPorts, false, inputs);
+        ASSERT_NO_FATAL_FAILURE(Show(dialog));
+        QComboBox& combo = Control<QComboBox>(dialog, kAudioInputComboName);
+        EXPECT_EQ(combo.count(), c.rows);
+        combo.setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return combo.hasFocus(); }));
+        for (int i = 0; i < c.downs; ++i) Press(Qt::Key_Down);
+        Press(Qt::Key_Return);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.Chosen().audioInput, QString::fromUtf8(c.chosen));
+    }
+    SoundSettings chosen;
+    chosen.audioInput = QStringLiteral("USB Mic");
+    SaveSoundSettings(chosen);
+    EXPECT_EQ(LoadSoundSettings().audioInput, QStringLiteral("USB Mic"));
 }
 
 TEST_F(SoundSettingsDialogTest, EscCancelsAndEveryControlHasAName) {

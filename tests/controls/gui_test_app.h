@@ -13,9 +13,12 @@
 #include <QLabel>
 #include <QMetaObject>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QThread>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,10 @@ class QtApplicationEnvironment : public ::testing::Environment {
         static char name[] = "kotoriba-test";
         static char* argv[] = {name, nullptr};
         if (!QApplication::instance()) app_ = new QApplication(argc, argv);
+        // The kept choices (recent files, settings) of a test never reach the
+        // user's own; a test that reads them sets its own folder over this.
+        settings_ = std::make_unique<QTemporaryDir>();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_->path());
         // As in the program: work posted from other threads runs on this one.
         previousPoster_ = InstallUiPoster(QueuedUiPoster());
     }
@@ -42,6 +49,7 @@ class QtApplicationEnvironment : public ::testing::Environment {
 
   private:
     QApplication* app_ = nullptr;
+    std::unique_ptr<QTemporaryDir> settings_;
     UiPoster previousPoster_;
 };
 
@@ -89,6 +97,10 @@ inline std::vector<std::string> OverlappingControls(QWidget& window) {
         // The parts of a spin or a combo are its own.
         const bool part = qobject_cast<QComboBox*>(control->parentWidget()) ||
                           qobject_cast<QSpinBox*>(control->parentWidget());
+        // What the score area says with no song lies over its empty cells.
+        if (control->parentWidget() &&
+            control->parentWidget()->objectName() == QLatin1String("emptyScoreHint"))
+            continue;
         if (!leaf || part || !control->isVisibleTo(&window)) continue;
         QString name = QString::fromLatin1(control->metaObject()->className());
         if (!control->objectName().isEmpty()) name += u' ' + control->objectName();

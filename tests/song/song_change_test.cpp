@@ -19,6 +19,9 @@ using test::T;
 TEST(SongChange, UndoAndRedoGiveTheSameBytesBack) {
     auto song = test::SongOfCells(4, 4, {{60, H, T}, {62, 64, T}, {65, H, T}, {67, 69, 71}});
     SetFieldText(song->info.title, "title");
+    // Ornament marks move with their measures and go with a deleted one.
+    song->SetOrnament(0, 1, 0, true);
+    song->SetOrnament(2, 0, 0, true);
     const std::vector<std::function<bool(SongData&)>> edits = {
         [](SongData& s) {
             return SetPitch(s, {0, 0}, 72);

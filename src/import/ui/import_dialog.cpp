@@ -170,6 +170,8 @@ void ImportDialog::SetUpDialog() {
     const QRect list = DialogUnitRect(kListX, kListY, kListWidth, kListDropHeight);
     channelList_->setGeometry(list.x(), list.y(), list.width(), kListHeight);
     channelList_->setMaxVisibleItems(kChannelCount);
+    channelList_->setAccessibleName(scoreFile_ ? tr("パート") : tr("チャンネル"));
+    channelList_->setAccessibleDescription(tr("旋律として取り込むもの"));
 
     previewSequence_.reset();
     previewCopy_.reset();
@@ -220,6 +222,7 @@ void ImportDialog::CreateChoiceControls() {
     };
     QLabel* beatsCaption = caption(tr("拍子"), kListX, 14);
     beatsSpin_ = new QSpinBox(this);
+    beatsSpin_->setAccessibleName(tr("拍子"));
     beatsSpin_->setObjectName(kBeatsSpinName);
     beatsSpin_->setRange(kMinMeasureBeats, kMaxMeasureBeats);
     beatsSpin_->setSuffix(tr("拍"));
@@ -228,12 +231,14 @@ void ImportDialog::CreateChoiceControls() {
     QLabel* tempoCaption = caption(tr("テンポ"), 48, 20);
     tempoSpin_ = new QSpinBox(this);
     tempoSpin_->setObjectName(kImportTempoSpinName);
+    tempoSpin_->setAccessibleName(tr("テンポ"));
     tempoSpin_->setRange(kImportTempoMin, kImportTempoMax);
     tempoSpin_->setGeometry(DialogUnitRect(68, kChoiceY, 26, kChoiceHeight));
 
     QLabel* keyCaption = caption(tr("調"), 97, 8);
     keyList_ = new QComboBox(this);
     keyList_->setObjectName(kKeyListName);
+    keyList_->setAccessibleName(tr("調"));
     for (const KeyRow& row : KeyTable)
         keyList_->addItem(QString::fromUtf8(row.name.data(), static_cast<int>(row.name.size())));
     keyList_->setGeometry(DialogUnitRect(105, kChoiceY, 31, kChoiceHeight));
@@ -260,10 +265,12 @@ void ImportDialog::CreateBarLineControl() {
     caption->setGeometry(DialogUnitRect(kListX, kBarLineY + 2, 14, kChoiceHeight - 2));
     upbeatSpin_ = new QSpinBox(this);
     upbeatSpin_->setObjectName(kUpbeatSpinName);
+    upbeatSpin_->setAccessibleName(tr("弱起"));
     upbeatSpin_->setSuffix(QStringLiteral("/16"));
     upbeatSpin_->setToolTip(
         tr("最初の小節線の前にある音の長さ（16分音符いくつ分）。16分音符ずつ動かせます。"));
     upbeatSpin_->setGeometry(DialogUnitRect(21, kBarLineY, 30, kChoiceHeight));
+    upbeatSpin_->setAccessibleDescription(upbeatSpin_->toolTip());
     KeepDefaultColours(*upbeatSpin_);
     SetUpbeatRange(kFallbackBeats);
     QWidget* const row[] = {caption, upbeatSpin_};

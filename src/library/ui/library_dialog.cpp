@@ -49,6 +49,7 @@ LibraryDialog::LibraryDialog(std::filesystem::path startFolder, Reporter& report
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setUniformItemSizes(true);
+    list_->setAccessibleName(tr("曲の一覧"));
     KeepDefaultColours(*list_);
     connect(list_, &QListWidget::itemDoubleClicked, this,
             [this] { OnButtonReleased(static_cast<int>(LibraryButton::Load)); });

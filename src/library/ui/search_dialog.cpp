@@ -30,6 +30,8 @@ SearchDialog::SearchDialog(QWidget* parent)
     field_ = new QLineEdit(this);
     field_->setGeometry(kFieldRect);
     field_->setMaxLength(kMaxSearchWordBytes);
+    field_->setAccessibleName(tr("キーワード"));
+    field_->setAccessibleDescription(prompt_->text());
     KeepDefaultColours(*field_);
     connect(field_, &QLineEdit::returnPressed, this, &SearchDialog::accept);
 

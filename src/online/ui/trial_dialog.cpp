@@ -1,6 +1,8 @@
 #include "online/ui/trial_dialog.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWebEngineHistory>
@@ -119,6 +121,10 @@ TrialDialog::TrialDialog(const TrialSong& song, const OnlineSettings& settings, 
     view_->setGeometry(DialogUnitRect(kViewX, kViewY, kViewWidth, kViewHeight));
     // The store page's own links are the only way around: no back and forward.
     view_->setContextMenuPolicy(Qt::NoContextMenu);
+    view_->setAccessibleName(tr("曲のページ"));
+    // The page's own widget comes and goes with the page: the filter sits on
+    // the application and looks for keys that reach the view.
+    qApp->installEventFilter(this);
     Navigate();
 
     CreateButtons(kButtons, kTrialButtonTextColour);
@@ -126,6 +132,19 @@ TrialDialog::TrialDialog(const TrialSong& song, const OnlineSettings& settings, 
     timer_ = new QTimer(this);
     connect(timer_, &QTimer::timeout, this, [this] { OnTimer(); });
     timer_->start(kBlinkMs);
+}
+
+bool TrialDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && view_) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (widget && (key == Qt::Key_Tab || key == Qt::Key_Backtab) &&
+            (widget == view_ || view_->isAncestorOf(widget))) {
+            focusNextPrevChild(key == Qt::Key_Tab);
+            return true;
+        }
+    }
+    return SkinnedDialog::eventFilter(watched, event);
 }
 
 TrialDialog::~TrialDialog() {

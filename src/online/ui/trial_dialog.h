@@ -102,6 +102,9 @@ class TrialDialog : public SkinnedDialog {
     }
 
   protected:
+    // Tab and Shift+Tab on the page move on to the buttons: the page is one
+    // stop (scrolled with the arrows), never a place Tab cannot leave.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Not while a preview plays (message::kStopFirst).
     bool CanClose() override;
 

@@ -44,6 +44,7 @@ WebDialog::WebDialog(OnlineSettings settings, Reporter& reporter, PlaybackContro
     list_->setGeometry(kListRect);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    list_->setAccessibleName(tr("曲の一覧"));
     KeepDefaultColours(*list_);
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { OpenSelected(); });
 

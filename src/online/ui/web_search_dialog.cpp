@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "controls/dialog_units.h"
+#include "controls/keyboard_access.h"
 #include "online/ui/online_look.h"
 
 namespace kotoriba {
@@ -29,6 +30,7 @@ WebSearchDialog::WebSearchDialog(QWidget* parent)
     field_ = new QLineEdit(this);
     field_->setGeometry(DialogUnitRect(7, 24, 200, 14));
     KeepDefaultColours(*field_);
+    NameByCaption(*caption, *field_);
     field_->setFocus();
     // Enter in the field is the OK action.
     connect(field_, &QLineEdit::returnPressed, this, &WebSearchDialog::accept);

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "controls/dialog_look.h"
+#include "controls/keyboard_access.h"
 #include "output/ui/print_picture.h"
 
 namespace kotoriba {
@@ -57,6 +58,8 @@ void OutputDialog::CreateOptions(const OutputOptions& options) {
     paperCombo_->addItem(QStringLiteral("Letter"), static_cast<int>(PaperChoice::Letter));
     paperCombo_->setCurrentIndex(options.paper == PaperChoice::Letter ? 1 : 0);
     for (QComboBox* combo : {dpiCombo_, paperCombo_}) KeepDefaultColours(*combo);
+    NameByCaption(*dpiLabel, *dpiCombo_);
+    NameByCaption(*paperLabel, *paperCombo_);
 }
 
 OutputOptions OutputDialog::Options() const {

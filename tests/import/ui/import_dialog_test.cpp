@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -18,6 +19,7 @@
 
 #include "controls/dialog_look.h"
 #include "controls/gui_test_app.h"
+#include "controls/keyboard_walk.h"
 #include "import/import_pipeline.h"
 #include "import/musicxml_import.h"
 #include "language/language.h"
@@ -360,6 +362,32 @@ TEST_F(MidiImportDialogTest, CancelDeletesTheSongAndOtherClosesKeepIt) {
             EXPECT_EQ(song, nullptr);
         }
     }
+}
+
+// Tab visits every control as they stand, each with a name; the keyboard
+// alone imports the second channel.
+TEST_F(MidiImportDialogTest, TheKeyboardAloneImports) {
+    std::vector<std::string> walk, nameless;
+    int result = -1;
+    QTimer::singleShot(0, [&] {
+        ImportDialog& dialog = *testing::ModalDialog<ImportDialog>();
+        QObject::connect(&dialog, &QDialog::finished, [&](int r) { result = r; });
+        QApplication::setActiveWindow(&dialog);
+        ChannelList(dialog).setFocus();
+        ASSERT_TRUE(WaitFor([&] { return ChannelList(dialog).hasFocus(); }));
+        walk = testing::TabWalk();
+        nameless = testing::NamelessControls(dialog);
+        QTest::keyClick(&ChannelList(dialog), Qt::Key_Down);
+        ASSERT_TRUE(testing::TabTo(ButtonControl(dialog, ImportButton::Import)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    });
+    std::unique_ptr<SongData> song =
+        ImportDialog::Run(nullptr, SongData::CreateEmpty(), TwoVoices(), Services());
+    EXPECT_EQ(walk, (std::vector<std::string>{"チャンネル", "再生", "読込", "取消", "拍子",
+                                              "テンポ", "調", "弱起"}));
+    EXPECT_EQ(nameless, std::vector<std::string>{});
+    EXPECT_EQ(result, QDialog::Accepted);
+    ASSERT_NE(song, nullptr);
 }
 
 TEST_F(MidiImportDialogTest, PreviewPlaysTheSelectedChannelAndItsLabelComesBack) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -17,6 +18,7 @@
 
 #include "controls/dialog_look.h"
 #include "controls/gui_test_app.h"
+#include "controls/keyboard_walk.h"
 #include "language/language.h"
 #include "library/ui/search_dialog.h"
 #include "song/ui/cp932_text.h"
@@ -181,6 +183,31 @@ TEST_F(LibraryDialogTest, LoadGivesThePathOfTheSelectedRow) {
         });
         EXPECT_EQ(LibraryDialog::Run(nullptr, start_, errors_.reporter), c.chosen);
     }
+}
+
+// Tab visits the list and the buttons as they stand; the keyboard alone
+// picks a song and loads it.
+TEST_F(LibraryDialogTest, TheKeyboardAloneLoadsASong) {
+    std::vector<std::string> walk, nameless;
+    WhenModal([&] {
+        LibraryDialog* dialog = testing::ModalDialog<LibraryDialog>();
+        ASSERT_NE(dialog, nullptr);
+        QApplication::setActiveWindow(dialog);
+        dialog->List().setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->List().hasFocus(); }));
+        walk = testing::TabWalk();
+        nameless = testing::NamelessControls(*dialog);
+        ASSERT_TRUE(testing::TabTo(dialog->List()));
+        QTest::keyClick(&dialog->List(), Qt::Key_Home);
+        for (int i = 0; i < 2; ++i) QTest::keyClick(&dialog->List(), Qt::Key_Down);
+        ASSERT_TRUE(testing::TabTo(dialog->ButtonControl(LibraryButton::Load)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    const std::optional<std::filesystem::path> chosen =
+        LibraryDialog::Run(nullptr, start_, errors_.reporter);
+    EXPECT_EQ(walk, (std::vector<std::string>{"曲の一覧", "検索", "全表示", "読込", "取消"}));
+    EXPECT_EQ(nameless, std::vector<std::string>{});
+    EXPECT_EQ(chosen, archive_ / "kojo.ksd");
 }
 
 TEST_F(LibraryDialogTest, CancelEscapeAndTheCloseBoxChooseNothing) {

@@ -12,6 +12,7 @@
 
 #include "controls/dialog_look.h"
 #include "controls/gui_test_app.h"
+#include "controls/keyboard_walk.h"
 #include "language/language.h"
 #include "library/ui/library_dialog.h"
 
@@ -63,6 +64,23 @@ TEST(SearchDialogTest, GivesTheTypedWordOnlyWhenEntered) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(RunWith(c.text, c.finish), c.word);
     }
+}
+
+// Tab goes from the field to the button and back; Space on the button enters.
+TEST(SearchDialogTest, TheKeyboardAloneEntersTheWord) {
+    std::vector<std::string> walk, nameless;
+    const std::string word = RunWith(QStringLiteral("月"), [&](SearchDialog& d) {
+        QApplication::setActiveWindow(&d);
+        d.Field().setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return d.Field().hasFocus(); }));
+        walk = testing::TabWalk();
+        nameless = testing::NamelessControls(d);
+        ASSERT_TRUE(testing::TabTo(d.EnterButton()));
+        QTest::keyClick(&d.EnterButton(), Qt::Key_Space);
+    });
+    EXPECT_EQ(walk, (std::vector<std::string>{"キーワード", "入力"}));
+    EXPECT_EQ(nameless, std::vector<std::string>{});
+    EXPECT_EQ(word, "月");
 }
 
 TEST(SearchDialogTest, LooksAsTheProgramsDialogsDo) {

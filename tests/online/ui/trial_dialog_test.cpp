@@ -3,12 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <memory>
 #include <string>
 
+#include "controls/keyboard_walk.h"
 #include "language/language.h"
 #include "online/ui/online_test_app.h"
 #include "online/ui/web_dialog.h"
@@ -158,6 +160,29 @@ TEST_F(TrialDialogTest, SpeaksTheLanguageOfTheTranslation) {
         testing::ExpectTextsInLanguage(*dialog, language, kTrialButtonTextColour,
                                        QStringLiteral("trial_dialog"));
     }
+}
+
+// Tab visits the page and the buttons as they stand; the keyboard alone
+// plays the preview, stops it and goes back.
+TEST_F(TrialDialogTest, TheKeyboardAlonePreviewsAndGoesBack) {
+    auto dialog = OpenOnItsPage();
+    ASSERT_NE(dialog, nullptr);
+    QApplication::setActiveWindow(dialog.get());
+    OffscreenControl& back = dialog->ButtonControl(TrialButton::Back);
+    back.setFocus();
+    ASSERT_TRUE(WaitFor([&] { return back.hasFocus(); }));
+    EXPECT_EQ(testing::TabWalk(),
+              (std::vector<std::string>{"戻る", "楽譜を開く", "試聴", "曲のページ"}));
+    EXPECT_EQ(testing::NamelessControls(*dialog), std::vector<std::string>{});
+
+    ASSERT_TRUE(testing::TabTo(dialog->ButtonControl(TrialButton::Preview)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(dialog->Playing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(dialog->Playing());
+    ASSERT_TRUE(testing::TabTo(back));
+    QTest::keyClick(&back, Qt::Key_Space);
+    EXPECT_TRUE(WaitFor([&] { return !dialog->isVisible(); }));
 }
 
 TEST_F(TrialDialogTest, ALinkFollowedWhilePreviewingStopsThePreview) {

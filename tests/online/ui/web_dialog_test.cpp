@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "controls/keyboard_walk.h"
 #include "language/language.h"
 #include "online/ui/online_test_app.h"
 #include "online/ui/trial_dialog.h"
@@ -174,6 +176,42 @@ TEST_F(WebDialogTest, SearchNarrowsTheListAndTheSameButtonClearsIt) {
     dialog.RunSearch();
     EXPECT_TRUE(dialog.SearchWord().empty());
     EXPECT_EQ(dialog.List().count(), 4);
+}
+
+// Tab visits the list and the buttons as they stand, and the search dialog's
+// field and button; the keyboard alone searches, then closes the dialog.
+TEST_F(WebDialogTest, TheKeyboardAloneSearchesAndCloses) {
+    WebDialog dialog(Settings(server_->Url()), services_.findings.reporter, services_.playback);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(WaitFor([&] { return dialog.Loaded() && dialog.List().count() == 4; }));
+    dialog.List().setFocus();
+    ASSERT_TRUE(WaitFor([&] { return dialog.List().hasFocus(); }));
+    EXPECT_EQ(testing::TabWalk(),
+              (std::vector<std::string>{"曲の一覧", "ﾍﾟｰｼﾞ表示", "検索入力", "戻る"}));
+    EXPECT_EQ(testing::NamelessControls(dialog), std::vector<std::string>{});
+
+    std::vector<std::string> searchWalk;
+    WhenOpen(testing::ModalDialog<WebSearchDialog>, [&](WebSearchDialog& search) {
+        QApplication::setActiveWindow(&search);
+        search.Field().setFocus();
+        ASSERT_TRUE(WaitFor([&] { return search.Field().hasFocus(); }));
+        search.Field().insert(QStringLiteral("春"));  // typed through the input method
+        searchWalk = testing::TabWalk();
+        ASSERT_TRUE(testing::TabTo(search.ButtonControlAt(0)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    });
+    ASSERT_TRUE(testing::TabTo(dialog.ButtonControl(WebButton::Search)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(searchWalk, (std::vector<std::string>{"検索語", "検索"}));
+    EXPECT_THAT(Titles(dialog.List()), ElementsAre("春の海", "早春"));
+
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &dialog; }));
+    ASSERT_TRUE(testing::TabTo(dialog.ButtonControl(WebButton::Back)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(WaitFor([&] { return !dialog.isVisible(); }));
+    EXPECT_THAT(errors_.Lines(), IsEmpty());
 }
 
 TEST_F(WebDialogTest, NoSelectionBeepsAndOpensNothing) {

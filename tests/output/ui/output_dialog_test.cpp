@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QTest>
 #include <QTimer>
 
 #include "controls/gui_test_app.h"
+#include "controls/keyboard_walk.h"
 #include "language/language.h"
 #include "support/window_texts.h"
 
@@ -86,6 +88,39 @@ TEST(OutputDialogTest, TheOptionsShowAndReturnTheChoice) {
     EXPECT_EQ(choice.command, OutputCommand::Print);
     EXPECT_EQ(choice.options.paper, PaperChoice::A4);
     EXPECT_EQ(choice.options.pictureDpi, 300);
+}
+
+// Tab visits the options and the buttons as they stand, each named; the
+// keyboard alone chooses A4 and prints.
+TEST(OutputDialogTest, TheKeyboardAlonePrints) {
+    std::vector<std::string> walk, nameless;
+    QTimer::singleShot(0, [&] {
+        OutputDialog* dialog = testing::ModalDialog<OutputDialog>();
+        ASSERT_NE(dialog, nullptr);
+        QApplication::setActiveWindow(dialog);
+        dialog->PictureDpiCombo().setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->PictureDpiCombo().hasFocus(); }));
+        walk = testing::TabWalk();
+        nameless = testing::NamelessControls(*dialog);
+        ASSERT_TRUE(testing::TabTo(dialog->PaperCombo()));
+        QTest::keyClick(&dialog->PaperCombo(), Qt::Key_Up);
+        ASSERT_TRUE(testing::TabTo(dialog->ButtonControl(OutputButton::Print)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    const OutputChoice choice = OutputDialog::Run(nullptr, {PaperChoice::Letter, 150});
+    EXPECT_EQ(walk, (std::vector<std::string>{"画像の解像度", "用紙", "画像出力", "印刷"}));
+    EXPECT_EQ(nameless, std::vector<std::string>{});
+    EXPECT_EQ(choice.command, OutputCommand::Print);
+    EXPECT_EQ(choice.options.paper, PaperChoice::A4);
+}
+
+// Esc closes the dialog without a command.
+TEST(OutputDialogTest, EscChoosesNothing) {
+    QTimer::singleShot(0, [] {
+        if (OutputDialog* dialog = testing::ModalDialog<OutputDialog>())
+            QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    EXPECT_EQ(OutputDialog::Run(nullptr, {}).command, OutputCommand::None);
 }
 
 }  // namespace
