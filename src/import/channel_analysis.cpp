@@ -79,11 +79,17 @@ struct NoteTimes {
     std::int64_t endTick = 0;
 };
 
-NoteTimes CollectTimes(const MidiTrack& track, const MidiTrack* lyrics) {
+// The note times, and in the same pass the rhythm parts that GS messages set
+// and each channel's last program.
+NoteTimes CollectTimes(const MidiTrack& track, const MidiTrack* lyrics, ChannelStatistics& s) {
     NoteTimes times;
     std::int64_t tick = 0;
     for (const MidiEvent& e : track.Events()) {
         tick += e.delta;
+        if (const int part = GsRhythmPartChannel(e); part >= 0) s.rhythmPart[part] = true;
+        if (e.kind == EventKind::ProgramChange && e.channel >= 0 && e.channel < kChannelCount) {
+            s.program[e.channel] = e.value;
+        }
         times.endTick = std::max(times.endTick, tick);
         if (e.kind == EventKind::Note) times.endTick = std::max(times.endTick, tick + e.duration);
         if (IsSoundingNote(e)) times.notes[e.channel].push_back({tick, tick + e.duration, e.note});
@@ -117,55 +123,53 @@ std::int64_t StartingBefore(const std::vector<TimedNote>& notes, std::size_t sel
     return static_cast<std::int64_t>(end - notes.begin()) - static_cast<std::int64_t>(self) - 1;
 }
 
-void CountNotes(const MidiTrack& track, std::int32_t res, const NoteTimes& times,
-                ChannelStatistics& s) {
-    ChannelStatistics::PerChannel lastNote{};
+// The counts of each channel's sounding notes, taken from their times (in list
+// order) rather than from another pass over the list.
+void CountNotes(std::int32_t res, const NoteTimes& times, ChannelStatistics& s) {
     const std::int32_t veryShortLimit = res / 5;
     const std::int32_t shortLimit = res / 2;
-    std::array<std::size_t, kChannelCount> index{};
-    for (const MidiEvent& e : track.Events()) {
-        if (const int part = GsRhythmPartChannel(e); part >= 0) s.rhythmPart[part] = true;
-        if (e.kind == EventKind::ProgramChange && e.channel >= 0 && e.channel < kChannelCount) {
-            s.program[e.channel] = e.value;
-        }
-        if (!IsSoundingNote(e)) continue;
-        const int c = e.channel;
-        s.hasNotes[c] = 1;
-        if (lastNote[c] != 0) {
-            const std::int32_t interval = e.note - lastNote[c];
-            if (interval >= kLeap || interval <= -kLeap) {
-                ++s.leaps[c];
-            } else {
-                ++s.steps[c];
-            }
-        }
-        lastNote[c] = e.note;
-
-        // Later-listed notes of the channel whose start lies before this note's end.
+    for (int c = 0; c < kChannelCount; ++c) {
         const std::vector<TimedNote>& notes = times.notes[c];
-        const std::size_t self = index[c]++;
-        const std::int64_t overlapping = StartingBefore(notes, self, notes[self].end);
-        if (overlapping > 0) {
-            // Saturates far above any real file, so that the ratios below cannot overflow.
-            s.polyNotes[c] = static_cast<std::int32_t>(
-                std::min<std::int64_t>(s.polyNotes[c] + overlapping, kPolyNotesCap));
-        } else {
-            ++s.monoNotes[c];
-        }
-
-        if (e.duration != 0) {
-            if (e.duration < veryShortLimit) {
-                ++s.veryShortNotes[c];
-            } else if (e.duration < shortLimit) {
-                ++s.shortNotes[c];
-            } else {
-                ++s.longNotes[c];
+        if (notes.empty()) continue;
+        s.hasNotes[c] = 1;
+        std::int32_t lastNote = 0;
+        for (std::size_t self = 0; self < notes.size(); ++self) {
+            const TimedNote& n = notes[self];
+            if (lastNote != 0) {
+                const std::int32_t interval = n.pitch - lastNote;
+                if (interval >= kLeap || interval <= -kLeap) {
+                    ++s.leaps[c];
+                } else {
+                    ++s.steps[c];
+                }
             }
-        }
-        if (e.note < kLowRegisterTop) {
-            ++s.lowNotes[c];
-        } else {
-            ++s.highNotes[c];
+            lastNote = n.pitch;
+
+            // Later-listed notes of the channel whose start lies before this note's end.
+            const std::int64_t overlapping = StartingBefore(notes, self, n.end);
+            if (overlapping > 0) {
+                // Saturates far above any real file, so that the ratios below cannot overflow.
+                s.polyNotes[c] = static_cast<std::int32_t>(
+                    std::min<std::int64_t>(s.polyNotes[c] + overlapping, kPolyNotesCap));
+            } else {
+                ++s.monoNotes[c];
+            }
+
+            const std::int64_t duration = n.end - n.start;
+            if (duration != 0) {
+                if (duration < veryShortLimit) {
+                    ++s.veryShortNotes[c];
+                } else if (duration < shortLimit) {
+                    ++s.shortNotes[c];
+                } else {
+                    ++s.longNotes[c];
+                }
+            }
+            if (n.pitch < kLowRegisterTop) {
+                ++s.lowNotes[c];
+            } else {
+                ++s.highNotes[c];
+            }
         }
     }
 }
@@ -487,8 +491,8 @@ ChannelStatistics GatherChannelStatistics(const MidiTrack& track, std::int32_t r
     ChannelStatistics s;
     res = std::max<std::int32_t>(res, 1);
     s.rhythmPart[kDrumChannel] = true;
-    const NoteTimes times = CollectTimes(track, lyrics);
-    CountNotes(track, res, times, s);
+    const NoteTimes times = CollectTimes(track, lyrics, s);
+    CountNotes(res, times, s);
     MeasureTexture(res, times, s);
     MatchLyrics(res, times, s);
     for (int c = 0; c < kChannelCount; ++c) s.soundingChannels += s.hasNotes[c];

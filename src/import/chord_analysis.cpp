@@ -65,6 +65,21 @@ constexpr ChordShape kShapes[] = {
 constexpr int kMajorShape = 0;
 constexpr int kMinorShape = 1;
 
+// NameUnit counts the pitch classes outside a shape by subtraction: each tone of
+// a shape lies above the root within the octave, and no two share an interval.
+constexpr bool TonesAreDistinct() {
+    for (const ChordShape& s : kShapes) {
+        for (int t = 0; t < s.toneCount; ++t) {
+            if (s.tones[t].interval <= 0 || s.tones[t].interval >= 12) return false;
+            for (int u = 0; u < t; ++u) {
+                if (s.tones[u].interval == s.tones[t].interval) return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(TonesAreDistinct());
+
 // A tone counts as sounding when it lasts at least an eighth of the strongest one.
 bool Sounds(std::int64_t weight, std::int64_t strongest) {
     return weight > 0 && weight * 8 >= strongest;
@@ -354,26 +369,30 @@ UnitChord NameUnit(const ChordAccumulator& unit, std::string_view scalePattern,
         return Sounds(w[pc], strongest);
     };
 
+    // Every pitch class outside a shape costs twice its weight: the weight of
+    // all of them less those of the root and the shape's tones (each interval
+    // of a shape is its own, none is the root's).
+    std::int64_t total = 0;
+    for (const std::int64_t weight : w) total += weight;
+
     UnitChord best;
     std::int64_t bestScore = std::numeric_limits<std::int64_t>::min();
     for (int root = 0; root < kPitchClasses; ++root) {
         if (!Sounds(w[root], strongest)) continue;
         for (int shape = 0; shape < static_cast<int>(std::size(kShapes)); ++shape) {
             const ChordShape& s = kShapes[shape];
-            std::array<bool, kPitchClasses> inShape{};
-            inShape[root] = true;
             std::int64_t score = kRootWeight * w[root] + unit.bass[root];
+            std::int64_t outside = total - w[root];
             bool complete = true;
             for (int t = 0; t < s.toneCount; ++t) {
-                const int pc = (root + s.tones[t].interval) % kPitchClasses;
+                int pc = root + s.tones[t].interval;  // below two octaves
+                if (pc >= kPitchClasses) pc -= kPitchClasses;
                 if (s.tones[t].required && !sounds(pc, s.tones[t])) complete = false;
-                inShape[pc] = true;
                 score += s.tones[t].weight * w[pc];
+                outside -= w[pc];
             }
             if (!complete) continue;
-            for (int pc = 0; pc < kPitchClasses; ++pc) {
-                if (!inShape[pc]) score -= 2 * w[pc];
-            }
+            score -= 2 * outside;
             if (root == unit.firstBass) score += strongest / 4;
             if (root == previous.root && shape == previous.shape) score += strongest / 8;
             if (score > bestScore) {

@@ -92,8 +92,9 @@ MergeOrder::Fields MergeOrder::Measure(std::span<const std::int32_t> deltas,
 void MergeOrder::BuildKeys(std::span<const std::int32_t> deltas, std::span<const std::size_t> sizes,
                            const std::vector<std::uint64_t>* ranks,
                            std::vector<std::uint32_t>& counts) {
-    keys_.resize(deltas.size());
-    std::uint64_t* key = keys_.data();
+    count_ = deltas.size();
+    keys_ = std::make_unique_for_overwrite<std::uint64_t[]>(count_);
+    std::uint64_t* key = keys_.get();
     const int roundBits = timeShift_ - sortShift_;
     std::uint32_t* const low = counts.data();
     std::uint32_t* const high = counts.data() + kDigits;
@@ -121,23 +122,24 @@ void MergeOrder::BuildKeys(std::span<const std::int32_t> deltas, std::span<const
 }
 
 void MergeOrder::Sort(std::vector<std::uint32_t>& counts, int sortBits) {
-    if (keys_.empty()) return;
-    std::vector<std::uint64_t> scratch(keys_.size());
+    if (count_ == 0) return;
+    auto scratch = std::make_unique_for_overwrite<std::uint64_t[]>(count_);
     const int passes = (sortBits + kDigitBits - 1) / kDigitBits;
     for (int pass = 0; pass < passes; ++pass) {
         const int shift = sortShift_ + pass * kDigitBits;
+        const std::span<const std::uint64_t> keys(keys_.get(), count_);  // swapped each pass
         std::uint32_t* places = counts.data() + static_cast<std::size_t>(pass) * kDigits;
         if (pass >= kCountedDigits) {
             places = counts.data();
             std::fill(places, places + kDigits, 0);
-            for (const std::uint64_t key : keys_) ++places[(key >> shift) & kDigitMask];
+            for (const std::uint64_t key : keys) ++places[(key >> shift) & kDigitMask];
         }
         // A digit that every key shares leaves the order as it is.
-        if (places[(keys_.front() >> shift) & kDigitMask] == keys_.size()) continue;
+        if (places[(keys.front() >> shift) & kDigitMask] == count_) continue;
         std::uint32_t at = 0;
         for (std::size_t d = 0; d < kDigits; ++d) at += std::exchange(places[d], at);
-        std::uint64_t* const out = scratch.data();
-        for (const std::uint64_t key : keys_) out[places[(key >> shift) & kDigitMask]++] = key;
+        std::uint64_t* const out = scratch.get();
+        for (const std::uint64_t key : keys) out[places[(key >> shift) & kDigitMask]++] = key;
         keys_.swap(scratch);
     }
 }

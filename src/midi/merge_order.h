@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -19,7 +20,7 @@ class MergeOrder {
     // of them for list k; a negative delta counts as 0.
     MergeOrder(std::span<const std::int32_t> deltas, std::span<const std::size_t> sizes);
 
-    std::size_t Count() const { return keys_.size(); }
+    std::size_t Count() const { return count_; }
     // The nth event of the merged list: its list, its index in that list and its time.
     std::size_t ListOf(std::size_t n) const {
         return static_cast<std::size_t>((keys_[n] >> indexBits_) & listMask_);
@@ -49,7 +50,9 @@ class MergeOrder {
     // Sorts the keys by time and round, keeping the order of keys that share them.
     void Sort(std::vector<std::uint32_t>& counts, int sortBits);
 
-    std::vector<std::uint64_t> keys_;
+    // Every key is written before it is read: the buffers are not zeroed first.
+    std::unique_ptr<std::uint64_t[]> keys_;
+    std::size_t count_ = 0;
     std::vector<std::uint64_t> ranks_;  // the distinct times by rank, when keys hold ranks
     int indexBits_ = 0;
     int sortShift_ = 0;  // where the round starts

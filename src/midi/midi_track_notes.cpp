@@ -15,6 +15,36 @@ namespace kotoriba {
 
 using namespace track;
 
+namespace {
+
+// Division by a divisor fixed for a whole list. For a dividend and divisor of
+// 32 bits a multiplication by the divisor's rounded-up reciprocal gives the
+// exact quotient (Lemire, Kaser and Kurz, "Faster remainder by direct
+// computation", 2019); anything else is divided.
+class ListDivider {
+  public:
+    explicit ListDivider(std::int64_t divisor) : divisor_(divisor) {
+        if (divisor > 1 && divisor <= kMax32) {
+            reciprocal_ = ~std::uint64_t{0} / static_cast<std::uint64_t>(divisor) + 1;
+        }
+    }
+    std::int64_t operator()(std::int64_t n) const {
+        if (reciprocal_ != 0 && n >= 0 && n <= kMax32) {
+            const auto product =
+                static_cast<unsigned __int128>(reciprocal_) * static_cast<std::uint64_t>(n);
+            return static_cast<std::int64_t>(product >> 64);
+        }
+        return n / divisor_;
+    }
+
+  private:
+    static constexpr std::int64_t kMax32 = 0xFFFFFFFF;
+    std::int64_t divisor_;
+    std::uint64_t reciprocal_ = 0;  // 0: divided
+};
+
+}  // namespace
+
 NotePairing::NotePairing(std::vector<MidiEvent>& events, std::size_t from, NoteScratch& scratch)
     : events_(events), from_(from), scratch_(scratch) {
     scratch_.next.clear();
@@ -219,14 +249,36 @@ bool MidiTrack::Rescale(std::int32_t oldRes, std::int32_t newRes, bool voidEmpty
     const std::int64_t common = std::gcd(newRes, oldRes);
     const std::int64_t up = newRes / common;
     const std::int64_t down = oldRes / common;
+    const ListDivider byDown(down);
+    // With a numerator of 1 and no negative delta, an event's new time is its
+    // old time divided by down (the remainder carried from delta to delta is
+    // the old time's remainder), and its delta the step from the event before:
+    // the divisions need not wait for one another. The carried remainder takes
+    // over at the first negative delta, and for any other numerator.
+    bool byTime = up == 1;
+    std::int64_t oldTime = 0;  // of the events so far, while byTime
+    std::int64_t newTime = 0;
     std::int64_t r = 0;
+    bool voided = false;  // a void event in the list, left before or made now
     for (MidiEvent& e : events_) {
         const std::int64_t d = e.delta;
-        const std::int64_t scaled = up * (r + d) / down;
-        r = r + d - (up == 1 ? down * scaled : down * scaled / up);
+        std::int64_t scaled;
+        if (byTime && d >= 0) {
+            oldTime += d;
+            const std::int64_t time = byDown(oldTime);
+            scaled = time - newTime;
+            newTime = time;
+        } else {
+            if (byTime) {
+                r = oldTime - down * newTime;
+                byTime = false;
+            }
+            scaled = up * (r + d) / down;
+            r = r + d - (up == 1 ? down * scaled : down * scaled / up);
+        }
         e.delta = Saturate(scaled);
         if (e.kind == EventKind::Note) {
-            const std::int64_t duration = up * e.duration / down;
+            const std::int64_t duration = byDown(up * e.duration);
             if (duration == 0) {
                 emptied = true;
                 if (voidEmpty) {
@@ -238,8 +290,10 @@ bool MidiTrack::Rescale(std::int32_t oldRes, std::int32_t newRes, bool voidEmpty
                 e.duration = Saturate(duration);
             }
         }
+        voided = voided || e.kind == EventKind::Void;
     }
-    Compact();
+    // Compact would pass over the whole list again to find no void event.
+    if (voided) Compact();
     return emptied;
 }
 

@@ -499,33 +499,6 @@ bool ReadChunkNotes(const Chunk& chunk, std::vector<MidiEvent>& events, std::siz
 
 }  // namespace
 
-void track::ReadPlainChannelEvent(std::uint8_t status, const std::uint8_t* m, MidiEvent& e) {
-    // Where the data bytes go, by the status's high nibble from 0x9 on.
-    struct Fields {
-        EventKind kind;
-        std::int32_t MusicEvent::*first;
-        std::int32_t MusicEvent::*second;
-    };
-    static constexpr Fields kFields[] = {
-        {EventKind::NoteOn, &MusicEvent::note, &MusicEvent::velocity},
-        {EventKind::PolyPressure, &MusicEvent::note, &MusicEvent::value},
-        {EventKind::ControlChange, &MusicEvent::type, &MusicEvent::value},
-        {EventKind::ProgramChange, &MusicEvent::value, nullptr},
-        {EventKind::ChannelPressure, &MusicEvent::value, nullptr},
-        {EventKind::PitchBend, &MusicEvent::note, &MusicEvent::value},
-    };
-    const Fields& fields = kFields[(status >> 4) - 0x9];
-    e.kind = fields.kind;
-    e.channel = status & 0x0F;
-    e.*fields.first = m[1];
-    if (fields.second != nullptr) {
-        e.*fields.second = m[2];
-        e.SetData(m, 3);
-    } else {
-        e.SetData(m, 2);
-    }
-}
-
 bool track::ReadsBackAlone(std::span<const std::uint8_t> message) {
     if (message.empty() || !kIsStatus[message[0]]) return false;
     const auto n = static_cast<std::int64_t>(message.size());

@@ -86,8 +86,9 @@ class WriterReports {
 
 // The bytes Serialise writes for a channel message e after its delta, into out; their
 // number, 0 when e is no channel message.
-std::int32_t EncodeChannelMessage(const MidiEvent& e, std::uint8_t (&out)[3],
-                                  WriterReports& reports) {
+[[gnu::always_inline]] inline std::int32_t EncodeChannelMessage(const MidiEvent& e,
+                                                                std::uint8_t (&out)[3],
+                                                                WriterReports& reports) {
     auto data7 = [](std::int32_t v) { return static_cast<std::uint8_t>(v & 0x7F); };
     auto noteByte = [](std::int32_t n) {
         return static_cast<std::uint8_t>(n >= 0 && n <= 127 ? n : 0);
@@ -387,7 +388,9 @@ bool MidiTrack::ReadBackNotes(Reporter& reporter) {
     context.notes.startTick.reserve(events_.size() + notes);
     NotePairing pairing(events_, 0, context.notes);
     WriterReports unused;
-    std::vector<MidiEvent> group;  // the list's events of a tick
+    std::vector<MidiEvent> group;     // the list's events of a tick
+    std::vector<std::uint8_t> ranks;  // their WritingRank
+    unsigned ranksOfTick = 0;         // bit r set: the tick has events of rank r
     struct Key {
         std::int32_t channel;
         std::int32_t note;
@@ -444,27 +447,29 @@ bool MidiTrack::ReadBackNotes(Reporter& reporter) {
     // The writer's order of a tick: SysEx, the other events, then the note-offs
     // (ToOnOff places them first, so they stay ahead of the notes and the End of
     // Track, and no note-on precedes one for ReorderOffsFirst to swap) and those.
-    auto writeTick = [&] {
-        for (const int rank : {0, 1}) {
-            for (const MidiEvent& e : group) {
-                if (WritingRank(e) == rank && !writeAndRead(e)) return false;
-            }
+    auto writeRank = [&](std::uint8_t rank) {
+        if ((ranksOfTick & (1u << rank)) == 0) return true;
+        for (std::size_t k = 0; k < group.size(); ++k) {
+            if (ranks[k] == rank && !writeAndRead(group[k])) return false;
         }
+        return true;
+    };
+    auto writeTick = [&] {
+        if (!writeRank(0) || !writeRank(1)) return false;
         for (const Key& off : offs) {
             std::int32_t delta = 0;
             if (!write(3, delta)) return false;
             // As EncodeChannelMessage writes its note-off.
             pairing.Off(delta, off.channel, off.note >= 0 && off.note <= 127 ? off.note : 0);
         }
-        for (const MidiEvent& e : group) {
-            if (WritingRank(e) == 2 && !writeAndRead(e)) return false;
-        }
-        return true;
+        return writeRank(2);
     };
     while (next < events_.size() || !pending.empty() || endOfTrack) {
         tick = next < events_.size() ? nextTick : std::numeric_limits<std::int64_t>::max();
         if (!pending.empty()) tick = std::min(tick, pending.front().tick);
         group.clear();
+        ranks.clear();
+        ranksOfTick = 0;
         offs.clear();
         while (!pending.empty() && pending.front().tick == tick) {
             std::pop_heap(pending.begin(), pending.end(), LaterOff);
@@ -483,11 +488,17 @@ bool MidiTrack::ReadBackNotes(Reporter& reporter) {
             if (IsEndOfTrack(e) && !pending.empty()) {
                 endOfTrack = std::move(e);
                 group.pop_back();
+                continue;
             }
+            const auto rank = static_cast<std::uint8_t>(WritingRank(e));
+            ranks.push_back(rank);
+            ranksOfTick |= 1u << rank;
         }
         if (next == events_.size() && pending.empty() && endOfTrack) {
             group.push_back(std::move(*endOfTrack));
             endOfTrack.reset();
+            ranks.push_back(2);
+            ranksOfTick |= 1u << 2;
         }
         if (group.empty() && offs.empty()) continue;
         firstOfTick = true;

@@ -89,8 +89,45 @@ inline bool IsNoteOffMessage(std::uint8_t status, const std::uint8_t* m) {
     return high == 0x8 || (high == 0x9 && m[2] == 0);
 }
 // The fields the reader gives a plain channel message that is no note-off; e is a
-// new event holding its delta.
-void ReadPlainChannelEvent(std::uint8_t status, const std::uint8_t* m, MidiEvent& e);
+// new event holding its delta. Inline: the reader and the read-back call it for
+// nearly every event.
+[[gnu::always_inline]] inline void ReadPlainChannelEvent(std::uint8_t status, const std::uint8_t* m,
+                                                         MidiEvent& e) {
+    e.channel = status & 0x0F;
+    switch (status >> 4) {
+        case 0x9:
+            e.kind = EventKind::NoteOn;
+            e.note = m[1];
+            e.velocity = m[2];
+            break;
+        case 0xA:
+            e.kind = EventKind::PolyPressure;
+            e.note = m[1];
+            e.value = m[2];
+            break;
+        case 0xB:
+            e.kind = EventKind::ControlChange;
+            e.type = m[1];
+            e.value = m[2];
+            break;
+        case 0xC:
+            e.kind = EventKind::ProgramChange;
+            e.value = m[1];
+            e.SetData(m, 2);
+            return;
+        case 0xD:
+            e.kind = EventKind::ChannelPressure;
+            e.value = m[1];
+            e.SetData(m, 2);
+            return;
+        default:  // 0xE
+            e.kind = EventKind::PitchBend;
+            e.note = m[1];
+            e.value = m[2];
+            break;
+    }
+    e.SetData(m, 3);
+}
 
 // True when the bytes of one event, status byte first, read back as that one
 // event wherever they stand: the reader takes exactly these bytes, without running
@@ -137,8 +174,10 @@ class NotePairing {
             queue[1] = index;
             ++withoutLength_;
         }
-        e.delta = Saturate(e.delta + carry_);
-        carry_ = 0;
+        if (carry_ != 0) {  // most events follow a kept one
+            e.delta = Saturate(e.delta + carry_);
+            carry_ = 0;
+        }
         return true;
     }
     // Step of a note-off that is not stored.
@@ -192,9 +231,13 @@ struct PendingOff {
     std::int32_t channel;
     std::int32_t note;
 };
-inline bool LaterOff(const PendingOff& a, const PendingOff& b) {
-    return a.tick != b.tick ? a.tick > b.tick : a.order < b.order;
-}
+// An object rather than a function, so that the heap's comparisons are inlined.
+struct LaterOffOrder {
+    bool operator()(const PendingOff& a, const PendingOff& b) const {
+        return a.tick != b.tick ? a.tick > b.tick : a.order < b.order;
+    }
+};
+inline constexpr LaterOffOrder LaterOff{};
 
 // Absolute tick of every event.
 inline std::vector<std::int64_t> AbsoluteTicks(const std::vector<MidiEvent>& events) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+#include <numeric>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -60,6 +63,54 @@ TEST(MidiTrack, RescaleCarriesTheRemainderAndKeepsShortNotes) {
     EXPECT_TRUE(voided.Rescale(960, 96, true, recorder.reporter));
     EXPECT_EQ(Rows(voided.Events()),
               (std::vector<Row>{{1, 16, 0, 62, 96}, {1, 0xFF, kNoChannel, 0, 0}}));
+}
+
+// Every delta and length as the remainder carried from event to event gives
+// them, whatever the ratio, a negative delta on the way, or times past 32 bits.
+TEST(MidiTrack, RescaleMatchesTheCarriedRemainder) {
+    struct Case {
+        std::int32_t oldRes;
+        std::int32_t newRes;
+        std::vector<std::int32_t> deltas;
+    };
+    constexpr std::int32_t kBig = 0x7FFFFFF0;
+    const Case kCases[] = {
+        {480, 96, {0, 1, 4, 5, 7, 479, 480, 481, 3, 3, 3}},
+        {960, 96, {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}},
+        {500, 96, {0, 7, 125, 1, 249, 13, 1000}},      // 24/125 in lowest terms
+        {96, 480, {0, 1, 2, 95, 97}},                  // a numerator of 5
+        {480, 96, {3, 4, -2, 7, 1, -9, 480, 2}},       // the remainder takes over
+        {480, 96, {kBig, kBig, kBig, 7, kBig, 3, 1}},  // times past 2^32
+        {480, 7, {1, 2, 3, 4, 5, 6, 70, 69}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(::testing::Message() << c.oldRes << " -> " << c.newRes);
+        std::vector<MidiEvent> events;
+        for (std::size_t i = 0; i < c.deltas.size(); ++i) {
+            events.push_back(Note(c.deltas[i], 60, static_cast<std::int32_t>(i * 37 + 1)));
+        }
+        test::Findings recorder;
+        MidiTrack track = Track(TrackState::Notes, events);
+        track.Rescale(c.oldRes, c.newRes, false, recorder.reporter);
+        ASSERT_EQ(track.Count(), static_cast<std::int32_t>(events.size()));
+        const std::int64_t common = std::gcd(c.oldRes, c.newRes);
+        const std::int64_t up = c.newRes / common;
+        const std::int64_t down = c.oldRes / common;
+        std::int64_t r = 0;
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            const std::int64_t d = events[i].delta;
+            const std::int64_t scaled = up * (r + d) / down;
+            r = r + d - down * scaled / up;
+            const std::int64_t length = up * events[i].duration / down;
+            EXPECT_EQ(track.At(static_cast<std::int32_t>(i)).delta,
+                      static_cast<std::int32_t>(
+                          std::clamp<std::int64_t>(scaled, std::numeric_limits<std::int32_t>::min(),
+                                                   std::numeric_limits<std::int32_t>::max())))
+                << i;
+            EXPECT_EQ(track.At(static_cast<std::int32_t>(i)).duration, length == 0 ? 1 : length)
+                << i;
+        }
+    }
 }
 
 TEST(MidiTrack, QuantizeSnapsEachIntervalFromTheSnappedTimeBefore) {
