@@ -392,9 +392,10 @@ MelodyImport ImportMelody(KaraokeMidiFile& file, const ChannelAnalysis& analysis
     MelodyImport result;
     const std::int32_t res = std::max<std::int32_t>(file.Resolution(), 1);
 
-    result.timeSignature = WrittenTimeSignature(file.MainTrack(), res);
+    const FileMetre fileMetre = FindFileMetre(file.MainTrack(), res);
+    result.timeSignature = fileMetre.first;
     result.metre = MetreOfPacked(result.timeSignature);
-    result.metreChanges = FindFileMetre(file.MainTrack(), res).changes;
+    result.metreChanges = fileMetre.changes;
     const int beats =
         std::clamp(choices.beats.value_or(result.metre.beats), kMinMeasureBeats, kMaxMeasureBeats);
     result.beats = beats;
