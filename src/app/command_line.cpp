@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "report/translatable_text.h"
+
 namespace kotoriba {
 
 namespace {
@@ -26,11 +28,22 @@ bool IsHttpUrl(std::string_view url) {
     return false;
 }
 
-CommandLineResult Failure(std::string message) {
+// text (a marked text, its argument as %1) and its argument.
+CommandLineResult Failure(const char* text, std::string argument = {}) {
     CommandLineResult result;
     result.status = CommandLineResult::Status::Error;
-    result.message = std::move(message);
+    result.messageText = text;
+    result.messageArgument = std::move(argument);
+    result.message = ErrorText(result);
     return result;
+}
+
+// text in the reader's language, with %1 replaced by argument.
+std::string Filled(const CommandLineWords& words, const char* text, std::string_view argument) {
+    std::string filled = words ? words(text) : std::string();
+    if (filled.empty()) filled = text;
+    if (const auto at = filled.find("%1"); at != std::string::npos) filled.replace(at, 2, argument);
+    return filled;
 }
 
 }  // namespace
@@ -41,64 +54,75 @@ std::optional<std::string> ProcessEnvironment(const char* name) {
     return std::string(value);
 }
 
-std::string UsageLine() {
-    return "usage: kotoriba [FILE] [--screenshot OUT.png] [--midi-out DEV] [--soundfont PATH] "
+std::string UsageLine(const CommandLineWords& words) {
+    return Filled(words, KOTORIBA_TEXT("kotoriba::CommandLine", "使い方:"), {}) +
+           " kotoriba [FILE] [--screenshot OUT.png] [--midi-out DEV] [--soundfont PATH] "
            "[--audio-in IN] [--server URL] [--notation N] [--display reduced] [--page P] [--key K] "
            "[--size WxH] [--reset-settings] [--language ja|en]";
 }
 
-std::string HelpText() {
-    return UsageLine() + R"(
+std::string HelpText(const CommandLineWords& words) {
+    return UsageLine(words) +
+           Filled(
+               words,
+               KOTORIBA_TEXT(
+                   "kotoriba::CommandLine",
+                   "\n"
+                   "\n"
+                   "楽譜ファイル (.ksd)、MIDI ファイル (.mid, .midi, .kar) の旋律、MusicXML "
+                   "の楽譜\n"
+                   "(.musicxml, .xml, .mxl) を尺八・篠笛・大正琴の楽譜で表示し、演奏します。\n"
+                   "\n"
+                   "  FILE                 起動のときに開くファイル。MIDI ファイルと MusicXML の\n"
+                   "                       楽譜は、先にインポートのダイアログを開きます\n"
+                   "  --midi-out DEV       音を出す先 (KOTORIBA_MIDI_OUT)。DEV は次のどれか\n"
+                   "                         synth        内蔵のシンセサイザー (既定)\n"
+                   "                         N            MIDI 出力ポート N (0 が最初のポート)\n"
+                   "                         wav:FILE     WAV ファイル。演奏が終わると書きます\n"
+                   "                         record:FILE  テキストファイル。MIDI メッセージを 1 "
+                   "行ずつ\n"
+                   "                         none         音を出さない\n"
+                   "                       指定がなければ、音の設定で選んだ出力\n"
+                   "  --soundfont PATH     シンセサイザーが使う SoundFont (KOTORIBA_SOUNDFONT)。\n"
+                   "                       指定がなければ音の設定で選んだもの、それもなければ\n"
+                   "                       プログラムと一緒に入れたもの\n"
+                   "  --audio-in IN        聴くボタンが聞く入力 (KOTORIBA_AUDIO_IN)。IN "
+                   "は次のどれか\n"
+                   "                         default      デスクトップの既定のマイク\n"
+                   "                         NAME         その名前の音声入力\n"
+                   "                         file:FILE    録音 (WAV, FLAC) "
+                   "を、マイクに入れたように\n"
+                   "                                      録音の速さで流す\n"
+                   "                         none         入力なし\n"
+                   "                       指定がなければ設定に残した入力、それもなければ default\n"
+                   "  --server URL         ダウンロードの曲リストのサーバー。http:// か https://\n"
+                   "                       (KOTORIBA_SERVER。既定は %1)\n"
+                   "  --notation N         譜の種類: 0 尺八 (琴古流)、1 尺八 (都山流)、2 篠笛、\n"
+                   "                       3 大正琴 (標準)、4 大正琴 (新形式)\n"
+                   "  --display reduced    縮小表示 (--display standard で標準表示)\n"
+                   "  --key K              主音の移調。半音で -12 から 12\n"
+                   "  --page P             表示するページ。0 が最初 (1 ページはウィンドウに並ぶ\n"
+                   "                       小節。標準の大きさで 64 小節)\n"
+                   "  --screenshot OUT.png 起動のあと (FILE を開いたあと) のウィンドウを PNG に\n"
+                   "                       保存して終わります。ディスプレイは要りません\n"
+                   "  --size WxH           この回のウィンドウの幅と高さ。1366x700 のように\n"
+                   "                       (いちばん小さくて 640x480)\n"
+                   "  --reset-settings     残した選択 (譜の種類、表示、歌詞、速さ、主音、音) を\n"
+                   "                       忘れて、既定から始めます\n"
+                   "  --language ja|en     この回の言葉。ja は日本語、en は英語。指定がなければ\n"
+                   "                       設定ファイルの language=、それもなければデスクトップの\n"
+                   "                       ロケール\n"
+                   "  --version            バージョンを表示して終わります\n"
+                   "  -h, --help           このヘルプを表示して終わります\n"
+                   "\n"
+                   "選択は ~/.config/kotoriba/kotoriba.conf に残ります。曲サーバーから保存した\n"
+                   "曲は ~/.local/share/kotoriba/Archive に入ります。\n"),
+               kDefaultServer);
+}
 
-Shows a song file (.ksd), the melody of a MIDI file (.mid, .midi, .kar) or a
-MusicXML score (.musicxml, .xml, .mxl) as a score for the shakuhachi, the
-shinobue or the taishogoto, and plays it.
-
-  FILE                 the file to open at start; a MIDI file or a MusicXML
-                       score opens the import dialog first
-  --midi-out DEV       where the sound goes (KOTORIBA_MIDI_OUT); DEV is one of
-                         synth        the built-in synthesizer (the default)
-                         N            MIDI output port N (0 is the first port)
-                         wav:FILE     a WAV file, written when playback ends
-                         record:FILE  a text file, one MIDI message a line
-                         none         no sound at all
-                       without it, the output chosen in the sound settings
-  --soundfont PATH     the SoundFont the synthesizer plays with
-                       (KOTORIBA_SOUNDFONT); without it, the one chosen in the
-                       sound settings, else the one installed with the program
-  --audio-in IN        what the listen button (聴く) hears (KOTORIBA_AUDIO_IN);
-                       IN is one of
-                         default      the desktop's default microphone
-                         NAME         the audio input of that name
-                         file:FILE    a recording (WAV, FLAC) played in at
-                                      its own pace, as if into the microphone
-                         none         no input
-                       without it, the input kept in the settings, else default
-  --server URL         the song server of the download list, http:// or
-                       https:// (KOTORIBA_SERVER; default )" +
-           std::string(kDefaultServer) + R"()
-  --notation N         the notation: 0 shakuhachi (Kinko), 1 shakuhachi (Tozan),
-                       2 shinobue, 3 taishogoto (standard), 4 taishogoto (new)
-  --display reduced    the reduced display size (--display standard: the
-                       standard one)
-  --key K              the key shift in semitones, -12 to 12
-  --page P             the page shown, 0 for the first (a page is the measures
-                       the window shows: 64 at its standard size)
-  --size WxH           the window's width and height for this run, as 1366x700
-                       (the smallest is 640x480)
-  --screenshot OUT.png save a picture of the window after start (and after
-                       opening FILE) as a PNG and quit; needs no display
-  --reset-settings     forget the kept choices (notation, display, lyrics,
-                       tempo, key, sound) and start from the defaults
-  --language ja|en     the language of the program's words for this run, ja
-                       Japanese or en English; without it, language= in the
-                       settings file, else the desktop's locale
-  --version            print the version and quit
-  -h, --help           print this help and quit
-
-The choices are kept in ~/.config/kotoriba/kotoriba.conf; the songs saved from
-the song server go to ~/.local/share/kotoriba/Archive.
-)";
+std::string ErrorText(const CommandLineResult& result, const CommandLineWords& words) {
+    if (!result.messageText) return result.message;
+    return Filled(words, result.messageText, result.messageArgument);
 }
 
 std::string VersionText() { return "kotoriba " KOTORIBA_VERSION; }
@@ -128,11 +152,12 @@ bool TakesValue(std::string_view name) {
            std::end(kValueOptions);
 }
 
-// Takes one "--name value" into options; the problem, or nullopt.
-std::optional<std::string> TakeOption(const std::string& name, const std::string& value,
+// Takes one "--name value" into options; the problem (a marked text), or nullopt.
+std::optional<const char*> TakeOption(const std::string& name, const std::string& value,
                                       CommandLine& options, GivenOptions& given) {
     if (name == "--screenshot") {
-        if (value.empty()) return "--screenshot needs a file name";
+        if (value.empty())
+            return KOTORIBA_TEXT("kotoriba::CommandLine", "--screenshot にはファイル名が要ります");
         options.screenshot = value;
     } else if (name == "--midi-out") {
         options.midiOut = value;
@@ -141,37 +166,54 @@ std::optional<std::string> TakeOption(const std::string& name, const std::string
         options.soundfont = value;
         given.soundfont = true;
     } else if (name == "--audio-in") {
-        if (value.empty()) return "--audio-in needs an input";
+        if (value.empty())
+            return KOTORIBA_TEXT("kotoriba::CommandLine", "--audio-in には入力が要ります");
         options.audioIn = value;
         given.audioIn = true;
     } else if (name == "--server") {
-        if (!IsHttpUrl(value)) return "--server takes an http:// or https:// address";
+        if (!IsHttpUrl(value))
+            return KOTORIBA_TEXT(
+                "kotoriba::CommandLine",
+                "--server には http:// か https:// で始まるアドレスを指定してください");
         options.server = value;
         given.server = true;
     } else if (name == "--notation") {
         options.notation = ParseInt(value, 0, 4);
-        if (!options.notation) return "--notation takes a number from 0 to 4";
+        if (!options.notation)
+            return KOTORIBA_TEXT("kotoriba::CommandLine",
+                                 "--notation には 0 から 4 の数を指定してください");
     } else if (name == "--display") {
-        if (value != "reduced" && value != "standard") return "--display takes reduced or standard";
+        if (value != "reduced" && value != "standard")
+            return KOTORIBA_TEXT("kotoriba::CommandLine",
+                                 "--display には reduced か standard を指定してください");
         options.reducedDisplay = value == "reduced";
     } else if (name == "--page") {
         options.page = ParseInt(value, 0, 1 << 20);
-        if (!options.page) return "--page takes a page number from 0";
+        if (!options.page)
+            return KOTORIBA_TEXT("kotoriba::CommandLine",
+                                 "--page には 0 からのページ番号を指定してください");
     } else if (name == "--key") {
         options.key = ParseInt(value, -12, 12);
-        if (!options.key) return "--key takes a number from -12 to 12";
+        if (!options.key)
+            return KOTORIBA_TEXT("kotoriba::CommandLine",
+                                 "--key には -12 から 12 の数を指定してください");
     } else if (name == "--size") {
         options.size = ParseWindowSize(value);
-        if (!options.size) return "--size takes the window's width and height, as 1366x700";
+        if (!options.size)
+            return KOTORIBA_TEXT(
+                "kotoriba::CommandLine",
+                "--size にはウィンドウの幅と高さを 1366x700 のように指定してください");
     } else if (name == "--language") {
         options.language = LanguageNamed(value);
-        if (!options.language) return "--language takes ja or en";
+        if (!options.language)
+            return KOTORIBA_TEXT("kotoriba::CommandLine",
+                                 "--language には ja か en を指定してください");
     }
     return std::nullopt;
 }
 
 // The environment's values for the options the command line did not give.
-std::optional<std::string> TakeEnvironment(const EnvironmentLookup& environment,
+std::optional<const char*> TakeEnvironment(const EnvironmentLookup& environment,
                                            const GivenOptions& given, CommandLine& options) {
     if (!given.midiOut) {
         if (auto v = environment("KOTORIBA_MIDI_OUT")) options.midiOut = *v;
@@ -184,7 +226,10 @@ std::optional<std::string> TakeEnvironment(const EnvironmentLookup& environment,
     }
     if (!given.server) {
         if (auto v = environment("KOTORIBA_SERVER"); v && !v->empty()) {
-            if (!IsHttpUrl(*v)) return "KOTORIBA_SERVER must be an http:// or https:// address";
+            if (!IsHttpUrl(*v))
+                return KOTORIBA_TEXT(
+                    "kotoriba::CommandLine",
+                    "KOTORIBA_SERVER には http:// か https:// で始まるアドレスを指定してください");
             options.server = *v;
         }
     }
@@ -203,7 +248,10 @@ CommandLineResult ParseCommandLine(std::span<const std::string> args,
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-            if (!options.file.empty()) return Failure("only one FILE can be opened: " + arg);
+            if (!options.file.empty())
+                return Failure(
+                    KOTORIBA_TEXT("kotoriba::CommandLine", "開けるファイルはひとつだけです: %1"),
+                    arg);
             options.file = arg;
         } else if (arg == "--") {
             optionsEnded = true;
@@ -219,14 +267,16 @@ CommandLineResult ParseCommandLine(std::span<const std::string> args,
             // "--name value" or "--name=value"; a value may start with '-' (--key -3).
             const auto equals = arg.find('=');
             const std::string name = arg.substr(0, equals);
-            if (!TakesValue(name)) return Failure("unknown option " + name);
+            if (!TakesValue(name))
+                return Failure(KOTORIBA_TEXT("kotoriba::CommandLine", "不明なオプションです: %1"),
+                               name);
             std::string value;
             if (equals != std::string::npos) {
                 value = arg.substr(equals + 1);
             } else if (i + 1 < args.size()) {
                 value = args[++i];
             } else {
-                return Failure(name + " needs a value");
+                return Failure(KOTORIBA_TEXT("kotoriba::CommandLine", "%1 には値が要ります"), name);
             }
             if (auto problem = TakeOption(name, value, options, given)) return Failure(*problem);
         }

@@ -42,7 +42,11 @@ struct CommandLineResult {
     enum class Status { Run, Help, Version, Error };
     Status status = Status::Run;
     CommandLine options;
-    std::string message;  // for Error: what was wrong
+    std::string message;  // for Error: what was wrong, in Japanese
+    // For Error: the message's text as marked for the translation (its
+    // argument as %1) and the argument; ErrorText puts them together.
+    const char* messageText = nullptr;
+    std::string messageArgument;
 };
 
 // Returns the value of an environment variable, nullopt when it is not set.
@@ -53,10 +57,16 @@ std::optional<std::string> ProcessEnvironment(const char* name);
 CommandLineResult ParseCommandLine(std::span<const std::string> args,
                                    const EnvironmentLookup& environment = ProcessEnvironment);
 
-// "usage: kotoriba [FILE] [--screenshot OUT.png] ..."
-std::string UsageLine();
+// The translation of a text of the command line (context
+// "kotoriba::CommandLine"), empty when there is none: the text stays.
+using CommandLineWords = std::function<std::string(const char* text)>;
+
+// "使い方: kotoriba [FILE] [--screenshot OUT.png] ..." ("usage:" in English).
+std::string UsageLine(const CommandLineWords& words = {});
 // What --help prints: the usage line, then every option and what its value means.
-std::string HelpText();
+std::string HelpText(const CommandLineWords& words = {});
+// What was wrong with the command line of an Error result.
+std::string ErrorText(const CommandLineResult& result, const CommandLineWords& words = {});
 // What --version prints: "kotoriba 1.0.0".
 std::string VersionText();
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "language/report_text.h"
+
 namespace kotoriba {
 namespace {
 
@@ -15,16 +17,12 @@ void PrintLine(const std::string& line) {
     std::fflush(stderr);
 }
 
-QString Utf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 }  // namespace
 
 PlainMessage PlainText(const Diagnostic& diagnostic, const std::string& outputDevice) {
     if (std::optional<PlainMessage> sound = PlainSoundMessage(diagnostic, outputDevice))
         return *sound;
-    return {Utf8(Describe(diagnostic)), QString()};
+    return {ReportLine(diagnostic), QString()};
 }
 
 GuiReportSink::GuiReportSink(NoticeLog& notices, const MidiOutputChoice& sound)
@@ -32,7 +30,7 @@ GuiReportSink::GuiReportSink(NoticeLog& notices, const MidiOutputChoice& sound)
 
 void GuiReportSink::Receive(Diagnostic diagnostic) {
     if (!CanShow()) {
-        PrintLine(Describe(diagnostic));
+        PrintLine(ReportLine(diagnostic).toStdString());
         return;
     }
     // Queued even on the UI thread: the box comes once the operation that
@@ -48,10 +46,10 @@ void GuiReportSink::Show(const Diagnostic& diagnostic) {
             ShowError(PlainText(diagnostic, sound_.Device()));
             break;
         case Severity::Repair:
-            notices_.Add(Utf8(Describe(diagnostic)), NoticeKind::Repair);
+            notices_.Add(ReportLine(diagnostic), NoticeKind::Repair);
             break;
         case Severity::Information:
-            notices_.Add(Utf8(Describe(diagnostic)), NoticeKind::Detail);
+            notices_.Add(ReportLine(diagnostic), NoticeKind::Detail);
             break;
     }
     // Out of memory ends the program once its box has been read.
@@ -85,17 +83,18 @@ void GuiReportSink::ShowError(const PlainMessage& message) {
 ScreenshotReportSink::ScreenshotReportSink(NoticeLog& notices) : notices_(notices) {}
 
 void ScreenshotReportSink::Receive(Diagnostic diagnostic) {
-    const std::string line = Describe(diagnostic);
+    const QString text = ReportLine(diagnostic);
+    const std::string line = text.toStdString();
     if (diagnostic.severity == Severity::Error) {
         PrintLine(line);
         return;
     }
-    PrintLine(std::string(kNoticeMark) + line);
+    PrintLine((NoticeMark() + text).toStdString());
     if (!CanShow()) return;
     const NoticeKind kind =
         diagnostic.severity == Severity::Repair ? NoticeKind::Repair : NoticeKind::Detail;
     QMetaObject::invokeMethod(
-        this, [this, text = Utf8(line), kind] { notices_.Add(text, kind); }, Qt::QueuedConnection);
+        this, [this, text, kind] { notices_.Add(text, kind); }, Qt::QueuedConnection);
 }
 
 }  // namespace kotoriba

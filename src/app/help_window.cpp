@@ -16,7 +16,7 @@ constexpr int kHelpHeight = 640;
 }  // namespace
 
 HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent), browser_(new QTextBrowser(this)) {
-    setWindowTitle(QStringLiteral("Kotoriba ヘルプ"));
+    setWindowTitle(tr("Kotoriba ヘルプ"));
     // A window of its own: the user reads it while using the main window.
     setWindowFlag(Qt::Window);
     setModal(false);
@@ -25,10 +25,10 @@ HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent), browser_(new QTextBro
     browser_->setAccessibleName(tr("ヘルプの本文"));
     browser_->setOpenLinks(true);
     browser_->setOpenExternalLinks(false);
-    browser_->setSource(QUrl(QString::fromLatin1(kHelpPageUrl)));
+    browser_->setSource(QUrl(tr(kHelpPageUrl)));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("閉じる"));
+    buttons->button(QDialogButtonBox::Close)->setText(tr("閉じる"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);

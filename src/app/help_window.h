@@ -9,8 +9,10 @@ class QTextBrowser;
 
 namespace kotoriba {
 
-// The help page in the program's resources.
-inline constexpr const char* kHelpPageUrl = "qrc:/help/index.html";
+// The help page in the program's resources; each translation names its own page
+// (qrc:/help/en/index.html).
+inline constexpr const char* kHelpPageUrl =
+    QT_TRANSLATE_NOOP("kotoriba::HelpWindow", "qrc:/help/index.html");
 
 class HelpWindow : public QDialog {
     Q_OBJECT

@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QFont>
+#include <QTranslator>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,8 +17,15 @@ int main(int argc, char** argv) {
     using namespace kotoriba;
     const std::vector<std::string> args(argv + 1, argv + argc);
     const CommandLineResult parsed = ParseCommandLine(args);
+    // The command line's own words, in the run's language before Qt starts.
+    const std::unique_ptr<QTranslator> words =
+        LoadProgramTranslation(LanguageOfRun(parsed.options));
+    const CommandLineWords translate = [&words](const char* text) {
+        return words ? words->translate("kotoriba::CommandLine", text).toStdString()
+                     : std::string();
+    };
     if (parsed.status == CommandLineResult::Status::Help) {
-        std::printf("%s", HelpText().c_str());
+        std::printf("%s", HelpText(translate).c_str());
         return 0;
     }
     if (parsed.status == CommandLineResult::Status::Version) {
@@ -24,7 +33,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (parsed.status == CommandLineResult::Status::Error) {
-        std::fprintf(stderr, "kotoriba: %s\n%s\n", parsed.message.c_str(), UsageLine().c_str());
+        std::fprintf(stderr, "kotoriba: %s\n%s\n", ErrorText(parsed, translate).c_str(),
+                     UsageLine(translate).c_str());
         return 2;
     }
     // A screenshot needs no display.

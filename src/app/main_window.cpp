@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -35,6 +36,7 @@
 #include "app/sound_settings_dialog.h"
 #include "controls/dialog_units.h"
 #include "controls/notice_line.h"
+#include "controls/text_fit.h"
 #include "import/import_pipeline.h"
 #include "import/musicxml_reader.h"
 #include "import/ui/import_dialog.h"
@@ -53,11 +55,13 @@ namespace {
 
 // The about item: desktops rarely let a program add to the window menu, so
 // the window's context menu offers it, and the sound settings above it.
-const char* const kAboutItemText = "Kotoriba のﾊﾞｰｼﾞｮﾝ情報(&A)...";
-const char* const kSoundSettingsItemText = "音の設定(&S)...";
+const char* const kAboutItemText =
+    QT_TRANSLATE_NOOP("kotoriba::MainWindow", "Kotoriba のﾊﾞｰｼﾞｮﾝ情報(&A)...");
+const char* const kSoundSettingsItemText =
+    QT_TRANSLATE_NOOP("kotoriba::MainWindow", "音の設定(&S)...");
 
 // The caption until a song is opened.
-const char* const kMainCaption = "尺八・篠笛楽譜ソフト";
+const char* const kMainCaption = QT_TRANSLATE_NOOP("kotoriba::MainWindow", "尺八・篠笛楽譜ソフト");
 
 // Right of 終了, under the accompaniment boxes.
 const QRect kSoundSettingsButtonRect(1078, 688, 80, 24);
@@ -68,23 +72,26 @@ constexpr int kHandedFileRetryMs = 300;
 // The quit button waits this long so that its sunken face is seen.
 constexpr int kQuitDelayMs = 500;
 
-const char* const kNotationItems[] = {"尺八(琴古流)", "尺八(都山流)", "篠笛", "大正琴(標準)",
-                                      "大正琴(新形式)"};
-const char* const kDisplaySizeItems[] = {"標準表示", "縮小表示"};
-const char* const kLyricsItems[] = {"表示", "非表示"};
+const char* const kNotationItems[] = {QT_TRANSLATE_NOOP("kotoriba::MainWindow", "尺八(琴古流)"),
+                                      QT_TRANSLATE_NOOP("kotoriba::MainWindow", "尺八(都山流)"),
+                                      QT_TRANSLATE_NOOP("kotoriba::MainWindow", "篠笛"),
+                                      QT_TRANSLATE_NOOP("kotoriba::MainWindow", "大正琴(標準)"),
+                                      QT_TRANSLATE_NOOP("kotoriba::MainWindow", "大正琴(新形式)")};
+const char* const kDisplaySizeItems[] = {QT_TRANSLATE_NOOP("kotoriba::MainWindow", "標準表示"),
+                                         QT_TRANSLATE_NOOP("kotoriba::MainWindow", "縮小表示")};
+const char* const kLyricsItems[] = {QT_TRANSLATE_NOOP("kotoriba::MainWindow", "表示"),
+                                    QT_TRANSLATE_NOOP("kotoriba::MainWindow", "非表示")};
 constexpr int kInitialNotation = 1;  // 尺八(都山流)
 
 // Combos show one line; their drop-down height comes from their items.
 constexpr int kComboHeight = 20;
-// Room kept beside a combo's text, and between a widened combo and its label.
-constexpr int kComboTextMargin = 2;
-constexpr int kComboLabelGap = 4;
 
 // The first filter shows the songs and MIDI files the program opens; scores
 // from notation programs have their own.
-const char* const kOpenFilter =
+const char* const kOpenFilter = QT_TRANSLATE_NOOP(
+    "kotoriba::MainWindow",
     "楽譜ファイル (*.ksd *.mid *.midi *.kar);;MusicXML files (*.musicxml *.xml *.mxl);;midi files "
-    "(*.mid *.midi *.kar);;Utaori files (*.ksd)";
+    "(*.mid *.midi *.kar);;Utaori files (*.ksd)");
 
 // The notice line runs below the buttons, the window's last row.
 constexpr int kNoticeLineHeight = 15;
@@ -98,8 +105,8 @@ QString Numbered(const char* stem, int number) {
     return QString::fromLatin1(stem) + QString::number(number);
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* text, QRect rect) {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
+QLabel* MakeLabel(QWidget* parent, const QString& text, QRect rect) {
+    auto* label = new QLabel(text, parent);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     // Labels keep the default control colours; only the window is green.
     label->setAutoFillBackground(true);
@@ -140,28 +147,17 @@ class RangeSpinBox : public QSpinBox {
     }
 };
 
-// Widens combo, if need be, until its longest item shows whole ("大正琴(新形式)"
-// is wider than the notation combo's field); the label to its right then
-// starts a few pixels after it and keeps its right edge.
-void FitComboToItems(QComboBox& combo, QLabel& labelRight) {
-    const QFontMetrics metrics(combo.font());
-    int widest = 0;
-    for (int i = 0; i < combo.count(); ++i) {
-        widest = std::max(widest, metrics.horizontalAdvance(combo.itemText(i)));
+// The window's own controls (no cells, charts or bitmap buttons) whose
+// middle lies within a few pixels of y's, left to right: one row of the layout.
+std::vector<QWidget*> RowAt(QWidget& window, int y) {
+    constexpr int kRowBand = 8;
+    std::vector<QWidget*> row;
+    for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (qobject_cast<OffscreenControl*>(child) || child->isWindow()) continue;
+        if (std::abs(child->geometry().center().y() - y) <= kRowBand) row.push_back(child);
     }
-    QStyleOptionComboBox option;
-    option.initFrom(&combo);
-    option.rect = QRect(QPoint(0, 0), combo.size());
-    const QRect field = combo.style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                      QStyle::SC_ComboBoxEditField, &combo);
-    const int missing = widest + kComboTextMargin - field.width();
-    if (missing <= 0) return;
-    combo.resize(combo.width() + missing, combo.height());
-    const int labelLeft = combo.geometry().right() + 1 + kComboLabelGap;
-    if (labelRight.x() < labelLeft) {
-        const QRect old = labelRight.geometry();
-        labelRight.setGeometry(QRect(QPoint(labelLeft, old.top()), old.bottomRight()));
-    }
+    std::ranges::sort(row, {}, [](const QWidget* w) { return w->x(); });
+    return row;
 }
 
 // Ranges and positions are set by the initialisation.
@@ -196,7 +192,7 @@ MainWindow::MainWindow(const WindowServices& services, CommandLine options, QWid
 MainWindow::~MainWindow() { ShutDown(); }
 
 void MainWindow::SetUpWindow() {
-    setWindowTitle(QString::fromUtf8(kMainCaption));
+    setWindowTitle(tr(kMainCaption));
     QFont dialogFont(QString::fromLatin1(kDialogFontFamily));
     dialogFont.setPixelSize(kDialogFontPixels);
     setFont(dialogFont);
@@ -245,6 +241,11 @@ void MainWindow::SetUpWindow() {
     CreateEditing();
     NameControls();
     OrderTabs();
+    // A language's words may be longer than the Japanese the layout was made
+    // for ("大正琴(新形式)" is already wider than the notation combo): each row
+    // makes room for its texts.
+    FitRowToTexts(RowAt(*this, controls_.notation->geometry().center().y()));
+    FitRowToTexts(RowAt(*this, kMainButtonTop + (kMainButtonBottom - kMainButtonTop) / 2));
     RecordBottomControls();
     LayOutWindow();
 }
@@ -254,14 +255,14 @@ void MainWindow::SetUpWindow() {
 void MainWindow::CreateFixedControls() {
     Controls& c = controls_;
     c.notation = MakeCombo(this, DialogUnitRect(10, 443, 54, 80));
-    c.labels[0] = MakeLabel(this, "音符", DialogUnitRect(67, 444, 26, 12));
+    c.labels[0] = MakeLabel(this, tr("音符"), DialogUnitRect(67, 444, 26, 12));
     c.displaySize = MakeCombo(this, DialogUnitRect(95, 443, 43, 80));
-    c.labels[1] = MakeLabel(this, "歌詞", DialogUnitRect(139, 443, 26, 12));
+    c.labels[1] = MakeLabel(this, tr("歌詞"), DialogUnitRect(139, 443, 26, 12));
     c.lyrics = MakeCombo(this, DialogUnitRect(167, 443, 43, 80));
-    c.labels[2] = MakeLabel(this, "速さ", DialogUnitRect(215, 444, 39, 12));
+    c.labels[2] = MakeLabel(this, tr("速さ"), DialogUnitRect(215, 444, 39, 12));
     // An edit with its up-down at the right edge, as one spin box.
     c.tempo = MakeSpin(this, DialogUnitRect(255, 443, 36, 13));
-    c.labels[3] = MakeLabel(this, "主音", DialogUnitRect(307, 443, 39, 12));
+    c.labels[3] = MakeLabel(this, tr("主音"), DialogUnitRect(307, 443, 39, 12));
     c.key = MakeSpin(this, DialogUnitRect(347, 442, 36, 13));
     CreateAccompanimentControls();
     c.pageScrollBar = new QScrollBar(Qt::Horizontal, this);
@@ -338,12 +339,9 @@ void MainWindow::CreateButtons() {
 
 void MainWindow::FillCombos() {
     Controls& c = controls_;
-    for (const char* item : kNotationItems) c.notation->addItem(QString::fromUtf8(item));
-    for (const char* item : kDisplaySizeItems) c.displaySize->addItem(QString::fromUtf8(item));
-    for (const char* item : kLyricsItems) c.lyrics->addItem(QString::fromUtf8(item));
-    FitComboToItems(*c.notation, *c.labels[0]);
-    FitComboToItems(*c.displaySize, *c.labels[1]);
-    FitComboToItems(*c.lyrics, *c.labels[2]);
+    for (const char* item : kNotationItems) c.notation->addItem(tr(item));
+    for (const char* item : kDisplaySizeItems) c.displaySize->addItem(tr(item));
+    for (const char* item : kLyricsItems) c.lyrics->addItem(tr(item));
     c.notation->setCurrentIndex(kInitialNotation);
     c.displaySize->setCurrentIndex(0);
     c.lyrics->setCurrentIndex(0);
@@ -496,7 +494,7 @@ void MainWindow::ShowNoSong() {
     ClearView(*scoreView_);
     UpdatePageLabel();
     captionPath_.clear();
-    setWindowTitle(QString::fromUtf8(kMainCaption));
+    setWindowTitle(tr(kMainCaption));
     emptyHint_->SetRecentFiles(RecentFiles());
     emptyHint_->show();
 }
@@ -509,7 +507,7 @@ void MainWindow::ChooseAndOpenFile() {
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = ArchiveFolder();
     if (!QFileInfo(folder).isDir()) folder = UserArchiveFolder();
     if (!QFileInfo(folder).isDir()) folder = startFolder_;
-    QFileDialog dialog(this, QString(), folder, QString::fromUtf8(kOpenFilter));
+    QFileDialog dialog(this, QString(), folder, tr(kOpenFilter));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setDefaultSuffix(QStringLiteral("mid"));
@@ -687,8 +685,8 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
     AddEditItems(menu);
     menu.addSeparator();
     AddRecentFilesMenu(menu);
-    QAction* sound = menu.addAction(QString::fromUtf8(kSoundSettingsItemText));
-    QAction* about = menu.addAction(QString::fromUtf8(kAboutItemText));
+    QAction* sound = menu.addAction(tr(kSoundSettingsItemText));
+    QAction* about = menu.addAction(tr(kAboutItemText));
     QAction* chosen = menu.exec(event->globalPos());
     if (chosen == sound) ShowSoundSettings();
     if (chosen == about) ShowAboutBox();

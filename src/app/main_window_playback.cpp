@@ -31,14 +31,14 @@ const QColor kDisabledLabelColour{96, 112, 96};
 void MainWindow::CreateAccompanimentControls() {
     QCheckBox*& accompaniment = controls_.accompaniment;
     QCheckBox*& muteMelody = controls_.muteMelody;
-    accompaniment = new QCheckBox(QStringLiteral("伴奏"), this);
+    accompaniment = new QCheckBox(tr("伴奏"), this);
     accompaniment->setObjectName(kAccompanimentBoxName);
     accompaniment->setGeometry(kAccompanimentRect);
-    accompaniment->setToolTip(QStringLiteral("MIDI ファイルの旋律以外のチャンネルも鳴らす"));
-    muteMelody = new QCheckBox(QStringLiteral("旋律を消す"), this);
+    accompaniment->setToolTip(tr("MIDI ファイルの旋律以外のチャンネルも鳴らす"));
+    muteMelody = new QCheckBox(tr("旋律を消す"), this);
     muteMelody->setObjectName(kMuteMelodyBoxName);
     muteMelody->setGeometry(kMuteMelodyRect);
-    muteMelody->setToolTip(QStringLiteral("伴奏だけを鳴らして、旋律は自分で吹く"));
+    muteMelody->setToolTip(tr("伴奏だけを鳴らして、旋律は自分で吹く"));
     connect(accompaniment, &QCheckBox::toggled, muteMelody, &QWidget::setEnabled);
     // Disabled, the labels still read on the green background: the user sees
     // what a MIDI file with accompaniment would offer.
@@ -108,7 +108,7 @@ void MainWindow::PlayOrStop() {
     listen_->OnPlaybackStarting();
     // The last playback's note is no note of this one.
     charts_->ForgetNote();
-    SetPlayLabel(QString::fromUtf8(kStopLabel));
+    SetPlayLabel(StopLabel());
     MakeFolder(dataFolder_);  // a folder that cannot be made fails the play file
     PlayRequest request = MakePlayRequest();
     if (take) request.takePercent = listen_->TakePercent();

@@ -14,6 +14,7 @@
 
 #include "app/main_window.h"
 #include "app/practice_panel.h"
+#include "language/report_text.h"
 #include "notation/ui/fingering_legend.h"
 #include "practice/key_fit.h"
 
@@ -106,7 +107,7 @@ void MainWindow::FitKeyToInstrument() {
     const KeyFit fit = FitKey(*Song(), CurrentNotation());
     // A shift that leaves notes out is no fit: the key stays as the user set it.
     if (fit.result == FitResult::Fits) controls_.key->setValue(fit.shift);
-    practice_->SetMessage(QString::fromStdString(KeyFitMessage(fit)));
+    practice_->SetMessage(QString::fromStdString(KeyFitMessage(fit, ProgramWords())));
 }
 
 void MainWindow::ShowFingeringLegend() {

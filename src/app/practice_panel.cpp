@@ -29,7 +29,8 @@ const QRect kMessageRect(692, 690, 164, 20);
 constexpr QRgb kOutlineColour = qRgb(32, 96, 208);
 constexpr int kOutlineWidth = 3;
 
-const char* const kTopItems[] = {"100%で終わる", "100%で続ける"};
+const char* const kTopItems[] = {QT_TRANSLATE_NOOP("kotoriba::PracticePanel", "100%で終わる"),
+                                 QT_TRANSLATE_NOOP("kotoriba::PracticePanel", "100%で続ける")};
 
 QSpinBox* MakePercentSpin(QWidget* parent, int low, int high, int value) {
     auto* spin = new QSpinBox(parent);
@@ -102,12 +103,12 @@ bool CycleTabs::eventFilter(QObject* watched, QEvent* event) {
 }
 
 PracticePanel::PracticePanel(QWidget* window) {
-    countIn_ = new QCheckBox(QStringLiteral("カウント"), window);
+    countIn_ = new QCheckBox(tr("カウント"), window);
     countIn_->setGeometry(kCountInRect);
-    countIn_->setToolTip(QStringLiteral("最初の音の前に 1 小節クリックを鳴らす"));
+    countIn_->setToolTip(tr("最初の音の前に 1 小節クリックを鳴らす"));
 
     loop_ = new QToolButton(window);
-    loop_->setText(QStringLiteral("ループ"));
+    loop_->setText(tr("ループ"));
     loop_->setCheckable(true);
     loop_->setPopupMode(QToolButton::MenuButtonPopup);
     loop_->setGeometry(kLoopRect);
@@ -126,25 +127,25 @@ PracticePanel::PracticePanel(QWidget* window) {
         MakePercentSpin(form, kLadderMinPercent, kLadderMaxPercent, TempoLadder{}.startPercent);
     step_ = MakePercentSpin(form, kLadderMinStep, kLadderMaxStep, TempoLadder{}.stepPercent);
     top_ = new QComboBox(form);
-    for (const char* item : kTopItems) top_->addItem(QString::fromUtf8(item));
+    for (const char* item : kTopItems) top_->addItem(tr(item));
     // While the program listens, a step's tempo comes again until it has
     // been passed cleanly this often, every note within this many cents.
     tolerance_ = new QSpinBox(form);
     tolerance_->setRange(kMinToleranceCents, kMaxToleranceCents);
     tolerance_->setValue(static_cast<int>(kDefaultInTuneCents));
     tolerance_->setPrefix(QStringLiteral("± "));
-    tolerance_->setSuffix(QStringLiteral(" セント"));
+    tolerance_->setSuffix(tr(" セント"));
     passes_ = new QSpinBox(form);
     passes_->setRange(kMinPassesPerStep, kMaxPassesPerStep);
     passes_->setValue(kMinPassesPerStep);
-    passes_->setSuffix(QStringLiteral(" 回"));
-    layout->addRow(QStringLiteral("から"), first_);
-    layout->addRow(QStringLiteral("まで"), last_);
-    layout->addRow(QStringLiteral("最初の速さ"), start_);
-    layout->addRow(QStringLiteral("くり返しごとに"), step_);
+    passes_->setSuffix(tr(" 回"));
+    layout->addRow(tr("から"), first_);
+    layout->addRow(tr("まで"), last_);
+    layout->addRow(tr("最初の速さ"), start_);
+    layout->addRow(tr("くり返しごとに"), step_);
     layout->addRow(top_);
-    layout->addRow(QStringLiteral("聴くとき 合格の幅"), tolerance_);
-    layout->addRow(QStringLiteral("各段の合格回数"), passes_);
+    layout->addRow(tr("聴くとき 合格の幅"), tolerance_);
+    layout->addRow(tr("各段の合格回数"), passes_);
     // Each field is named by its caption; the ladder's top by its items.
     for (int row = 0; row < layout->rowCount(); ++row) {
         QLayoutItem* field = layout->itemAt(row, QFormLayout::FieldRole);
@@ -152,7 +153,7 @@ PracticePanel::PracticePanel(QWidget* window) {
         auto* label = caption ? qobject_cast<QLabel*>(caption->widget()) : nullptr;
         if (field && field->widget() && label) field->widget()->setAccessibleName(label->text());
     }
-    top_->setAccessibleName(QCoreApplication::translate("kotoriba::PracticePanel", "100%のあと"));
+    top_->setAccessibleName(tr("100%のあと"));
     auto* action = new QWidgetAction(menu);
     action->setDefaultWidget(form);
     menu->addAction(action);
@@ -168,12 +169,12 @@ PracticePanel::PracticePanel(QWidget* window) {
         if (first_->value() > value) first_->setValue(value);
     });
 
-    fit_ = new QPushButton(QStringLiteral("音域"), window);
+    fit_ = new QPushButton(tr("音域"), window);
     fit_->setGeometry(kFitRect);
-    fit_->setToolTip(QStringLiteral("全ての音が楽器の音域に入るキーを選ぶ"));
-    legend_ = new QPushButton(QStringLiteral("運指"), window);
+    fit_->setToolTip(tr("全ての音が楽器の音域に入るキーを選ぶ"));
+    legend_ = new QPushButton(tr("運指"), window);
     legend_->setGeometry(kLegendRect);
-    legend_->setToolTip(QStringLiteral("曲の全ての音の運指を並べて表示する"));
+    legend_->setToolTip(tr("曲の全ての音の運指を並べて表示する"));
     message_ = new QLabel(window);
     message_->setGeometry(kMessageRect);
 

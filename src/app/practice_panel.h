@@ -6,6 +6,7 @@
 // fingering-legend button, and the outline of the looped measures over the
 // score. The settings last until the program closes.
 
+#include <QCoreApplication>
 #include <QWidget>
 #include <optional>
 #include <vector>
@@ -64,6 +65,8 @@ class CycleTabs : public QObject {
 };
 
 class PracticePanel {
+    Q_DECLARE_TR_FUNCTIONS(kotoriba::PracticePanel)
+
   public:
     // Creates the controls on window, at the free places of its bottom rows.
     explicit PracticePanel(QWidget* window);

@@ -3,6 +3,7 @@
 // plain words, and what to do about it. The report's own line (its code, a
 // device's words) goes to the message's details.
 
+#include <QCoreApplication>
 #include <QString>
 #include <optional>
 #include <string>
@@ -12,7 +13,13 @@
 namespace kotoriba {
 
 // Where the sound settings are found, for the messages that send the user there.
-inline constexpr const char* kSoundSettingsPlace = "窓の右下の「音の設定」ボタン";
+inline constexpr const char* kSoundSettingsPlace =
+    QT_TRANSLATE_NOOP("kotoriba::SoundMessages", "窓の右下の「音の設定」ボタン");
+
+// The context of the sound messages' texts.
+struct SoundMessages {
+    Q_DECLARE_TR_FUNCTIONS(kotoriba::SoundMessages)
+};
 
 struct PlainMessage {
     QString text;     // for the player

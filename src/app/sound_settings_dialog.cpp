@@ -19,20 +19,23 @@ namespace kotoriba {
 namespace {
 
 // The rows of the output combo, in SoundOutput order.
-const char* const kOutputItems[] = {"シンセサイザー（スピーカーから鳴らす）",
-                                    "MIDI ポート（つないだ音源に送る）",
-                                    "WAV ファイル（演奏をファイルに書く）"};
+const char* const kOutputItems[] = {
+    QT_TRANSLATE_NOOP("kotoriba::SoundSettingsDialog", "シンセサイザー（スピーカーから鳴らす）"),
+    QT_TRANSLATE_NOOP("kotoriba::SoundSettingsDialog", "MIDI ポート（つないだ音源に送る）"),
+    QT_TRANSLATE_NOOP("kotoriba::SoundSettingsDialog", "WAV ファイル（演奏をファイルに書く）")};
 
-const char* const kSoundFontFilter = "SoundFont (*.sf2 *.sf3);;すべてのファイル (*)";
-const char* const kWavFilter = "WAV ファイル (*.wav)";
+const char* const kSoundFontFilter = QT_TRANSLATE_NOOP(
+    "kotoriba::SoundSettingsDialog", "SoundFont (*.sf2 *.sf3);;すべてのファイル (*)");
+const char* const kWavFilter =
+    QT_TRANSLATE_NOOP("kotoriba::SoundSettingsDialog", "WAV ファイル (*.wav)");
 
 constexpr int kPathFieldWidth = 320;
 
 QPushButton* MakeBrowseButton(QWidget* parent, const char* objectName, const QString& description) {
-    auto* button = new QPushButton(QStringLiteral("参照..."), parent);
+    auto* button = new QPushButton(SoundSettingsDialog::tr("参照..."), parent);
     button->setObjectName(QString::fromLatin1(objectName));
     button->setAutoDefault(false);
-    button->setAccessibleName(QStringLiteral("参照"));
+    button->setAccessibleName(SoundSettingsDialog::tr("参照"));
     button->setAccessibleDescription(description);
     return button;
 }
@@ -62,7 +65,7 @@ SoundSettingsDialog::SoundSettingsDialog(const SoundSettings& current,
                                          const std::vector<std::string>& ports, bool overridden,
                                          const QStringList& inputs, QWidget* parent)
     : QDialog(parent) {
-    setWindowTitle(QStringLiteral("音の設定"));
+    setWindowTitle(tr("音の設定"));
     CreateControls(ports, inputs, overridden);
     Show(current);
     UpdateControls();
@@ -89,20 +92,19 @@ void SoundSettingsDialog::CreateControls(const std::vector<std::string>& ports,
 void SoundSettingsDialog::CreateOutputControls(const std::vector<std::string>& ports) {
     output_ = new QComboBox(this);
     output_->setObjectName(QString::fromLatin1(kOutputComboName));
-    for (const char* item : kOutputItems) output_->addItem(QString::fromUtf8(item));
-    output_->setAccessibleDescription(QStringLiteral("音をどこに出すか"));
+    for (const char* item : kOutputItems) output_->addItem(tr(item));
+    output_->setAccessibleDescription(tr("音をどこに出すか"));
 
     port_ = new QComboBox(this);
     port_->setObjectName(QString::fromLatin1(kPortComboName));
     for (const std::string& name : ports) port_->addItem(QString::fromStdString(name));
-    if (ports.empty()) port_->addItem(QStringLiteral("（MIDI ポートがありません）"));
-    port_->setAccessibleDescription(QStringLiteral("音を送る MIDI ポート"));
+    if (ports.empty()) port_->addItem(tr("（MIDI ポートがありません）"));
+    port_->setAccessibleDescription(tr("音を送る MIDI ポート"));
 
     wavFile_ = new QLineEdit(this);
     wavFile_->setObjectName(QString::fromLatin1(kWavFileEditName));
-    wavFile_->setPlaceholderText(QStringLiteral("書き出す WAV ファイルの名前"));
-    wavButton_ =
-        MakeBrowseButton(this, kWavFileButtonName, QStringLiteral("書き出す WAV ファイルを選ぶ"));
+    wavFile_->setPlaceholderText(tr("書き出す WAV ファイルの名前"));
+    wavButton_ = MakeBrowseButton(this, kWavFileButtonName, tr("書き出す WAV ファイルを選ぶ"));
 }
 
 void SoundSettingsDialog::CreateSoundFontControls() {
@@ -112,9 +114,9 @@ void SoundSettingsDialog::CreateSoundFontControls() {
     soundFont_->setPlaceholderText(installed.isEmpty() ? QString::fromUtf8(kDefaultSoundFont)
                                                        : QFileInfo(installed).canonicalFilePath());
     soundFont_->setAccessibleDescription(
-        QStringLiteral("シンセサイザーの音色のファイル。空のときは一緒に入れた SoundFont"));
+        tr("シンセサイザーの音色のファイル。空のときは一緒に入れた SoundFont"));
     soundFontButton_ =
-        MakeBrowseButton(this, kSoundFontButtonName, QStringLiteral("SoundFont のファイルを選ぶ"));
+        MakeBrowseButton(this, kSoundFontButtonName, tr("SoundFont のファイルを選ぶ"));
     soundFontInUse_ = new QLabel(this);
     soundFontInUse_->setWordWrap(true);
 }
@@ -140,17 +142,17 @@ void SoundSettingsDialog::LayOutControls(bool overridden) {
         control->setAccessibleName(name);
         form->addRow(label, field);
     };
-    addRow(QStringLiteral("出力(&O)"), QStringLiteral("出力"), output_, output_);
-    addRow(QStringLiteral("MIDI ポート(&P)"), QStringLiteral("MIDI ポート"), port_, port_);
-    addRow(QStringLiteral("WAV ファイル(&W)"), QStringLiteral("WAV ファイル"),
-           PathRow(this, wavFile_, wavButton_), wavFile_);
-    addRow(QStringLiteral("SoundFont(&S)"), QStringLiteral("SoundFont"),
+    addRow(tr("出力(&O)"), tr("出力"), output_, output_);
+    addRow(tr("MIDI ポート(&P)"), tr("MIDI ポート"), port_, port_);
+    addRow(tr("WAV ファイル(&W)"), tr("WAV ファイル"), PathRow(this, wavFile_, wavButton_),
+           wavFile_);
+    addRow(tr("SoundFont(&S)"), QStringLiteral("SoundFont"),
            PathRow(this, soundFont_, soundFontButton_), soundFont_);
     form->addRow(QString(), soundFontInUse_);
     addRow(tr("マイク(&M)"), tr("マイク"), audioInput_, audioInput_);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("キャンセル"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -183,7 +185,7 @@ void SoundSettingsDialog::Show(const SoundSettings& settings) {
     if (settings.port >= port_->count() && settings.output == SoundOutput::MidiPort) {
         // A port that is not there now (unplugged) stays chosen by its number.
         for (int missing = port_->count(); missing <= settings.port; ++missing)
-            port_->addItem(QStringLiteral("ポート %1（見つかりません）").arg(missing));
+            port_->addItem(tr("ポート %1（見つかりません）").arg(missing));
     }
     port_->setCurrentIndex(std::min(settings.port, port_->count() - 1));
     wavFile_->setText(settings.wavFile);
@@ -219,14 +221,14 @@ void SoundSettingsDialog::UpdateControls() {
     const QString path =
         Chosen().soundFont.isEmpty() ? soundFont_->placeholderText() : Chosen().soundFont;
     soundFontInUse_->setText(QFileInfo(path).isFile()
-                                 ? QStringLiteral("使う SoundFont: %1").arg(path)
-                                 : QStringLiteral("SoundFont が見つかりません: %1").arg(path));
+                                 ? tr("使う SoundFont: %1").arg(path)
+                                 : tr("SoundFont が見つかりません: %1").arg(path));
     soundFontInUse_->setEnabled(synthesized);
 }
 
 void SoundSettingsDialog::ChooseWavFile() {
-    QFileDialog dialog(this, QStringLiteral("WAV ファイル"), QFileInfo(wavFile_->text()).path(),
-                       QString::fromUtf8(kWavFilter));
+    QFileDialog dialog(this, tr("WAV ファイル"), QFileInfo(wavFile_->text()).path(),
+                       tr(kWavFilter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("wav"));
     if (!wavFile_->text().isEmpty()) dialog.selectFile(wavFile_->text());
@@ -238,7 +240,7 @@ void SoundSettingsDialog::ChooseSoundFont() {
     const QString shown =
         Chosen().soundFont.isEmpty() ? soundFont_->placeholderText() : Chosen().soundFont;
     QFileDialog dialog(this, QStringLiteral("SoundFont"), QFileInfo(shown).path(),
-                       QString::fromUtf8(kSoundFontFilter));
+                       tr(kSoundFontFilter));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
@@ -248,11 +250,10 @@ void SoundSettingsDialog::ChooseSoundFont() {
 QString SoundSettingsDialog::Problem() const {
     const SoundSettings chosen = Chosen();
     if (chosen.output == SoundOutput::WavFile && chosen.wavFile.isEmpty())
-        return QStringLiteral("WAV ファイルの名前を入れてください。");
+        return tr("WAV ファイルの名前を入れてください。");
     if (chosen.output != SoundOutput::MidiPort && !chosen.soundFont.isEmpty() &&
         !QFileInfo(chosen.soundFont).isFile())
-        return QStringLiteral(
-                   "SoundFont「%1」が見つかりません。ほかのファイルを選ぶか、空にしてください。")
+        return tr("SoundFont「%1」が見つかりません。ほかのファイルを選ぶか、空にしてください。")
             .arg(chosen.soundFont);
     return {};
 }

@@ -1,6 +1,7 @@
 #include "controls/button_picture.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 
 #include "controls/keyboard_access.h"
@@ -45,6 +46,25 @@ const QFont& LabelFont() {
 // The label's box: left 2, top 2, right 210, bottom 28 (wider than the button,
 // so a long label is cut at the surface's edge).
 const QRect kLabelBox(2, 2, 208, 26);
+// Room kept at each side of a centred label, and its smallest size.
+constexpr int kLabelMargin = 4;
+constexpr int kSmallestLabelPixels = 10;
+
+// The labels of the program's own language carry the spaces that place them
+// (a space or an ideographic space first).
+bool IsSpacedLabel(const QString& label) {
+    return label.isEmpty() || label.front() == u' ' || label.front() == u'\u3000';
+}
+
+// The label font, made smaller until label fits width.
+QFont FittingLabelFont(const QString& label, int width) {
+    QFont font = LabelFont();
+    while (font.pixelSize() > kSmallestLabelPixels &&
+           QFontMetrics(font).horizontalAdvance(label) > width) {
+        font.setPixelSize(font.pixelSize() - 1);
+    }
+    return font;
+}
 
 void Draw(const ButtonSet& set, ButtonRow& row) {
     QImage& surface = row.slot.image;
@@ -56,8 +76,18 @@ void Draw(const ButtonSet& set, ButtonRow& row) {
     QColor colour = set.disabledTextColour;
     if (enabled) colour = row.highlight ? kHighlightTextColour : set.enabledTextColour;
     painter.setPen(colour);
-    painter.setFont(LabelFont());
-    painter.drawText(kLabelBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, row.label);
+    if (IsSpacedLabel(row.label)) {
+        painter.setFont(LabelFont());
+        painter.drawText(kLabelBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         row.label);
+        return;
+    }
+    // A label without leading spaces (a translated one) is centred on the
+    // face, in a smaller size where it would not fit.
+    const QRect face =
+        QRect(0, 0, row.slot.width, row.slot.height).adjusted(kLabelMargin, 0, -kLabelMargin, 0);
+    painter.setFont(FittingLabelFont(row.label, face.width()));
+    painter.drawText(face, Qt::AlignCenter | Qt::TextSingleLine, row.label);
 }
 
 // The press and release routines every button control calls (id is the row):

@@ -1,5 +1,6 @@
 #include "controls/notice_line.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QMouseEvent>
 
@@ -49,7 +50,8 @@ void NoticeLog::Changed() {
 
 NoticeLine::NoticeLine(NoticeLog& log, QWidget* parent) : QLabel(parent), log_(log) {
     setCursor(Qt::PointingHandCursor);
-    setToolTip(QStringLiteral("クリックするとお知らせの一覧を表示します"));
+    setToolTip(QCoreApplication::translate("kotoriba::NoticeLine",
+                                           "クリックするとお知らせの一覧を表示します"));
     log_.Watch(this, [this] { Refresh(); });
     Refresh();
 }
@@ -65,8 +67,10 @@ void NoticeLine::Refresh() {
         setText(QString());
         return;
     }
-    QString text = QString::fromUtf8(kNoticeMark) + (newest.isEmpty() ? lines.front() : newest);
-    if (lines.size() > 1) text += QStringLiteral("  (ほか %1 件)").arg(lines.size() - 1);
+    QString text = NoticeMark() + (newest.isEmpty() ? lines.front() : newest);
+    if (lines.size() > 1)
+        text += QCoreApplication::translate("kotoriba::NoticeLine", "  (ほか %1 件)")
+                    .arg(lines.size() - 1);
     setText(text);
 }
 
@@ -74,8 +78,9 @@ void NoticeLine::mousePressEvent(QMouseEvent* event) {
     event->accept();
     if (log_.Lines().isEmpty()) return;
     // Shown without waiting: the window goes on while the list is read.
-    auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("お知らせ"), ListText(),
-                                QMessageBox::Ok, this);
+    auto* box = new QMessageBox(QMessageBox::NoIcon,
+                                QCoreApplication::translate("kotoriba::NoticeLine", "お知らせ"),
+                                ListText(), QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }

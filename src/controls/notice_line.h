@@ -5,6 +5,7 @@
 // the newest repair and how many notices there are, a click the full list,
 // newest first.
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QStringList>
 #include <functional>
@@ -13,7 +14,11 @@
 namespace kotoriba {
 
 // What stands before a notice where it is shown (UTF-8).
-inline constexpr const char* kNoticeMark = "お知らせ: ";
+inline constexpr const char* kNoticeMark = QT_TRANSLATE_NOOP("kotoriba::NoticeLine", "お知らせ: ");
+// kNoticeMark in the program's language.
+inline QString NoticeMark() {
+    return QCoreApplication::translate("kotoriba::NoticeLine", kNoticeMark);
+}
 
 enum class NoticeKind {
     Repair,  // shown on the line

@@ -1,5 +1,6 @@
 #include "controls/skinned_dialog.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -28,6 +29,11 @@ void SkinnedDialog::CreateButtons(std::span<const ButtonSpec> specs, const QColo
     };
     controls_.assign(specs.size(), nullptr);
     CreateButtonRows(buttons_, press, release, *this, specs, controls_);
+    // The labels are marked for the translation in the dialog's own context.
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        buttons_.SetLabel(static_cast<int>(i),
+                          QCoreApplication::translate(metaObject()->className(), specs[i].label));
+    }
     buttons_.SetEnabledTextColour(textColour);
     // Tab reaches the buttons; a click presses one without moving the focus.
     for (OffscreenControl* control : controls_) control->setFocusPolicy(Qt::TabFocus);

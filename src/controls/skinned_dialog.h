@@ -41,7 +41,8 @@ class SkinnedDialog : public QDialog {
                   QWidget* parent);
 
     // The buttons of specs, row i on a new control with control id i, in the
-    // enabled text colour.
+    // enabled text colour; each label translated in the dialog class's context
+    // (mark it with QT_TRANSLATE_NOOP("kotoriba::TheDialog", ...)).
     void CreateButtons(std::span<const ButtonSpec> specs,
                        const QColor& textColour = kDefaultEnabledTextColour);
     // False keeps the dialog open (having said why); true lets it close.

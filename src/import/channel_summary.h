@@ -36,5 +36,10 @@ SequenceSummary SummariseSequence(const MidiFormat0& sequence, Reporter& reporte
 // "Channel 2  ベース (フィンガー)  E1〜A2": the channel (0-based) counted from
 // 1, the instrument and, when it has notes, the range.
 std::string ChannelRowText(int channel, const ChannelSummary& summary);
+// The same row with programName (the instrument in the reader's language).
+std::string ChannelRowText(int channel, const ChannelSummary& summary,
+                           std::string_view programName);
+// The translation context of the instrument names.
+inline constexpr const char* kGmProgramContext = "kotoriba::GmProgram";
 
 }  // namespace kotoriba

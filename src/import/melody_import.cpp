@@ -8,6 +8,7 @@
 #include "import/karaoke_midi_file.h"
 #include "import/melody_line.h"
 #include "midi/midi_format1.h"
+#include "report/diagnostic.h"
 #include "song/cp932.h"
 #include "song/song_data.h"
 #include "song/song_tables.h"
@@ -391,9 +392,10 @@ MelodyImport ImportMelody(KaraokeMidiFile& file, const ChannelAnalysis& analysis
     MelodyImport result;
     const std::int32_t res = std::max<std::int32_t>(file.Resolution(), 1);
 
-    result.timeSignature = WrittenTimeSignature(file.MainTrack(), res);
+    const FileMetre fileMetre = FindFileMetre(file.MainTrack(), res);
+    result.timeSignature = fileMetre.first;
     result.metre = MetreOfPacked(result.timeSignature);
-    result.metreChanges = FindFileMetre(file.MainTrack(), res).changes;
+    result.metreChanges = fileMetre.changes;
     const int beats =
         std::clamp(choices.beats.value_or(result.metre.beats), kMinMeasureBeats, kMaxMeasureBeats);
     result.beats = beats;
@@ -451,19 +453,23 @@ void ShiftIntoRegister(SongData& song) {
     if (range.high > kHighMelodyAbove && range.low >= kHighMelodyBottom) song.Transpose(-12, false);
 }
 
-std::string SimplificationNotice(const MelodySimplification& simplified) {
+std::string SimplificationNotice(const MelodySimplification& simplified, const TextWords& words) {
     std::string notice;
-    auto say = [&notice](int count, std::string_view before, std::string_view after) {
+    auto say = [&](int count, const char* text) {
         if (count <= 0) return;
-        notice += before;
-        notice += std::to_string(count);
-        notice += after;
+        notice +=
+            FillArguments(InWords(words, "kotoriba::MelodyImport", text), {std::to_string(count)});
     };
-    say(simplified.graces, "前打音 ", " 個は省きました。");
-    say(simplified.ornaments, "トリル・ロール・ターンなど ",
-        " か所は、もとの音符ひとつに「tr」を付けて書きました。");
-    say(simplified.retimed, "マスに入らないリズムの音符 ", " 個は、近いリズムに直しました。");
-    say(simplified.beyondEnd, "最後の小節より後の音符 ", " 個は入りませんでした。");
+    say(simplified.graces, KOTORIBA_TEXT("kotoriba::MelodyImport", "前打音 %1 個は省きました。"));
+    say(simplified.ornaments,
+        KOTORIBA_TEXT(
+            "kotoriba::MelodyImport",
+            "トリル・ロール・ターンなど %1 か所は、もとの音符ひとつに「tr」を付けて書きました。"));
+    say(simplified.retimed,
+        KOTORIBA_TEXT("kotoriba::MelodyImport",
+                      "マスに入らないリズムの音符 %1 個は、近いリズムに直しました。"));
+    say(simplified.beyondEnd, KOTORIBA_TEXT("kotoriba::MelodyImport",
+                                            "最後の小節より後の音符 %1 個は入りませんでした。"));
     return notice;
 }
 

@@ -18,6 +18,7 @@
 #include "import/melody_line.h"
 #include "import/metre.h"
 #include "midi/midi_track.h"
+#include "report/translatable_text.h"
 
 namespace kotoriba {
 
@@ -62,7 +63,8 @@ std::string SyllableForCell(std::string_view syllable);
 
 // What the import says to the player of what it left out or wrote otherwise
 // than the file plays it, with the counts (UTF-8); empty when nothing was.
-std::string SimplificationNotice(const MelodySimplification& simplified);
+std::string SimplificationNotice(const MelodySimplification& simplified,
+                                 const TextWords& words = {});
 
 // Called with the melody channel chosen by the analysis; may change it.
 using ChannelOverride = std::function<void(int& channel, const KaraokeMidiFile& file)>;

@@ -1,5 +1,8 @@
 #include "import/metre.h"
 
+#include <span>
+#include <vector>
+
 namespace kotoriba {
 
 Metre MetreFromTimeSignature(int numerator, int denominator) {
@@ -19,45 +22,59 @@ Metre MetreFromTimeSignature(int numerator, int denominator) {
     return {};
 }
 
-FileMetre FindFileMetre(const MidiTrack& track, std::int32_t res) {
-    FileMetre metre;
-    metre.first = WrittenTimeSignature(track, res);
-    bool leading = true;  // a pickup measure's own signature is no change
+namespace {
+
+struct Signature {
+    std::int64_t tick;
+    std::int32_t value;  // packed
+};
+
+// The track's time signatures with their ticks, in one pass over its events.
+std::vector<Signature> TimeSignatures(const MidiTrack& track) {
+    std::vector<Signature> signatures;
+    std::int64_t tick = 0;
     for (const MidiEvent& e : track.Events()) {
-        if (e.kind != EventKind::Meta || e.type != meta::kTimeSignature) continue;
-        if (e.value != metre.first && !leading) {
-            metre.changes = true;
-            break;
+        tick += e.delta;
+        if (e.kind == EventKind::Meta && e.type == meta::kTimeSignature) {
+            signatures.push_back({tick, e.value});
         }
-        leading = false;
+    }
+    return signatures;
+}
+
+std::int32_t WrittenOf(std::span<const Signature> signatures, std::int32_t res) {
+    if (signatures.empty()) return 0;
+    auto measureTicks = [res](std::int32_t packed) {
+        const int denominator = packed & 0xFF;
+        return denominator > 0 ? std::int64_t{packed >> 8} * 4 * res / denominator : 0;
+    };
+    const Signature& first = signatures.front();
+    for (const Signature& next : signatures.subspan(1)) {
+        if (next.value == first.value) continue;
+        // Measured from the first signature: an upbeat moved later stays one.
+        const std::int64_t upbeat = measureTicks(first.value);
+        const bool pickup =
+            upbeat > 0 && next.tick - first.tick == upbeat && upbeat < measureTicks(next.value);
+        return pickup ? next.value : first.value;
+    }
+    return first.value;
+}
+
+}  // namespace
+
+FileMetre FindFileMetre(const MidiTrack& track, std::int32_t res) {
+    const std::vector<Signature> signatures = TimeSignatures(track);
+    FileMetre metre;
+    metre.first = WrittenOf(signatures, res);
+    // The first signature is no change even where it differs: a pickup measure's own.
+    for (std::size_t i = 1; i < signatures.size() && !metre.changes; ++i) {
+        metre.changes = signatures[i].value != metre.first;
     }
     return metre;
 }
 
 std::int32_t WrittenTimeSignature(const MidiTrack& track, std::int32_t res) {
-    auto measureTicks = [res](std::int32_t packed) {
-        const int denominator = packed & 0xFF;
-        return denominator > 0 ? std::int64_t{packed >> 8} * 4 * res / denominator : 0;
-    };
-    std::int64_t tick = 0;
-    std::int64_t firstTick = -1;
-    std::int32_t first = 0;
-    for (const MidiEvent& e : track.Events()) {
-        tick += e.delta;
-        if (e.kind != EventKind::Meta || e.type != meta::kTimeSignature) continue;
-        if (firstTick < 0) {
-            first = e.value;
-            firstTick = tick;
-            continue;
-        }
-        if (e.value == first) continue;
-        // Measured from the first signature: an upbeat moved later stays one.
-        const std::int64_t upbeat = measureTicks(first);
-        const bool pickup =
-            upbeat > 0 && tick - firstTick == upbeat && upbeat < measureTicks(e.value);
-        return pickup ? e.value : first;
-    }
-    return first;
+    return WrittenOf(TimeSignatures(track), res);
 }
 
 Metre MetreOfPacked(std::int32_t packed) {

@@ -33,12 +33,16 @@ std::optional<Language> LanguageNamed(std::string_view code) {
 const char* LanguageCode(Language language) { return language == Language::Japanese ? "ja" : "en"; }
 
 Language LanguageOfLocale(const QLocale& locale) {
+    bool namesALanguage = false;
     for (const QString& name : locale.uiLanguages()) {
         const QLocale::Language language = QLocale(name).language();
         if (language == QLocale::Japanese) return Language::Japanese;
         if (language == QLocale::English) return Language::English;
+        // "C", "POSIX" and "C.UTF-8" name no language: a build machine's or a
+        // container's default, not a reader's choice.
+        if (language != QLocale::C && language != QLocale::AnyLanguage) namesALanguage = true;
     }
-    return Language::English;
+    return namesALanguage ? Language::English : Language::Japanese;
 }
 
 Language ChooseLanguage(std::optional<Language> option, std::optional<Language> setting,

@@ -26,7 +26,9 @@ std::optional<Language> LanguageNamed(std::string_view code);
 const char* LanguageCode(Language language);
 
 // The first of the locale's languages that the program speaks (the desktop's
-// list, LANGUAGE included, for the system locale); English when none is.
+// list, LANGUAGE included, for the system locale); English when it names
+// others only, and Japanese, the language the program is written in, when it
+// names none ("C", "POSIX", "C.UTF-8").
 Language LanguageOfLocale(const QLocale& locale);
 // option (this run only), else setting (kept), else the locale's.
 Language ChooseLanguage(std::optional<Language> option, std::optional<Language> setting,

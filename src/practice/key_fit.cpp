@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "notation/fingering_table.h"
+#include "report/diagnostic.h"
 #include "song/song_data.h"
 #include "song/song_notes.h"
 
@@ -106,20 +107,33 @@ KeyFit FitKey(const SongData& song, Notation notation) {
     return best;
 }
 
-std::string KeyFitMessage(const KeyFit& fit) {
-    char line[256];
-    if (fit.noteCount == 0) return "音符がありません。";
+std::string KeyFitMessage(const KeyFit& fit, const TextWords& words) {
+    constexpr const char* kContext = "kotoriba::KeyFit";
+    const auto say = [&](const char* text, const std::vector<std::string>& arguments) {
+        return FillArguments(InWords(words, kContext, text), arguments);
+    };
+    const auto signedShift = [&fit] {
+        char shift[16];
+        std::snprintf(shift, sizeof shift, "%+d", fit.shift);
+        return std::string(shift);
+    };
+    if (fit.noteCount == 0) return say(KOTORIBA_TEXT("kotoriba::KeyFit", "音符がありません。"), {});
     if (fit.result == FitResult::NoFit) {
-        std::snprintf(line, sizeof line, "どのキーでも %d 音が音域の外に残ります (キー %+d)。",
-                      fit.outOfRange, fit.shift);
-        return line;
+        return say(
+            KOTORIBA_TEXT("kotoriba::KeyFit", "どのキーでも %1 音が音域の外に残ります (キー %2)。"),
+            {std::to_string(fit.outOfRange), signedShift()});
     }
-    std::snprintf(line, sizeof line, "キー %+d で全 %d 音が音域に入ります (メリ・カリ %d 音)。",
-                  fit.shift, fit.noteCount, fit.halfHole);
-    std::string text = line;
+    std::string text =
+        say(KOTORIBA_TEXT("kotoriba::KeyFit",
+                          "キー %1 で全 %2 音が音域に入ります (メリ・カリ %3 音)。"),
+            {signedShift(), std::to_string(fit.noteCount), std::to_string(fit.halfHole)});
     if (!fit.flute.empty()) {
-        text += fit.shift == 0 ? " " + fit.flute + " 尺管のままで吹けます。"
-                               : " " + fit.flute + " 尺管なら移調せずに同じ高さで吹けます。";
+        text +=
+            fit.shift == 0
+                ? say(KOTORIBA_TEXT("kotoriba::KeyFit", " %1 尺管のままで吹けます。"), {fit.flute})
+                : say(KOTORIBA_TEXT("kotoriba::KeyFit",
+                                    " %1 尺管なら移調せずに同じ高さで吹けます。"),
+                      {fit.flute});
     }
     return text;
 }

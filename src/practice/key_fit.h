@@ -5,6 +5,7 @@
 #include <string>
 
 #include "notation/notation_tables.h"
+#include "report/translatable_text.h"
 
 namespace kotoriba {
 
@@ -42,7 +43,8 @@ KeyFit FitKey(const SongData& song, Notation notation);
 // moved by shift semitones at the song's own pitch; empty beyond those.
 std::string FluteLength(int shift);
 
-// The one line that tells the user what FitKey found (UTF-8).
-std::string KeyFitMessage(const KeyFit& fit);
+// The one line that tells the user what FitKey found (UTF-8), in words'
+// language (Japanese without them).
+std::string KeyFitMessage(const KeyFit& fit, const TextWords& words = {});
 
 }  // namespace kotoriba

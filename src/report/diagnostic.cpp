@@ -32,7 +32,16 @@ std::string Fill(std::string_view text, const std::vector<std::string>& argument
 
 }  // namespace
 
+std::string FillArguments(std::string_view text, const std::vector<std::string>& arguments) {
+    std::vector<bool> used(arguments.size(), false);
+    return Fill(text, arguments, used);
+}
+
 std::string Describe(const Diagnostic& diagnostic) {
+    return Describe(diagnostic, TextOf(diagnostic.code));
+}
+
+std::string Describe(const Diagnostic& diagnostic, std::string_view text) {
     const ReportCode code = diagnostic.code;
     std::string line;
     if (code.module != ErrorModule::Message) {
@@ -41,7 +50,7 @@ std::string Describe(const Diagnostic& diagnostic) {
         line = std::string(ErrorTag(code.module)) + head;
     }
     std::vector<bool> used(diagnostic.arguments.size(), false);
-    line += Fill(TextOf(code), diagnostic.arguments, used);
+    line += Fill(text, diagnostic.arguments, used);
     for (std::size_t i = 0; i < diagnostic.arguments.size(); ++i) {
         if (used[i]) continue;
         line += " [";

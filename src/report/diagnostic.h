@@ -4,6 +4,7 @@
 // line, stderr, a test's assertion); the text comes from the one table.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "report/error_codes.h"
@@ -30,6 +31,12 @@ using Diagnostics = std::vector<Diagnostic>;
 // The line a user reads: tag, code, blank and text (a message: its text
 // alone), at most 2047 bytes.
 [[nodiscard]] std::string Describe(const Diagnostic& diagnostic);
+// The same line with text (UTF-8, its %1, %2, ... as in the table's) in place
+// of the table's: the text in the reader's language.
+[[nodiscard]] std::string Describe(const Diagnostic& diagnostic, std::string_view text);
+// text with each %1..%9 replaced by that argument (none left for a missing one).
+[[nodiscard]] std::string FillArguments(std::string_view text,
+                                        const std::vector<std::string>& arguments);
 // The line of code without arguments.
 [[nodiscard]] std::string Describe(ReportCode code);
 // Describe of each, in order.

@@ -49,7 +49,7 @@ int RunLibrary(int argc, char** argv) {
     // As the dialog does: an empty word lists every song.
     const LibraryRows rows = word.empty() ? library.AllSongs() : library.Matching(word);
     if (rows.limit == RowLimit::Reached) {
-        std::fprintf(stderr, "%s\n", Describe(message::kLibraryFull).c_str());
+        PrintLine(ReportText(Diagnostic{message::kLibraryFull, Severity::Error, {}}));
     }
 
     QJsonArray out;

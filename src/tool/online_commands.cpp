@@ -53,9 +53,8 @@ bool CheckServer(const std::string& server) {
 }
 
 void PrintFailure(const Internet& internet) {
-    std::fprintf(stderr, "%s\n",
-                 internet.LastError().empty() ? Describe(message::kConnectFailed).c_str()
-                                              : internet.LastError().c_str());
+    PrintLine(ReportText(
+        internet.Failure().value_or(Diagnostic{message::kConnectFailed, Severity::Error, {}})));
 }
 
 }  // namespace
@@ -82,11 +81,12 @@ int RunSongs(int argc, char** argv) {
         return 1;
     }
     if (internet.Size() == 0) {
-        std::fprintf(stderr, "%s\n", Describe(message::kEmptyList).c_str());
+        PrintLine(ReportText(Diagnostic{message::kEmptyList, Severity::Error, {}}));
         return 1;
     }
     // A list longer than the reader takes is read as far as it came.
-    if (internet.Cut()) std::fprintf(stderr, "%s\n", Describe(message::kBufferFull).c_str());
+    if (internet.Cut())
+        PrintLine(ReportText(Diagnostic{message::kBufferFull, Severity::Error, {}}));
     const std::vector<SongListRow> rows = ParseSongList(internet.Data(), reports.reporter);
     QJsonArray shown;
     for (int row : ShownRows(rows, word)) {
@@ -124,7 +124,7 @@ int RunFetchSong(int argc, char** argv) {
     const std::string key = ToCp932(QString::fromUtf8(positional[0]));
     const FetchedSong fetched = FetchSongImage(server, key);
     if (fetched.outcome != SongDownload::Song) {
-        std::fprintf(stderr, "%s\n", fetched.problem ? Describe(*fetched.problem).c_str() : "");
+        PrintLine(fetched.problem ? ReportText(*fetched.problem) : QString());
         return 1;
     }
     FileFailure failure;

@@ -2,100 +2,119 @@
 
 #include <string_view>
 
+#include "report/translatable_text.h"
 #include "tool/commands.h"
+#include "tool/tool_text.h"
 
 namespace kotoriba::tool {
 namespace {
 
 struct CommandHelp {
     std::string_view name;
-    std::string_view text;  // one or more lines, each indented by six blanks
+    const char* text;  // one or more lines, each indented by six blanks (marked for translation)
 };
 
 // What each command does; a command without a row is listed by its usage alone.
 constexpr CommandHelp kCommandHelp[] = {
-    {"version", "      prints the version"},
+    {"version", KOTORIBA_TEXT("kotoriba-tool", "      バージョンを表示します")},
     {"song-dump",
-     "      a song file as JSON: its measures, cells, lyrics and texts; --download\n"
-     "      reads FILE as a song image the song server sends"},
+     KOTORIBA_TEXT("kotoriba-tool",
+                   "      曲ファイルを JSON で: 小節、升目、歌詞、文字列。--download は FILE を\n"
+                   "      曲のサーバーが送る曲の形として読みます")},
     {"render",
-     "      a song rendered to a MIDI file as the play button renders it, with\n"
-     "      General MIDI program P (0-127, default 77, the shakuhachi) at tempo T\n"
-     "      (beats a minute, default the song's)"},
+     KOTORIBA_TEXT(
+         "kotoriba-tool",
+         "      曲を MIDI ファイルにします (再生ボタンと同じ作り方)。General MIDI の\n"
+         "      音色 P (0-127、既定 77 の尺八)、速さ T (1 分間の拍の数、既定は曲の速さ)")},
     {"play",
-     "      plays a song file or a MIDI file in real time and prints what the\n"
-     "      player reported (--program and --tempo as for render); --count-in clicks one measure "
-     "first, --loop plays\n"
-     "      measures FIRST to LAST (from 1) again and again, each repeat START\n"
-     "      percent of the tempo plus STEP more (--ladder); --import plays a MIDI\n"
-     "      file's melody as the import makes it, --accompaniment with its other\n"
-     "      channels, --mute-melody those alone"},
-    {"midi-dump", "      a MIDI file's events with their absolute ticks"},
-    {"midi-write", "      reads a MIDI file and writes it again as format 0"},
+     KOTORIBA_TEXT(
+         "kotoriba-tool",
+         "      曲ファイルか MIDI ファイルをその速さで演奏し、プレーヤーの知らせを表示\n"
+         "      します (--program と --tempo は render と同じ)。--count-in は先に 1 小節\n"
+         "      クリックを鳴らし、--loop は小節 FIRST から LAST (1 から) をくり返します。\n"
+         "      くり返しごとに速さの START % から STEP % ずつ上げます (--ladder)。\n"
+         "      --import は MIDI ファイルの旋律をインポートと同じに作って鳴らし、\n"
+         "      --accompaniment はほかのチャンネルも、--mute-melody はそれだけを鳴らします")},
+    {"midi-dump",
+     KOTORIBA_TEXT("kotoriba-tool", "      MIDI ファイルのイベントを絶対ティックつきで")},
+    {"midi-write",
+     KOTORIBA_TEXT("kotoriba-tool", "      MIDI ファイルを読んで、フォーマット 0 で書き直します")},
     {"import",
-     "      a MIDI file or a MusicXML score imported as the import dialog does;\n"
-     "      --channel N takes the melody from channel N (1-16), --part N from\n"
-     "      part N (from 1) of the score"},
+     KOTORIBA_TEXT("kotoriba-tool",
+                   "      MIDI ファイルか MusicXML の楽譜を、インポートのダイアログと同じに\n"
+                   "      取り込みます。--channel N はチャンネル N (1-16) から、--part N は楽譜の\n"
+                   "      パート N (1 から) から旋律を取ります")},
     {"convert",
-     "      any score the program opens (a song file, a MIDI or karaoke file, a\n"
-     "      MusicXML score, imported as for import) written as a song file (.ksd)\n"
-     "      or a MusicXML score (.musicxml or .xml, compressed .mxl) whose part is\n"
-     "      the instrument of notation N (default 1); exits 1 when nothing was written"},
+     KOTORIBA_TEXT("kotoriba-tool",
+                   "      プログラムの開くどの楽譜も (曲ファイル、MIDI やカラオケのファイル、\n"
+                   "      MusicXML の楽譜。import と同じに取り込みます)、曲ファイル (.ksd) か\n"
+                   "      MusicXML の楽譜 (.musicxml か .xml、圧縮した .mxl) に書きます。MusicXML\n"
+                   "      のパートは譜の種類 N (既定 1) の楽器です。何も書けなければ終了コード 1")},
     {"export",
-     "      the whole score as a picture (.bmp, .png at --dpi N, 96 a pixel a\n"
-     "      cell pixel, 48 to 1200), an SVG of vectors (.svg) or printed pages\n"
-     "      (.pdf, vectors and text, title block and page numbers, on the paper of\n"
-     "      the locale or --paper a4|letter); --legend ends a PDF with the\n"
-     "      fingering of every note"},
-    {"songs", "      the song server's list; --search WORD keeps the songs it finds"},
-    {"fetch-song", "      saves the song with file key KEY from the song server into OUT"},
+     KOTORIBA_TEXT(
+         "kotoriba-tool",
+         "      楽譜全体を画像 (.bmp、.png は --dpi N で。96 で升目の 1 画素が 1 画素、\n"
+         "      48 から 1200)、ベクターの SVG (.svg)、印刷のページ (.pdf、ベクターと文字、\n"
+         "      題と頁番号つき、ロケールの用紙か --paper a4|letter) にします。--legend は\n"
+         "      PDF の最後に全部の音の運指を付けます")},
+    {"songs",
+     KOTORIBA_TEXT("kotoriba-tool",
+                   "      曲のサーバーの曲リスト。--search WORD はその言葉で見つかる曲だけを")},
+    {"fetch-song", KOTORIBA_TEXT("kotoriba-tool",
+                                 "      ファイルキー KEY の曲を曲のサーバーから OUT に保存します")},
     {"library",
-     "      the songs of the library in DIR/Archive (DIR: default the current\n"
-     "      folder); --search WORD keeps those whose title or composer holds it"},
-    {"fit", "      the key shift that puts every note of the song on the instrument"},
+     KOTORIBA_TEXT("kotoriba-tool",
+                   "      DIR/Archive の書庫の曲 (DIR の既定は今のフォルダー)。--search WORD は\n"
+                   "      曲名か作曲者にその言葉を含む曲だけを")},
+    {"fit", KOTORIBA_TEXT("kotoriba-tool", "      曲のすべての音を楽器の音域に入れるキーのずらし")},
     {"listen",
-     "      a recording of the song judged note by note: the note heard, its\n"
-     "      cents from the note at key shift K, its onset against the score's at\n"
-     "      tempo T (default the song's); in tune within CENTS (default 15)"},
+     KOTORIBA_TEXT(
+         "kotoriba-tool",
+         "      曲の録音を音ごとに判定します: 聞こえた音、キーのずらし K での音からの\n"
+         "      セント、速さ T (既定は曲の速さ) での楽譜の入りに対する入り。CENTS (既定 15)\n"
+         "      以内で合格")},
 };
 
-constexpr std::string_view kIntroduction =
-    "usage: kotoriba-tool COMMAND [ARGS]\n"
+constexpr const char* kIntroduction = KOTORIBA_TEXT(
+    "kotoriba-tool",
+    "使い方: kotoriba-tool COMMAND [ARGS]\n"
     "       kotoriba-tool --help | --version\n"
     "\n"
-    "Kotoriba's engine on the command line. Each command prints JSON on stdout and\n"
-    "its reports on stderr as well. The exit status is 0 when the command did what\n"
-    "was asked, 1 when it could not (a file it cannot read or write, a song server\n"
-    "that does not answer, a playback that played nothing) and 2 for a command\n"
-    "line it does not understand.\n"
+    "Kotoriba のエンジンをコマンドラインで使います。各コマンドは JSON を標準出力に、\n"
+    "知らせを標準エラーにも書きます。終了コードは、コマンドが頼まれたことをしたら 0、\n"
+    "できなかったら 1 (読めない・書けないファイル、答えない曲のサーバー、何も鳴らな\n"
+    "かった演奏)、わからないコマンドラインなら 2 です。\n"
     "\n"
-    "commands:\n";
+    "コマンド:\n");
 
-constexpr std::string_view kValues =
+constexpr const char* kValues = KOTORIBA_TEXT(
+    "kotoriba-tool",
     "\n"
-    "values:\n"
-    "  FILE, IN   a song file (.ksd), a MIDI file (.mid, .midi, .kar) or, for\n"
-    "             import, convert and export, a MusicXML score (.musicxml, .xml, .mxl)\n"
-    "  N          for --notation, the notation: 0 shakuhachi (Kinko), 1 shakuhachi\n"
-    "             (Tozan), 2 shinobue, 3 taishogoto (standard), 4 taishogoto (new)\n"
-    "  K          for --key, the key shift in semitones, -12 to 12\n"
-    "  TAKE       a recording: WAV, FLAC or another file libsndfile reads, one\n"
-    "             or two channels, 8 to 192 kHz\n"
-    "  --display reduced  the reduced display size (standard: the standard one)\n"
-    "  DEV        for --midi-out, where the sound goes: synth (the built-in\n"
-    "             synthesizer, the default), N (MIDI output port N, 0 the first),\n"
-    "             wav:FILE (a WAV file, written when playback ends), record:FILE\n"
-    "             (a text file, one MIDI message a line) or none; default\n"
-    "             KOTORIBA_MIDI_OUT\n"
-    "  SF2        the SoundFont the synthesizer plays with; default\n"
-    "             KOTORIBA_SOUNDFONT, else the system's General MIDI SoundFont\n"
-    "  URL        the song server, http:// or https://; default KOTORIBA_SERVER,\n"
-    "             else http://127.0.0.1:8642\n";
+    "値:\n"
+    "  FILE, IN   曲ファイル (.ksd)、MIDI ファイル (.mid, .midi, .kar)。import、convert、\n"
+    "             export では MusicXML の楽譜 (.musicxml, .xml, .mxl) も\n"
+    "  N          --notation では譜の種類: 0 尺八 (琴古流)、1 尺八 (都山流)、2 篠笛、\n"
+    "             3 大正琴 (標準)、4 大正琴 (新形式)\n"
+    "  K          --key では主音の移調。半音で -12 から 12\n"
+    "  TAKE       録音: WAV、FLAC など libsndfile の読めるファイル。1 か 2 チャンネル、\n"
+    "             8 から 192 kHz\n"
+    "  --display reduced  縮小表示 (standard で標準表示)\n"
+    "  DEV        --midi-out では音を出す先: synth (内蔵のシンセサイザー、既定)、\n"
+    "             N (MIDI 出力ポート N、0 が最初)、wav:FILE (WAV ファイル。演奏が\n"
+    "             終わると書きます)、record:FILE (テキストファイル。MIDI メッセージを\n"
+    "             1 行ずつ)、none。既定は KOTORIBA_MIDI_OUT\n"
+    "  SF2        シンセサイザーが使う SoundFont。既定は KOTORIBA_SOUNDFONT、それも\n"
+    "             なければシステムの General MIDI の SoundFont\n"
+    "  URL        曲のサーバー。http:// か https://。既定は KOTORIBA_SERVER、それも\n"
+    "             なければ http://127.0.0.1:8642\n");
+
+// text in the locale's language.
+std::string Words(const char* text) { return ToolText("kotoriba-tool", text).toStdString(); }
 
 }  // namespace
 
 std::string HelpText() {
-    std::string text(kIntroduction);
+    std::string text = Words(kIntroduction);
     for (const Command& command : Commands()) {
         text += "  ";
         text += command.name;
@@ -106,12 +125,12 @@ std::string HelpText() {
         text += '\n';
         for (const CommandHelp& help : kCommandHelp) {
             if (help.name == command.name) {
-                text += help.text;
+                text += Words(help.text);
                 text += '\n';
             }
         }
     }
-    text += kValues;
+    text += Words(kValues);
     return text;
 }
 

@@ -15,11 +15,11 @@
 namespace kotoriba::tool {
 
 void ReportCollector::Receive(Diagnostic diagnostic) {
-    const std::string line = Describe(diagnostic);
+    const QString line = ReportText(diagnostic);
     const bool fatal = IsFatal(diagnostic);
     {
         std::lock_guard lock(mutex_);
-        std::fprintf(stderr, "%s\n", line.c_str());
+        PrintLine(line);
         std::fflush(stderr);
         found_.push_back(std::move(diagnostic));
     }

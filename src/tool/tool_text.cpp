@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "language/language.h"
+#include "language/report_text.h"
 
 namespace kotoriba::tool {
 namespace {
@@ -24,6 +25,8 @@ QString ToolText(const char* context, const char* text) {
     const QString translated = translation ? translation->translate(context, text) : QString();
     return translated.isEmpty() ? QString::fromUtf8(text) : translated;
 }
+
+QString ReportText(const Diagnostic& diagnostic) { return ReportLine(diagnostic, &ToolText); }
 
 void PrintLine(const QString& text) { PrintText(text + QLatin1Char('\n')); }
 

@@ -12,12 +12,18 @@
 #include <QString>
 #include <string_view>
 
+#include "report/diagnostic.h"
+
 namespace kotoriba::tool {
 
 // text of context in the language of the locale (Japanese for "ja", English
 // otherwise). The tool makes no QCoreApplication, so it keeps its own
 // translator.
 QString ToolText(const char* context, const char* text);
+
+// The report line of diagnostic for stderr, its text in the locale's language
+// (the JSON's "reports" keep the program's own, Japanese).
+QString ReportText(const Diagnostic& diagnostic);
 
 // text, a line on stderr.
 void PrintLine(const QString& text);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QTranslator>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace kotoriba {
@@ -121,13 +123,60 @@ TEST(CommandLineTest, BadInputIsAnError) {
     EXPECT_EQ(Parse({"--help"}).status, Status::Help);
     EXPECT_EQ(Parse({"song.ksd", "--version"}).status, Status::Version);
     EXPECT_EQ(Parse({"--", "--odd-name.ksd"}).options.file, "--odd-name.ksd");
-    EXPECT_TRUE(UsageLine().starts_with("usage: kotoriba [FILE]"));
+    EXPECT_TRUE(UsageLine().starts_with("使い方: kotoriba [FILE]"));
+}
+
+// The help, the usage line and the errors in English come from the
+// translation, the option names the same in both languages.
+TEST(CommandLineTest, TheWordsFollowTheTranslation) {
+    const std::unique_ptr<QTranslator> english = LoadProgramTranslation(Language::English);
+    ASSERT_NE(english, nullptr);
+    const CommandLineWords words = [&](const char* text) {
+        return english->translate("kotoriba::CommandLine", text).toStdString();
+    };
+    EXPECT_TRUE(UsageLine(words).starts_with("usage: kotoriba [FILE]"));
+    const std::string help = HelpText(words);
+    EXPECT_TRUE(help.starts_with(UsageLine(words)));
+    for (const char* text : {"MIDI output port N", "0 shakuhachi (Kinko)", "4 taishogoto (new)",
+                             "(KOTORIBA_SERVER; default http://127.0.0.1:8642)"}) {
+        EXPECT_NE(help.find(text), std::string::npos) << text;
+    }
+    const std::string japanese = HelpText();
+    for (const char* text : {"0 尺八 (琴古流)", "既定は http://127.0.0.1:8642"}) {
+        EXPECT_NE(japanese.find(text), std::string::npos) << text;
+    }
+    struct Case {
+        std::vector<std::string> args;
+        const char* japanese;
+        const char* english;
+    };
+    const Case kCases[] = {
+        {{"--bogus"}, "不明なオプションです: --bogus", "unknown option --bogus"},
+        {{"--key"}, "--key には値が要ります", "--key needs a value"},
+        {{"--key", "13"},
+         "--key には -12 から 12 の数を指定してください",
+         "--key takes a number from -12 to 12"},
+        {{"a.ksd", "b.ksd"},
+         "開けるファイルはひとつだけです: b.ksd",
+         "only one FILE can be opened: b.ksd"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.english);
+        const CommandLineResult r = Parse(c.args);
+        EXPECT_EQ(r.message, c.japanese);
+        EXPECT_EQ(ErrorText(r), c.japanese);
+        EXPECT_EQ(ErrorText(r, words), c.english);
+    }
 }
 
 // --help names every option the parser takes and says what each value means.
 TEST(CommandLineTest, HelpExplainsEveryOptionAndValue) {
-    const std::string help = HelpText();
-    EXPECT_TRUE(help.starts_with(UsageLine()));
+    const std::unique_ptr<QTranslator> english = LoadProgramTranslation(Language::English);
+    ASSERT_NE(english, nullptr);
+    const std::string help = HelpText([&](const char* text) {
+        return english->translate("kotoriba::CommandLine", text).toStdString();
+    });
+    EXPECT_TRUE(help.starts_with("usage: kotoriba [FILE]"));
     for (const char* words :
          {"--screenshot", "--midi-out DEV", "--soundfont PATH", "--server URL", "--notation N",
           "--display reduced", "--page P", "--key K", "--reset-settings", "--version", "--help",

@@ -12,6 +12,7 @@
 #include "controls/gui_test_app.h"
 #include "controls/keyboard_walk.h"
 #include "import/ui/import_dialog.h"
+#include "language/language.h"
 #include "library/ui/library_dialog.h"
 #include "library/ui/search_dialog.h"
 #include "online/ui/trial_dialog.h"
@@ -65,6 +66,34 @@ TEST(HelpWindowTest, NamesEveryLabelAndFeature) {
     }
     // The import button reads 読込; the help never calls it otherwise.
     EXPECT_FALSE(help.contains(QStringLiteral("取込")));
+}
+
+// In English the page is the English one: it names the English labels, and
+// its only Japanese are the notation's own signs.
+TEST(HelpWindowTest, TheEnglishHelpIsAPageOfItsOwn) {
+    const InstalledTranslations translations(Language::English);
+    HelpWindow help;
+    EXPECT_EQ(help.Browser().source(), QUrl(QStringLiteral("qrc:/help/en/index.html")));
+    EXPECT_EQ(help.windowTitle(), QStringLiteral("Kotoriba Help"));
+    const QString page = help.Browser().document()->toPlainText();
+    for (int i = 0; i < kMainButtonCount; ++i) {
+        EXPECT_TRUE(page.contains(MainButtonLabel(i).trimmed()))
+            << MainButtonLabel(i).toStdString();
+    }
+    for (const char* words :
+         {"Shakuhachi (Kinko)", "Taishōgoto (new format)", "Count-in", "Loop", "Fit to instrument",
+          "Fingering chart", "Backing", "Mute melody", "Open score", "Preview", "Save image",
+          "Sound Settings...", "Notices"}) {
+        EXPECT_TRUE(page.contains(QString::fromUtf8(words))) << words;
+    }
+    QString signs = page;
+    for (const char* sign : {"ロ", "ツ", "レ", "チ", "リ", "ヒ", "イ", "ハ", "タ", "メ", "甲", "乙",
+                             "さくら", "サクラ", "ゴシック"}) {
+        signs.remove(QString::fromUtf8(sign));
+    }
+    for (QChar c : signs) {
+        EXPECT_FALSE(c.unicode() >= 0x3040 && c.unicode() <= 0x9FFF) << QString(c).toStdString();
+    }
 }
 
 // The help button opens the help inside the program, once however often it

@@ -47,7 +47,7 @@ check_run() {
     "$bin/$program" --version | grep -qx "$program 1\.[0-9.]*" || fail "$program --version"
     # grep reads the whole help: with -q it would stop at the first line, and a
     # help longer than the pipe's first write would end in SIGPIPE.
-    "$bin/$program" --help | grep '^usage: ' >/dev/null || fail "$program --help"
+    "$bin/$program" --help | grep '^usage: \|^使い方: ' >/dev/null || fail "$program --help"
   done
 }
 
@@ -95,8 +95,10 @@ for type in "${types[@]}"; do
   grep -qx "$type=kotoriba.desktop;" "$prefix/share/applications/mimeinfo.cache" \
     || fail "desktop database lacks $type"
 done
-check_man_page "$prefix/share/man/man1/kotoriba.1.gz" "$("$prefix/bin/kotoriba" --help)"
-check_man_page "$prefix/share/man/man1/kotoriba-tool.1.gz" "$("$prefix/bin/kotoriba-tool" --help)"
+# The man pages are in English, as the help in English is.
+check_man_page "$prefix/share/man/man1/kotoriba.1.gz" "$(LANGUAGE=en "$prefix/bin/kotoriba" --help)"
+check_man_page "$prefix/share/man/man1/kotoriba-tool.1.gz" \
+  "$(LANGUAGE=en "$prefix/bin/kotoriba-tool" --help)"
 check_run "$prefix/bin" prefix
 
 echo "== Debian package"

@@ -61,8 +61,10 @@ TEST(ToolCommands, VersionAndUsage) {
     EXPECT_EQ(Tool("--version").out, version.out);
 }
 
-// --help is on stdout with status 0 and names every command and every value.
+// --help is on stdout with status 0 and names every command and every value,
+// in English here and in Japanese where the locale names no language.
 TEST(ToolCommands, HelpNamesEveryCommandAndValue) {
+    ::setenv("LANGUAGE", "en", 1);
     for (const char* spelling : {"--help", "-h", "help"}) {
         SCOPED_TRACE(spelling);
         const ToolRun help = Tool(spelling);
@@ -91,6 +93,16 @@ TEST(ToolCommands, HelpNamesEveryCommandAndValue) {
                                   "exit status"}) {
             EXPECT_NE(help.out.find(words), std::string::npos) << words;
         }
+    }
+    ::setenv("LANGUAGE", "", 1);
+    ::setenv("LC_ALL", "C", 1);
+    const ToolRun japanese = Tool("--help");
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LANGUAGE");
+    EXPECT_EQ(japanese.out.rfind("使い方: kotoriba-tool", 0), 0u);
+    for (const char* words :
+         {"fetch-song KEY OUT", "0 尺八 (琴古流)", "終了コード", "--midi-out DEV"}) {
+        EXPECT_NE(japanese.out.find(words), std::string::npos) << words;
     }
 }
 
@@ -141,7 +153,9 @@ TEST(ToolCommands, MessagesFollowTheLocaleAndTheJsonDoesNot) {
         {"ja_JP.UTF-8", "kotoriba-tool: /no/such.ksd を開けません\n", "使い方: kotoriba-tool"},
         {"en_US.UTF-8", "kotoriba-tool: cannot open /no/such.ksd\n", "usage: kotoriba-tool"},
         {"de_DE.UTF-8", "kotoriba-tool: cannot open /no/such.ksd\n", "usage: kotoriba-tool"},
-        {"C", "kotoriba-tool: cannot open /no/such.ksd\n", "usage: kotoriba-tool"},
+        // A locale that names no language keeps the program's own, Japanese.
+        {"C", "kotoriba-tool: /no/such.ksd を開けません\n", "使い方: kotoriba-tool"},
+        {"C.UTF-8", "kotoriba-tool: /no/such.ksd を開けません\n", "使い方: kotoriba-tool"},
     };
     std::string firstJson;
     for (const Case& c : kCases) {

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QSpinBox>
@@ -10,9 +11,11 @@
 #include <cmath>
 
 #include "controls/dialog_units.h"
+#include "controls/text_fit.h"
 #include "import/channel_summary.h"
 #include "import/import_pipeline.h"
 #include "import/musicxml_import.h"
+#include "language/report_text.h"
 #include "platform/ui_post.h"
 #include "playback/midi_player.h"
 #include "playback/playback_control.h"
@@ -54,25 +57,26 @@ QString ImportFindingsText(const ImportResult& f) {
     const int numerator = f.timeSignature >> 8;
     const int denominator = f.timeSignature & 0xFF;
     const QString signature = QStringLiteral("%1/%2").arg(numerator).arg(denominator);
-    QString metre = f.timeSignature == 0 ? QStringLiteral("拍子指定なし (4/4)")
-                                         : QStringLiteral("%1 (%2拍)").arg(signature).arg(f.beats);
+    QString metre = f.timeSignature == 0
+                        ? ImportDialog::tr("拍子指定なし (4/4)")
+                        : ImportDialog::tr("%1 (%2拍)").arg(signature).arg(f.beats);
     if (f.metre.fit == MetreFit::TwoMeasuresInOne) {
-        metre = QStringLiteral("%1 (2小節で%2拍)").arg(signature).arg(f.metre.beats);
+        metre = ImportDialog::tr("%1 (2小節で%2拍)").arg(signature).arg(f.metre.beats);
     }
-    QString text = QStringLiteral("拍子 %1・テンポ %2%3\n調 %4・Channel %5")
+    QString text = ImportDialog::tr("拍子 %1・テンポ %2%3\n調 %4・Channel %5")
                        .arg(metre)
                        .arg(f.fileTempo.bpm)
-                       .arg(f.fileTempo.found ? QString() : QStringLiteral(" (指定なし)"))
+                       .arg(f.fileTempo.found ? QString() : ImportDialog::tr(" (指定なし)"))
                        .arg(QString::fromStdString(f.foundKey))
                        .arg(f.melodyChannel + 1);
     if (f.runnerUp >= 0 && f.runnerUp != f.melodyChannel) {
-        text += QStringLiteral("（次点 Channel %1）").arg(f.runnerUp + 1);
+        text += ImportDialog::tr("（次点 Channel %1）").arg(f.runnerUp + 1);
     }
     if (f.metre.fit == MetreFit::Fallback && f.timeSignature != 0) {
-        text += QStringLiteral("\n%1 は 4/4 で読み込みます。").arg(signature);
+        text += ImportDialog::tr("\n%1 は 4/4 で読み込みます。").arg(signature);
     }
     if (f.metreChanges) {
-        text += QStringLiteral("\n拍子は途中で変わります。");
+        text += ImportDialog::tr("\n拍子は途中で変わります。");
     }
     return text;
 }
@@ -145,8 +149,7 @@ QString ImportButtonControlName(ImportButton button) {
 
 ImportDialog::ImportDialog(std::unique_ptr<SongData> song, std::filesystem::path path,
                            const ImportDialogServices& services, QWidget* parent)
-    : SkinnedDialog(IsMusicXmlPath(path) ? QStringLiteral("MusicXML インポート")
-                                         : QStringLiteral("MIDI インポート"),
+    : SkinnedDialog(IsMusicXmlPath(path) ? tr("MusicXML インポート") : tr("MIDI インポート"),
                     kDialogWidthUnits, kDialogHeightUnits, ButtonLevel::Dialog, parent),
       path_(std::move(path)),
       song_(std::move(song)),
@@ -215,23 +218,24 @@ void ImportDialog::CreateChoiceControls() {
     auto caption = [this](const QString& text, int x, int width) {
         auto* label = new QLabel(text, this);
         label->setGeometry(DialogUnitRect(x, kChoiceY + 2, width, kChoiceHeight - 2));
+        return label;
     };
-    caption(QStringLiteral("拍子"), kListX, 14);
+    QLabel* beatsCaption = caption(tr("拍子"), kListX, 14);
     beatsSpin_ = new QSpinBox(this);
     beatsSpin_->setAccessibleName(tr("拍子"));
     beatsSpin_->setObjectName(kBeatsSpinName);
     beatsSpin_->setRange(kMinMeasureBeats, kMaxMeasureBeats);
-    beatsSpin_->setSuffix(QStringLiteral("拍"));
+    beatsSpin_->setSuffix(tr("拍"));
     beatsSpin_->setGeometry(DialogUnitRect(21, kChoiceY, 24, kChoiceHeight));
 
-    caption(QStringLiteral("テンポ"), 48, 20);
+    QLabel* tempoCaption = caption(tr("テンポ"), 48, 20);
     tempoSpin_ = new QSpinBox(this);
     tempoSpin_->setObjectName(kImportTempoSpinName);
     tempoSpin_->setAccessibleName(tr("テンポ"));
     tempoSpin_->setRange(kImportTempoMin, kImportTempoMax);
     tempoSpin_->setGeometry(DialogUnitRect(68, kChoiceY, 26, kChoiceHeight));
 
-    caption(QStringLiteral("調"), 97, 8);
+    QLabel* keyCaption = caption(tr("調"), 97, 8);
     keyList_ = new QComboBox(this);
     keyList_->setObjectName(kKeyListName);
     keyList_->setAccessibleName(tr("調"));
@@ -242,6 +246,13 @@ void ImportDialog::CreateChoiceControls() {
     for (QWidget* control : std::initializer_list<QWidget*>{beatsSpin_, tempoSpin_, keyList_}) {
         KeepDefaultColours(*control);
     }
+    // Words of another language may need more room than the Japanese.
+    QWidget* const row[] = {beatsCaption, beatsSpin_, tempoCaption,
+                            tempoSpin_,   keyCaption, keyList_};
+    FitRowToTexts(row);
+    // Where they still do not fit, the dialog grows to keep its margin.
+    const int right = keyList_->geometry().right() + 1 + DialogUnitsToPixelsX(kListX);
+    if (right > width()) setFixedWidth(right);
     // Measures of another length hold another upbeat.
     connect(beatsSpin_, &QSpinBox::valueChanged, this,
             [this](int beats) { SetUpbeatRange(beats); });
@@ -250,18 +261,20 @@ void ImportDialog::CreateChoiceControls() {
 // The first bar line: how many sixteenths of the music come before it. The
 // import finds it; the player may move it before the score is written.
 void ImportDialog::CreateBarLineControl() {
-    auto* caption = new QLabel(QStringLiteral("弱起"), this);
+    auto* caption = new QLabel(tr("弱起"), this);
     caption->setGeometry(DialogUnitRect(kListX, kBarLineY + 2, 14, kChoiceHeight - 2));
     upbeatSpin_ = new QSpinBox(this);
     upbeatSpin_->setObjectName(kUpbeatSpinName);
     upbeatSpin_->setAccessibleName(tr("弱起"));
     upbeatSpin_->setSuffix(QStringLiteral("/16"));
-    upbeatSpin_->setToolTip(QStringLiteral(
-        "最初の小節線の前にある音の長さ（16分音符いくつ分）。16分音符ずつ動かせます。"));
+    upbeatSpin_->setToolTip(
+        tr("最初の小節線の前にある音の長さ（16分音符いくつ分）。16分音符ずつ動かせます。"));
     upbeatSpin_->setGeometry(DialogUnitRect(21, kBarLineY, 30, kChoiceHeight));
     upbeatSpin_->setAccessibleDescription(upbeatSpin_->toolTip());
     KeepDefaultColours(*upbeatSpin_);
     SetUpbeatRange(kFallbackBeats);
+    QWidget* const row[] = {caption, upbeatSpin_};
+    FitRowToTexts(row);
 }
 
 void ImportDialog::SetUpbeatRange(int beats) {
@@ -311,7 +324,7 @@ void ImportDialog::FillPartList() {
     const MusicXmlPartRanking ranking = RankMusicXmlParts(*score_);
     for (std::size_t i = 0; i < score_->parts.size(); ++i) {
         QString row = QString::fromStdString(PartLabel(score_->parts[i]));
-        if (static_cast<int>(i) == ranking.runnerUp) row += QString::fromUtf8(kRunnerUpMark);
+        if (static_cast<int>(i) == ranking.runnerUp) row += tr(kRunnerUpMark);
         channelList_->addItem(row, static_cast<int>(i));
     }
     if (ranking.best >= 0) channelList_->setCurrentIndex(ranking.best);
@@ -332,8 +345,12 @@ void ImportDialog::FillChannelList() {
         if (!previewSequence_->HasChannel(channel, reporter_) || track->IsDrumChannel(channel)) {
             continue;
         }
-        QString row = QString::fromStdString(ChannelRowText(channel, summary.channels[channel]));
-        if (channel == summary.runnerUp) row += QString::fromUtf8(kRunnerUpMark);
+        const ChannelSummary& found = summary.channels[channel];
+        const QString instrument = QCoreApplication::translate(
+            kGmProgramContext, std::string(GmProgramName(found.program)).c_str());
+        QString row =
+            QString::fromStdString(ChannelRowText(channel, found, instrument.toStdString()));
+        if (channel == summary.runnerUp) row += tr(kRunnerUpMark);
         channelList_->addItem(row, channel);
     }
     const int melodyRow = channelList_->findData(summary.melodyChannel);
@@ -382,7 +399,8 @@ void ImportDialog::RunImport() {
         if (!score_) return;
         const MusicXmlImport result =
             ImportMusicXml(*score_, ChannelOfRow(channelList_->currentIndex()), *song_, reporter_);
-        simplificationNotice_ = QString::fromStdString(SimplificationNotice(result.simplified));
+        simplificationNotice_ =
+            QString::fromStdString(SimplificationNotice(result.simplified, ProgramWords()));
         upbeatSpin_->interpretText();
         MoveBarLines(*song_, upbeatSpin_->value() - foundUpbeat_);
         return;
@@ -404,7 +422,8 @@ void ImportDialog::RunImport() {
     upbeatSpin_->interpretText();
     const int moved = MoveBarLines(*song_, upbeatSpin_->value() - result.upbeatSixteenths);
     musicDelay_ = result.musicDelay + std::int64_t{moved} * kImportResolution / 4;
-    simplificationNotice_ = QString::fromStdString(SimplificationNotice(result.simplified));
+    simplificationNotice_ =
+        QString::fromStdString(SimplificationNotice(result.simplified, ProgramWords()));
     for (Diagnostic& found : importing.Take()) {
         if (found.severity != Severity::Error || shownNotices_.contains(Describe(found))) {
             ShowAsNotices({found});
@@ -455,7 +474,7 @@ void ImportDialog::OnPreviewEnded(std::uint64_t preview) {
 }
 
 void ImportDialog::SetPlayLabel(const char* label) {
-    Buttons().SetLabel(static_cast<int>(ImportButton::PlayStop), QString::fromUtf8(label));
+    Buttons().SetLabel(static_cast<int>(ImportButton::PlayStop), tr(label));
     Buttons().ShowAll();
 }
 

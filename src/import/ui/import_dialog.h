@@ -70,7 +70,8 @@ QString ImportButtonControlName(ImportButton button);
 inline const QColor kImportButtonTextColour{127, 127, 0};
 
 // What follows the row of the voice that comes next after the melody (UTF-8).
-inline constexpr const char* kRunnerUpMark = "（次点）";
+inline constexpr const char* kRunnerUpMark =
+    QT_TRANSLATE_NOOP("kotoriba::ImportDialog", "（次点）");
 
 // The findings text of an import: metre, tempo, key and melody channel, and a
 // line for a metre that does not fit or changes within the song.
@@ -103,10 +104,14 @@ struct ImportDialogServices {
 };
 
 // Labels (UTF-8): an ideographic space and a space place the text on the face.
-inline constexpr const char* kImportLabel = "　 読　込";
-inline constexpr const char* kCancelLabel = "　 取　消";
-inline constexpr const char* kPreviewPlayLabel = "　 再　生";
-inline constexpr const char* kPreviewStopLabel = "　 停　止";
+inline constexpr const char* kImportLabel =
+    QT_TRANSLATE_NOOP("kotoriba::ImportDialog", "　 読　込");
+inline constexpr const char* kCancelLabel =
+    QT_TRANSLATE_NOOP("kotoriba::ImportDialog", "　 取　消");
+inline constexpr const char* kPreviewPlayLabel =
+    QT_TRANSLATE_NOOP("kotoriba::ImportDialog", "　 再　生");
+inline constexpr const char* kPreviewStopLabel =
+    QT_TRANSLATE_NOOP("kotoriba::ImportDialog", "　 停　止");
 
 class ImportDialog : public SkinnedDialog {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "notation/ui/fingering_legend.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QGridLayout>
 #include <QLabel>
@@ -47,7 +48,7 @@ std::vector<int> DistinctShiftedNotes(const SongData& song, int keyShift) {
 }
 
 FingeringLegend::FingeringLegend(QWidget* parent) : QWidget(parent, Qt::Tool) {
-    setWindowTitle(QStringLiteral("運指一覧"));
+    setWindowTitle(QCoreApplication::translate("kotoriba::FingeringLegend", "運指一覧"));
     grid_ = new QGridLayout(this);
     grid_->setSizeConstraint(QLayout::SetFixedSize);
 }

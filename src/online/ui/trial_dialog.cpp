@@ -28,7 +28,6 @@ namespace {
 
 constexpr int kWidthUnits = 539, kHeightUnits = 465;
 constexpr int kViewX = 7, kViewY = 7, kViewWidth = 525, kViewHeight = 435;
-const QColor kTrialButtonTextColour{0, 64, 0};
 constexpr int kPreviewChannel = 0;
 
 constexpr std::array<ButtonSpec, kTrialButtonCount> kButtons = {{
@@ -267,7 +266,7 @@ void TrialDialog::OnBeforeNavigate(const QUrl& url) {
 }
 
 void TrialDialog::SetPreviewLabel(const char* label) {
-    Buttons().SetLabel(static_cast<int>(TrialButton::Preview), QString::fromUtf8(label));
+    Buttons().SetLabel(static_cast<int>(TrialButton::Preview), tr(label));
     UpdateOpenScoreButton();
 }
 

@@ -8,6 +8,7 @@
 // The view stays on the song server's site (and the store page's own): a link
 // elsewhere opens in the desktop's browser.
 
+#include <QColor>
 #include <QUrl>
 #include <cstdint>
 #include <filesystem>
@@ -31,11 +32,17 @@ struct OnlineSettings;
 
 enum class TrialButton { Back = 0, Preview = 1, OpenScore = 2 };
 inline constexpr int kTrialButtonCount = 3;
+// The colour of the buttons' labels.
+inline const QColor kTrialButtonTextColour{0, 64, 0};
 
-inline constexpr const char* kTrialBackLabel = "   戻  る";
-inline constexpr const char* kTrialPlayLabel = "   試  聴";
-inline constexpr const char* kTrialStopLabel = "   停  止";
-inline constexpr const char* kOpenScoreLabel = " 楽譜を開く";
+inline constexpr const char* kTrialBackLabel =
+    QT_TRANSLATE_NOOP("kotoriba::TrialDialog", "   戻  る");
+inline constexpr const char* kTrialPlayLabel =
+    QT_TRANSLATE_NOOP("kotoriba::TrialDialog", "   試  聴");
+inline constexpr const char* kTrialStopLabel =
+    QT_TRANSLATE_NOOP("kotoriba::TrialDialog", "   停  止");
+inline constexpr const char* kOpenScoreLabel =
+    QT_TRANSLATE_NOOP("kotoriba::TrialDialog", " 楽譜を開く");
 // The preview file is read back with this capacity.
 inline constexpr std::int32_t kTrialReadCapacity = 0x60000;
 // The blink period of the preview button.

@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kWidthUnits = 187, kHeightUnits = 297;
 constexpr QRect kListRect{10, 10, 307, 383};
-const QColor kWebButtonTextColour{64, 127, 0};
 
 constexpr std::array<ButtonSpec, kWebButtonCount> kButtons = {{
     {kBackLabel, {220, 403, 308, 430}},
@@ -37,8 +36,7 @@ std::optional<std::filesystem::path> WebDialog::Run(QWidget* parent, const Onlin
 
 WebDialog::WebDialog(OnlineSettings settings, Reporter& reporter, PlaybackControl& playback,
                      QWidget* parent)
-    : SkinnedDialog(QStringLiteral("WEBサイト"), kWidthUnits, kHeightUnits, ButtonLevel::Dialog,
-                    parent),
+    : SkinnedDialog(tr("WEBサイト"), kWidthUnits, kHeightUnits, ButtonLevel::Dialog, parent),
       settings_(std::move(settings)),
       reporter_(reporter),
       playback_(playback) {
@@ -51,7 +49,7 @@ WebDialog::WebDialog(OnlineSettings settings, Reporter& reporter, PlaybackContro
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { OpenSelected(); });
 
     CreateButtons(kButtons, kWebButtonTextColour);
-    list_->addItem(QString::fromUtf8(kLoadingRow));
+    list_->addItem(tr(kLoadingRow));
     // Queued: the dialog is on screen before loading begins.
     QMetaObject::invokeMethod(
         this, [this] { StartLoading(); }, Qt::QueuedConnection);
@@ -104,9 +102,8 @@ void WebDialog::FillList() {
         }
     }
     if (list_->count() > 0) list_->setCurrentRow(0);
-    Buttons().SetLabel(
-        static_cast<int>(WebButton::Search),
-        QString::fromUtf8(searchWord_.empty() ? kSearchEnterLabel : kSearchClearLabel));
+    Buttons().SetLabel(static_cast<int>(WebButton::Search),
+                       tr(searchWord_.empty() ? kSearchEnterLabel : kSearchClearLabel));
     Buttons().ShowAll();
 }
 

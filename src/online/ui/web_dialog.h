@@ -9,6 +9,7 @@
 //     const auto chosen = WebDialog::Run(this, settings, reporter, playback);
 //     if (chosen) OpenSongPath(*chosen);  // saved by the store page's "楽譜を開く"
 
+#include <QColor>
 #include <atomic>
 #include <filesystem>
 #include <optional>
@@ -29,12 +30,18 @@ namespace kotoriba {
 
 enum class WebButton { Back = 0, ShowPage = 1, Search = 2 };
 inline constexpr int kWebButtonCount = 3;
+// The colour of the buttons' labels.
+inline const QColor kWebButtonTextColour{64, 127, 0};
 
-inline constexpr const char* kBackLabel = "　戻　 る";
-inline constexpr const char* kShowPageLabel = " ﾍﾟｰｼﾞ表示";
-inline constexpr const char* kSearchEnterLabel = "  検索入力";
-inline constexpr const char* kSearchClearLabel = "  検索ｸﾘｱ";
-inline constexpr const char* kLoadingRow = "読込み中・・・";
+inline constexpr const char* kBackLabel = QT_TRANSLATE_NOOP("kotoriba::WebDialog", "　戻　 る");
+inline constexpr const char* kShowPageLabel =
+    QT_TRANSLATE_NOOP("kotoriba::WebDialog", " ﾍﾟｰｼﾞ表示");
+inline constexpr const char* kSearchEnterLabel =
+    QT_TRANSLATE_NOOP("kotoriba::WebDialog", "  検索入力");
+inline constexpr const char* kSearchClearLabel =
+    QT_TRANSLATE_NOOP("kotoriba::WebDialog", "  検索ｸﾘｱ");
+inline constexpr const char* kLoadingRow =
+    QT_TRANSLATE_NOOP("kotoriba::WebDialog", "読込み中・・・");
 
 struct OnlineSettings {
     std::string server;                   // scheme and host of the song server

@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kWidthUnits = 215, kHeightUnits = 95;
 constexpr ButtonSpec kSearchButton[] = {{kSearchButtonLabel, {10, 100, 98, 127}}};
-const QColor kSearchTextColour{0, 64, 0};
 
 }  // namespace
 
@@ -25,9 +24,8 @@ std::string WebSearchDialog::Run(QWidget* parent) {
 }
 
 WebSearchDialog::WebSearchDialog(QWidget* parent)
-    : SkinnedDialog(QStringLiteral("検索"), kWidthUnits, kHeightUnits, ButtonLevel::NestedDialog,
-                    parent) {
-    auto* caption = new QLabel(QStringLiteral("検索語"), this);
+    : SkinnedDialog(tr("検索"), kWidthUnits, kHeightUnits, ButtonLevel::NestedDialog, parent) {
+    auto* caption = new QLabel(tr("検索語"), this);
     caption->setGeometry(DialogUnitRect(7, 10, 40, 10));
     field_ = new QLineEdit(this);
     field_->setGeometry(DialogUnitRect(7, 24, 200, 14));

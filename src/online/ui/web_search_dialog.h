@@ -2,6 +2,7 @@
 // WebSearchDialog: asks for the word that narrows the online song list
 // ("検索語", an edit field and the "　 検  索" button; Enter searches too).
 
+#include <QColor>
 #include <string>
 
 #include "controls/skinned_dialog.h"
@@ -12,7 +13,11 @@ namespace kotoriba {
 
 // At most this many characters of the field are taken.
 inline constexpr int kMaxSearchCharacters = 1022;
-inline constexpr const char* kSearchButtonLabel = "　 検  索";
+inline constexpr const char* kSearchButtonLabel =
+    QT_TRANSLATE_NOOP("kotoriba::WebSearchDialog", "　 検  索");
+
+// The colour of the buttons' labels.
+inline const QColor kSearchTextColour{0, 64, 0};
 
 class WebSearchDialog : public SkinnedDialog {
     Q_OBJECT

@@ -32,7 +32,7 @@ OutputChoice OutputDialog::Run(QWidget* parent, const OutputOptions& options) {
 }
 
 OutputDialog::OutputDialog(QWidget* parent, const OutputOptions& options)
-    : SkinnedDialog(QString::fromUtf8(kOutputDialogCaption), kDialogWidthUnits, kDialogHeightUnits,
+    : SkinnedDialog(tr(kOutputDialogCaption), kDialogWidthUnits, kDialogHeightUnits,
                     ButtonLevel::Dialog, parent) {
     CreateOptions(options);
     CreateButtons(kButtons);

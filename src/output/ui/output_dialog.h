@@ -39,9 +39,11 @@ struct OutputChoice {
     OutputOptions options;
 };
 
-inline constexpr const char* kOutputDialogCaption = "画像出力・印刷";
-inline constexpr const char* kSavePictureLabel = "  画像出力";
-inline constexpr const char* kPrintLabel = "   印　刷";
+inline constexpr const char* kOutputDialogCaption =
+    QT_TRANSLATE_NOOP("kotoriba::OutputDialog", "画像出力・印刷");
+inline constexpr const char* kSavePictureLabel =
+    QT_TRANSLATE_NOOP("kotoriba::OutputDialog", "  画像出力");
+inline constexpr const char* kPrintLabel = QT_TRANSLATE_NOOP("kotoriba::OutputDialog", "   印　刷");
 inline constexpr const char* kPaperLabel = QT_TRANSLATE_NOOP("kotoriba::OutputDialog", "用紙");
 inline constexpr const char* kPictureDpiLabel =
     QT_TRANSLATE_NOOP("kotoriba::OutputDialog", "画像の解像度");

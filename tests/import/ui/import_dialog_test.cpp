@@ -22,6 +22,7 @@
 #include "controls/keyboard_walk.h"
 #include "import/import_pipeline.h"
 #include "import/musicxml_import.h"
+#include "language/language.h"
 #include "platform/midi_output.h"
 #include "playback/midi_control.h"
 #include "playback/midi_player.h"
@@ -31,6 +32,7 @@
 #include "support/midi_writer.h"
 #include "support/musicxml_writer.h"
 #include "support/window_services.h"
+#include "support/window_texts.h"
 
 namespace kotoriba {
 namespace {
@@ -202,6 +204,34 @@ TEST_F(MidiImportDialogTest, LooksAsTheProgramsDialogsDo) {
     }
     // The channel list keeps the default colours.
     EXPECT_NE(ChannelList(dialog).palette().color(QPalette::Window), kDialogBackground);
+}
+
+TEST_F(MidiImportDialogTest, SpeaksTheLanguageOfTheTranslation) {
+    struct Case {
+        Language language;
+        const char* caption;
+        const char* import;
+        const char* firstRow;  // channel 1 with program 73
+    };
+    const Case kCases[] = {
+        {Language::Japanese, "MIDI インポート", "　 読　込", "Channel 1  フルート  C5〜D5"},
+        {Language::English, "MIDI Import", "Import", "Channel 1  Flute  C5〜D5"},
+    };
+    for (const Case& c : kCases) {
+        const char* code = LanguageCode(c.language);
+        SCOPED_TRACE(code);
+        const InstalledTranslations translations(c.language);
+        ImportDialog dialog(SongData::CreateEmpty(), TwoVoices(), Services());
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(dialog.Buttons().Label(static_cast<int>(ImportButton::Import)),
+                  QString::fromUtf8(c.import));
+        EXPECT_EQ(ChannelList(dialog).itemText(0), QString::fromUtf8(c.firstRow));
+        // The channel rows are whole in the list's drop-down.
+        testing::ExpectTextsInLanguage(dialog, c.language, kImportButtonTextColour,
+                                       QStringLiteral("import_dialog"), {}, {&ChannelList(dialog)});
+    }
 }
 
 TEST_F(MidiImportDialogTest, ImportFillsTheSongWithTheMelodyAndItsLyrics) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "controls/keyboard_walk.h"
+#include "language/language.h"
 #include "online/ui/online_test_app.h"
 #include "online/ui/web_dialog.h"
 #include "platform/midi_output.h"
@@ -21,6 +22,7 @@
 #include "support/song_servers.h"
 #include "support/song_writer.h"
 #include "support/test_services.h"
+#include "support/window_texts.h"
 
 namespace kotoriba {
 namespace {
@@ -141,6 +143,22 @@ TEST_F(TrialDialogTest, PreviewsAboutFortySecondsFromAFileThatIsGoneOncePlaying)
         dialog->reject();
         EXPECT_FALSE(dialog->isVisible());
         errors_.Clear();
+    }
+}
+
+TEST_F(TrialDialogTest, SpeaksTheLanguageOfTheTranslation) {
+    const std::pair<Language, const char*> kCases[] = {{Language::Japanese, " 楽譜を開く"},
+                                                       {Language::English, "Open score"}};
+    for (const auto& [language, openScore] : kCases) {
+        const char* code = LanguageCode(language);
+        SCOPED_TRACE(code);
+        const InstalledTranslations translations(language);
+        const std::unique_ptr<TrialDialog> dialog = OpenOnItsPage();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->Buttons().Label(static_cast<int>(TrialButton::OpenScore)),
+                  QString::fromUtf8(openScore));
+        testing::ExpectTextsInLanguage(*dialog, language, kTrialButtonTextColour,
+                                       QStringLiteral("trial_dialog"));
     }
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "controls/keyboard_walk.h"
+#include "language/language.h"
 #include "online/ui/online_test_app.h"
 #include "online/ui/trial_dialog.h"
 #include "online/ui/web_search_dialog.h"
@@ -24,6 +25,7 @@
 #include "support/song_servers.h"
 #include "support/song_writer.h"
 #include "support/test_services.h"
+#include "support/window_texts.h"
 
 namespace kotoriba {
 namespace {
@@ -122,6 +124,32 @@ TEST_F(WebDialogTest, ShowsThePlaceholderThenTheTitlesWithoutHiddenRows) {
     // The third shown row is the list's fourth: the hidden row is skipped.
     EXPECT_EQ(dialog.ListRowOf(2), 3);
     EXPECT_THAT(errors_.Lines(), IsEmpty());
+}
+
+TEST_F(WebDialogTest, SpeaksTheLanguageOfTheTranslation) {
+    const std::pair<Language, const char*> kCases[] = {{Language::Japanese, "WEBサイト"},
+                                                       {Language::English, "Website"}};
+    for (const auto& [language, caption] : kCases) {
+        const char* code = LanguageCode(language);
+        SCOPED_TRACE(code);
+        const InstalledTranslations translations(language);
+        WebDialog dialog(Settings(server_->Url()), services_.findings.reporter, services_.playback);
+        dialog.show();
+        ASSERT_TRUE(WaitFor([&] { return dialog.Loaded() && dialog.List().count() == 4; }));
+        EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(caption));
+        // The song list's titles are the server's own.
+        QStringList titles;
+        for (int row = 0; row < dialog.List().count(); ++row)
+            titles << dialog.List().item(row)->text();
+        testing::ExpectTextsInLanguage(dialog, language, kWebButtonTextColour,
+                                       QStringLiteral("web_dialog"), titles);
+
+        WebSearchDialog search;
+        search.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&search));
+        testing::ExpectTextsInLanguage(search, language, kSearchTextColour,
+                                       QStringLiteral("web_search_dialog"));
+    }
 }
 
 TEST_F(WebDialogTest, SearchNarrowsTheListAndTheSameButtonClearsIt) {

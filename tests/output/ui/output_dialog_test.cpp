@@ -9,6 +9,8 @@
 
 #include "controls/gui_test_app.h"
 #include "controls/keyboard_walk.h"
+#include "language/language.h"
+#include "support/window_texts.h"
 
 namespace kotoriba {
 namespace {
@@ -23,6 +25,22 @@ TEST(OutputDialogTest, CaptionSizeAndButtons) {
     EXPECT_EQ(dialog.Buttons().Level(), ButtonLevel::Dialog);
     EXPECT_EQ(dialog.ButtonControl(OutputButton::SavePicture).geometry(), QRect(50, 95, 88, 27));
     EXPECT_EQ(dialog.ButtonControl(OutputButton::Print).geometry(), QRect(150, 95, 88, 27));
+}
+
+TEST(OutputDialogTest, SpeaksTheLanguageOfTheTranslation) {
+    const std::pair<Language, const char*> kCases[] = {{Language::Japanese, "画像出力・印刷"},
+                                                       {Language::English, "Save Picture / Print"}};
+    for (const auto& [language, caption] : kCases) {
+        const char* code = LanguageCode(language);
+        SCOPED_TRACE(code);
+        const InstalledTranslations translations(language);
+        OutputDialog dialog;
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(caption));
+        testing::ExpectTextsInLanguage(dialog, language, kDefaultEnabledTextColour,
+                                       QStringLiteral("output_dialog"));
+    }
 }
 
 TEST(OutputDialogTest, APressChoosesTheCommandAndClosesTheDialog) {
