@@ -2148,6 +2148,34 @@ Check the output folder, the free space and the permission to write.</translatio
         <source>楽曲情報でエラーがおきました。</source>
         <translation>An error occurred in the song information.</translation>
     </message>
+    <message>
+        <source>MusicXML ファイルが大きすぎます（展開後 16 MB まで）。</source>
+        <translation>The MusicXML file is too large (at most 16 MB unpacked).</translation>
+    </message>
+    <message>
+        <source>MusicXML ファイルを開けません。</source>
+        <translation>Cannot open the MusicXML file.</translation>
+    </message>
+    <message>
+        <source>MXL ファイルを展開できません（META-INF/container.xml がありません）。</source>
+        <translation>Cannot unpack the MXL file (it has no META-INF/container.xml).</translation>
+    </message>
+    <message>
+        <source>MXL ファイルを展開できません（壊れているか、MXL ファイルではありません）。</source>
+        <translation>Cannot unpack the MXL file (it is damaged or not an MXL file).</translation>
+    </message>
+    <message>
+        <source>MXL ファイルに楽譜がありません: %1</source>
+        <translation>The MXL file does not hold its score: %1</translation>
+    </message>
+    <message>
+        <source>MusicXML ファイルを読み込めません（XML の書き方に誤りがあります）。</source>
+        <translation>Cannot read the MusicXML file (its XML is not well formed).</translation>
+    </message>
+    <message>
+        <source>MusicXML の楽譜ではありません。</source>
+        <translation>This is not a MusicXML score.</translation>
+    </message>
 </context>
 <context>
     <name>kotoriba::ScoreHeading</name>
