@@ -452,16 +452,6 @@ SongMetre MapMetre(int beats, int beatType) {
     return metre;
 }
 
-std::string MetreReplacedMessage(int beats, int beatType) {
-    return std::to_string(beats) + "/" + std::to_string(beatType) +
-           " 拍子は 1 小節 8 拍を超えるので、4/4 拍子で読み込みました。";
-}
-
-std::string MetreChangeMessage(int beats, int beatType) {
-    return "拍子が途中で変わる楽譜です。小節線は最初の " + std::to_string(beats) + "/" +
-           std::to_string(beatType) + " 拍子で引きました。";
-}
-
 namespace {
 
 // The MIDI channel a part is weighed on (the drum channel left out), -1 past them.
@@ -555,7 +545,7 @@ std::optional<MusicXmlScore> LoadMusicXmlScore(const std::filesystem::path& path
     if (read.status != MusicXmlStatus::Ok) {
         // The parser's words are detail; the box says it plainly.
         if (!read.detail.empty()) reporter.Information(message::kText, {read.detail});
-        reporter.Error(message::kText, {read.message});
+        reporter.Report(*read.problem);
         return std::nullopt;
     }
     return std::move(read.score);

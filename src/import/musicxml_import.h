@@ -28,11 +28,6 @@ struct SongMetre {
 };
 SongMetre MapMetre(int beats, int beatType);
 
-// The message for a metre read as 4/4 (UTF-8).
-std::string MetreReplacedMessage(int beats, int beatType);
-// The message for a score whose metre changes on the way (UTF-8).
-std::string MetreChangeMessage(int beats, int beatType);
-
 // The part the import takes unless the user chooses another, and the next
 // best: the first whose name or instrument is a flute of any kind, a voice or
 // a melody, else the first with lyrics, else the part a musician would take

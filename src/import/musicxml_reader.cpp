@@ -17,21 +17,10 @@
 #include <string_view>
 
 #include "import/musicxml_harmony.h"
+#include "report/error_codes.h"
 
 namespace kotoriba {
 namespace {
-
-constexpr std::string_view kTooLargeMessage =
-    "MusicXML ファイルが大きすぎます（展開後 16 MB まで）。";
-constexpr std::string_view kCannotOpenMessage = "MusicXML ファイルを開けません。";
-constexpr std::string_view kBadContainerMessage =
-    "MXL ファイルを展開できません（META-INF/container.xml がありません）。";
-constexpr std::string_view kBadZipMessage =
-    "MXL ファイルを展開できません（壊れているか、MXL ファイルではありません）。";
-constexpr std::string_view kMissingRootMessage = "MXL ファイルに楽譜がありません: ";
-constexpr std::string_view kBadXmlMessage =
-    "MusicXML ファイルを読み込めません（XML の書き方に誤りがあります）。";
-constexpr std::string_view kNotAScoreMessage = "MusicXML の楽譜ではありません。";
 
 constexpr std::string_view kContainerPath = "META-INF/container.xml";
 constexpr std::string_view kZipSignature = "PK\x03\x04";
@@ -40,10 +29,12 @@ constexpr std::string_view kZipSignature = "PK\x03\x04";
 // beyond any song, small enough for exact doubles.
 constexpr double kMaxQuarters = 1e7;
 
-MusicXmlRead Failure(MusicXmlStatus status, std::string message) {
+MusicXmlRead Failure(MusicXmlStatus status, ReportCode code,
+                     std::vector<std::string> arguments = {}) {
     MusicXmlRead read;
     read.status = status;
-    read.message = std::move(message);
+    read.problem = Diagnostic{code, Severity::Error, std::move(arguments)};
+    read.message = Describe(*read.problem);
     return read;
 }
 
@@ -87,25 +78,25 @@ MusicXmlRead InflateContainer(std::span<const std::uint8_t> bytes, std::string& 
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
     zip_error_fini(&error);
-    if (!source) return Failure(MusicXmlStatus::BadContainer, std::string(kBadZipMessage));
+    if (!source) return Failure(MusicXmlStatus::BadContainer, message::kMxlDamaged);
     ZipArchive zip;
     zip_error_init(&error);
     zip.archive = zip_open_from_source(source, ZIP_RDONLY, &error);
     zip_error_fini(&error);
     if (!zip.archive) {
         zip_source_free(source);
-        return Failure(MusicXmlStatus::BadContainer, std::string(kBadZipMessage));
+        return Failure(MusicXmlStatus::BadContainer, message::kMxlDamaged);
     }
 
     bool tooLarge = false;
     const std::optional<std::string> container =
         ReadEntry(zip.archive, std::string(kContainerPath), tooLarge);
-    if (tooLarge) return Failure(MusicXmlStatus::TooLarge, std::string(kTooLargeMessage));
-    if (!container) return Failure(MusicXmlStatus::BadContainer, std::string(kBadContainerMessage));
+    if (tooLarge) return Failure(MusicXmlStatus::TooLarge, message::kMusicXmlTooLarge);
+    if (!container) return Failure(MusicXmlStatus::BadContainer, message::kMxlWithoutContainer);
 
     pugi::xml_document document;
     if (!document.load_buffer(container->data(), container->size())) {
-        return Failure(MusicXmlStatus::BadContainer, std::string(kBadContainerMessage));
+        return Failure(MusicXmlStatus::BadContainer, message::kMxlWithoutContainer);
     }
     std::string rootPath;
     for (pugi::xml_node rootfile :
@@ -120,13 +111,13 @@ MusicXmlRead InflateContainer(std::span<const std::uint8_t> bytes, std::string& 
         }
     }
     if (rootPath.empty())
-        return Failure(MusicXmlStatus::BadContainer, std::string(kBadContainerMessage));
+        return Failure(MusicXmlStatus::BadContainer, message::kMxlWithoutContainer);
 
     std::optional<std::string> score = ReadEntry(zip.archive, rootPath, tooLarge);
-    if (tooLarge) return Failure(MusicXmlStatus::TooLarge, std::string(kTooLargeMessage));
+    if (tooLarge) return Failure(MusicXmlStatus::TooLarge, message::kMusicXmlTooLarge);
     if (!score) {
-        return Failure(MusicXmlStatus::MissingRootFile,
-                       std::string(kMissingRootMessage) + rootPath.substr(0, 200));
+        return Failure(MusicXmlStatus::MissingRootFile, message::kMxlWithoutScore,
+                       {rootPath.substr(0, 200)});
     }
     xml = std::move(*score);
     return {};
@@ -637,7 +628,7 @@ MusicXmlRead ReadScore(const std::string& xml) {
     const pugi::xml_parse_result parsed =
         document.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_auto);
     if (!parsed) {
-        MusicXmlRead read = Failure(MusicXmlStatus::BadXml, std::string(kBadXmlMessage));
+        MusicXmlRead read = Failure(MusicXmlStatus::BadXml, message::kMusicXmlBadXml);
         read.detail = std::string("XML: ") + parsed.description() + " (byte " +
                       std::to_string(parsed.offset) + ")";
         return read;
@@ -645,7 +636,7 @@ MusicXmlRead ReadScore(const std::string& xml) {
     const pugi::xml_node partwise = document.child("score-partwise");
     const pugi::xml_node timewise = document.child("score-timewise");
     const pugi::xml_node root = partwise ? partwise : timewise;
-    if (!root) return Failure(MusicXmlStatus::NotAScore, std::string(kNotAScoreMessage));
+    if (!root) return Failure(MusicXmlStatus::NotAScore, message::kNotAMusicXmlScore);
 
     MusicXmlRead read;
     MusicXmlScore& score = read.score;
@@ -713,13 +704,13 @@ MusicXmlRead ReadMusicXml(std::span<const std::uint8_t> bytes) {
         return ReadScore(xml);
     }
     if (bytes.size() > kMaxMusicXmlBytes)
-        return Failure(MusicXmlStatus::TooLarge, std::string(kTooLargeMessage));
+        return Failure(MusicXmlStatus::TooLarge, message::kMusicXmlTooLarge);
     return ReadScore(std::string(view));
 }
 
 MusicXmlRead ReadMusicXmlFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return Failure(MusicXmlStatus::CannotOpen, std::string(kCannotOpenMessage));
+    if (!in) return Failure(MusicXmlStatus::CannotOpen, message::kMusicXmlCannotOpen);
     // A compressed score may be larger than its limit only by its compression;
     // the XML limit then holds while inflating. Either way no more is read than
     // the limit and one byte, which tells a file past it.
@@ -727,7 +718,7 @@ MusicXmlRead ReadMusicXmlFile(const std::filesystem::path& path) {
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<std::size_t>(in.gcount()));
     if (bytes.size() > kMaxMusicXmlBytes)
-        return Failure(MusicXmlStatus::TooLarge, std::string(kTooLargeMessage));
+        return Failure(MusicXmlStatus::TooLarge, message::kMusicXmlTooLarge);
     return ReadMusicXml(bytes);
 }
 

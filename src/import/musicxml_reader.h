@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "report/diagnostic.h"
 #include "song/song_tables.h"
 
 namespace kotoriba {
@@ -95,8 +96,9 @@ struct MusicXmlScore {
 
 struct MusicXmlRead {
     MusicXmlStatus status = MusicXmlStatus::Ok;
-    std::string message;  // UTF-8, for the user; empty when Ok
-    std::string detail;   // the XML parser's words beside it, or empty
+    std::optional<Diagnostic> problem;  // why it was not read; none when Ok
+    std::string message;                // its words, UTF-8; empty when Ok
+    std::string detail;                 // the XML parser's words beside it, or empty
     MusicXmlScore score;
 };
 

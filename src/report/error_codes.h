@@ -200,6 +200,14 @@ inline constexpr ReportCode kEmptyList{ErrorModule::Message, 30};
 inline constexpr ReportCode kEmptyDownload{ErrorModule::Message, 31};
 inline constexpr ReportCode kWebPageDownload{ErrorModule::Message, 32};
 inline constexpr ReportCode kTooLargeDownload{ErrorModule::Message, 33};
+// Why a MusicXML score could not be read.
+inline constexpr ReportCode kMusicXmlTooLarge{ErrorModule::Message, 34};
+inline constexpr ReportCode kMusicXmlCannotOpen{ErrorModule::Message, 35};
+inline constexpr ReportCode kMxlWithoutContainer{ErrorModule::Message, 36};
+inline constexpr ReportCode kMxlDamaged{ErrorModule::Message, 37};
+inline constexpr ReportCode kMxlWithoutScore{ErrorModule::Message, 38};  // the path inside
+inline constexpr ReportCode kMusicXmlBadXml{ErrorModule::Message, 39};
+inline constexpr ReportCode kNotAMusicXmlScore{ErrorModule::Message, 40};
 }  // namespace message
 
 // The module's four-letter tag ("MDTK"); empty for Message.

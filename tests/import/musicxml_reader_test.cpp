@@ -314,6 +314,10 @@ TEST(MusicXmlReaderTest, RefusesHostileAndBrokenFiles) {
         }
         EXPECT_EQ(read.status, c.status);
         EXPECT_FALSE(read.message.empty());
+        // A coded finding, so that the edge can say it in the reader's language.
+        ASSERT_TRUE(read.problem.has_value());
+        EXPECT_EQ(read.problem->code.module, ErrorModule::Message);
+        EXPECT_EQ(Describe(*read.problem), read.message);
         EXPECT_TRUE(read.score.parts.empty());
         // The message is for a player; only the XML parser's words go beside it.
         EXPECT_EQ(read.detail.empty(), c.status != MusicXmlStatus::BadXml) << read.detail;
