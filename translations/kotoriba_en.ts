@@ -2311,7 +2311,7 @@ Check the output folder, the free space and the permission to write.</translatio
     </message>
     <message>
         <source>速さ(&amp;S)</source>
-        <translation>&amp;Speed</translation>
+        <translation>Tem&amp;po</translation>
     </message>
     <message>
         <source>拍子(&amp;M)</source>

@@ -15,11 +15,14 @@
 #include "app/main_buttons.h"
 #include "app/main_window.h"
 #include "app/main_window_controls.h"
+#include "app/new_song_dialog.h"
+#include "app/song_information_dialog.h"
 #include "app/sound_settings_dialog.h"
 #include "controls/button_picture.h"
 #include "controls/gui_test_app.h"
 #include "language/language.h"
 #include "notation/ui/fingering_legend.h"
+#include "notation/ui/sign_palette.h"
 #include "song/ui/cp932_text.h"
 #include "support/song_writer.h"
 #include "support/window_services.h"
@@ -117,10 +120,18 @@ TEST_F(MainWindowLanguageTest, TheWindowsOwnDialogsAreTranslatedAndFit) {
         AboutDialog about;
         HelpWindow help;
         FingeringLegend legend;
-        const std::pair<QWidget*, const char*> kDialogs[] = {{&sound, "sound_settings_dialog"},
-                                                             {&about, "about_dialog"},
-                                                             {&help, "help_window"},
-                                                             {&legend, "fingering_legend"}};
+        NewSongDialog newSong;
+        SongInformation information;
+        information.title = "Sakura";
+        information.composer = "Traditional";
+        SongInformationDialog songInformation(information);
+        const std::pair<QWidget*, const char*> kDialogs[] = {
+            {&sound, "sound_settings_dialog"},
+            {&about, "about_dialog"},
+            {&help, "help_window"},
+            {&legend, "fingering_legend"},
+            {&newSong, "new_song_dialog"},
+            {&songInformation, "song_information_dialog"}};
         for (const auto& [dialog, name] : kDialogs) {
             SCOPED_TRACE(name);
             dialog->show();
@@ -132,6 +143,12 @@ TEST_F(MainWindowLanguageTest, TheWindowsOwnDialogsAreTranslatedAndFit) {
             testing::SaveScreenshot(*dialog, QLatin1String(name) + u'_' + QLatin1String(code));
             dialog->close();
         }
+        // The sign palette shows the notation's own signs in either language.
+        SignPalette palette;
+        palette.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&palette));
+        EXPECT_EQ(testing::ClippedTexts(palette), std::vector<std::string>{});
+        testing::SaveScreenshot(palette, QStringLiteral("sign_palette_") + QLatin1String(code));
     }
 }
 
